@@ -1,0 +1,36 @@
+#include "support/message_box.h"
+
+#include <cstdarg>
+#include <string>
+
+#include "platform/message_box.h"
+#include "shell/main_window_handle.h"
+#include "support/text_format.h"
+
+int MesBox(const char* text, const char* caption, UINT type) {
+  return MessageBox(nullptr, text, caption, type);
+}
+
+int ErrorBox(const char* text) { return MesBox(text, "エラー", MB_OK); }
+
+int ErrorBoxPrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatLimited(kBoxTextBufferSize, format, args);
+  va_end(args);
+  return ErrorBox(text.c_str());
+}
+
+int ErrorBoxPrintfEC(const char* format, ...) {
+  if (!ECLogEnabled()) return 0;
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatLimited(kBoxTextBufferSize, format, args);
+  va_end(args);
+  return ErrorBox(text.c_str());
+}
+
+void OutOfMemoryClose() {
+  ErrorBox("メモリが不足しています！");
+  PostCloseMessage(hWndMain);
+}

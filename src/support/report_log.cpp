@@ -1,0 +1,143 @@
+#include "support/report_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+#include "shell/main_window_handle.h"
+#include "support/message_box.h"
+#include "support/text_format.h"
+
+namespace {
+
+// Every thread writes to the logs; one lock keeps their lines whole.
+std::mutex logMutex;
+std::string reportLogPath;
+std::string ecLogPath;
+int ecLogEnabled = 0;
+bool ecLogFirstLineDone = false;
+
+void WriteLine(FILE* file, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fwrite("\r\n", 1, 2, file);
+}
+
+// Opens the existing report log for appending one line; null when it is gone.
+FILE* OpenReportLog() {
+  if (reportLogPath.empty()) return nullptr;
+  FILE* file = std::fopen(reportLogPath.c_str(), "r+b");
+  if (file != nullptr) std::fseek(file, 0, SEEK_END);
+  return file;
+}
+
+int WriteReportLine(const std::string& text) {
+  std::lock_guard lock(logMutex);
+  FILE* file = OpenReportLog();
+  if (file == nullptr) return 0;
+  WriteLine(file, text);
+  std::fclose(file);
+  return 1;
+}
+
+int WriteECLine(const std::string& text) {
+  std::lock_guard lock(logMutex);
+  if (!ecLogEnabled) return 0;
+  const bool first = !ecLogFirstLineDone;
+  ecLogFirstLineDone = true;
+  FILE* file = std::fopen(ecLogPath.c_str(), first ? "wb" : "ab");
+  if (file == nullptr) return 0;
+  WriteLine(file, text);
+  std::fclose(file);
+  return 1;
+}
+
+}  // namespace
+
+void FormatString(std::string& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  out = FormatLimited(kFormatBufferSize, format, args);
+  va_end(args);
+}
+
+void AppendFormatString(std::string& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  out += FormatLimited(kFormatBufferSize, format, args);
+  va_end(args);
+}
+
+bool ReportInit(const char* path) {
+  std::lock_guard lock(logMutex);
+  FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  reportLogPath = path;
+  return true;
+}
+
+int ReportPrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatLimited(kFormatBufferSize, format, args);
+  va_end(args);
+  return WriteReportLine(text);
+}
+
+int ReportPrintfEC(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatLimited(kBoxTextBufferSize, format, args);
+  va_end(args);
+  if (!WriteReportLine(text)) return 0;
+  WriteECLine(text);
+  return 1;
+}
+
+// The log file is closed before the box goes up, so lines that other
+// threads write while the box waits are kept.
+int ReportPrintfBox(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatLimited(kBoxTextBufferSize, format, args);
+  va_end(args);
+  if (!WriteReportLine(text)) return 0;
+  WriteECLine(text);
+  ErrorBox(text.c_str());
+  return 1;
+}
+
+void ECLogInit(int enable, const char* path) {
+  std::lock_guard lock(logMutex);
+  ecLogEnabled = enable;
+  ecLogPath = path;
+}
+
+bool ECLogEnabled() {
+  std::lock_guard lock(logMutex);
+  return ecLogEnabled != 0;
+}
+
+int ECLogWrite(const char* text) { return WriteECLine(text); }
+
+int ECLogWriteText(const char* text) { return WriteECLine(text); }
+
+int ECLogPrintf(const char* format, ...) {
+  if (!ECLogEnabled()) return 0;
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatLimited(kFormatBufferSize, format, args);
+  va_end(args);
+  return WriteECLine(text);
+}
+
+void ECLogPrintfClose(HWND window, const char* format, ...) {
+  if (ECLogEnabled()) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatLimited(kFormatBufferSize, format, args);
+    va_end(args);
+    WriteECLine(text);
+  }
+  PostCloseMessage(window);
+}

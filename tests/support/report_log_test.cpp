@@ -1,0 +1,123 @@
+#include "support/report_log.h"
+
+#include <filesystem>
+#include <thread>
+
+#include "support/message_box.h"
+#include "test_util.h"
+
+namespace {
+
+using testutil::ReadFileBytes;
+using testutil::ScratchDir;
+using testutil::WriteFileBytes;
+
+class ReportLogTest : public testutil::LoggedTest {};
+
+TEST_F(ReportLogTest, InitEmptiesTheFileAndLinesEndWithCrLf) {
+  WriteFileBytes(ReportPath(), "old line\r\n");
+  ASSERT_TRUE(ReportInit(ReportPath().c_str()));
+  EXPECT_EQ(ReportText(), "");
+  EXPECT_EQ(ReportPrintf("App : ver %s", "785"), 1);
+  EXPECT_EQ(ReportPrintf("%d", 2), 1);
+  EXPECT_EQ(ReportText(), "App : ver 785\r\n2\r\n");
+}
+
+TEST_F(ReportLogTest, InitFailsOnAnUncreatableFile) {
+  EXPECT_FALSE(ReportInit((scratch_ / "missing" / "log.txt").c_str()));
+}
+
+TEST(ReportLogWithoutFile, WritesNothingAndNeverRecreatesTheFile) {
+  ScratchDir scratch;
+  const auto path = scratch / "Report_Game.txt";
+  ASSERT_TRUE(ReportInit(path.c_str()));
+  std::filesystem::remove(path);
+  EXPECT_EQ(ReportPrintf("lost"), 0);
+  EXPECT_EQ(ReportPrintfEC("lost"), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ReportLogTest, BoxAfterTheFileWasDeletedShowsNothing) {
+  std::filesystem::remove(ReportPath());
+  EXPECT_EQ(ReportPrintfBox("%s", "failure"), 0);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+}
+
+TEST_F(ReportLogTest, BoxWritesTheLineThenShowsAnErrorBox) {
+  EXPECT_EQ(ReportPrintfBox("%s の読み込みに失敗しました！", "data\\System.dat"), 1);
+  const std::string text = "data\\System.dat の読み込みに失敗しました！";
+  EXPECT_EQ(ReportText(), text + "\r\n");
+  const auto boxes = RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, text);
+  EXPECT_EQ(boxes[0].caption, "エラー");
+}
+
+TEST_F(ReportLogTest, LinesWrittenWhileABoxIsUpAreKept) {
+  SetMessageBoxAnswer([&](const RecordedMessageBox&) {
+    std::thread other([] { ReportPrintf("from another thread"); });
+    other.join();
+    return IDOK;
+  });
+  ReportPrintfBox("boxed");
+  EXPECT_EQ(ReportText(), "boxed\r\nfrom another thread\r\n");
+}
+
+TEST_F(ReportLogTest, PercentInPassedTextIsLiteral) {
+  ReportPrintf("%s", "100% %d %s");
+  EXPECT_EQ(ReportText(), "100% %d %s\r\n");
+}
+
+TEST_F(ReportLogTest, OverlongTextIsCutOnACharacterBoundary) {
+  // 1023 bytes of "a" then a double-byte character: the box buffer holds
+  // 1023 bytes, so the pair must be dropped whole, not split.
+  const std::string text = std::string(1022, 'a') + "あ";
+  ReportPrintfEC("%s", text.c_str());
+  EXPECT_EQ(ReportText(), std::string(1022, 'a') + "\r\n");
+
+  std::string formatted;
+  FormatString(formatted, "%s", std::string(6000, 'b').c_str());
+  EXPECT_EQ(formatted.size(), kFormatBufferSize - 1);
+}
+
+TEST_F(ReportLogTest, FormattersReplaceAndAppend) {
+  std::string text = "old";
+  FormatString(text, "%d-%s", 7, "x");
+  EXPECT_EQ(text, "7-x");
+  AppendFormatString(text, "%c", '!');
+  EXPECT_EQ(text, "7-x!");
+}
+
+TEST_F(ReportLogTest, DisabledErrorCheckLogWritesNothingButCloseStillPosts) {
+  const auto ecPath = scratch_ / "EC_Game.txt";
+  ECLogInit(0, ecPath.c_str());
+  EXPECT_EQ(ECLogWrite("x"), 0);
+  EXPECT_EQ(ECLogPrintf("%d", 1), 0);
+  EXPECT_EQ(ErrorBoxPrintfEC("hidden"), 0);
+  ECLogPrintfClose(nullptr, "closing");
+  EXPECT_FALSE(std::filesystem::exists(ecPath));
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  EXPECT_EQ(CloseRequestCount(), 1);
+}
+
+TEST_F(ReportLogTest, EnabledErrorCheckLogTruncatesOnFirstWriteThenAppends) {
+  const auto ecPath = scratch_ / "EC_Game.txt";
+  WriteFileBytes(ecPath, "stale\r\n");
+  ECLogInit(1, ecPath.c_str());
+  ECLogWrite("one");
+  ECLogPrintf("%s", "two");
+  ReportPrintfEC("three");
+  EXPECT_EQ(ReadFileBytes(ecPath), "one\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(ReportText(), "three\r\n");
+  ECLogInit(0, "");
+}
+
+TEST_F(ReportLogTest, OutOfMemoryShowsTheBoxThenCloses) {
+  OutOfMemoryClose();
+  const auto boxes = RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "メモリが不足しています！");
+  EXPECT_EQ(CloseRequestCount(), 1);
+}
+
+}  // namespace
