@@ -65,6 +65,12 @@ struct RawField {
 // Collects the fields and strings of one record for one data version.
 class FieldRegistrar {
  public:
+  // Room for a typical record, so registering rarely grows the lists.
+  FieldRegistrar() {
+    fields_.reserve(32);
+    strings_.reserve(4);
+  }
+
   // A member of a stored type, or a fixed array of them; the width comes from
   // the member's type.
   template <FieldOrArray T>
