@@ -1,0 +1,100 @@
+#include "data/data_stream.h"
+
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "support/report_log.h"
+#include "support/text_format.h"
+
+namespace {
+
+constexpr size_t kInt32Max = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+
+}  // namespace
+
+DataReader::DataReader(std::vector<uint8_t> bytes, uint32_t version, std::string source)
+    : bytes_(std::move(bytes)), version_(version), source_(std::move(source)) {}
+
+void DataReader::Fail(const char* reason) {
+  if (!ok_) return;
+  ok_ = false;
+  ReportPrintf("データが壊れています: %s (%zu バイト目: %s)", source_.c_str(), offset_, reason);
+}
+
+void DataReader::ReadBytes(void* destination, size_t size) {
+  if (!ok_ || size == 0) return;
+  if (size > remaining()) {
+    Fail("ファイルの終わりを越えて読み込もうとしました");
+    return;
+  }
+  std::memcpy(destination, bytes_.data() + offset_, size);
+  offset_ += size;
+}
+
+void DataReader::Skip(size_t size) {
+  if (!ok_) return;
+  if (size > remaining()) {
+    Fail("ファイルの終わりを越えて読み込もうとしました");
+    return;
+  }
+  offset_ += size;
+}
+
+void DataReader::ReadString(std::string& text) {
+  int32_t stored = 0;
+  Read(stored);
+  if (!ok_) return;
+  if (stored == 1) {
+    text.clear();
+    return;
+  }
+  if (stored < 1 || static_cast<size_t>(stored) > remaining()) {
+    std::string reason;
+    FormatString(reason, "文字列の長さ %d が不正です", stored);
+    Fail(reason.c_str());
+    return;
+  }
+  const char* begin = reinterpret_cast<const char*>(bytes_.data() + offset_);
+  const void* nul = std::memchr(begin, 0, static_cast<size_t>(stored));
+  text.assign(begin, nul != nullptr ? static_cast<const char*>(nul) : begin + stored);
+  offset_ += static_cast<size_t>(stored);
+}
+
+size_t DataReader::ReadCount(size_t minElementBytes) {
+  uint32_t count = 0;
+  Read(count);
+  if (!ok_) return 0;
+  if (count > remaining() / minElementBytes) {
+    std::string reason;
+    FormatString(reason, "個数 %u が残りのデータに収まりません", count);
+    Fail(reason.c_str());
+    return 0;
+  }
+  return count;
+}
+
+void DataWriter::WriteBytes(const void* data, size_t size) {
+  if (!ok_) return;
+  const auto* begin = static_cast<const uint8_t*>(data);
+  bytes_.insert(bytes_.end(), begin, begin + size);
+}
+
+void DataWriter::WriteString(std::string& text) {
+  StrCutAtNul(text);
+  if (text.size() >= kInt32Max) {
+    Fail();
+    return;
+  }
+  Write(static_cast<int32_t>(text.size() + 1));
+  if (text.empty()) return;
+  WriteBytes(text.c_str(), text.size() + 1);
+}
+
+void DataWriter::WriteCount(size_t count) {
+  if (count > kInt32Max) {
+    Fail();
+    return;
+  }
+  Write(static_cast<int32_t>(count));
+}

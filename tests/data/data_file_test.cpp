@@ -1,0 +1,196 @@
+#include "data/data_file.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "data/byte_builder.h"
+#include "data/cmd.h"
+#include "test_util.h"
+
+namespace {
+
+using testutil::ByteBuilder;
+
+// A small file's top record: a field, a string and a list of menu items.
+class cMenu : public cRecord {
+ public:
+  int32_t selected = 0;
+  std::string title;
+  std::vector<cCmd> items;
+
+  void RegisterFields(FieldRegistrar& r, uint32_t /*version*/) override {
+    r.Field(selected);
+    r.String(title);
+  }
+  void Load(DataReader& in) override {
+    cRecord::Load(in);
+    ReadRecordList(in, items);
+  }
+  void Save(DataWriter& out) override {
+    cRecord::Save(out);
+    WriteRecordList(out, items);
+  }
+};
+
+ByteBuilder MenuFile(uint32_t version) {
+  ByteBuilder file;
+  file.U32(version).I32(1).I32(2).I32(1).Str("Menu");
+  file.U32(2).I32(1).I32(1).I32(1).Str("Go").I32(1).I32(0).I32(1).Str("Quit");
+  return file;
+}
+
+class DataFileTest : public testutil::LoggedTest {
+ protected:
+  std::string PathOf(const std::string& name) const { return (scratch_ / name).string(); }
+  std::string Write(const std::string& name, const ByteBuilder& file) const {
+    testutil::WriteFileBytes(scratch_ / name, file.text());
+    return PathOf(name);
+  }
+};
+
+TEST_F(DataFileTest, OpensEveryVersionUpToTheCurrentOne) {
+  for (uint32_t version : {785u, 700u, 0u}) {
+    FileTooNew = true;
+    std::optional<DataReader> in = OpenDataFile(Write("v.dat", MenuFile(version)).c_str());
+    ASSERT_TRUE(in) << version;
+    EXPECT_EQ(in->version(), version);
+    EXPECT_EQ(in->offset(), 4u);
+    EXPECT_EQ(FileDataVersion, version);
+    EXPECT_FALSE(FileTooNew);
+  }
+}
+
+TEST_F(DataFileTest, RefusesNewerVersionsAndRemembersIt) {
+  for (uint32_t version : {786u, 0x80000000u, 0xFFFFFFFFu}) {
+    FileTooNew = false;
+    EXPECT_FALSE(OpenDataFile(Write("new.dat", MenuFile(version)).c_str())) << version;
+    EXPECT_TRUE(FileTooNew);
+    EXPECT_EQ(FileDataVersion, version);
+    EXPECT_FALSE(OpenDataFile(PathOf("missing.dat").c_str()));
+    EXPECT_TRUE(FileTooNew) << "a file that cannot be read leaves the flag";
+  }
+  EXPECT_TRUE(OpenDataFile(Write("ok.dat", MenuFile(785)).c_str()));
+  EXPECT_FALSE(FileTooNew);
+}
+
+TEST_F(DataFileTest, FileShorterThanItsHeaderIsRefusedAndReported) {
+  for (size_t length = 0; length < 4; ++length) {
+    ReportInit(ReportPath().c_str());
+    FileTooNew = true;
+    FileDataVersion = 700;
+    const std::string path = Write("short.dat", ByteBuilder().Bytes(std::vector<uint8_t>(length, 0)));
+    EXPECT_FALSE(OpenDataFile(path.c_str())) << length;
+    EXPECT_FALSE(FileTooNew);
+    EXPECT_EQ(FileDataVersion, 700u);
+    EXPECT_NE(ReportText().find(path), std::string::npos);
+  }
+}
+
+TEST_F(DataFileTest, NullOrEmptyPathOpensTheFileNamedErr) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(scratch_.path());
+  EXPECT_FALSE(OpenDataFile(nullptr));
+  EXPECT_FALSE(OpenDataFile(""));
+  Write("err", MenuFile(785));
+  EXPECT_TRUE(OpenDataFile(nullptr));
+  EXPECT_TRUE(OpenDataFile(""));
+  std::filesystem::current_path(previous);
+}
+
+TEST_F(DataFileTest, SaveWritesHeaderAndImageAndLoadsBack) {
+  cMenu menu;
+  menu.selected = 2;
+  menu.title = "Menu";
+  menu.items.resize(2);
+  menu.items[0].label = "Go";
+  menu.items[1].enabled = 0;
+  menu.items[1].label = "Quit";
+  const std::string path = PathOf("menu.dat");
+  ASSERT_TRUE(SaveFile(menu, path.c_str()));
+  EXPECT_EQ(testutil::ReadFileBytes(path), MenuFile(785).text());
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+  cMenu loaded;
+  ASSERT_TRUE(LoadFile(loaded, path.c_str()));
+  EXPECT_EQ(loaded.selected, 2);
+  EXPECT_EQ(loaded.title, "Menu");
+  ASSERT_EQ(loaded.items.size(), 2u);
+  EXPECT_EQ(loaded.items[1].enabled, 0);
+  EXPECT_EQ(loaded.items[1].label, "Quit");
+}
+
+TEST_F(DataFileTest, RoundTripCutsAtNulAndLosesCarriageReturns) {
+  cMenu menu;
+  menu.title = std::string("a\r\nb\0c", 6);
+  menu.items.resize(1);
+  menu.items[0].label = "x\ry";
+  const std::string path = PathOf("cr.dat");
+  ASSERT_TRUE(SaveFile(menu, path.c_str()));
+  cMenu loaded;
+  ASSERT_TRUE(LoadFile(loaded, path.c_str()));
+  EXPECT_EQ(loaded.title, "a\nb");
+  EXPECT_EQ(loaded.items[0].label, "xy") << "nested records lose them too";
+}
+
+// A damaged file fails the load and leaves the record as it was.
+void ExpectRefusedKeepingRecord(const std::string& path, const char* what) {
+  cMenu menu;
+  menu.selected = 42;
+  menu.title = "before";
+  menu.items.resize(3);
+  EXPECT_FALSE(LoadFile(menu, path.c_str())) << what;
+  EXPECT_EQ(menu.selected, 42) << what;
+  EXPECT_EQ(menu.title, "before") << what;
+  EXPECT_EQ(menu.items.size(), 3u) << what;
+}
+
+TEST_F(DataFileTest, DamagedFilesFailAndKeepThePreviousContent) {
+  const std::string whole = MenuFile(785).text();
+  for (size_t length = 0; length < whole.size(); ++length) {
+    testutil::WriteFileBytes(scratch_ / "cut.dat", whole.substr(0, length));
+    ExpectRefusedKeepingRecord(PathOf("cut.dat"), ("cut at " + std::to_string(length)).c_str());
+  }
+  ExpectRefusedKeepingRecord(Write("v786.dat", MenuFile(786)), "version 786");
+  ExpectRefusedKeepingRecord(Write("vmax.dat", MenuFile(0xFFFFFFFFu)), "version 0xFFFFFFFF");
+  ExpectRefusedKeepingRecord(PathOf("missing.dat"), "missing");
+
+  // Huge counts and lengths: the title's length (offset 16), the list's count
+  // (offset 25) and the first item's label length (offset 41).
+  for (size_t offset : {16u, 25u, 41u}) {
+    for (uint32_t value : {0x7FFFFFFFu, 0xFFFFFFFFu, 0x10000u}) {
+      std::string damaged = whole;
+      std::memcpy(damaged.data() + offset, &value, 4);
+      testutil::WriteFileBytes(scratch_ / "huge.dat", damaged);
+      ExpectRefusedKeepingRecord(PathOf("huge.dat"), ("count at " + std::to_string(offset)).c_str());
+    }
+  }
+}
+
+TEST_F(DataFileTest, FailedSaveLeavesThePreviousFile) {
+  const std::string path = Write("slot.dat", MenuFile(785));
+  DataWriter failed = CreateDataFile();
+  failed.WriteCount(0x80000000u);
+  EXPECT_FALSE(CommitDataFile(path.c_str(), failed));
+  EXPECT_EQ(testutil::ReadFileBytes(path), MenuFile(785).text());
+
+  cMenu menu;
+  EXPECT_FALSE(SaveFile(menu, PathOf("no_such_folder/slot.dat").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(scratch_ / "no_such_folder"));
+
+  // A target that cannot be replaced leaves no temporary file behind.
+  std::filesystem::create_directory(scratch_ / "folder.dat");
+  std::filesystem::create_directory(scratch_ / "folder.dat" / "inside");
+  EXPECT_FALSE(SaveFile(menu, PathOf("folder.dat").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(scratch_ / "folder.dat.tmp"));
+  EXPECT_FALSE(SaveFile(menu, ""));
+  EXPECT_FALSE(SaveFile(menu, nullptr));
+}
+
+TEST_F(DataFileTest, SaveReplacesAnExistingFile) {
+  const std::string path = Write("slot.dat", ByteBuilder().U32(785).Bytes(std::vector<uint8_t>(1000, 7)));
+  cMenu menu;
+  ASSERT_TRUE(SaveFile(menu, path.c_str()));
+  EXPECT_EQ(testutil::ReadFileBytes(path), ByteBuilder().U32(785).I32(1).I32(0).I32(1).I32(1).U32(0).text());
+}
+
+}  // namespace
