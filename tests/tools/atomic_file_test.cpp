@@ -1,0 +1,40 @@
+#include "atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include "test_util.h"
+
+namespace {
+
+const std::vector<uint8_t> kBytes{'n', 'e', 'w', 0, 0xFF};
+
+TEST(AtomicFileTest, ReplacesAnExistingFile) {
+  testutil::ScratchDir dir;
+  testutil::WriteFileBytes(dir / "f.bin", "a much longer old content");
+  ASSERT_TRUE(demo::WriteFileAtomically(dir / "f.bin", kBytes));
+  EXPECT_EQ(testutil::ReadFileBytes(dir / "f.bin"), std::string("new\0\xFF", 5));
+  EXPECT_FALSE(std::filesystem::exists(dir / "f.bin.tmp"));
+}
+
+TEST(AtomicFileTest, FailedWriteLeavesNoFile) {
+  testutil::ScratchDir dir;
+  EXPECT_FALSE(demo::WriteFileAtomically(dir / "missing" / "f.bin", kBytes));
+  // The target is a folder: the rename fails after the bytes were written.
+  std::filesystem::create_directory(dir / "folder");
+  testutil::WriteFileBytes(dir / "folder" / "inside", "kept");
+  EXPECT_FALSE(demo::WriteFileAtomically(dir / "folder", kBytes));
+  EXPECT_EQ(testutil::ReadFileBytes(dir / "folder" / "inside"), "kept");
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::filesystem::path>{"folder"});
+}
+
+TEST(AtomicFileTest, EmptyEncodingIsNotWritten) {
+  testutil::ScratchDir dir;
+  EXPECT_FALSE(demo::WriteEncodedFile(dir / "f.bin", {}));
+  EXPECT_TRUE(demo::WriteFileAtomically(dir / "g.bin", {}));
+  EXPECT_FALSE(std::filesystem::exists(dir / "f.bin"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "g.bin"), 0u);
+}
+
+}  // namespace
