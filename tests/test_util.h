@@ -1,6 +1,7 @@
 #pragma once
-// Helpers shared by the tests: a scratch folder per test, file reading and
-// a report log set up in that folder.
+// Helpers shared by the tests: a scratch folder per test, file reading, a
+// report log set up in that folder and a main window that counts the close
+// requests posted to it.
 
 #include <filesystem>
 #include <fstream>
@@ -11,8 +12,28 @@
 #include <gtest/gtest.h>
 
 #include "platform/message_box.h"
+#include "platform/messages.h"
 #include "shell/main_window_handle.h"
 #include "support/report_log.h"
+
+// Close requests posted to the main window since the last reset. The test
+// thread owns the main window (see MainWindowStandIn), so the requests wait
+// in its queue; counting takes them out.
+inline int& CloseRequestTally() {
+  static int tally = 0;
+  return tally;
+}
+
+inline int CloseRequestCount() {
+  MSG msg;
+  while (PeekMessage(&msg, hWndMain, WM_CLOSE, WM_CLOSE, PM_REMOVE)) ++CloseRequestTally();
+  return CloseRequestTally();
+}
+
+inline void ResetCloseRequestCount() {
+  CloseRequestCount();
+  CloseRequestTally() = 0;
+}
 
 namespace testutil {
 
@@ -46,19 +67,34 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// `hWndMain` is a window of the test thread for the stand-in's lifetime.
+class MainWindowStandIn {
+ public:
+  MainWindowStandIn() {
+    hWndMain = CreateWindowHandle(DefWindowProc);
+    ResetCloseRequestCount();
+  }
+  ~MainWindowStandIn() {
+    DestroyWindow(hWndMain);
+    hWndMain = nullptr;
+  }
+  MainWindowStandIn(const MainWindowStandIn&) = delete;
+  MainWindowStandIn& operator=(const MainWindowStandIn&) = delete;
+};
+
 // Base fixture: a scratch folder holding a fresh report log, no recorded
-// boxes and no close requests.
+// boxes and a main window without close requests.
 class LoggedTest : public ::testing::Test {
  protected:
   LoggedTest() {
     ReportInit(ReportPath().c_str());
-    ResetCloseRequestCount();
     ResetRecordedMessageBoxes();
   }
   std::string ReportPath() const { return (scratch_ / "Report_Game.txt").string(); }
   std::string ReportText() const { return ReadFileBytes(ReportPath()); }
 
   ScratchDir scratch_;
+  MainWindowStandIn mainWindow_;
 };
 
 }  // namespace testutil

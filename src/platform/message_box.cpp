@@ -1,42 +1,128 @@
 #include "platform/message_box.h"
 
+#include <SDL.h>
+#include <iconv.h>
+
+#include <atomic>
+#include <cerrno>
 #include <mutex>
+
+#include "platform/messages.h"
 
 namespace {
 
-std::mutex boxMutex;
+std::mutex recorderMutex;
 std::vector<RecordedMessageBox> recorded;
 std::function<int(const RecordedMessageBox&)> scriptedAnswer;
 
-int DefaultAnswer(const RecordedMessageBox& box) {
-  return (box.type & 0xF) == MB_YESNO ? IDNO : IDOK;
-}
+std::atomic<MessageBoxBackEnd> backEnd{MessageBoxBackEnd::kRecorded};
+// The window of the thread that shows the boxes; null when each thread
+// records its own.
+std::atomic<HWND> boxWindow{nullptr};
+constexpr UINT kShowBoxMessage = WM_USER;
 
-}  // namespace
+bool IsQuestion(UINT type) { return (type & 0xF) == MB_YESNO; }
 
-int MessageBox(HWND /*owner*/, const char* text, const char* caption, UINT type) {
-  RecordedMessageBox box{text != nullptr ? text : "", caption != nullptr ? caption : "", type};
+int DefaultAnswer(const RecordedMessageBox& box) { return IsQuestion(box.type) ? IDNO : IDOK; }
+
+int Record(const RecordedMessageBox& box) {
   std::function<int(const RecordedMessageBox&)> answer;
   {
-    std::lock_guard lock(boxMutex);
+    std::lock_guard lock(recorderMutex);
     recorded.push_back(box);
     answer = scriptedAnswer;
   }
   return answer ? answer(box) : DefaultAnswer(box);
 }
 
+// Shift-JIS (code page 932) to UTF-8; a byte that is not Shift-JIS becomes '?'.
+std::string Utf8FromSjis(const std::string& sjis) {
+  iconv_t converter = iconv_open("UTF-8", "CP932");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return sjis;
+  std::string utf8;
+  char* in = const_cast<char*>(sjis.data());
+  size_t inLeft = sjis.size();
+  char buffer[256];
+  while (inLeft > 0) {
+    char* out = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
+    utf8.append(buffer, static_cast<size_t>(out - buffer));
+    if (converted == static_cast<size_t>(-1) && errno != E2BIG) {
+      utf8 += '?';
+      ++in;
+      --inLeft;
+    }
+  }
+  iconv_close(converter);
+  return utf8;
+}
+
+const char* Utf8Label(const char8_t* label) { return reinterpret_cast<const char*>(label); }
+
+int ShowOnDisplay(const RecordedMessageBox& box) {
+  constexpr Uint32 kEnterAndEscape =
+      SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+  static const SDL_MessageBoxButtonData okButton[] = {{kEnterAndEscape, IDOK, "OK"}};
+  static const SDL_MessageBoxButtonData yesNoButtons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, Utf8Label(u8"はい")},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, Utf8Label(u8"いいえ")}};
+  const std::string text = Utf8FromSjis(box.text);
+  const std::string caption = Utf8FromSjis(box.caption);
+  const bool question = IsQuestion(box.type);
+  SDL_MessageBoxData data{};
+  data.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+  data.title = caption.c_str();
+  data.message = text.c_str();
+  data.numbuttons = question ? 2 : 1;
+  data.buttons = question ? yesNoButtons : okButton;
+  int button = 0;
+  if (SDL_ShowMessageBox(&data, &button) != 0) return 0;
+  // Closing the box without a button counts as the escape button.
+  return button < 0 ? DefaultAnswer(box) : button;
+}
+
+int Show(const RecordedMessageBox& box) {
+  return backEnd.load() == MessageBoxBackEnd::kDisplay ? ShowOnDisplay(box) : Record(box);
+}
+
+LRESULT BoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kShowBoxMessage) return DefWindowProc(window, message, wParam, lParam);
+  return Show(*reinterpret_cast<const RecordedMessageBox*>(lParam));
+}
+
+}  // namespace
+
+int MessageBox(HWND /*owner*/, const char* text, const char* caption, UINT type) {
+  const RecordedMessageBox box{text != nullptr ? text : "", caption != nullptr ? caption : "", type};
+  const HWND window = boxWindow.load();
+  if (window == nullptr) return Record(box);
+  return static_cast<int>(SendMessage(window, kShowBoxMessage, 0, reinterpret_cast<LPARAM>(&box)));
+}
+
+void StartMessageBoxThread(MessageBoxBackEnd chosen) {
+  StopMessageBoxThread();
+  backEnd.store(chosen);
+  boxWindow.store(CreateWindowHandle(BoxWindowProc));
+}
+
+void StopMessageBoxThread() {
+  DestroyWindow(boxWindow.exchange(nullptr));
+  backEnd.store(MessageBoxBackEnd::kRecorded);
+}
+
 std::vector<RecordedMessageBox> RecordedMessageBoxes() {
-  std::lock_guard lock(boxMutex);
+  std::lock_guard lock(recorderMutex);
   return recorded;
 }
 
 void ResetRecordedMessageBoxes() {
-  std::lock_guard lock(boxMutex);
+  std::lock_guard lock(recorderMutex);
   recorded.clear();
   scriptedAnswer = nullptr;
 }
 
 void SetMessageBoxAnswer(std::function<int(const RecordedMessageBox&)> answer) {
-  std::lock_guard lock(boxMutex);
+  std::lock_guard lock(recorderMutex);
   scriptedAnswer = std::move(answer);
 }

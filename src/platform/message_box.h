@@ -1,7 +1,11 @@
 #pragma once
 // Modal message boxes in the manner of MessageBox. Texts are Shift-JIS.
-// Until a display back end is installed, boxes are recorded and answered
-// by a script (tests, runs without a display).
+//
+// Boxes go to one of two back ends: the display (an SDL message box, texts
+// converted to UTF-8), or a recorder that keeps every box and answers it
+// from a script (tests, runs without a display). Until a thread takes the
+// boxes over with StartMessageBoxThread, every box is recorded and answered
+// on the thread that asks for it.
 
 #include <functional>
 #include <string>
@@ -11,8 +15,6 @@
 
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_YESNO = 0x4;
-constexpr UINT MB_ICONERROR = 0x10;
-constexpr UINT MB_ICONQUESTION = 0x20;
 constexpr int IDOK = 1;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
@@ -23,10 +25,21 @@ struct RecordedMessageBox {
   UINT type;
 };
 
-// Shows a box and returns the button pressed.
+// Shows a box and returns the button pressed, blocking the calling thread
+// until it is dismissed; 0 when no box could be shown. The owner is not used:
+// boxes are modal for the whole program.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
-// Headless back end: every box shown is recorded; the answer comes from
+enum class MessageBoxBackEnd { kRecorded, kDisplay };
+
+// Makes the calling thread (the window thread, which serves its messages)
+// show every box through `backEnd`: a box asked for on another thread is sent
+// to it, and is given up (0) when the asking thread is told to quit first.
+void StartMessageBoxThread(MessageBoxBackEnd backEnd);
+// On the same thread: boxes are recorded on the asking thread again.
+void StopMessageBoxThread();
+
+// The recorder: every box shown is recorded; the answer comes from
 // `answer` (IDOK for OK boxes, IDNO for questions when no answer is set).
 std::vector<RecordedMessageBox> RecordedMessageBoxes();
 void ResetRecordedMessageBoxes();

@@ -1,6 +1,7 @@
 #pragma once
 // The few Windows scalar and handle types the game's own code is written
-// against. Handles are opaque pointers; the messages layer gives them meaning.
+// against, and the window message codes it sends, posts and handles.
+// Handles are opaque pointers; the messages layer gives them meaning.
 
 #include <cstdint>
 
@@ -12,4 +13,26 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
+// Window messages.
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_MOVE = 0x0003;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_ACTIVATEAPP = 0x001C;
+constexpr UINT WM_GETMINMAXINFO = 0x0024;
+constexpr UINT WM_COPYDATA = 0x004A;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
+constexpr UINT WM_PALETTECHANGED = 0x0311;
+// First code of the messages a program defines for its own windows
+// (the main window's requests are WM_USER + n).
+constexpr UINT WM_USER = 0x0400;
+// First code of the messages a program defines for its own threads.
+constexpr UINT WM_APP = 0x8000;

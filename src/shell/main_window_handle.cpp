@@ -1,17 +1,7 @@
 #include "shell/main_window_handle.h"
 
-#include <atomic>
+#include "platform/messages.h"
 
 HWND hWndMain = nullptr;
 
-namespace {
-std::atomic<int> closeRequests{0};
-}
-
-void PostCloseMessage(HWND /*window*/) {
-  closeRequests.fetch_add(1, std::memory_order_relaxed);
-}
-
-int CloseRequestCount() { return closeRequests.load(std::memory_order_relaxed); }
-
-void ResetCloseRequestCount() { closeRequests.store(0, std::memory_order_relaxed); }
+void PostCloseMessage(HWND window) { PostMessage(window, WM_CLOSE, 0, 0); }

@@ -10,7 +10,3 @@ extern HWND hWndMain;
 // Posts WM_CLOSE (wParam 0, lParam 0) to `window`. Never waits, safe from any
 // thread; the window's close handling then shuts the program down.
 void PostCloseMessage(HWND window);
-
-// Test seam: how many close requests have been posted since the last reset.
-int CloseRequestCount();
-void ResetCloseRequestCount();

@@ -1,5 +1,6 @@
 #include "support/message_box.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <string>
 
@@ -7,9 +8,17 @@
 #include "shell/main_window_handle.h"
 #include "support/text_format.h"
 
+namespace {
+std::atomic<FullScreenMesBoxRoutine> fullScreenMesBox{nullptr};
+}
+
 int MesBox(const char* text, const char* caption, UINT type) {
+  const FullScreenMesBoxRoutine fullScreen = fullScreenMesBox.load();
+  if (fullScreen != nullptr) return fullScreen(text, caption, type);
   return MessageBox(nullptr, text, caption, type);
 }
+
+void SetFullScreenMesBox(FullScreenMesBoxRoutine routine) { fullScreenMesBox.store(routine); }
 
 int ErrorBox(const char* text) { return MesBox(text, "エラー", MB_OK); }
 

@@ -94,7 +94,7 @@ TEST_F(ReportLogTest, DisabledErrorCheckLogWritesNothingButCloseStillPosts) {
   EXPECT_EQ(ECLogWrite("x"), 0);
   EXPECT_EQ(ECLogPrintf("%d", 1), 0);
   EXPECT_EQ(ErrorBoxPrintfEC("hidden"), 0);
-  ECLogPrintfClose(nullptr, "closing");
+  ECLogPrintfClose(hWndMain, "closing");
   EXPECT_FALSE(std::filesystem::exists(ecPath));
   EXPECT_TRUE(RecordedMessageBoxes().empty());
   EXPECT_EQ(CloseRequestCount(), 1);

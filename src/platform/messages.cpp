@@ -1,0 +1,321 @@
+#include "platform/messages.h"
+
+#include <algorithm>
+#include <condition_variable>  // also gives the std::chrono durations
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/threads.h"
+
+namespace {
+
+struct MessageQueue;
+
+// A message sent to another thread's window. It lives on the sender's stack;
+// the sender does not return while the owner may still touch it.
+struct SentMessage {
+  enum class State { kQueued, kRunning, kDone, kGivenUp };
+
+  MSG msg;
+  MessageQueue* sender;
+  LRESULT result = 0;
+  State state = State::kQueued;
+};
+
+struct MessageQueue {
+  explicit MessageQueue(DWORD owner) : threadId(owner) {}
+
+  const DWORD threadId;
+  std::condition_variable wake;
+  std::deque<MSG> posted;
+  int quitsPosted = 0;  // WM_QUIT messages among `posted`
+  std::deque<SentMessage*> sent;
+  void (*pump)() = nullptr;
+};
+
+struct Window {
+  WNDPROC procedure;
+  MessageQueue* owner;
+  bool destroying = false;
+};
+
+// Every queue and window of the process, behind one lock. The lock is never
+// held while a window procedure or a pump runs.
+struct Registry {
+  std::mutex mutex;
+  std::unordered_map<DWORD, MessageQueue*> queues;
+  std::unordered_map<uintptr_t, Window> windows;
+  uintptr_t nextWindowKey = 1;
+};
+
+// Never destroyed: threads left running at exit may still post.
+Registry& TheRegistry() {
+  static Registry* registry = new Registry;
+  return *registry;
+}
+
+using Lock = std::unique_lock<std::mutex>;
+
+void GiveUp(SentMessage* request) {
+  request->state = SentMessage::State::kGivenUp;
+  request->sender->wake.notify_all();
+}
+
+// The calling thread's queue; closing it (at thread end) removes the thread's
+// windows and gives up the sends still waiting for them.
+class OwnQueue {
+ public:
+  ~OwnQueue() {
+    if (!queue_) return;
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.queues.erase(queue_->threadId);
+    std::erase_if(registry.windows, [&](const auto& entry) { return entry.second.owner == queue_.get(); });
+    for (SentMessage* request : queue_->sent) GiveUp(request);
+  }
+
+  MessageQueue* IfMade() const { return queue_.get(); }
+
+  MessageQueue& Get(const Lock&) {
+    if (!queue_) {
+      queue_ = std::make_unique<MessageQueue>(GetCurrentThreadId());
+      TheRegistry().queues[queue_->threadId] = queue_.get();
+    }
+    return *queue_;
+  }
+
+ private:
+  std::unique_ptr<MessageQueue> queue_;
+};
+
+thread_local OwnQueue ownQueue;
+
+uintptr_t KeyOf(HWND window) { return reinterpret_cast<uintptr_t>(window); }
+
+Window* FindWindow(HWND window, const Lock&) {
+  auto& windows = TheRegistry().windows;
+  const auto found = windows.find(KeyOf(window));
+  return found == windows.end() ? nullptr : &found->second;
+}
+
+void Append(MessageQueue& queue, const MSG& msg, const Lock&) {
+  queue.posted.push_back(msg);
+  if (msg.message == WM_QUIT) ++queue.quitsPosted;
+  queue.wake.notify_all();
+}
+
+LRESULT CallProcedure(const MSG& msg, Lock& lock) {
+  const Window* window = FindWindow(msg.hwnd, lock);
+  if (window == nullptr) return 0;
+  const WNDPROC procedure = window->procedure;
+  lock.unlock();
+  const LRESULT result = procedure(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  lock.lock();
+  return result;
+}
+
+// Runs the oldest message sent to `queue`'s thread; false when none waits.
+bool RunOneSent(MessageQueue& queue, Lock& lock) {
+  if (queue.sent.empty()) return false;
+  SentMessage* request = queue.sent.front();
+  queue.sent.pop_front();
+  request->state = SentMessage::State::kRunning;
+  request->result = CallProcedure(request->msg, lock);
+  request->state = SentMessage::State::kDone;
+  request->sender->wake.notify_all();
+  return true;
+}
+
+void RunAllSent(MessageQueue& queue, Lock& lock) {
+  while (RunOneSent(queue, lock)) {
+  }
+}
+
+void RunPump(MessageQueue& queue, Lock& lock) {
+  if (queue.pump == nullptr) return;
+  const auto pump = queue.pump;
+  lock.unlock();
+  pump();
+  lock.lock();
+  RunAllSent(queue, lock);
+}
+
+// Blocks until something may have arrived: a post, a send, or (with a pump
+// installed) the next millisecond, when the display may have events.
+void WaitForArrival(MessageQueue& queue, Lock& lock) {
+  if (queue.pump != nullptr)
+    queue.wake.wait_for(lock, std::chrono::milliseconds(1));
+  else
+    queue.wake.wait(lock);
+}
+
+bool Matches(const MSG& msg, HWND window, UINT first, UINT last) {
+  const bool anyCode = first == 0 && last == 0;
+  return (window == nullptr || msg.hwnd == window) &&
+         (anyCode || (msg.message >= first && msg.message <= last));
+}
+
+bool Peek(MessageQueue& queue, MSG* message, HWND window, UINT first, UINT last, UINT remove,
+          Lock& lock) {
+  RunAllSent(queue, lock);
+  RunPump(queue, lock);
+  const auto found = std::find_if(queue.posted.begin(), queue.posted.end(),
+                                  [&](const MSG& msg) { return Matches(msg, window, first, last); });
+  if (found == queue.posted.end()) return false;
+  *message = *found;
+  if ((remove & PM_REMOVE) != 0) {
+    if (found->message == WM_QUIT) --queue.quitsPosted;
+    queue.posted.erase(found);
+  }
+  return true;
+}
+
+LRESULT SendAcrossThreads(MessageQueue& target, const MSG& msg, Lock& lock) {
+  MessageQueue& own = ownQueue.Get(lock);
+  if (own.quitsPosted > 0) return 0;
+  SentMessage request{msg, &own};
+  target.sent.push_back(&request);
+  target.wake.notify_all();
+  for (;;) {
+    switch (request.state) {
+      case SentMessage::State::kDone:
+        return request.result;
+      case SentMessage::State::kGivenUp:
+        return 0;
+      case SentMessage::State::kQueued:
+        if (own.quitsPosted > 0) {
+          std::erase(target.sent, &request);
+          return 0;
+        }
+        break;
+      case SentMessage::State::kRunning:
+        break;
+    }
+    if (!RunOneSent(own, lock)) own.wake.wait(lock);
+  }
+}
+
+}  // namespace
+
+HWND CreateWindowHandle(WNDPROC procedure) {
+  if (procedure == nullptr) return nullptr;
+  HWND window;
+  {
+    Registry& registry = TheRegistry();
+    Lock lock(registry.mutex);
+    const uintptr_t key = registry.nextWindowKey++;
+    registry.windows.emplace(key, Window{procedure, &ownQueue.Get(lock)});
+    window = reinterpret_cast<HWND>(key);
+  }
+  procedure(window, WM_CREATE, 0, 0);
+  return window;
+}
+
+bool DestroyWindow(HWND window) {
+  Registry& registry = TheRegistry();
+  Lock lock(registry.mutex);
+  Window* found = FindWindow(window, lock);
+  if (found == nullptr || found->destroying || found->owner != ownQueue.IfMade()) return false;
+  found->destroying = true;
+  CallProcedure(MSG{window, WM_DESTROY, 0, 0}, lock);
+  registry.windows.erase(KeyOf(window));
+  std::erase_if(ownQueue.IfMade()->sent, [&](SentMessage* request) {
+    if (request->msg.hwnd != window) return false;
+    GiveUp(request);
+    return true;
+  });
+  return true;
+}
+
+bool IsWindow(HWND window) {
+  Lock lock(TheRegistry().mutex);
+  return FindWindow(window, lock) != nullptr;
+}
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  if (message == WM_CLOSE) DestroyWindow(window);
+  return 0;
+}
+
+bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Lock lock(TheRegistry().mutex);
+  MessageQueue* queue;
+  if (window == nullptr) {
+    queue = &ownQueue.Get(lock);
+  } else {
+    const Window* found = FindWindow(window, lock);
+    if (found == nullptr) return false;
+    queue = found->owner;
+  }
+  Append(*queue, MSG{window, message, wParam, lParam}, lock);
+  return true;
+}
+
+bool PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+  Registry& registry = TheRegistry();
+  Lock lock(registry.mutex);
+  const auto found = registry.queues.find(threadId);
+  if (found == registry.queues.end()) return false;
+  Append(*found->second, MSG{nullptr, message, wParam, lParam}, lock);
+  return true;
+}
+
+void PostQuitMessage(int exitCode) {
+  Lock lock(TheRegistry().mutex);
+  Append(ownQueue.Get(lock), MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0}, lock);
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Lock lock(TheRegistry().mutex);
+  const Window* found = FindWindow(window, lock);
+  if (found == nullptr) return 0;
+  const MSG msg{window, message, wParam, lParam};
+  if (found->owner == ownQueue.IfMade()) return CallProcedure(msg, lock);
+  return SendAcrossThreads(*found->owner, msg, lock);
+}
+
+bool PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
+  WaitWhileSuspended();
+  Lock lock(TheRegistry().mutex);
+  return Peek(ownQueue.Get(lock), message, window, first, last, remove, lock);
+}
+
+bool GetMessage(MSG* message, HWND window, UINT first, UINT last) {
+  WaitWhileSuspended();
+  Lock lock(TheRegistry().mutex);
+  MessageQueue& queue = ownQueue.Get(lock);
+  while (!Peek(queue, message, window, first, last, PM_REMOVE, lock)) WaitForArrival(queue, lock);
+  return message->message != WM_QUIT;
+}
+
+void WaitMessage() {
+  WaitWhileSuspended();
+  Lock lock(TheRegistry().mutex);
+  MessageQueue& queue = ownQueue.Get(lock);
+  for (;;) {
+    bool ranSent = false;
+    while (RunOneSent(queue, lock)) ranSent = true;
+    RunPump(queue, lock);
+    if (ranSent || !queue.posted.empty()) return;
+    WaitForArrival(queue, lock);
+  }
+}
+
+LRESULT DispatchMessage(const MSG* message) {
+  if (message->hwnd == nullptr) return 0;
+  Lock lock(TheRegistry().mutex);
+  return CallProcedure(*message, lock);
+}
+
+bool QuitRequested() {
+  Lock lock(TheRegistry().mutex);
+  const MessageQueue* queue = ownQueue.IfMade();
+  return queue != nullptr && queue->quitsPosted > 0;
+}
+
+void SetThreadMessagePump(void (*pump)()) {
+  Lock lock(TheRegistry().mutex);
+  ownQueue.Get(lock).pump = pump;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Windows and message queues in the manner of Windows: the only way the
+// program's threads talk to each other.
+//
+// - A window handle names a window procedure and the thread that created the
+//   window (its owner). Messages for a window run on its owner thread.
+// - Every thread has a message queue, made by its first message check
+//   (PeekMessage, GetMessage, WaitMessage), by creating a window or by a
+//   send to another thread. PostThreadMessage fails until the queue exists,
+//   which is what the start handshake of a new thread waits for.
+// - Posted messages (window and thread messages, WM_QUIT too) are taken in
+//   the order they were posted.
+// - A send to a window of the calling thread calls its procedure at once. A
+//   send to another thread's window waits until the owner has run it, and
+//   meanwhile runs the messages sent to the calling thread, so two threads
+//   sending to each other never deadlock. The send is given up, returning 0,
+//   when the window is destroyed (or its owner ends) before the message was
+//   taken, or when a WM_QUIT is waiting in the sender's own queue: a thread
+//   told to quit never stays blocked in a send, so shutdown cannot deadlock.
+//   A message already running is always waited for, since its lParam may
+//   point into the sender's stack.
+// - Sent messages run on the owner thread inside its PeekMessage, GetMessage,
+//   WaitMessage and its own cross-thread sends.
+
+#include "platform/win_types.h"
+
+struct MSG {
+  HWND hwnd;  // null for a thread message
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
+// Creates a window owned by the calling thread, then sends it WM_CREATE.
+// Null when `procedure` is null.
+HWND CreateWindowHandle(WNDPROC procedure);
+// Sends WM_DESTROY to the window, then removes it: later posts and sends to
+// it fail, sends still waiting for it return 0, and messages already posted
+// to it are still taken but no longer dispatched. Only the owner thread may
+// destroy a window; false otherwise or when `window` is not a window.
+bool DestroyWindow(HWND window);
+bool IsWindow(HWND window);
+// Default handling: WM_CLOSE destroys the window; everything else returns 0.
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Appends a message to the queue of `window`'s owner and returns at once.
+// A null window posts a thread message to the calling thread. False when
+// `window` is not a window.
+bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Appends a thread message (hwnd null) to the queue of thread `threadId`;
+// false when that thread has no message queue (not made yet, or ended).
+bool PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts WM_QUIT with `exitCode` as its wParam to the calling thread.
+void PostQuitMessage(int exitCode);
+// Runs the message on the window's owner thread and returns its result (see
+// the head of this file); 0 when the window does not exist or the send was
+// given up.
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs the messages sent to the calling thread, then takes the first posted
+// message whose window matches `window` (null: any window and thread
+// messages) and whose code lies in `first`..`last` (0, 0: any), removing it
+// when `remove` is PM_REMOVE. False when there is none; never blocks.
+bool PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove);
+// As PeekMessage with PM_REMOVE, but blocks until a message is there.
+// Returns false when the message taken is WM_QUIT.
+bool GetMessage(MSG* message, HWND window, UINT first, UINT last);
+// Blocks until a message has been sent to or posted to the calling thread.
+void WaitMessage();
+// Calls the procedure of the message's window; a thread message, or one for
+// a window that no longer exists, goes nowhere and gives 0.
+LRESULT DispatchMessage(const MSG* message);
+
+// True while a WM_QUIT waits in the calling thread's queue. Loops that poll
+// a flag set by a send (ReqDone) must stop on it too, since a send given up
+// because of the quit never sets the flag.
+bool QuitRequested();
+
+// Installs, for the calling thread (the window thread), the routine that
+// turns the display's events into posted messages. The thread's message
+// checks call it, and its blocking waits wake every millisecond to call it.
+// Null removes it.
+void SetThreadMessagePump(void (*pump)());

@@ -1,0 +1,92 @@
+#include "support/thread.h"
+
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "support/report_log.h"
+
+namespace {
+constexpr int kExitPolls = 200;
+constexpr int kMessageKeyDelay = 10;
+}  // namespace
+
+cThread thGame;
+cThread thPause;
+cThread thRanking;
+cThread thLoad;
+
+cThread::~cThread() { Exit(); }
+
+bool cThread::Create(ThreadRoutine routine, void* argument) {
+  m_hThread = BeginThread(routine, argument);
+  m_dwThreadId = m_hThread ? m_hThread->Id() : 0;
+  return m_hThread != nullptr;
+}
+
+bool cThread::Start(ThreadRoutine routine, void* argument) {
+  if (!Create(routine, argument)) {
+    ReportPrintf("スレッドの作成に失敗しました！");
+    return false;
+  }
+  while (!PostThreadMessage(m_dwThreadId, WM_APP, 0, 0) && !m_hThread->HasEnded()) Sleep(0);
+  return true;
+}
+
+void cThread::Wait() {
+  if (!m_hThread) return;
+  while (!m_hThread->HasEnded()) Sleep(1);
+  m_hThread.reset();
+}
+
+bool cThread::WaitWhileDispatching() {
+  MSG msg;
+  while (m_hThread && !m_hThread->HasEnded()) {
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      Sleep(1);
+    } else if (msg.message == WM_QUIT) {
+      Exit();
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return false;
+    } else {
+      DispatchMessage(&msg);
+    }
+  }
+  Exit();
+  return true;
+}
+
+bool cThread::Suspend() {
+  if (m_hThread) m_hThread->Suspend();
+  return true;
+}
+
+bool cThread::Resume() {
+  if (m_hThread) m_hThread->Resume();
+  return true;
+}
+
+void cThread::Exit() {
+  if (!m_hThread) return;
+  Resume();
+  ECLogWrite("Exit A");
+  PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
+  ECLogWrite("Exit B");
+  ECLogWrite("Exit C");
+  for (int polls = 1; !m_hThread->HasEnded(); ++polls) {
+    Sleep(1);
+    PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
+    if (polls == kExitPolls) {
+      ReportPrintf("Exit : thread %u did not end and was abandoned", m_dwThreadId);
+      break;
+    }
+  }
+  ECLogWrite("Exit D");
+  m_hThread.reset();
+  ECLogWrite("Exit E");
+}
+
+void cJobRequest::Set(int kind, int waitKey, int frames, int noKeyDelay) {
+  nKind = kind;
+  bWaitKey = waitKey;
+  nFrames = frames;
+  nKeyDelay = waitKey != 0 && kind == 1 && noKeyDelay == 0 ? kMessageKeyDelay : 0;
+}

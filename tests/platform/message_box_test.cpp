@@ -1,0 +1,77 @@
+#include "platform/message_box.h"
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/threads.h"
+
+namespace {
+
+class MessageBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetRecordedMessageBoxes(); }
+  void TearDown() override {
+    StopMessageBoxThread();
+    ResetRecordedMessageBoxes();
+  }
+};
+
+TEST_F(MessageBoxTest, RecordedBoxesGetTheDefaultOrScriptedAnswer) {
+  EXPECT_EQ(MessageBox(nullptr, "text", "caption", MB_OK), IDOK);
+  EXPECT_EQ(MessageBox(nullptr, "restart?", "二重起動", MB_YESNO), IDNO);
+  SetMessageBoxAnswer([](const RecordedMessageBox& box) { return box.type == MB_YESNO ? IDYES : IDOK; });
+  EXPECT_EQ(MessageBox(nullptr, "restart?", "二重起動", MB_YESNO), IDYES);
+  EXPECT_EQ(MessageBox(nullptr, nullptr, nullptr, MB_OK), IDOK);
+
+  const auto boxes = RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[1].text, "restart?");
+  EXPECT_EQ(boxes[1].caption, "二重起動");
+  EXPECT_EQ(boxes[1].type, MB_YESNO);
+  EXPECT_EQ(boxes[3].text, "");
+}
+
+TEST_F(MessageBoxTest, BoxesOfOtherThreadsAreShownOnTheBoxThread) {
+  StartMessageBoxThread(MessageBoxBackEnd::kRecorded);
+  const DWORD boxThread = GetCurrentThreadId();
+  std::atomic<DWORD> shownOn{0};
+  SetMessageBoxAnswer([&](const RecordedMessageBox&) {
+    shownOn = GetCurrentThreadId();
+    return IDYES;
+  });
+  std::atomic<bool> done{false};
+  int answer = 0;
+  std::thread game([&] {
+    answer = MessageBox(nullptr, "from the game thread", "", MB_YESNO);
+    done = true;
+  });
+  MSG msg;
+  while (!done) {
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  }
+  game.join();
+  EXPECT_EQ(answer, IDYES);
+  EXPECT_EQ(shownOn, boxThread);
+  EXPECT_EQ(MessageBox(nullptr, "from the box thread", "", MB_OK), IDYES);
+  EXPECT_EQ(RecordedMessageBoxes().size(), 2u);
+}
+
+TEST_F(MessageBoxTest, BoxOfAThreadToldToQuitIsGivenUp) {
+  StartMessageBoxThread(MessageBoxBackEnd::kRecorded);
+  int answer = -1;
+  std::thread game([&] {
+    PostQuitMessage(0);
+    answer = MessageBox(nullptr, "never shown", "", MB_OK);
+  });
+  game.join();
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  EXPECT_EQ(answer, 0);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "platform/messages.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/threads.h"
+
+namespace {
+
+// What the test windows' procedure saw, in order, with the thread it ran on.
+struct Seen {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  DWORD thread;
+
+  bool operator==(const Seen&) const = default;
+};
+
+class MessagesTest : public ::testing::Test {
+ protected:
+  static std::vector<Seen> SeenMessages() {
+    std::lock_guard lock(seenMutex_);
+    return seen_;
+  }
+
+  // Records the message; WM_USER + 1 answers wParam + 1.
+  static LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    {
+      std::lock_guard lock(seenMutex_);
+      seen_.push_back({window, message, wParam, GetCurrentThreadId()});
+    }
+    if (message == WM_USER + 1) return static_cast<LRESULT>(wParam + 1);
+    return DefWindowProc(window, message, wParam, lParam);
+  }
+
+  void SetUp() override {
+    std::lock_guard lock(seenMutex_);
+    seen_.clear();
+  }
+
+  static inline std::mutex seenMutex_;
+  static inline std::vector<Seen> seen_;
+};
+
+// Blocks until `done` is set, serving the calling thread's messages.
+void PumpUntil(const std::atomic<bool>& done) {
+  MSG msg;
+  while (!done) {
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    Sleep(0);
+  }
+}
+
+TEST_F(MessagesTest, WindowLifeOnItsOwnThread) {
+  const DWORD self = GetCurrentThreadId();
+  const HWND window = CreateWindowHandle(RecordingProc);
+  ASSERT_TRUE(IsWindow(window));
+  EXPECT_EQ(SendMessage(window, WM_USER + 1, 41, 0), 42);
+  EXPECT_TRUE(PostMessage(window, WM_USER + 2, 7, 0));
+  EXPECT_EQ(SeenMessages().size(), 2u) << "a post waits for the loop";
+
+  MSG msg;
+  ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.hwnd, window);
+  DispatchMessage(&msg);
+  EXPECT_TRUE(PostMessage(window, WM_CLOSE, 0, 0));
+  ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+  DispatchMessage(&msg);  // the default handling destroys the window
+
+  const std::vector<Seen> expected{{window, WM_CREATE, 0, self},      {window, WM_USER + 1, 41, self},
+                                   {window, WM_USER + 2, 7, self},    {window, WM_CLOSE, 0, self},
+                                   {window, WM_DESTROY, 0, self}};
+  EXPECT_EQ(SeenMessages(), expected);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(PostMessage(window, WM_USER, 0, 0));
+  EXPECT_EQ(SendMessage(window, WM_USER + 1, 1, 0), 0);
+  EXPECT_FALSE(DestroyWindow(window));
+  EXPECT_EQ(CreateWindowHandle(nullptr), nullptr);
+}
+
+TEST_F(MessagesTest, PostedMessagesComeInOrderWithQuitInItsPlace) {
+  const HWND window = CreateWindowHandle(RecordingProc);
+  PostMessage(window, WM_USER, 1, 0);
+  PostThreadMessage(GetCurrentThreadId(), WM_APP, 2, 0);
+  PostQuitMessage(3);
+  PostMessage(nullptr, WM_USER, 4, 0);  // a thread message to this thread
+  EXPECT_TRUE(QuitRequested());
+
+  MSG msg;
+  std::vector<std::pair<UINT, WPARAM>> taken;
+  while (GetMessage(&msg, nullptr, 0, 0)) taken.emplace_back(msg.message, msg.wParam);
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_FALSE(QuitRequested());
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, nullptr);
+  EXPECT_EQ(msg.wParam, 4u);
+  const std::vector<std::pair<UINT, WPARAM>> expected{{WM_USER, 1}, {WM_APP, 2}};
+  EXPECT_EQ(taken, expected);
+  DestroyWindow(window);
+}
+
+TEST_F(MessagesTest, PeekFiltersByWindowAndCodeAndCanLeaveTheMessage) {
+  const HWND first = CreateWindowHandle(RecordingProc);
+  const HWND second = CreateWindowHandle(RecordingProc);
+  PostMessage(first, WM_USER, 1, 0);
+  PostMessage(second, WM_CLOSE, 2, 0);
+  PostMessage(first, WM_CLOSE, 3, 0);
+
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, second, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(msg.wParam, 2u);
+  ASSERT_TRUE(PeekMessage(&msg, first, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_FALSE(PeekMessage(&msg, first, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  std::vector<WPARAM> rest;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) rest.push_back(msg.wParam);
+  EXPECT_EQ(rest, (std::vector<WPARAM>{1, 2}));
+  DestroyWindow(first);
+  DestroyWindow(second);
+}
+
+TEST_F(MessagesTest, ThreadMessagesNeedTheThreadsQueue) {
+  std::atomic<DWORD> id{0};
+  std::atomic<bool> queueMade{false};
+  std::atomic<bool> posted{false};
+  WPARAM received = 0;
+  std::thread worker([&] {
+    id = GetCurrentThreadId();
+    while (!posted) Sleep(0);
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue
+    queueMade = true;
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    received = msg.wParam;
+  });
+  while (id == 0) Sleep(0);
+  EXPECT_FALSE(PostThreadMessage(id, WM_APP, 1, 0)) << "no queue before the first message check";
+  posted = true;
+  while (!queueMade) Sleep(0);
+  EXPECT_TRUE(PostThreadMessage(id, WM_APP, 2, 0));
+  worker.join();
+  EXPECT_EQ(received, 2u);
+  EXPECT_FALSE(PostThreadMessage(id, WM_APP, 3, 0)) << "the queue ends with its thread";
+  EXPECT_FALSE(PostThreadMessage(0, WM_APP, 0, 0));
+}
+
+TEST_F(MessagesTest, SendAcrossThreadsRunsOnTheOwnerAndReturnsItsResult) {
+  const HWND window = CreateWindowHandle(RecordingProc);
+  std::atomic<bool> done{false};
+  LRESULT result = 0;
+  DWORD sender = 0;
+  std::thread worker([&] {
+    sender = GetCurrentThreadId();
+    result = SendMessage(window, WM_USER + 1, 9, 0);
+    done = true;
+  });
+  PumpUntil(done);
+  worker.join();
+  EXPECT_EQ(result, 10);
+  ASSERT_EQ(SeenMessages().size(), 2u);
+  EXPECT_EQ(SeenMessages()[1].thread, GetCurrentThreadId());
+  EXPECT_NE(SeenMessages()[1].thread, sender);
+  DestroyWindow(window);
+}
+
+// The main thread's window, asked by the worker, asks the worker's window in
+// turn: the worker serves that while it waits for its own send.
+HWND workerWindow = nullptr;
+
+LRESULT AskWorkerBack(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) return SendMessage(workerWindow, WM_USER + 1, wParam * 10, 0);
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(MessagesTest, SendsBetweenTwoThreadsDoNotDeadlock) {
+  const HWND mainWindow = CreateWindowHandle(AskWorkerBack);
+  std::atomic<bool> done{false};
+  LRESULT result = 0;
+  std::thread worker([&] {
+    workerWindow = CreateWindowHandle(RecordingProc);
+    result = SendMessage(mainWindow, WM_USER, 4, 0);
+    DestroyWindow(workerWindow);
+    done = true;
+  });
+  PumpUntil(done);
+  worker.join();
+  EXPECT_EQ(result, 41);
+  DestroyWindow(mainWindow);
+}
+
+TEST_F(MessagesTest, SendIsGivenUpWhenTheSenderIsToldToQuit) {
+  const HWND window = CreateWindowHandle(RecordingProc);
+  std::atomic<DWORD> senderId{0};
+  std::atomic<bool> done{false};
+  LRESULT result = -1;
+  std::thread worker([&] {
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    senderId = GetCurrentThreadId();
+    result = SendMessage(window, WM_USER + 1, 1, 0);
+    EXPECT_TRUE(QuitRequested()) << "the quit stays for the thread's own loop";
+    done = true;
+  });
+  while (senderId == 0) Sleep(0);
+  Sleep(20);  // usually the worker is waiting in its send by now
+  ASSERT_TRUE(PostThreadMessage(senderId, WM_QUIT, 0, 0));
+  while (!done) Sleep(1);
+  worker.join();
+  EXPECT_EQ(result, 0);
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  EXPECT_EQ(SeenMessages().size(), 1u) << "the given-up message never runs";
+  DestroyWindow(window);
+}
+
+TEST_F(MessagesTest, SendIsGivenUpWhenTheWindowGoesOrItsThreadEnds) {
+  const HWND window = CreateWindowHandle(RecordingProc);
+  std::atomic<bool> done{false};
+  LRESULT result = -1;
+  std::thread sender([&] {
+    result = SendMessage(window, WM_USER + 1, 1, 0);
+    done = true;
+  });
+  Sleep(20);
+  DestroyWindow(window);
+  while (!done) Sleep(1);
+  sender.join();
+  EXPECT_EQ(result, 0);
+
+  HWND orphan = nullptr;
+  std::thread owner([&] { orphan = CreateWindowHandle(RecordingProc); });
+  owner.join();
+  EXPECT_FALSE(IsWindow(orphan)) << "a thread's windows end with it";
+  EXPECT_EQ(SendMessage(orphan, WM_USER + 1, 1, 0), 0);
+}
+
+TEST_F(MessagesTest, WaitMessageWakesForAPostFromAnotherThread) {
+  const HWND window = CreateWindowHandle(RecordingProc);
+  std::thread poster([&] {
+    Sleep(10);
+    PostMessage(window, WM_USER, 5, 0);
+  });
+  WaitMessage();
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 5u);
+  poster.join();
+  DestroyWindow(window);
+}
+
+// A display that has one event ready on its third pump.
+std::atomic<int> pumpCalls{0};
+HWND pumpWindow = nullptr;
+
+void ThirdCallPostsAKey() {
+  if (++pumpCalls == 3) PostMessage(pumpWindow, WM_KEYDOWN, 0x1B, 0);
+}
+
+TEST_F(MessagesTest, ThePumpFeedsTheQueueAndWakesBlockingWaits) {
+  pumpWindow = CreateWindowHandle(RecordingProc);
+  SetThreadMessagePump(ThirdCallPostsAKey);
+  MSG msg;
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(pumpCalls, 1);
+  ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, WM_KEYDOWN);
+  EXPECT_EQ(pumpCalls, 3);
+  SetThreadMessagePump(nullptr);
+  DestroyWindow(pumpWindow);
+}
+
+TEST_F(MessagesTest, OnlyTheOwnerDestroysAWindow) {
+  const HWND window = CreateWindowHandle(RecordingProc);
+  bool destroyed = true;
+  std::thread other([&] { destroyed = DestroyWindow(window); });
+  other.join();
+  EXPECT_FALSE(destroyed);
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_TRUE(DestroyWindow(window));
+}
+
+}  // namespace
