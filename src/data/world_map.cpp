@@ -147,10 +147,14 @@ void cWorldMap::Normalize() {
 void cWorldMap::FitGridToSize() {
   if (!IsGridSide(Width)) Width = kDefaultWidth;
   if (!IsGridSide(Height)) Height = kDefaultHeight;
+  SetPitchForWidth();
+  Cells.resize(static_cast<size_t>(Height) * static_cast<size_t>(Pitch));
+}
+
+void cWorldMap::SetPitchForWidth() {
   const GridPitch grid = CalcPitch(Width);
   Pitch = grid.pitch;
   PitchShift = grid.shift;
-  Cells.resize(static_cast<size_t>(Height) * static_cast<size_t>(Pitch));
 }
 
 bool cWorldMap::SetSize(int32_t w, int32_t h) {
@@ -168,9 +172,7 @@ bool cWorldMap::SetSize(int32_t w, int32_t h) {
     ErrorBoxPrintfEC("nBeforeWidth = %d,nBeforePitch = %d,nBeforePitch_Shift = %d", Width, Pitch, PitchShift);
   Width = w;
   Height = h;
-  const GridPitch grid = CalcPitch(w);
-  Pitch = grid.pitch;
-  PitchShift = grid.shift;
+  SetPitchForWidth();
   Cells.assign(static_cast<size_t>(h) * static_cast<size_t>(Pitch), 0);
   if (oldCells.empty()) return true;
   for (int32_t y = 0; y < std::min(oldHeight, h); ++y)

@@ -138,4 +138,5 @@ class cWorldMap : public cRecord {
 
  private:
   void FitGridToSize();
+  void SetPitchForWidth();
 };
