@@ -1,0 +1,57 @@
+#pragma once
+// Records of the two animation databases. Anime.dat holds stand-alone
+// animations (cAnimeDef); AnimeSet.dat holds the basic animation sets of
+// characters (cAnimeSetDef), whose slots are animations themselves.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "data/record.h"
+#include "support/checked_vector.h"
+
+// One frame: a cell of the owner's bitmap shown for a while.
+class cAnimeFrame : public cRecord {
+ public:
+  int32_t picture = 0;    // cell number in the owner's bitmap
+  int32_t time = 1;       // tenths of a second
+  int32_t holdStart = 0;  // nonzero: the animation is held from this frame on
+
+  void RegisterFields(FieldRegistrar& r, uint32_t version) override;
+};
+
+// One animation: a name (for the editor) and its frames in playing order.
+class cAnimeDef : public cRecord {
+ public:
+  std::string name;
+  int16_t valueA = 0;  // editor values, not read at run time
+  uint8_t valueB = 1;
+  int16_t valueC = 0;
+  cCheckedVector<cAnimeFrame> frames = cCheckedVector<cAnimeFrame>(1);
+
+  cAnimeDef() = default;
+  explicit cAnimeDef(std::string animationName) : name(std::move(animationName)) {}
+
+  void RegisterFields(FieldRegistrar& r, uint32_t version) override;
+  void Load(DataReader& in) override;
+  void Save(DataWriter& out) override;
+};
+
+// A character's basic animation set: animations indexed by slot number
+// (0 standing, 1 walking, 2 flying, 3 flying while moving, more may follow)
+// and the offsets added to the picture number for display variants.
+class cAnimeSetDef : public cRecord {
+ public:
+  std::string name;
+  int32_t invincibleOffset = 4;  // while the character is invincible
+  int32_t blockCharaOffset = 8;  // when the character is a block character
+  int32_t flyingOffset = 0;      // while the character is flying
+  cCheckedVector<cAnimeDef> slots;
+
+  // The four named slots every set starts with.
+  cAnimeSetDef();
+
+  void RegisterFields(FieldRegistrar& r, uint32_t version) override;
+  void Load(DataReader& in) override;
+  void Save(DataWriter& out) override;
+};

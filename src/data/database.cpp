@@ -1,0 +1,116 @@
+#include "data/database.h"
+
+#include <optional>
+#include <utility>
+
+#include "data/data_file.h"
+#include "data/effect_templates.h"
+#include "support/report_log.h"
+
+cDatabase Database;
+StepTable AnimeStepTable;
+StepTable EffectStepTable;
+
+namespace {
+
+// Loads the list at `path` over a copy of `list` and keeps it only when the
+// whole file loaded and held at least the "none" entry.
+template <typename List>
+bool LoadDatabaseList(const char* path, List& list) {
+  std::optional<DataReader> in = OpenDataFile(path);
+  if (!in) return false;
+  List loaded = list;
+  ReadRecordList(*in, loaded, ListLoad::KeepFront);
+  if (in->ok() && loaded.empty()) in->Fail("項目が1つもありません");
+  if (!in->ok()) return false;
+  list = std::move(loaded);
+  return true;
+}
+
+// One step per frame, then the end step. Entry 0 ("none") shows its frames
+// for no time with the hold flag and loops; every other entry ends.
+template <typename Frame, typename StepOf>
+AnimeSequence SequenceOf(bool none, const cCheckedVector<Frame>& frames, StepOf stepOf) {
+  AnimeSequence steps;
+  steps.reserve(frames.size() + 1);
+  for (const Frame& frame : frames) {
+    AnimeStep step = stepOf(frame);
+    if (none) {
+      step.duration = 0;
+      step.hold = 1;
+    }
+    steps.push_back(step);
+  }
+  steps.push_back(none ? AnimeStep{kStepLoop, 0, 1} : AnimeStep{kStepEnd, 0, 0});
+  return steps;
+}
+
+}  // namespace
+
+void cDatabase::Reset() {
+  AnimeSetList.assign(1, cAnimeSetDef());
+  AnimeList = {cAnimeDef("なし"), cAnimeDef("アクションA")};
+  CharaBmpList.assign(2, cCharaBmpDef());
+  SwordTypeList.assign(1, cSwordTypeDef());
+  EffectList.assign(2, cAnimEffectDef());
+  CharaEffectList.assign(2, cCharaEffectDef());
+  ScrEffectList.assign(2, cScrEffectDef());
+  PictureList.assign(2, cPictureDef());
+  SoundList.assign(2, cSoundDef());
+  BgmList.assign(2, cBgmDef());
+  CharaEffectWork.clear();
+  ScrEffectWork.clear();
+}
+
+bool cDatabase::LoadAll() {
+  const bool loaded = ForEachFile([](const char* path, auto& list) {
+    if (LoadDatabaseList(path, list)) return true;
+    ReportDataLoadError(path);
+    return false;
+  });
+  if (loaded) AfterLoad();
+  return loaded;
+}
+
+void cDatabase::AfterLoad() {
+  CharaEffectList[0].kind = 0;
+  ScrEffectList[0].kind = 0;
+}
+
+void ReportDataLoadError(const char* path) {
+  if (FileTooNew)
+    ReportPrintfBox("%s の読み込みに失敗しました！\nソフトより上位のバージョンのファイルは使用できません。", path);
+  else
+    ReportPrintfBox("%s の読み込みに失敗しました！", path);
+}
+
+void BuildAnimeStepTable(StepTable& table) {
+  table.clear();
+  table.reserve(Database.AnimeList.size());
+  for (const cAnimeDef& anime : Database.AnimeList) {
+    bool held = false;
+    table.push_back(SequenceOf(table.empty(), anime.frames, [&held](const cAnimeFrame& frame) {
+      held = held || frame.holdStart != 0;
+      return AnimeStep{frame.picture, FramesOfTenths(frame.time), held ? 1 : 0};
+    }));
+  }
+}
+
+void BuildEffectStepTable(StepTable& table) {
+  table.clear();
+  table.reserve(Database.EffectList.size());
+  for (const cAnimEffectDef& effect : Database.EffectList) {
+    table.push_back(SequenceOf(table.empty(), effect.frames, [](const cEffectFrame& frame) {
+      return AnimeStep{frame.pattern, FramesOfTenths(frame.time), 0};
+    }));
+  }
+}
+
+void BuildDatabaseTables() {
+  Database.CharaEffectWork = Database.CharaEffectList;
+  Database.ScrEffectWork = Database.ScrEffectList;
+  BuildAnimeStepTable(AnimeStepTable);
+  BuildEffectStepTable(EffectStepTable);
+  BuildCharaEffectRuns(CharaEffectFwd, CharaEffectRev);
+  BuildScrEffectRuns(ScrEffectFwd, ScrEffectRev);
+}
