@@ -50,6 +50,12 @@ cOptionEntry NumberEntry(const char* key, int32_t value) {
   return entry;
 }
 
+// An upgrade step that gives one field a fixed value.
+template <auto Field, int32_t Value>
+void Set(cSystemData& s, uint32_t /*version*/) {
+  s.*Field = Value;
+}
+
 // One upgrade step: it runs on files older than `olderThan`.
 struct Migration {
   uint32_t olderThan;
@@ -58,8 +64,8 @@ struct Migration {
 
 // The steps in the order they run; each one builds on the ones before it.
 constexpr Migration kMigrations[] = {
-    {113, [](cSystemData& s, uint32_t) { s.bKeepTestPlayFlows = 0; }},
-    {157, [](cSystemData& s, uint32_t) { s.bTitleMenuPicture = 0; }},
+    {113, Set<&cSystemData::bKeepTestPlayFlows, 0>},
+    {157, Set<&cSystemData::bTitleMenuPicture, 0>},
     {167,
      [](cSystemData& s, uint32_t) {
        s.bMapShowsScore = s.bSlotsShowTotal = s.bChallengeShowsScore = s.bChallengeShowsTotal = 1;
@@ -78,7 +84,7 @@ constexpr Migration kMigrations[] = {
        InsertAtFixedLength<std::string>(s.SystemTexts, 12, "オートセーブＯＦＦ");
        InsertAtFixedLength<std::string>(s.SystemTexts, 12, "オートセーブＯＮ");
      }},
-    {170, [](cSystemData& s, uint32_t) { s.bCentreGlyphs = 0; }},
+    {170, Set<&cSystemData::bCentreGlyphs, 0>},
     {181,
      [](cSystemData& s, uint32_t) {
        for (cRankingSet& set : s.RankingSets) {
@@ -89,8 +95,8 @@ constexpr Migration kMigrations[] = {
        InsertAtFixedLength<std::string>(s.SystemTexts, 8, "残りHP");
        InsertAtFixedLength<std::string>(s.SystemTexts, 9, "残りSP");
      }},
-    {184, [](cSystemData& s, uint32_t) { s.bReplay = 1; }},
-    {185, [](cSystemData& s, uint32_t) { s.bScoreExtraLife = 1; }},
+    {184, Set<&cSystemData::bReplay, 1>},
+    {185, Set<&cSystemData::bScoreExtraLife, 1>},
     {187,
      [](cSystemData& s, uint32_t) {
        s.nColourMode = 0;
@@ -108,7 +114,7 @@ constexpr Migration kMigrations[] = {
        s.bStoryRetryPrompt = 0;
        s.bMapShowsLives = 0;
      }},
-    {192, [](cSystemData& s, uint32_t) { s.bTestRetryResetsVars = 1; }},
+    {192, Set<&cSystemData::bTestRetryResetsVars, 1>},
     {193,
      [](cSystemData& s, uint32_t) {
        SizeTo(s.SystemTexts, kSystemTextCount);
@@ -121,28 +127,28 @@ constexpr Migration kMigrations[] = {
        InsertAtFixedLength<uint8_t>(s.CarryMask, 14, 0);
      }},
     {202, [](cSystemData& s, uint32_t) { s.ScreenBgmLoop = {1, 1, 1, 1}; }},
-    {205, [](cSystemData& s, uint32_t) { s.nFontFace = kDefaultFontFace; }},
+    {205, Set<&cSystemData::nFontFace, kDefaultFontFace>},
     {210,
      [](cSystemData& s, uint32_t) {
        SizeTo(s.CarryMask, kCarryGroupCount);
        InsertAtFixedLength<uint8_t>(s.CarryMask, 9, 0);
      }},
-    {214, [](cSystemData& s, uint32_t) { s.Compat214 = 1; }},
+    {214, Set<&cSystemData::Compat214, 1>},
     {224, [](cSystemData& s, uint32_t) { s.bStoryPauseRetry = s.bChallengePauseRetry = 0; }},
-    {261, [](cSystemData& s, uint32_t) { s.Compat261 = 1; }},
-    {272, [](cSystemData& s, uint32_t) { s.bKeepDefeated = 0; }},
+    {261, Set<&cSystemData::Compat261, 1>},
+    {272, Set<&cSystemData::bKeepDefeated, 0>},
     {286,
      [](cSystemData& s, uint32_t) {
        SizeTo(s.IniEntries, kIniEntryCount);
        InsertAtFixedLength(s.IniEntries, kIniDirect3D, NumberEntry("Direct3D", 1));
        if (s.IniEntries[kIniVSync].nIniValue >= 3) s.IniEntries[kIniVSync].nIniValue = 2;
      }},
-    {287, [](cSystemData& s, uint32_t) { s.bInvincibleTint = 0; }},
+    {287, Set<&cSystemData::bInvincibleTint, 0>},
     {289, [](cSystemData& s, uint32_t) { s.bColourCycle = s.nColourMode == 0 ? 1 : 0; }},
     {501, [](cSystemData& s, uint32_t) { s.ForgetMask.assign(kCarryGroupCount, 0); }},
-    {515, [](cSystemData& s, uint32_t) { s.nColourCycleStep = 16; }},
-    {525, [](cSystemData& s, uint32_t) { s.Compat525 = 1; }},
-    {555, [](cSystemData& s, uint32_t) { s.Compat555 = 1; }},
+    {515, Set<&cSystemData::nColourCycleStep, 16>},
+    {525, Set<&cSystemData::Compat525, 1>},
+    {555, Set<&cSystemData::Compat555, 1>},
     {567,
      [](cSystemData& s, uint32_t) {
        SizeTo(s.IniEntries, kIniEntryCount);
@@ -163,7 +169,7 @@ constexpr Migration kMigrations[] = {
        }
      }},
     {637, [](cSystemData& s, uint32_t version) { s.Compat637 = version <= 616 ? 1 : 0; }},
-    {669, [](cSystemData& s, uint32_t) { s.Compat669 = 1; }},
+    {669, Set<&cSystemData::Compat669, 1>},
     {670,
      [](cSystemData& s, uint32_t) {
        s.nD3DDepth = 0;
@@ -174,28 +180,28 @@ constexpr Migration kMigrations[] = {
        SizeTo(s.IniEntries, kIniEntryCount);
        s.IniEntries[kIniEnglish].SetNumber("English", 0);
      }},
-    {677, [](cSystemData& s, uint32_t) { s.Compat677 = 1; }},
-    {695, [](cSystemData& s, uint32_t) { s.Compat695 = 1; }},
-    {696, [](cSystemData& s, uint32_t) { s.Compat696 = 1; }},
-    {697, [](cSystemData& s, uint32_t) { s.Compat697 = 1; }},
-    {721, [](cSystemData& s, uint32_t) { s.Compat721 = 1; }},
-    {728, [](cSystemData& s, uint32_t) { s.Compat728 = 1; }},
-    {733, [](cSystemData& s, uint32_t) { s.Compat733 = 1; }},
-    {744, [](cSystemData& s, uint32_t) { s.Compat744 = 1; }},
-    {749, [](cSystemData& s, uint32_t) { s.Compat749 = 1; }},
-    {752, [](cSystemData& s, uint32_t) { s.Compat752 = 1; }},
+    {677, Set<&cSystemData::Compat677, 1>},
+    {695, Set<&cSystemData::Compat695, 1>},
+    {696, Set<&cSystemData::Compat696, 1>},
+    {697, Set<&cSystemData::Compat697, 1>},
+    {721, Set<&cSystemData::Compat721, 1>},
+    {728, Set<&cSystemData::Compat728, 1>},
+    {733, Set<&cSystemData::Compat733, 1>},
+    {744, Set<&cSystemData::Compat744, 1>},
+    {749, Set<&cSystemData::Compat749, 1>},
+    {752, Set<&cSystemData::Compat752, 1>},
     {756,
      [](cSystemData& s, uint32_t) {
        SizeTo(s.SystemTexts, kSystemTextCount);
        InsertAtFixedLength<std::string>(s.SystemTexts, kTextPauseToMap, "マップへ戻る");
      }},
-    {757, [](cSystemData& s, uint32_t) { s.bStoryPauseToMap = 0; }},
+    {757, Set<&cSystemData::bStoryPauseToMap, 0>},
     {763, [](cSystemData& s, uint32_t) { s.Compat763A = s.Compat763B = 1; }},
-    {768, [](cSystemData& s, uint32_t) { s.Compat768 = 1; }},
-    {773, [](cSystemData& s, uint32_t) { s.Compat773 = 1; }},
-    {781, [](cSystemData& s, uint32_t) { s.Compat781 = 1; }},
-    {782, [](cSystemData& s, uint32_t) { s.Compat782 = 1; }},
-    {783, [](cSystemData& s, uint32_t) { s.Compat783 = 1; }},
+    {768, Set<&cSystemData::Compat768, 1>},
+    {773, Set<&cSystemData::Compat773, 1>},
+    {781, Set<&cSystemData::Compat781, 1>},
+    {782, Set<&cSystemData::Compat782, 1>},
+    {783, Set<&cSystemData::Compat783, 1>},
 };
 
 void Upgrade(cSystemData& s, uint32_t version) {

@@ -411,9 +411,14 @@ struct MigrationRow {
 
 void AsIs(SystemDatImage&) {}
 
+template <auto Field, int32_t Value>
+void Is(const cSystemData& s) {
+  EXPECT_EQ(s.*Field, Value);
+}
+
 const MigrationRow kMigrationRows[] = {
-    {113, "test-play flows", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.bKeepTestPlayFlows, 0); }},
-    {157, "title picture", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.bTitleMenuPicture, 0); }},
+    {113, "test-play flows", AsIs, Is<&cSystemData::bKeepTestPlayFlows, 0>},
+    {157, "title picture", AsIs, Is<&cSystemData::bTitleMenuPicture, 0>},
     {167, "score displays", AsIs,
      [](const cSystemData& s) {
        EXPECT_EQ(s.bMapShowsScore, 1);
@@ -443,7 +448,7 @@ const MigrationRow kMigrationRows[] = {
                                               "t15", "t16", "マップへ戻る", "リトライ", "マップへ戻る", "t17", "t18",
                                               "t19", "t20"}));
      }},
-    {170, "centred glyphs", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.bCentreGlyphs, 0); }},
+    {170, "centred glyphs", AsIs, Is<&cSystemData::bCentreGlyphs, 0>},
     {181, "two more ranking kinds and their names", [](SystemDatImage& image) { image.texts = Numbered("t", 25); },
      [](const cSystemData& s) {
        // The sets come from before the load; the file has none.
@@ -454,8 +459,8 @@ const MigrationRow kMigrationRows[] = {
                                               "t18", "t19", "マップへ戻る", "リトライ", "マップへ戻る", "t20", "t21",
                                               "t22", "t23"}));
      }},
-    {184, "replays", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.bReplay, 1); }},
-    {185, "extra lives for score", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.bScoreExtraLife, 1); }},
+    {184, "replays", AsIs, Is<&cSystemData::bReplay, 1>},
+    {185, "extra lives for score", AsIs, Is<&cSystemData::bScoreExtraLife, 1>},
     {186, "ranking sets before the file carries them", AsIs,
      [](const cSystemData& s) {
        // Kept from before the load, then filled up to five kinds.
@@ -481,7 +486,7 @@ const MigrationRow kMigrationRows[] = {
        EXPECT_EQ(s.bStoryRetryPrompt, 0);
        EXPECT_EQ(s.bMapShowsLives, 0);
      }},
-    {192, "test-play retry", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.bTestRetryResetsVars, 1); }},
+    {192, "test-play retry", AsIs, Is<&cSystemData::bTestRetryResetsVars, 1>},
     {193, "retry prompt texts", AsIs,
      [](const cSystemData& s) {
        EXPECT_EQ(s.SystemTexts,
@@ -496,20 +501,20 @@ const MigrationRow kMigrationRows[] = {
                                                        112, 113, 0, 114, 115, 116, 117, 118, 119, 120, 121, 122}));
      }},
     {202, "menu music loops", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.ScreenBgmLoop, (cCheckedVector<uint8_t>{1, 1, 1, 1})); }},
-    {205, "font face", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.nFontFace, 60); }},
+    {205, "font face", AsIs, Is<&cSystemData::nFontFace, 60>},
     {210, "carry mask gains group 9", AsIs,
      [](const cSystemData& s) {
        EXPECT_EQ(s.CarryMask, (cCheckedVector<uint8_t>{100, 101, 102, 103, 104, 105, 106, 107, 108, 0, 109, 110, 111,
                                                        112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123}));
      }},
-    {214, "Compat214", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat214, 1); }},
+    {214, "Compat214", AsIs, Is<&cSystemData::Compat214, 1>},
     {224, "pause retry items", AsIs,
      [](const cSystemData& s) {
        EXPECT_EQ(s.bStoryPauseRetry, 0);
        EXPECT_EQ(s.bChallengePauseRetry, 0);
      }},
-    {261, "Compat261", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat261, 1); }},
-    {272, "defeated characters", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.bKeepDefeated, 0); }},
+    {261, "Compat261", AsIs, Is<&cSystemData::Compat261, 1>},
+    {272, "defeated characters", AsIs, Is<&cSystemData::bKeepDefeated, 0>},
     {286, "System.ini gains Direct3D; VSync 4 becomes 2",
      [](SystemDatImage& image) {
        image.ini = IniKeys(9);
@@ -531,15 +536,15 @@ const MigrationRow kMigrationRows[] = {
        EXPECT_EQ(s.IniEntries[2].nIniValue, 2);
        EXPECT_EQ(s.IniEntries[3].nIniValue, 2);
      }},
-    {287, "invincible tint", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.bInvincibleTint, 0); }},
+    {287, "invincible tint", AsIs, Is<&cSystemData::bInvincibleTint, 0>},
     {289, "palette cycling in palette mode", [](SystemDatImage& image) { image.Raw("nColourMode") = 0; },
-     [](const cSystemData& s) { EXPECT_EQ(s.bColourCycle, 1); }},
+     Is<&cSystemData::bColourCycle, 1>},
     {289, "no palette cycling in 24-bit mode", [](SystemDatImage& image) { image.Raw("nColourMode") = 1; },
-     [](const cSystemData& s) { EXPECT_EQ(s.bColourCycle, 0); }},
+     Is<&cSystemData::bColourCycle, 0>},
     {501, "forget mask", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.ForgetMask, cCheckedVector<uint8_t>(25, 0)); }},
-    {515, "colour cycle step", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.nColourCycleStep, 16); }},
-    {525, "Compat525", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat525, 1); }},
-    {555, "Compat555", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat555, 1); }},
+    {515, "colour cycle step", AsIs, Is<&cSystemData::nColourCycleStep, 16>},
+    {525, "Compat525", AsIs, Is<&cSystemData::Compat525, 1>},
+    {555, "Compat555", AsIs, Is<&cSystemData::Compat555, 1>},
     {567, "System.ini gains DD_VideoStretch", [](SystemDatImage& image) { image.ini = IniKeys(6); },
      [](const cSystemData& s) {
        EXPECT_EQ(Keys(s.IniEntries), (std::vector<std::string>{"k0", "k1", "k2", "k3", "D3D_FontCache", "DD_FontCache",
@@ -568,9 +573,9 @@ const MigrationRow kMigrationRows[] = {
        EXPECT_EQ(s.StatusItems[3].bWarnPercent, 1);
        EXPECT_EQ(s.StatusItems[4].nWarnLevel, 0);
      }},
-    {617, "Compat637 on up to 616", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat637, 1); }},
-    {621, "Compat637 off from 617", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat637, 0); }},
-    {669, "Compat669", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat669, 1); }},
+    {617, "Compat637 on up to 616", AsIs, Is<&cSystemData::Compat637, 1>},
+    {621, "Compat637 off from 617", AsIs, Is<&cSystemData::Compat637, 0>},
+    {669, "Compat669", AsIs, Is<&cSystemData::Compat669, 1>},
     {670, "colour depths", AsIs,
      [](const cSystemData& s) {
        EXPECT_EQ(s.nD3DDepth, 0);
@@ -587,16 +592,16 @@ const MigrationRow kMigrationRows[] = {
        EXPECT_EQ(s.RegisterModes, (cCheckedVector<std::string>{"old", "手動登録（登録名固定）", "自動登録（登録名入力）",
                                                                "自動登録（登録名固定）"}));
      }},
-    {677, "Compat677", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat677, 1); }},
-    {695, "Compat695", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat695, 1); }},
-    {696, "Compat696", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat696, 1); }},
-    {697, "Compat697", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat697, 1); }},
-    {721, "Compat721", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat721, 1); }},
-    {728, "Compat728", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat728, 1); }},
-    {733, "Compat733", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat733, 1); }},
-    {744, "Compat744", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat744, 1); }},
-    {749, "Compat749", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat749, 1); }},
-    {752, "Compat752", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat752, 1); }},
+    {677, "Compat677", AsIs, Is<&cSystemData::Compat677, 1>},
+    {695, "Compat695", AsIs, Is<&cSystemData::Compat695, 1>},
+    {696, "Compat696", AsIs, Is<&cSystemData::Compat696, 1>},
+    {697, "Compat697", AsIs, Is<&cSystemData::Compat697, 1>},
+    {721, "Compat721", AsIs, Is<&cSystemData::Compat721, 1>},
+    {728, "Compat728", AsIs, Is<&cSystemData::Compat728, 1>},
+    {733, "Compat733", AsIs, Is<&cSystemData::Compat733, 1>},
+    {744, "Compat744", AsIs, Is<&cSystemData::Compat744, 1>},
+    {749, "Compat749", AsIs, Is<&cSystemData::Compat749, 1>},
+    {752, "Compat752", AsIs, Is<&cSystemData::Compat752, 1>},
     {756, "pause menu back-to-map text", AsIs,
      [](const cSystemData& s) {
        EXPECT_EQ(s.SystemTexts[21], "t21");
@@ -604,17 +609,17 @@ const MigrationRow kMigrationRows[] = {
        EXPECT_EQ(s.SystemTexts[23], "t22");
        EXPECT_EQ(s.SystemTexts[28], "t27");
      }},
-    {757, "pause back-to-map item", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.bStoryPauseToMap, 0); }},
+    {757, "pause back-to-map item", AsIs, Is<&cSystemData::bStoryPauseToMap, 0>},
     {763, "Compat763A and B", AsIs,
      [](const cSystemData& s) {
        EXPECT_EQ(s.Compat763A, 1);
        EXPECT_EQ(s.Compat763B, 1);
      }},
-    {768, "Compat768", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat768, 1); }},
-    {773, "Compat773", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat773, 1); }},
-    {781, "Compat781", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat781, 1); }},
-    {782, "Compat782", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat782, 1); }},
-    {783, "Compat783", AsIs, [](const cSystemData& s) { EXPECT_EQ(s.Compat783, 1); }},
+    {768, "Compat768", AsIs, Is<&cSystemData::Compat768, 1>},
+    {773, "Compat773", AsIs, Is<&cSystemData::Compat773, 1>},
+    {781, "Compat781", AsIs, Is<&cSystemData::Compat781, 1>},
+    {782, "Compat782", AsIs, Is<&cSystemData::Compat782, 1>},
+    {783, "Compat783", AsIs, Is<&cSystemData::Compat783, 1>},
 };
 
 TEST(SystemDataTest, EachUpgradeStepChangesTheFilesBeforeIt) {
