@@ -122,7 +122,8 @@ class cSystemData : public cRecord {
   int32_t StartLivesFor(int playMode) const;
 };
 
-// Loads data\System.dat (or `path`) into `system` and checks its music
-// numbers against the `bgmCount` entries of the music database. False, with
-// `system` untouched, when the file cannot be read, is too new or is damaged.
+// Loads the System.dat at `path` (data\System.dat at start-up) into `system`
+// and checks its music numbers against the `bgmCount` entries of the music
+// database. False, with `system` untouched, when the file cannot be read, is
+// too new or is damaged.
 bool LoadSystemData(cSystemData& system, const char* path, uint32_t bgmCount);
