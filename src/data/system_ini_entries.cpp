@@ -1,0 +1,90 @@
+#include "data/system_ini_entries.h"
+
+// Every version carries the same four fields.
+void cOptionEntry::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
+  r.Field(nIniKind);
+  r.Field(nIniValue);
+  r.String(IniKey);
+  r.String(IniText);
+}
+
+void cOptionEntry::SetNumber(const char* key, int32_t value) {
+  IniKey = key;
+  nIniKind = kIniKindNumber;
+  nIniValue = value;
+}
+
+void cOptionEntry::SetText(const char* key, const char* text) {
+  IniKey = key;
+  nIniKind = kIniKindText;
+  IniText = text;
+}
+
+cCheckedVector<cOptionEntry> DefaultIniEntries() {
+  cCheckedVector<cOptionEntry> entries(kIniEntryCount);
+  entries[kIniDirect3D].SetNumber("Direct3D", 2);
+  entries[kIniWindowMode].SetNumber("WindowMode", 0);
+  entries[kIniBpp].SetNumber("Bpp", 0);
+  entries[kIniVSync].SetNumber("VSync", 2);
+  entries[kIniD3DFontCache].SetNumber("D3D_FontCache", 0);
+  entries[kIniDDFontCache].SetNumber("DD_FontCache", 1);
+  entries[kIniDDVideoStretch].SetNumber("DD_VideoStretch", 0);
+  entries[kIniShowFps].SetNumber("ShowFps", 1);
+  entries[kIniFreeStage].SetText("FreeStage", "");
+  entries[kIniEnglish].SetNumber("English", 0);
+  return entries;
+}
+
+int FindIniEntry(const cCheckedVector<cOptionEntry>& entries, const char* key) {
+  int index = 0;
+  for (const cOptionEntry& entry : entries) {
+    if (entry.IniKey == key) return index;
+    ++index;
+  }
+  return -1;
+}
+
+const char* const FontNameTable[kFontFaceCount] = {
+    "System", "Terminal", "FixedSys", "Roman",
+    "Script", "Modern", "Small Fonts", "MS Serif",
+    "WST_Czec", "WST_Engl", "WST_Fren", "WST_Germ",
+    "WST_Ital", "WST_Span", "WST_Swed", "Courier",
+    "MS Sans Serif", "Marlett", "Arial", "Arial CE",
+    "Arial CYR", "Arial Greek", "Arial TUR", "Arial Baltic",
+    "Courier New", "Courier New CE", "Courier New CYR", "Courier New Greek",
+    "Courier New TUR", "Courier New Baltic", "Lucida Console", "Lucida Sans Unicode",
+    "Times New Roman", "Times New Roman CE", "Times New Roman CYR", "Times New Roman Greek",
+    "Times New Roman TUR", "Times New Roman Baltic", "Wingdings", "Symbol",
+    "Verdana", "Arial Black", "Comic Sans MS", "Impact",
+    "Georgia", "Franklin Gothic Medium", "Palatino Linotype", "Tahoma",
+    "Trebuchet MS", "Webdings", "Estrangelo Edessa", "Gautami",
+    "Latha", "Mangal", "MV Boli", "Raavi",
+    "Shruti", "Tunga", "Sylfaen", "ＭＳ ゴシック",
+    "ＭＳ Ｐゴシック", "MS UI Gothic", "ＭＳ 明朝", "ＭＳ Ｐ明朝",
+    "Microsoft Sans Serif", "Gulim", "GulimChe", "Dotum",
+    "DotumChe", "Batang", "BatangChe", "Gungsuh",
+    "GungsuhChe", "SimSun", "NSimSun", "SimSun-PUA",
+    "SimHei", "MingLiU", "PMingLiU", "Arial Narrow",
+    "Book Antiqua", "Bookman Old Style", "Century", "Century Gothic",
+    "Garamond", "MS Outlook", "HGｺﾞｼｯｸE", "HGPｺﾞｼｯｸE",
+    "HGSｺﾞｼｯｸE", "HG丸ｺﾞｼｯｸM-PRO", "HG創英角ｺﾞｼｯｸUB", "HGP創英角ｺﾞｼｯｸUB",
+    "HGS創英角ｺﾞｼｯｸUB", "HG創英角ﾎﾟｯﾌﾟ体", "HGP創英角ﾎﾟｯﾌﾟ体", "HGS創英角ﾎﾟｯﾌﾟ体",
+    "HG正楷書体-PRO", "InMusicSym", "Kartika", "Vrinda",
+    "メイリオ", "MT Extra", "HGｺﾞｼｯｸM", "HGPｺﾞｼｯｸM",
+    "HGSｺﾞｼｯｸM", "HG行書体", "HGP行書体", "HGS行書体",
+    "HG教科書体", "HGP教科書体", "HGS教科書体", "HG明朝B",
+    "HGP明朝B", "HGS明朝B", "HG明朝E", "HGP明朝E",
+    "HGS明朝E", "HG創英ﾌﾟﾚｾﾞﾝｽEB", "HGP創英ﾌﾟﾚｾﾞﾝｽEB", "HGS創英ﾌﾟﾚｾﾞﾝｽEB",
+    "OCRB", "Sydnie", "",
+};
+
+const char* FontNameOf(int32_t face) {
+  // The stored choice is not checked on load; an unknown face falls back to
+  // the default rather than reading outside the table.
+  if (face < 0 || face >= kFontFaceCount) face = kDefaultFontFace;
+  return FontNameTable[face];
+}
+
+const char* const ColourModeLabels[3] = {"256色(8bit) カラーパレットあり", "1677万色(24bit) カラーパレットなし", ""};
+const char* const DDDepthLabels[4] = {"32bit(1677万色)", "16bit(32768色)", "8bit(256色)", ""};
+const char* const D3DDepthLabels[3] = {"32bit(1677万色)", "16bit(32768色)", ""};
