@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "data/record_images.h"
+#include "data/flow_images.h"
 
 namespace {
 
@@ -10,22 +10,13 @@ using testutil::ByteBuilder;
 using testutil::LoadImage;
 using testutil::RawRecord;
 using testutil::SaveImage;
-using testutil::StoredField;
+using testutil::kCondLayout;
 
-// Stored fields of a condition, numbered in file order.
+// Stored fields of a condition, numbered in file order as kCondLayout numbers them.
 enum CondField {
   kKind = 1, kValue, kRandomMin, kRandomMax, kSubject, kItem, kLeftKind, kLeftScope, kIndex,
   kRightKind, kRightSubject, kRightItem, kRightScope, kRightIndex, kOp, kClampRight, kShape,
   kDropped1 = 101, kDropped2,
-};
-
-const std::vector<StoredField> kCondLayout = {
-    {kKind, 1},          {kValue, 4},
-    {kDropped1, 2, 1, 0, 110}, {kDropped2, 2, 1, 0, 110},
-    {kRandomMin, 4, 1, 110}, {kRandomMax, 4, 1, 110}, {kSubject, 1, 1, 110},    {kItem, 1, 1, 110},
-    {kLeftKind, 1, 1, 110},  {kLeftScope, 1, 1, 110}, {kIndex, 2, 1, 110},      {kRightKind, 1, 1, 110},
-    {kRightSubject, 1, 1, 110}, {kRightItem, 1, 1, 110}, {kRightScope, 1, 1, 110}, {kRightIndex, 2, 1, 110},
-    {kOp, 1},            {kClampRight, 1, 1, 43}, {kShape, 1},
 };
 
 ByteBuilder CondImage(uint32_t version, const std::map<int, int64_t>& values) {

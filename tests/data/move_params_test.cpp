@@ -1,27 +1,14 @@
 #include "data/move_params.h"
 
-#include "data/record_images.h"
+#include "data/flow_images.h"
 
 namespace {
 
+using testutil::EveryFieldNumbered;
 using testutil::LoadImage;
 using testutil::RawRecord;
 using testutil::SaveImage;
-using testutil::StoredField;
-
-// Stored fields of the movement record, numbered in file order.
-const std::vector<StoredField> kMoveLayout = {
-    {1, 1},  {2, 1},  {3, 2},  {4, 2},  {5, 1, 1, 158}, {6, 1},  {7, 1},  {8, 2},  {9, 2},
-    {10, 2}, {11, 2}, {12, 1}, {13, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1},
-    {20, 1, 1, 162}, {21, 1}, {22, 2}, {23, 2}, {24, 2}, {25, 2}, {26, 1, 1, 159}, {27, 2},
-    {28, 2}, {29, 1}, {30, 2}, {31, 8}, {32, 1, 1, 162}, {33, 1, 1, 767},
-};
-
-std::map<int, int64_t> EveryFieldNumbered() {
-  std::map<int, int64_t> values;
-  for (const StoredField& field : kMoveLayout) values[field.number] = field.number;
-  return values;
-}
+using testutil::kMoveLayout;
 
 class MoveParamsTest : public testutil::LoggedTest {};
 
@@ -48,7 +35,7 @@ TEST_F(MoveParamsTest, DefaultsOfANewRecord) {
 }
 
 TEST_F(MoveParamsTest, CurrentImageFillsEveryFieldInFileOrder) {
-  const std::vector<uint8_t> image = RawRecord(kMoveLayout, CurDataVersion, EveryFieldNumbered()).bytes();
+  const std::vector<uint8_t> image = RawRecord(kMoveLayout, CurDataVersion, EveryFieldNumbered(kMoveLayout)).bytes();
   cEdMove m;
   ASSERT_TRUE(LoadImage(m, image));
   const int64_t members[] = {m.destMode,     m.direction,     m.angle,           m.anglePerClone, m.angleMirror,
@@ -76,7 +63,7 @@ TEST_F(MoveParamsTest, OldFilesLoadWithTheLaterSwitchesOff) {
     cEdMove move;
     move.keepFacing = move.distanceUnit = move.ownAnime = 1;
     move.targetSlot = 0;
-    ASSERT_TRUE(LoadImage(move, RawRecord(kMoveLayout, c.version, EveryFieldNumbered()).bytes(), c.version)) << c.version;
+    ASSERT_TRUE(LoadImage(move, RawRecord(kMoveLayout, c.version, EveryFieldNumbered(kMoveLayout)).bytes(), c.version)) << c.version;
     EXPECT_EQ(move.angleMirror, c.angleMirror) << c.version;
     EXPECT_EQ(move.keepFacing, c.keepFacing) << c.version;
     EXPECT_EQ(move.distanceUnit, c.distanceUnit) << c.version;
@@ -88,7 +75,7 @@ TEST_F(MoveParamsTest, OldFilesLoadWithTheLaterSwitchesOff) {
 }
 
 TEST_F(MoveParamsTest, TruncatedImageFailsCleanly) {
-  const std::vector<uint8_t> image = RawRecord(kMoveLayout, CurDataVersion, EveryFieldNumbered()).bytes();
+  const std::vector<uint8_t> image = RawRecord(kMoveLayout, CurDataVersion, EveryFieldNumbered(kMoveLayout)).bytes();
   for (size_t length : {size_t{0}, size_t{3}, size_t{20}, image.size() - 5, image.size() - 1}) {
     cEdMove move;
     EXPECT_FALSE(LoadImage(move, {image.begin(), image.begin() + static_cast<ptrdiff_t>(length)})) << length;

@@ -2,37 +2,21 @@
 
 #include <span>
 
-#include "data/record_images.h"
+#include "data/flow_images.h"
 
 namespace {
 
+using testutil::EveryFieldNumbered;
 using testutil::LoadImage;
 using testutil::RawRecord;
 using testutil::SaveImage;
-using testutil::StoredField;
-
-// Stored fields of the shot record, numbered in file order.
-const std::vector<StoredField> kShotLayout = {
-    {1, 1},  {2, 1},  {3, 2, 3}, {4, 1, 1, 671}, {5, 1}, {6, 1}, {7, 1, 1, 767}, {8, 2}, {9, 2},
-    {10, 1, 1, 158}, {11, 2}, {12, 1}, {13, 1}, {14, 2}, {15, 2}, {16, 2}, {17, 2}, {18, 1}, {19, 1},
-    {20, 2}, {21, 1}, {22, 1}, {23, 1}, {24, 1}, {25, 1}, {26, 1}, {27, 1}, {28, 1}, {29, 2, 3},
-    {30, 1, 1, 767}, {31, 1, 1, 211}, {32, 2}, {33, 2}, {34, 1, 1, 213}, {35, 2, 1, 213}, {36, 2, 1, 213},
-    {37, 2}, {38, 1}, {39, 2}, {40, 1}, {41, 1}, {42, 2}, {43, 2}, {44, 1}, {45, 1}, {46, 1, 1, 636},
-    {47, 1}, {48, 1}, {49, 4}, {50, 2}, {51, 1}, {52, 2}, {53, 1}, {54, 2}, {55, 1}, {56, 1},
-    {57, 1, 1, 197}, {58, 1}, {59, 2}, {60, 1}, {61, 1}, {62, 1}, {63, 1, 1, 762}, {64, 1, 1, 762},
-};
+using testutil::kShotLayout;
 
 enum ShotField {
   kRefObject = 4, kAngleMirror = 10, kMovement = 28, kScrollSync = 31, kAccelOn = 34, kAccel = 35,
   kAccelPerVolley = 36, kPassCharas = 45, kPassBlockCharas = 46, kHitEffect = 52, kUndoOnShot = 56,
   kUndoOnChara = 57, kSizeFactor = 26,
 };
-
-std::map<int, int64_t> EveryFieldNumbered() {
-  std::map<int, int64_t> values;
-  for (const StoredField& field : kShotLayout) values[field.number] = field.number;
-  return values;
-}
 
 class ShotParamsTest : public testutil::LoadContextTest {};
 
@@ -49,7 +33,7 @@ TEST_F(ShotParamsTest, LayoutPerVersion) {
 
 // The members in declaration order, each with its file number.
 TEST_F(ShotParamsTest, CurrentImageFillsEveryFieldInFileOrder) {
-  const std::vector<uint8_t> image = RawRecord(kShotLayout, CurDataVersion, EveryFieldNumbered()).bytes();
+  const std::vector<uint8_t> image = RawRecord(kShotLayout, CurDataVersion, EveryFieldNumbered(kShotLayout)).bytes();
   cEdShot s;
   ASSERT_TRUE(LoadImage(s, image));
   const std::pair<int64_t, int> members[] = {
@@ -162,7 +146,7 @@ TEST_F(ShotParamsTest, ParameterRangesHoldTheirDefaults) {
 }
 
 TEST_F(ShotParamsTest, TruncatedImageFailsCleanly) {
-  const std::vector<uint8_t> image = RawRecord(kShotLayout, CurDataVersion, EveryFieldNumbered()).bytes();
+  const std::vector<uint8_t> image = RawRecord(kShotLayout, CurDataVersion, EveryFieldNumbered(kShotLayout)).bytes();
   for (size_t length = 0; length < image.size(); length += 7) {
     cEdShot shot;
     EXPECT_FALSE(LoadImage(shot, {image.begin(), image.begin() + static_cast<ptrdiff_t>(length)})) << length;
