@@ -7,6 +7,7 @@
 namespace {
 
 using testutil::ByteBuilder;
+using testutil::CondListImage;
 using testutil::LoadImage;
 using testutil::RawRecord;
 using testutil::SaveImage;
@@ -82,13 +83,7 @@ TEST_F(ConditionTest, Version109ImageSkipsTheTwoDroppedWords) {
 }
 
 TEST_F(ConditionTest, UpgradesStepByStep) {
-  struct Case {
-    const char* what;
-    uint32_t version;
-    std::map<int, int64_t> stored;
-    std::map<int, int64_t> expected;
-  };
-  const Case cases[] = {
+  const testutil::UpgradeCase cases[] = {
       {"old kinds 5 and up moved up two", 159, {{kKind, 5}}, {{kKind, 7}}},
       {"kind 4 stayed", 159, {{kKind, 4}}, {{kKind, 4}}},
       {"in the kind's width", 159, {{kKind, 127}}, {{kKind, -127}}},
@@ -116,14 +111,14 @@ TEST_F(ConditionTest, UpgradesStepByStep) {
       {"not kind 6", 766, {{kKind, 6}, {kSubject, 3}}, {{kSubject, 3}}},
       {"current as stored", CurDataVersion, {{kKind, 5}, {kSubject, 2}, {kItem, 9}}, {{kKind, 5}, {kSubject, 2}, {kItem, 9}}},
   };
-  for (const Case& c : cases) {
+  for (const testutil::UpgradeCase& c : cases) {
     cCond cond;
     ASSERT_TRUE(LoadImage(cond, CondImage(c.version, c.stored).bytes(), c.version)) << c.what;
     const std::map<int, int64_t> actual = {
         {kKind, cond.kind},       {kSubject, cond.subject}, {kItem, cond.item},
         {kLeftKind, cond.leftKind}, {kRightKind, cond.rightKind}, {kRightSubject, cond.rightSubject},
         {kRightItem, cond.rightItem}, {kOp, cond.op}};
-    for (const auto& [field, value] : c.expected) EXPECT_EQ(actual.at(field), value) << c.what << ", field " << field;
+    testutil::ExpectFields(actual, c.expected, c.what);
   }
 }
 
@@ -136,24 +131,22 @@ TEST_F(ConditionTest, CondListStoresItsConditionsFromVersion766) {
   EXPECT_EQ(list.mode, 1);
   EXPECT_EQ(list.conditions.size(), 2u) << "not stored: kept";
 
-  ASSERT_TRUE(LoadImage(list, ByteBuilder().I32(2).I8(1).I8(0).I32(0).U32(1)
-                                  .Bytes(CondImage(766, {{kKind, 4}, {kSubject, 2}}).bytes()).bytes(), 766));
+  ASSERT_TRUE(LoadImage(list, CondListImage(766, 1, 0, {CondImage(766, {{kKind, 4}, {kSubject, 2}})}).bytes(), 766));
   ASSERT_EQ(list.conditions.size(), 1u);
   EXPECT_EQ(list.conditions[0].subject, 5) << "each condition upgrades";
 
   list.conditions[0] = cCond{};
   list.conditions[0].kind = 1;
   list.conditions[0].value = 5;
-  EXPECT_EQ(SaveImage(list), ByteBuilder().I32(2).I8(1).I8(0).I32(0).U32(1)
-                                 .Bytes(CondImage(CurDataVersion, {{kKind, 1}, {kValue, 5}}).bytes()).bytes());
+  EXPECT_EQ(SaveImage(list),
+            CondListImage(CurDataVersion, 1, 0, {CondImage(CurDataVersion, {{kKind, 1}, {kValue, 5}})}).bytes());
 }
 
 TEST_F(ConditionTest, DamagedListFailsCleanly) {
   cCondList list;
   EXPECT_FALSE(LoadImage(list, ByteBuilder().I32(2).I8(1).I8(0).I32(0).U32(0x7fffffff).bytes()));
   EXPECT_TRUE(list.conditions.empty());
-  const std::vector<uint8_t> image = ByteBuilder().I32(2).I8(1).I8(0).I32(0).U32(1)
-                                         .Bytes(CondImage(CurDataVersion, {{kKind, 1}}).bytes()).bytes();
+  const std::vector<uint8_t> image = CondListImage(CurDataVersion, 1, 0, {CondImage(CurDataVersion, {{kKind, 1}})}).bytes();
   for (size_t length = 0; length < image.size(); ++length) {
     cCondList cut;
     EXPECT_FALSE(LoadImage(cut, {image.begin(), image.begin() + static_cast<ptrdiff_t>(length)})) << length;

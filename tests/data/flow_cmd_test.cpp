@@ -345,36 +345,29 @@ TEST_F(FlowCmdTest, ValidateRefsResetsMissingDefinitions) {
     int8_t sourceAfter;
     int16_t indexAfter;
   };
-  const Case shotCases[] = {
-      {"shot item, common", 11, 1, 30, 0, 0},  {"shot item in range", 11, 1, 29, 1, 29},
-      {"sword item, stage", 12, 2, 5, 0, 0},   {"no item", 11, 0, 999, 0, 999},
-      {"unknown source", 12, 3, 999, 3, 999},  {"unsigned", 11, 1, -1, 0, 0},
-  };
-  for (const Case& c : shotCases) {
-    cFlowCmd command;
-    command.kind = c.kind;
-    command.shot = std::make_shared<cEdShot>();
-    command.shot->itemSource = c.source;
-    command.shot->itemIndex = c.index;
-    command.ValidateRefs();
-    EXPECT_EQ(command.shot->itemSource, c.sourceAfter) << c.what;
-    EXPECT_EQ(command.shot->itemIndex, c.indexAfter) << c.what;
-  }
-  const Case summonCases[] = {
-      {"block, common", 13, 0, 10, 0, 1},  {"block in range", 13, 0, 9, 0, 9},
+  // Shots and swords name an item by 1 common or 2 stage palette; summons
+  // name a definition by 0 common or 1 stage palette.
+  const Case cases[] = {
+      {"shot item, common", 11, 1, 30, 0, 0},    {"shot item in range", 11, 1, 29, 1, 29},
+      {"sword item, stage", 12, 2, 5, 0, 0},     {"no item", 11, 0, 999, 0, 999},
+      {"unknown item source", 12, 3, 999, 3, 999}, {"unsigned", 11, 1, -1, 0, 0},
+      {"block, common", 13, 0, 10, 0, 1},        {"block in range", 13, 0, 9, 0, 9},
       {"block, stage has none", 13, 1, 1, 1, 0}, {"chara, common", 14, 0, 20, 0, 1},
-      {"chara, stage", 14, 1, 4, 1, 1},    {"item, common", 15, 0, 30, 0, 1},
-      {"item, stage in range", 15, 1, 4, 1, 4}, {"unknown source", 15, 2, 999, 2, 999},
+      {"chara, stage", 14, 1, 4, 1, 1},          {"item, common", 15, 0, 30, 0, 1},
+      {"item, stage in range", 15, 1, 4, 1, 4},  {"unknown summon source", 15, 2, 999, 2, 999},
   };
-  for (const Case& c : summonCases) {
+  for (const Case& c : cases) {
+    const bool summon = c.kind >= 13;
+    int8_t cEdShot::*source = summon ? &cEdShot::summonSource : &cEdShot::itemSource;
+    int16_t cEdShot::*index = summon ? &cEdShot::summonIndex : &cEdShot::itemIndex;
     cFlowCmd command;
     command.kind = c.kind;
     command.shot = std::make_shared<cEdShot>();
-    command.shot->summonSource = c.source;
-    command.shot->summonIndex = c.index;
+    (*command.shot).*source = c.source;
+    (*command.shot).*index = c.index;
     command.ValidateRefs();
-    EXPECT_EQ(command.shot->summonSource, c.sourceAfter) << c.what;
-    EXPECT_EQ(command.shot->summonIndex, c.indexAfter) << c.what;
+    EXPECT_EQ((*command.shot).*source, c.sourceAfter) << c.what;
+    EXPECT_EQ((*command.shot).*index, c.indexAfter) << c.what;
   }
   // "アイテムの取得": p[0] the palette, p[1] the item.
   const std::pair<Params, Params> getItem[] = {

@@ -72,6 +72,21 @@ inline bool LoadImage(cRecord& record, const std::vector<uint8_t>& bytes, uint32
   return in.ok() && in.remaining() == 0;
 }
 
+// An old image with some stored fields, and the fields it must load into.
+struct UpgradeCase {
+  const char* what;
+  uint32_t version;
+  std::map<int, int64_t> stored;
+  std::map<int, int64_t> expected;
+};
+
+// Expects each field of `expected` to hold its value in `actual`, both
+// keyed by field number.
+inline void ExpectFields(const std::map<int, int64_t>& actual, const std::map<int, int64_t>& expected,
+                         const char* what) {
+  for (const auto& [field, value] : expected) EXPECT_EQ(actual.at(field), value) << what << ", field " << field;
+}
+
 // Database sizes of 100 entries, three sword types and palettes of 50
 // entries per list; the previous context comes back after the test.
 class LoadContextTest : public LoggedTest {

@@ -57,13 +57,7 @@ TEST_F(ShotParamsTest, CurrentImageFillsEveryFieldInFileOrder) {
 }
 
 TEST_F(ShotParamsTest, UpgradesStepByStep) {
-  struct Case {
-    const char* what;
-    uint32_t version;
-    std::map<int, int64_t> stored;
-    std::map<int, int64_t> expected;
-  };
-  const Case cases[] = {
+  const testutil::UpgradeCase cases[] = {
       {"no angle mirror before 158", 157, {}, {{kAngleMirror, 0}}},
       {"one undo switch before 197", 196, {{kUndoOnShot, 1}}, {{kUndoOnChara, 1}}},
       {"two from 197", 197, {{kUndoOnShot, 1}, {kUndoOnChara, 0}}, {{kUndoOnChara, 0}}},
@@ -76,7 +70,7 @@ TEST_F(ShotParamsTest, UpgradesStepByStep) {
       {"apart from 636", 636, {{kPassCharas, 1}, {kPassBlockCharas, 0}}, {{kPassBlockCharas, 0}}},
       {"reference the target before 671", 670, {}, {{kRefObject, 0}}},
   };
-  for (const Case& c : cases) {
+  for (const testutil::UpgradeCase& c : cases) {
     cEdShot shot;
     // Members an old file lacks start from values the upgrade must replace.
     shot.angleMirror = shot.undoOnChara = shot.scrollSync = shot.accelOn = shot.passBlockCharas = shot.refObject = 9;
@@ -86,7 +80,7 @@ TEST_F(ShotParamsTest, UpgradesStepByStep) {
         {kAngleMirror, shot.angleMirror}, {kUndoOnChara, shot.undoOnChara}, {kScrollSync, shot.scrollSync},
         {kAccelOn, shot.accelOn},         {kAccel, shot.accel},             {kAccelPerVolley, shot.accelPerVolley},
         {kPassBlockCharas, shot.passBlockCharas}, {kRefObject, shot.refObject}};
-    for (const auto& [field, value] : c.expected) EXPECT_EQ(actual.at(field), value) << c.what << ", field " << field;
+    testutil::ExpectFields(actual, c.expected, c.what);
   }
 }
 
