@@ -1,0 +1,3 @@
+#include "data/load_context.h"
+
+cLoadContext LoadContext;
