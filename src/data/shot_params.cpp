@@ -126,16 +126,16 @@ double cEdShot::GetOffsetY(int32_t volley, int32_t facing) const {
 
 namespace {
 
-constexpr ShotParamRange kUnused = {"", 0, 0, 0};
-constexpr ShotParamRange kGapBlocks = {"間隔(hbl)", 0, 40, 0};
-constexpr ShotParamRange kCourseChange = {"軌道変更(hbl)", 0, 40, 0};
-constexpr ShotParamRange kTargetGroup = {"対象勢力", 0, 7, 0};
-constexpr ShotParamRange kHomingStart = {"誘導開始(hbl)", 0, 40, 0};
-constexpr ShotParamRange kHomingEnd = {"誘導終了(hbl)", 0, 999, 999};
+constexpr cParamRange kUnused = {"", 0, 0, 0};
+constexpr cParamRange kGapBlocks = {"間隔(hbl)", 0, 40, 0};
+constexpr cParamRange kCourseChange = {"軌道変更(hbl)", 0, 40, 0};
+constexpr cParamRange kTargetGroup = {"対象勢力", 0, 7, 0};
+constexpr cParamRange kHomingStart = {"誘導開始(hbl)", 0, 40, 0};
+constexpr cParamRange kHomingEnd = {"誘導終了(hbl)", 0, 999, 999};
 
 }  // namespace
 
-constexpr std::array<std::array<ShotParamRange, 3>, 6> ShotFormationParamRanges = {{
+constexpr std::array<std::array<cParamRange, 3>, 6> ShotFormationParamRanges = {{
     {{kGapBlocks, kUnused, kUnused}},                                                   // 直進A
     {{kGapBlocks, kUnused, kUnused}},                                                   // 直進B
     {{{"角度", 0, 180, 30}, kUnused, kUnused}},                                          // 拡散
@@ -144,7 +144,7 @@ constexpr std::array<std::array<ShotParamRange, 3>, 6> ShotFormationParamRanges 
     {{{"距離(hbl)", 0, 40, 6}, kUnused, kUnused}},                                       // 包囲
 }};
 
-constexpr std::array<std::array<ShotParamRange, 3>, 10> ShotMovementParamRanges = {{
+constexpr std::array<std::array<cParamRange, 3>, 10> ShotMovementParamRanges = {{
     {{kUnused, kUnused, kUnused}},                                                      // 直進
     {{kCourseChange, kUnused, kUnused}},                                                // 主人公を狙う
     {{kCourseChange, kTargetGroup, kUnused}},                                           // 近いキャラを狙う

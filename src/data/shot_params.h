@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "data/param_range.h"
 #include "data/record.h"
 
 class cEdShot : public cRecord {
@@ -94,14 +95,7 @@ class cEdShot : public cRecord {
   void Upgrade(uint32_t version);
 };
 
-// The meaning and range of one entry of formationParams or movementParams;
-// an empty label: the entry means nothing there.
-struct ShotParamRange {
-  const char* label;  // Shift-JIS
-  int16_t min;
-  int16_t max;
-  int32_t defaultValue;
-};
-
-extern const std::array<std::array<ShotParamRange, 3>, 6> ShotFormationParamRanges;
-extern const std::array<std::array<ShotParamRange, 3>, 10> ShotMovementParamRanges;
+// The meaning and range of each entry of formationParams and movementParams;
+// an empty name: the entry means nothing there.
+extern const std::array<std::array<cParamRange, 3>, 6> ShotFormationParamRanges;
+extern const std::array<std::array<cParamRange, 3>, 10> ShotMovementParamRanges;

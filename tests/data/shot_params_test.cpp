@@ -125,18 +125,18 @@ TEST_F(ShotParamsTest, OffsetsMirrorForFacingRight) {
 }
 
 TEST_F(ShotParamsTest, ParameterRangesHoldTheirDefaults) {
-  for (const auto& table : {std::span<const std::array<ShotParamRange, 3>>(ShotFormationParamRanges),
-                            std::span<const std::array<ShotParamRange, 3>>(ShotMovementParamRanges)})
+  for (const auto& table : {std::span<const std::array<cParamRange, 3>>(ShotFormationParamRanges),
+                            std::span<const std::array<cParamRange, 3>>(ShotMovementParamRanges)})
     for (const auto& entries : table)
-      for (const ShotParamRange& range : entries) {
-        EXPECT_LE(range.min, range.defaultValue) << range.label;
-        EXPECT_LE(range.defaultValue, range.max) << range.label;
+      for (const cParamRange& range : entries) {
+        EXPECT_LE(range.minimum, range.defaultValue) << range.name;
+        EXPECT_LE(range.defaultValue, range.maximum) << range.name;
       }
-  EXPECT_EQ(ShotFormationParamRanges[3][1].min, 1);
+  EXPECT_EQ(ShotFormationParamRanges[3][1].minimum, 1);
   EXPECT_EQ(ShotFormationParamRanges[5][0].defaultValue, 6);
-  EXPECT_EQ(ShotMovementParamRanges[5][1].max, 999);
-  EXPECT_EQ(ShotMovementParamRanges[8][2].max, 359);
-  EXPECT_STREQ(ShotMovementParamRanges[0][0].label, "");
+  EXPECT_EQ(ShotMovementParamRanges[5][1].maximum, 999);
+  EXPECT_EQ(ShotMovementParamRanges[8][2].maximum, 359);
+  EXPECT_STREQ(ShotMovementParamRanges[0][0].name, "");
 }
 
 TEST_F(ShotParamsTest, TruncatedImageFailsCleanly) {
