@@ -51,6 +51,13 @@ int WriteECLine(const std::string& text) {
   return 1;
 }
 
+// The report line comes first; the EC log sees it only when that worked.
+int WriteReportAndECLine(const std::string& text) {
+  if (!WriteReportLine(text)) return 0;
+  WriteECLine(text);
+  return 1;
+}
+
 }  // namespace
 
 void FormatString(std::string& out, const char* format, ...) {
@@ -89,9 +96,7 @@ int ReportPrintfEC(const char* format, ...) {
   va_start(args, format);
   const std::string text = FormatLimited(kBoxTextBufferSize, format, args);
   va_end(args);
-  if (!WriteReportLine(text)) return 0;
-  WriteECLine(text);
-  return 1;
+  return WriteReportAndECLine(text);
 }
 
 // The log file is closed before the box goes up, so lines that other
@@ -101,8 +106,7 @@ int ReportPrintfBox(const char* format, ...) {
   va_start(args, format);
   const std::string text = FormatLimited(kBoxTextBufferSize, format, args);
   va_end(args);
-  if (!WriteReportLine(text)) return 0;
-  WriteECLine(text);
+  if (!WriteReportAndECLine(text)) return 0;
   ErrorBox(text.c_str());
   return 1;
 }
