@@ -1,0 +1,119 @@
+#include "platform/cp932.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// One iconv descriptor per direction and thread, opened on first use.
+// "CP932" rather than "SHIFT_JIS": the latter maps 0x5C and 0x7E to the yen
+// sign and the overline and lacks the extension rows.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (Ready()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts as much of `in` as possible and appends it to `out`. Returns
+  // the bytes consumed; fewer than in.size() means the next sequence has no
+  // conversion (or is cut off).
+  size_t ConvertPrefix(std::string_view in, std::string& out) {
+    if (!Ready()) return 0;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* inPtr = const_cast<char*>(in.data());
+    size_t inLeft = in.size();
+    char buffer[256];
+    while (true) {
+      char* outPtr = buffer;
+      size_t outLeft = sizeof buffer;
+      const size_t result = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+      out.append(buffer, static_cast<size_t>(outPtr - buffer));
+      if (result != static_cast<size_t>(-1) || errno != E2BIG) break;
+    }
+    return in.size() - inLeft;
+  }
+
+ private:
+  bool Ready() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t cd_;
+};
+
+Converter& ToUtf8() {
+  thread_local Converter converter("UTF-8", "CP932");
+  return converter;
+}
+
+Converter& ToCp932() {
+  thread_local Converter converter("CP932", "UTF-8");
+  return converter;
+}
+
+std::optional<std::string> ConvertWhole(Converter& converter, std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
+  std::string out;
+  if (converter.ConvertPrefix(text, out) != text.size()) return std::nullopt;
+  return out;
+}
+
+// Length of the UTF-8 sequence that starts with `lead`, 1 for a stray byte.
+size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::optional<std::string> Cp932ToUtf8(std::string_view sjis) { return ConvertWhole(ToUtf8(), sjis); }
+
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) { return ConvertWhole(ToCp932(), utf8); }
+
+std::string Utf8ToCp932Replacing(std::string_view utf8) {
+  std::string out;
+  while (!utf8.empty()) {
+    utf8.remove_prefix(ToCp932().ConvertPrefix(utf8, out));
+    if (utf8.empty()) break;
+    out += '?';
+    utf8.remove_prefix(std::min(utf8.size(), Utf8SequenceLength(static_cast<unsigned char>(utf8[0]))));
+  }
+  return out;
+}
+
+bool IsUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = Utf8SequenceLength(lead);
+    if (length == 1) {
+      if (lead >= 0x80) return false;
+      ++i;
+      continue;
+    }
+    if (i + length > text.size()) return false;
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    // The second byte's range excludes overlong forms, surrogates and code
+    // points beyond U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+    if (second < low || second > high) return false;
+    for (size_t k = 2; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if (next < 0x80 || next > 0xBF) return false;
+    }
+    i += length;
+  }
+  return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Conversion between the game's Shift-JIS text (code page 932, with the NEC
+// and IBM extension rows) and UTF-8, for the places where text meets this
+// system: file names on disk, fonts, window titles. Pure ASCII passes
+// through unchanged (0x5C stays a backslash, 0x7E a tilde).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// UTF-8 form of a Shift-JIS text; nullopt when it holds a byte sequence that
+// is not Shift-JIS.
+std::optional<std::string> Cp932ToUtf8(std::string_view sjis);
+
+// Shift-JIS form of a UTF-8 text; nullopt when it is not valid UTF-8 or
+// holds a character that code page 932 lacks.
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+// As Utf8ToCp932, but every character (or invalid byte) that has no
+// Shift-JIS form becomes '?': for showing a name that cannot be kept.
+std::string Utf8ToCp932Replacing(std::string_view utf8);
+
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsUtf8(std::string_view text);

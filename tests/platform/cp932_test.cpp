@@ -1,0 +1,46 @@
+#include "platform/cp932.h"
+
+#include <gtest/gtest.h>
+
+#include "project_dir.h"
+
+namespace {
+
+using testutil::kEmoji;
+using testutil::Utf8;
+
+TEST(Cp932Test, ConvertsBothWaysIncludingExtensionRows) {
+  struct Case {
+    std::string sjis, utf8;
+  };
+  const Case cases[] = {
+      {"\\~abc", "\\~abc"},          // ASCII stays, 0x5C and 0x7E included
+      {"表ぃソ", Utf8(u8"表ぃソ")},  // trail bytes 0x5C and 0x9F
+      {"\x87\x40", Utf8(u8"①")},     // NEC special row
+      {"\xFA\x5C", Utf8(u8"纊")},    // IBM extension row
+      {"ﾃｽﾄ", Utf8(u8"ﾃｽﾄ")},        // half-width katakana
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp932ToUtf8(c.sjis), c.utf8) << c.utf8;
+    EXPECT_EQ(Utf8ToCp932(c.utf8), c.sjis) << c.utf8;
+  }
+}
+
+TEST(Cp932Test, RefusesWhatHasNoConversion) {
+  EXPECT_EQ(Cp932ToUtf8("a\x81"), std::nullopt);  // lead byte cut off
+  EXPECT_EQ(Cp932ToUtf8("\x80"), std::nullopt);
+  EXPECT_EQ(Utf8ToCp932(kEmoji), std::nullopt);
+  EXPECT_EQ(Utf8ToCp932("\xC3"), std::nullopt);  // broken UTF-8
+  EXPECT_EQ(Utf8ToCp932Replacing("a" + kEmoji + Utf8(u8"表") + "\xFF"), "a?表?");
+}
+
+TEST(Cp932Test, RecognisesUtf8) {
+  EXPECT_TRUE(IsUtf8(Utf8(u8"表 abc ") + kEmoji));
+  EXPECT_TRUE(IsUtf8(""));
+  EXPECT_FALSE(IsUtf8("表"));            // Shift-JIS 95 5C
+  EXPECT_FALSE(IsUtf8("\xC0\xAF"));      // overlong '/'
+  EXPECT_FALSE(IsUtf8("\xED\xA0\x80"));  // surrogate
+  EXPECT_FALSE(IsUtf8("\xE8\xA1"));      // cut off
+}
+
+}  // namespace
