@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "atomic_file.h"
+#include "encoded_file.h"
 #include "byte_buffer.h"
 
 namespace demo {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "atomic_file.h"
+#include "encoded_file.h"
 
 namespace demo {
 namespace {

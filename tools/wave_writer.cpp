@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "atomic_file.h"
+#include "encoded_file.h"
 #include "byte_buffer.h"
 
 namespace demo {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/host_path.h"
 #include "shell/main_window_handle.h"
 #include "support/message_box.h"
 #include "support/text_format.h"
@@ -25,7 +26,7 @@ void WriteLine(FILE* file, const std::string& text) {
 // Opens the existing report log for appending one line; null when it is gone.
 FILE* OpenReportLog() {
   if (reportLogPath.empty()) return nullptr;
-  FILE* file = std::fopen(reportLogPath.c_str(), "r+b");
+  FILE* file = OpenStoredFile(reportLogPath, "r+b");
   if (file != nullptr) std::fseek(file, 0, SEEK_END);
   return file;
 }
@@ -44,7 +45,7 @@ int WriteECLine(const std::string& text) {
   if (!ecLogEnabled) return 0;
   const bool first = !ecLogFirstLineDone;
   ecLogFirstLineDone = true;
-  FILE* file = std::fopen(ecLogPath.c_str(), first ? "wb" : "ab");
+  FILE* file = OpenStoredFile(ecLogPath, first ? "wb" : "ab");
   if (file == nullptr) return 0;
   WriteLine(file, text);
   std::fclose(file);
@@ -76,7 +77,7 @@ void AppendFormatString(std::string& out, const char* format, ...) {
 
 bool ReportInit(const char* path) {
   std::lock_guard lock(logMutex);
-  FILE* file = std::fopen(path, "wb");
+  FILE* file = OpenStoredFile(path, "wb");
   if (file == nullptr) return false;
   std::fclose(file);
   reportLogPath = path;

@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "platform/whole_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace demo {
 namespace {
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
@@ -32,6 +31,19 @@ bool WriteTemporary(const std::filesystem::path& temporary, std::span<const uint
 
 }  // namespace
 
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   std::filesystem::path temporary = path;
   temporary += ".tmp";
@@ -41,9 +53,3 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
   std::filesystem::remove(temporary, ignored);
   return false;
 }
-
-bool WriteEncodedFile(const std::filesystem::path& path, std::span<const uint8_t> encoded) {
-  return !encoded.empty() && WriteFileAtomically(path, encoded);
-}
-
-}  // namespace demo

@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "platform/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +11,35 @@ const std::vector<uint8_t> kBytes{'n', 'e', 'w', 0, 0xFF};
 TEST(AtomicFileTest, ReplacesAnExistingFile) {
   testutil::ScratchDir dir;
   testutil::WriteFileBytes(dir / "f.bin", "a much longer old content");
-  ASSERT_TRUE(demo::WriteFileAtomically(dir / "f.bin", kBytes));
+  ASSERT_TRUE(WriteFileAtomically(dir / "f.bin", kBytes));
   EXPECT_EQ(testutil::ReadFileBytes(dir / "f.bin"), std::string("new\0\xFF", 5));
   EXPECT_FALSE(std::filesystem::exists(dir / "f.bin.tmp"));
 }
 
 TEST(AtomicFileTest, FailedWriteLeavesNoFile) {
   testutil::ScratchDir dir;
-  EXPECT_FALSE(demo::WriteFileAtomically(dir / "missing" / "f.bin", kBytes));
+  EXPECT_FALSE(WriteFileAtomically(dir / "missing" / "f.bin", kBytes));
   // The target is a folder: the rename fails after the bytes were written.
   std::filesystem::create_directory(dir / "folder");
   testutil::WriteFileBytes(dir / "folder" / "inside", "kept");
-  EXPECT_FALSE(demo::WriteFileAtomically(dir / "folder", kBytes));
+  EXPECT_FALSE(WriteFileAtomically(dir / "folder", kBytes));
   EXPECT_EQ(testutil::ReadFileBytes(dir / "folder" / "inside"), "kept");
   std::vector<std::filesystem::path> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::filesystem::path>{"folder"});
 }
 
-TEST(AtomicFileTest, EmptyEncodingIsNotWritten) {
+TEST(AtomicFileTest, EmptyFileIsWritten) {
   testutil::ScratchDir dir;
-  EXPECT_FALSE(demo::WriteEncodedFile(dir / "f.bin", {}));
-  EXPECT_TRUE(demo::WriteFileAtomically(dir / "g.bin", {}));
-  EXPECT_FALSE(std::filesystem::exists(dir / "f.bin"));
+  EXPECT_TRUE(WriteFileAtomically(dir / "g.bin", {}));
   EXPECT_EQ(std::filesystem::file_size(dir / "g.bin"), 0u);
+}
+
+TEST(AtomicFileTest, ReadsBackWhatWasWrittenAndNothingForAMissingFile) {
+  testutil::ScratchDir dir;
+  ASSERT_TRUE(WriteFileAtomically(dir / "f.bin", kBytes));
+  EXPECT_EQ(ReadWholeFile(dir / "f.bin"), kBytes);
+  EXPECT_EQ(ReadWholeFile(dir / "missing.bin"), std::nullopt);
 }
 
 }  // namespace
