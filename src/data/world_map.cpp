@@ -1,5 +1,7 @@
 #include "data/world_map.h"
 
+#include "support/paths.h"
+
 #include <algorithm>
 
 #include "support/message_box.h"
@@ -16,8 +18,7 @@ bool IsGridSide(int32_t n) { return n >= 1 && n <= cWorldMap::kMaxGridSide; }
 // multi-part stage names the whole stage), ending in ".". Both "forest-1.stg4"
 // and "forest.stg4" give "forest.".
 std::string StageNamingBase(std::string stageFile) {
-  const size_t dot = stageFile.rfind('.');
-  if (dot != std::string::npos) stageFile.erase(dot);
+  StripExtension(stageFile);
   const size_t part = stageFile.rfind("-1");
   if (part != std::string::npos) stageFile.erase(part);
   return stageFile + ".";
