@@ -1,10 +1,9 @@
 #include "data/world_map.h"
 
-#include "support/paths.h"
-
 #include <algorithm>
 
 #include "support/message_box.h"
+#include "support/paths.h"
 
 namespace {
 
