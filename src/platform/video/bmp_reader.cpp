@@ -98,11 +98,15 @@ uint32_t cDib::ChannelValue(uint32_t pixel, const Channel& channel) const {
   return WidenField((pixel & channel.mask) >> channel.shift, channel.bits);
 }
 
+uint32_t cDib::ColorIndex(int x, int y) const {
+  const int bitPos = x * bitCount_;
+  return (Row(y)[bitPos / 8] >> (8 - bitCount_ - bitPos % 8)) & ((1u << bitCount_) - 1);
+}
+
 uint32_t cDib::PixelRgb(int x, int y) const {
   const uint8_t* row = Row(y);
   if (bitCount_ <= 8) {
-    const int bitPos = x * bitCount_;
-    const uint32_t index = (row[bitPos / 8] >> (8 - bitCount_ - bitPos % 8)) & ((1u << bitCount_) - 1);
+    const uint32_t index = ColorIndex(x, y);
     if (index >= colors_.size()) return 0;
     const RGBQUAD& c = colors_[index];
     return MakeArgb(0, c.rgbRed, c.rgbGreen, c.rgbBlue);

@@ -48,6 +48,8 @@ class cDib {
   const uint8_t* Row(int y) const { return bits_.data() + static_cast<size_t>(y) * static_cast<size_t>(stride_); }
   // Colour table of a bitmap of 8 bits or less.
   const std::vector<RGBQUAD>& ColorTable() const { return colors_; }
+  // The colour-table index of a pixel of a bitmap of 8 bits or less.
+  uint32_t ColorIndex(int x, int y) const;
   // The colour of a pixel as 0x00RRGGBB. A colour index past the end of the
   // table reads as black; bit-field channels widen as the pixel formats do.
   uint32_t PixelRgb(int x, int y) const;

@@ -220,6 +220,7 @@ IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* parent, const D3DPRESENT_PARAMETE
 }
 
 IDirect3DDevice9::~IDirect3DDevice9() {
+  if (!params_.Windowed) VideoOutput().SetFullScreen(false);
   delete backBuffer_;
   parent_->Release();
 }
@@ -250,6 +251,8 @@ HRESULT IDirect3DDevice9::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
                                       (p.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0);
   params_ = p;
   ResetStates();
+  // A full-screen device takes the display: the window covers the desktop.
+  VideoOutput().SetFullScreen(!p.Windowed);
   return D3D_OK;
 }
 
@@ -386,6 +389,13 @@ HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD /*usage*/, D3DFOR
 HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   if (index != 0 || surface == nullptr || !surface->IsRenderTarget()) return D3DERR_INVALIDCALL;
   renderTarget_ = surface;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** out) {
+  if (index != 0 || out == nullptr || renderTarget_ == nullptr) return D3DERR_INVALIDCALL;
+  *out = renderTarget_;
+  renderTarget_->AddRef();
   return D3D_OK;
 }
 

@@ -150,6 +150,7 @@ class IDirect3DDevice9 : public cSoftObject {
                             void* shared);
 
   HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface);
+  HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** out);
   HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination);
   HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                         const POINT* destinationPoint);

@@ -268,6 +268,10 @@ HRESULT IDirectDrawSurface7::SetClipper(IDirectDrawClipper* clipper) {
 
 // ---- the DirectDraw object ----
 
+IDirectDraw7::~IDirectDraw7() {
+  if (exclusive_) VideoOutput().SetFullScreen(false);
+}
+
 HRESULT DirectDrawCreateEx(IDirectDraw7** out) {
   if (out == nullptr) return DDERR_INVALIDPARAMS;
   *out = nullptr;
@@ -281,6 +285,8 @@ HRESULT IDirectDraw7::SetCooperativeLevel(HWND /*window*/, DWORD flags) {
   if (fullScreen != ((flags & DDSCL_EXCLUSIVE) != 0)) return DDERR_INVALIDPARAMS;
   if (!fullScreen && !(flags & DDSCL_NORMAL)) return DDERR_INVALIDPARAMS;
   exclusive_ = fullScreen;
+  // Exclusive mode takes the display: the window covers the desktop.
+  VideoOutput().SetFullScreen(fullScreen);
   return DD_OK;
 }
 

@@ -216,7 +216,7 @@ class IDirectDraw7 : public cSoftObject {
   friend class IDirectDrawClipper;
   friend HRESULT DirectDrawCreateEx(IDirectDraw7** out);
   IDirectDraw7() = default;
-  ~IDirectDraw7() override = default;
+  ~IDirectDraw7() override;
 
   PixelFormat DisplayFormat() const;
   int DisplayRefreshRate() const;
