@@ -9,11 +9,12 @@
 namespace {
 
 using testutil::Backend;
-using testutil::DrawBackendTest;
 using testutil::DrawTest;
+
+class BackEndTest : public testutil::DrawBackendTest {};
 using testutil::Memory;
 
-TEST_P(DrawBackendTest, StartsWithExactlyOneBackEndAndReleasesEverything) {
+TEST_P(BackEndTest, StartsWithExactlyOneBackEndAndReleasesEverything) {
   const Backend& b = GetParam();
   ASSERT_TRUE(Start(b));
   EXPECT_EQ(DDReady, 1);
@@ -33,7 +34,7 @@ TEST_P(DrawBackendTest, StartsWithExactlyOneBackEndAndReleasesEverything) {
 
 // Clear the back buffer to a palette colour and show it: every back end
 // shows the same picture.
-TEST_P(DrawBackendTest, ClearsAndPresentsAFrame) {
+TEST_P(BackEndTest, ClearsAndPresentsAFrame) {
   const Backend& b = GetParam();
   ASSERT_TRUE(Start(b));
   DDPalette[5] = PALETTEENTRY{255, 0, 255, 0};
@@ -53,7 +54,7 @@ TEST_P(DrawBackendTest, ClearsAndPresentsAFrame) {
   EXPECT_TRUE(testutil::SamePixels(output_.LastFrame(), expected, 640, 480));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllBackEnds, DrawBackendTest, ::testing::ValuesIn(testutil::AllBackends()),
+INSTANTIATE_TEST_SUITE_P(AllBackEnds, BackEndTest, ::testing::ValuesIn(testutil::AllBackends()),
                          testutil::BackendName);
 
 TEST_F(DrawTest, SixteenBitDirect3DFormatsDependOnTheWindowMode) {
