@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <fstream>
-#include <iterator>
 
 #include "platform/video/pixel_format.h"
 
@@ -191,8 +190,12 @@ BmpError DecodeBmp(std::span<const uint8_t> file, const BmpLimits& limits, cDib&
 }
 
 BmpError LoadBmpFile(const std::string& hostPath, const BmpLimits& limits, cDib& out) {
-  std::ifstream in(hostPath, std::ios::binary);
+  std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
   if (!in) return BmpError::CannotOpen;
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::streamoff size = in.tellg();
+  if (size < 0) return BmpError::CannotOpen;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return BmpError::CannotOpen;
   return DecodeBmp(bytes, limits, out);
 }

@@ -1,7 +1,6 @@
 #include "platform/video/video_output.h"
 
 #include <atomic>
-#include <cstring>
 
 namespace {
 
@@ -12,13 +11,15 @@ cNullVideoOutput& DefaultOutput() {
 
 std::atomic<cVideoOutput*> installedOutput{nullptr};
 
-// One row of 16-bit pixels through the conversion table.
+// One row of 16-bit pixels through the conversion table of their format.
 void ConvertRow16(const uint8_t* src, uint32_t* dst, int width, const uint32_t* table) {
-  for (int x = 0; x < width; ++x) {
-    uint16_t v;
-    std::memcpy(&v, src + 2 * x, 2);
-    dst[x] = table[v] | 0xFF000000u;
-  }
+  for (int x = 0; x < width; ++x) dst[x] = table[LoadPixel(src + 2 * x, 2)] | 0xFF000000u;
+}
+
+// One row of 32-bit pixels made opaque. The two rows never overlap, which
+// lets the compiler use vector instructions.
+void ConvertRow32(const uint8_t* __restrict src, uint32_t* __restrict dst, int width) {
+  for (int x = 0; x < width; ++x) dst[x] = LoadPixel(src + 4 * x, 4) | 0xFF000000u;
 }
 
 }  // namespace
@@ -42,8 +43,7 @@ void ConvertFrameToXrgb(const cFrameView& frame, uint32_t* dst, int dstPitch) {
       case PixelFormat::A1R5G5B5: ConvertRow16(src, out, frame.width, ArgbTable16(PixelFormat::A1R5G5B5)); break;
       case PixelFormat::X8R8G8B8:
       case PixelFormat::A8R8G8B8:
-        std::memcpy(out, src, static_cast<size_t>(frame.width) * 4);
-        for (int x = 0; x < frame.width; ++x) out[x] |= 0xFF000000u;
+        ConvertRow32(src, out, frame.width);
         break;
     }
   }
