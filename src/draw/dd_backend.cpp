@@ -44,9 +44,6 @@ DDHostServices DDHost;
 
 namespace {
 
-constexpr DWORD kQuadVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-constexpr UINT kQuadBytes = 4 * sizeof(cTLVertex);
-
 // Frees a context left allocated at program exit.
 struct cContextsAtExit {
   ~cContextsAtExit() {
@@ -76,12 +73,6 @@ void HideCursor() {
 void ShowCursor() {
   while (VideoOutput().ShowCursor(true) < 0) {
   }
-}
-
-template <typename T>
-void ReleaseAndNull(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
 }
 
 const char* FormatName(D3DFORMAT format) {
@@ -136,8 +127,7 @@ bool SetUpBackBufferRecord(int32_t nWidth, int32_t nHeight) {
   std::snprintf(BackBuffer.szName, sizeof BackBuffer.szName, "%s", "BackBuffer");
   dt.bColorKey = 0;
   dt.bRenderTarget = 1;
-  const HRESULT hr =
-      lpDevice->CreateVertexBuffer(kQuadBytes, D3DUSAGE_WRITEONLY, kQuadVertexFormat, D3DPOOL_MANAGED, &dt.lpVB, nullptr);
+  const HRESULT hr = DDCreateQuadBuffer(&dt.lpVB);
   if (FAILED(hr)) {
     ReportPrintf("Back CreateVertexBuffer Err %x", static_cast<unsigned>(hr));
     return false;
@@ -417,8 +407,8 @@ bool DDCheckInitResult(int32_t nCode) {
 void DDRelease() {
   if (lpDD != nullptr) {
     for (int32_t i = 0; i < DDPictureCount; ++i) DDReleaseSurface(&DDSurfaceArray[i]);
-    ReleaseAndNull(lpDDClipper);
-    ReleaseAndNull(lpDDPal);
+    SafeRelease(lpDDClipper);
+    SafeRelease(lpDDPal);
     DDReleaseSurface(&BackBuffer);
     DDReleaseSurface(&PrimarySD);
     DDReleaseSurface(&DDWorkSD);
@@ -430,8 +420,8 @@ void DDRelease() {
     DDReleaseSurface(&WorkSD);
     DDReleaseSurface(&VirBackBuffer);
     DDReleaseSurface(&BackBuffer);
-    ReleaseAndNull(lpDevice);
-    ReleaseAndNull(lpD3D);
+    SafeRelease(lpDevice);
+    SafeRelease(lpD3D);
   }
   delete lpDDCon;
   lpDDCon = nullptr;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr DWORD kQuadVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
 bool HasDirect3DPart(const DDSURFACEDATA* sd) { return sd != nullptr && sd->lpDT != nullptr; }
 bool HasDirectDrawSurface(const DDSURFACEDATA* sd) {
   return sd != nullptr && sd->lpDDS != nullptr && sd->lpDDS->lpSurface != nullptr;
@@ -22,11 +20,8 @@ bool HasDirectDrawSurface(const DDSURFACEDATA* sd) {
 // layout expanded to 8 bits.
 uint32_t WidenTransparent16(uint16_t value) {
   const PIXELLAYOUT& p = PixelLayout;
-  auto expand = [value](int32_t shift, int32_t max) -> uint32_t {
-    return max == 0 ? 0 : ((value >> shift) & static_cast<uint32_t>(max)) * 255 / static_cast<uint32_t>(max);
-  };
-  return MakeArgb(expand(p.nShiftA, p.nMaxA), expand(p.nShiftR, p.nMaxR), expand(p.nShiftG, p.nMaxG),
-                  expand(p.nShiftB, p.nMaxB));
+  return MakeArgb(DDExpandField(value, p.nShiftA, p.nMaxA), DDExpandField(value, p.nShiftR, p.nMaxR),
+                  DDExpandField(value, p.nShiftG, p.nMaxG), DDExpandField(value, p.nShiftB, p.nMaxB));
 }
 
 // The colour that a copy of a colour-keyed picture clears its rectangle to:
@@ -48,7 +43,7 @@ void SetStage(DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2) {
 
 void DrawQuadFrom(IDirect3DVertexBuffer9* lpVB) {
   lpDevice->SetStreamSource(0, lpVB, 0, sizeof(cTLVertex));
-  lpDevice->SetFVF(kQuadVertexFormat);
+  lpDevice->SetFVF(DDQUAD_FVF);
   lpDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
 }
 
@@ -72,9 +67,8 @@ int32_t StretchQuad(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32
   return DDSetRenderTarget(0, lpDTCon->lpRenderTarget);
 }
 
-bool Inside(const DDSURFACEDATA* sd, int64_t x, int64_t y) {
-  return x >= 0 && y >= 0 && x < sd->nWidth && y < sd->nHeight;
-}
+bool RowInside(const DDSURFACEDATA* sd, int64_t y) { return y >= 0 && y < sd->nHeight; }
+bool ColumnInside(const DDSURFACEDATA* sd, int64_t x) { return x >= 0 && x < sd->nWidth; }
 
 // A 16-bit texel of the texture layout in the full-screen back buffer's
 // layout: red and blue moved, green doubled into its wider field, alpha
@@ -110,23 +104,28 @@ int32_t StretchByLock(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int
   const bool sameSize = sw == w && sh == h;
   const float rx = static_cast<float>(sw) / static_cast<float>(w);
   const float ry = static_cast<float>(sh) / static_cast<float>(h);
-  for (int32_t j = 0; j < h; ++j) {
-    const int64_t dy = static_cast<int64_t>(y) + j;
-    const int64_t syRow = sameSize ? static_cast<int64_t>(sy) + j : sy + static_cast<int64_t>(static_cast<float>(j) * ry);
-    if (!Inside(dst.m_lpSD, 0, dy) || !Inside(src.m_lpSD, 0, syRow)) continue;
+  // Only destination rows and columns inside the surface can be written.
+  const int64_t firstRow = std::max<int64_t>(0, -static_cast<int64_t>(y));
+  const int64_t endRow = std::min<int64_t>(h, static_cast<int64_t>(dst.m_lpSD->nHeight) - y);
+  const int64_t firstColumn = std::max<int64_t>(0, -static_cast<int64_t>(x));
+  const int64_t endColumn = std::min<int64_t>(w, static_cast<int64_t>(dst.m_lpSD->nWidth) - x);
+  for (int64_t j = firstRow; j < endRow; ++j) {
+    const int64_t dy = y + j;
+    const int64_t syRow = sameSize ? sy + j : sy + static_cast<int64_t>(static_cast<float>(j) * ry);
+    if (!RowInside(src.m_lpSD, syRow)) continue;
     BYTE* out = dst.m_lpBits + dy * dst.m_nPitch;
     const BYTE* in = src.m_lpBits + syRow * src.m_nPitch;
-    for (int32_t k = 0; k < w; ++k) {
-      const int64_t dx = static_cast<int64_t>(x) + k;
+    for (int64_t k = firstColumn; k < endColumn; ++k) {
+      const int64_t dx = x + k;
       int64_t column;
       if (sameSize) {
-        column = static_cast<int64_t>(sx) + k;
+        column = sx + k;
       } else {
         const int64_t o = static_cast<int64_t>(static_cast<float>(k) * rx);
         if (sw >= 0 ? (o < 0 || o > sw - 1) : (o < sw + 1 || o > 0)) continue;
         column = sw >= 0 ? sx + o : sx + o - 1;
       }
-      if (!Inside(dst.m_lpSD, dx, 0) || !Inside(src.m_lpSD, column, 0)) continue;
+      if (!ColumnInside(src.m_lpSD, column)) continue;
       uint32_t value;
       if (CopiedValue(LoadPixel(in + column * bytes, bytes), trans, toFullBackBuffer, value))
         StorePixel(out + dx * bytes, bytes, value);
@@ -136,15 +135,14 @@ int32_t StretchByLock(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int
   return 1;
 }
 
-// DirectDraw colour fill of a rectangle: a negative origin becomes 0, a
-// far edge is cut at the surface when the origin is not negative.
+// DirectDraw colour fill of a rectangle cut to the surface (a negative
+// origin becomes 0 without moving the far edge).
 void FillDirectDraw(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t value) {
   if (!HasDirectDrawSurface(lpSD)) return;
-  RECT rect{x, y, x + w, y + h};
-  if (rect.left < 0) rect.left = 0;
-  else if (rect.right > lpSD->nWidth) rect.right = lpSD->nWidth;
-  if (rect.top < 0) rect.top = 0;
-  else if (rect.bottom > lpSD->nHeight) rect.bottom = lpSD->nHeight;
+  const int64_t right = std::clamp<int64_t>(static_cast<int64_t>(x) + w, 0, lpSD->nWidth);
+  const int64_t bottom = std::clamp<int64_t>(static_cast<int64_t>(y) + h, 0, lpSD->nHeight);
+  RECT rect{std::max(x, 0), std::max(y, 0), static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
+  if (IsRectEmpty(rect)) return;
   DDBLTFX fx;
   fx.dwFillColor = value;
   lpSD->lpDDS->lpSurface->Blt(&rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
@@ -153,11 +151,8 @@ void FillDirectDraw(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_
 // A device colour narrowed into the 16-bit texture layout.
 uint32_t NarrowToLayout(uint32_t color) {
   const PIXELLAYOUT& p = PixelLayout;
-  auto narrow = [](uint32_t channel, int32_t max, int32_t shift) {
-    return channel * static_cast<uint32_t>(max) / 255 << shift;
-  };
-  return narrow(ArgbRed(color), p.nMaxR, p.nShiftR) | narrow(ArgbGreen(color), p.nMaxG, p.nShiftG) |
-         narrow(ArgbBlue(color), p.nMaxB, p.nShiftB) | narrow(ArgbAlpha(color), p.nMaxA, p.nShiftA);
+  return DDNarrowChannel(ArgbRed(color), p.nShiftR, p.nMaxR) | DDNarrowChannel(ArgbGreen(color), p.nShiftG, p.nMaxG) |
+         DDNarrowChannel(ArgbBlue(color), p.nShiftB, p.nMaxB) | DDNarrowChannel(ArgbAlpha(color), p.nShiftA, p.nMaxA);
 }
 
 void FillByLock(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color) {
@@ -201,6 +196,62 @@ void FillRenderTarget(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int3
   DDSetRenderTarget(0, lpDTCon->lpRenderTarget);
 }
 
+// One axis of a blit's clipping: destination position and size, source
+// position and size (negative: mirrored), in 64 bits so that co-ordinates
+// from game data cannot overflow.
+struct cClipAxis {
+  int64_t pos, size, src, srcSize;
+
+  // Same size: the source is cut to its surface without moving the
+  // destination; a destination before 0 moves the source on, and otherwise
+  // the source is cut where the destination ends.
+  void ClipSameSize(int64_t srcLimit, int64_t dstLimit) {
+    int64_t first = std::max<int64_t>(src, 0), last = std::min(src + srcSize, srcLimit);
+    if (pos < 0) {
+      first -= pos;
+      pos = 0;
+    } else if (pos + (last - first) > dstLimit) {
+      last = first + dstLimit - pos;
+    }
+    src = first;
+    srcSize = size = last - first;
+  }
+
+  // Stretched: the source is cut to its surface (a mirrored axis keeps its
+  // order) and the destination shrinks in proportion to what is kept.
+  void ClipStretched(int64_t srcLimit, bool mirrored) {
+    int64_t first = src, last = src + srcSize;
+    if (mirrored) std::swap(first, last);
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, srcLimit);
+    const int64_t kept = last - first, asked = srcSize < 0 ? -srcSize : srcSize;
+    src = mirrored ? last : first;
+    srcSize = mirrored ? -kept : kept;
+    size = size * kept / asked;
+  }
+
+  // DirectDraw: the destination is cut to its surface, taking the source
+  // along. False when nothing is left.
+  bool ClipDestination(int64_t dstLimit) {
+    if (pos + size < 0 || size == 0) return false;
+    if (pos < 0) {
+      const auto cut = static_cast<int64_t>(static_cast<double>(-pos) / static_cast<double>(size) * static_cast<double>(srcSize));
+      src += cut;
+      srcSize -= cut;
+      size += pos;
+      pos = 0;
+    }
+    if (pos >= dstLimit) return false;
+    if (pos + size > dstLimit) {
+      srcSize = srcSize * (dstLimit - pos) / size;
+      size = dstLimit - pos;
+    }
+    return true;
+  }
+
+  bool Drawable(bool mirrored) const { return (mirrored ? srcSize < 0 : srcSize > 0) && size > 0; }
+};
+
 }  // namespace
 
 bool DDIsFullBackBuffer(const DDSURFACEDATA* lpSD) { return lpSD == &BackBuffer && DDWindowMode == 0; }
@@ -214,10 +265,14 @@ void DDMakeQuad(cTLVertex* quad, float x, float y, float w, float h, uint32_t dw
   quad[3] = cTLVertex{right, bottom, 0, 1, dwDiffuse, u1, v1};
 }
 
+HRESULT DDCreateQuadBuffer(IDirect3DVertexBuffer9** out) {
+  return lpDevice->CreateVertexBuffer(DDQUAD_BYTES, D3DUSAGE_WRITEONLY, DDQUAD_FVF, D3DPOOL_MANAGED, out, nullptr);
+}
+
 bool DDWriteQuad(IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad) {
   void* data = nullptr;
-  if (lpVB == nullptr || FAILED(lpVB->Lock(0, 4 * sizeof(cTLVertex), &data, 0))) return false;
-  std::memcpy(data, quad, 4 * sizeof(cTLVertex));
+  if (lpVB == nullptr || FAILED(lpVB->Lock(0, DDQUAD_BYTES, &data, 0))) return false;
+  std::memcpy(data, quad, DDQUAD_BYTES);
   lpVB->Unlock();
   return true;
 }
@@ -226,63 +281,21 @@ int32_t DDClipBlt(DDSURFACEDATA* lpDst, int32_t* x, int32_t* y, int32_t* w, int3
                   int32_t* sx, int32_t* sy, int32_t* sw, int32_t* sh) {
   if (*w <= 0 || *h <= 0 || *sw == 0 || *sh == 0) return 0;
   const bool d3d = lpDTCon != nullptr;
-  const bool mirrorX = *sw < 0, mirrorY = *sh < 0;
-  int64_t X = *x, Y = *y, W = *w, H = *h, SX = *sx, SY = *sy, SW = *sw, SH = *sh;
-  const int64_t srcW = lpSrc->nWidth, srcH = lpSrc->nHeight, dstW = lpDst->nWidth, dstH = lpDst->nHeight;
-  if (SW == W && SH == H) {
-    // The source is cut to its surface without moving the destination.
-    int64_t left = std::max<int64_t>(SX, 0), top = std::max<int64_t>(SY, 0);
-    int64_t right = std::min(SX + SW, srcW), bottom = std::min(SY + SH, srcH);
-    if (X < 0) {
-      left -= X;
-      X = 0;
-    } else if (X + (right - left) > dstW) {
-      right = left + dstW - X;
-    }
-    if (Y < 0) {
-      top -= Y;
-      Y = 0;
-    } else if (Y + (bottom - top) > dstH) {
-      bottom = top + dstH - Y;
-    }
-    SX = left, SY = top, SW = W = right - left, SH = H = bottom - top;
+  const bool mirrorX = d3d && *sw < 0, mirrorY = d3d && *sh < 0;
+  cClipAxis across{*x, *w, *sx, *sw}, down{*y, *h, *sy, *sh};
+  if (*sw == *w && *sh == *h) {
+    across.ClipSameSize(lpSrc->nWidth, lpDst->nWidth);
+    down.ClipSameSize(lpSrc->nHeight, lpDst->nHeight);
   } else {
-    int64_t left = SX, right = SX + SW, top = SY, bottom = SY + SH;
-    if (d3d && mirrorX) std::swap(left, right);
-    if (d3d && mirrorY) std::swap(top, bottom);
-    left = std::max<int64_t>(left, 0), top = std::max<int64_t>(top, 0);
-    right = std::min(right, srcW), bottom = std::min(bottom, srcH);
-    const int64_t keptW = right - left, keptH = bottom - top;
-    const int64_t askedW = SW < 0 ? -SW : SW, askedH = SH < 0 ? -SH : SH;
-    if (d3d && mirrorX) SX = right, SW = -keptW;
-    else SX = left, SW = keptW;
-    if (d3d && mirrorY) SY = bottom, SH = -keptH;
-    else SY = top, SH = keptH;
-    W = W * keptW / askedW;
-    H = H * keptH / askedH;
-    if (!d3d) {
-      // DirectDraw clips the destination too, taking the source along.
-      if (X + W < 0 || W == 0) return 0;
-      if (X < 0) {
-        const int64_t cut = static_cast<int64_t>(static_cast<double>(-X) / static_cast<double>(W) * static_cast<double>(SW));
-        SX += cut, SW -= cut, W += X, X = 0;
-      }
-      if (X >= dstW) return 0;
-      if (X + W > dstW) SW = SW * (dstW - X) / W, W = dstW - X;
-      if (Y + H < 0 || H == 0) return 0;
-      if (Y < 0) {
-        const int64_t cut = static_cast<int64_t>(static_cast<double>(-Y) / static_cast<double>(H) * static_cast<double>(SH));
-        SY += cut, SH -= cut, H += Y, Y = 0;
-      }
-      if (Y >= dstH) return 0;
-      if (Y + H > dstH) SH = SH * (dstH - Y) / H, H = dstH - Y;
-    }
+    across.ClipStretched(lpSrc->nWidth, mirrorX);
+    down.ClipStretched(lpSrc->nHeight, mirrorY);
+    if (!d3d && (!across.ClipDestination(lpDst->nWidth) || !down.ClipDestination(lpDst->nHeight))) return 0;
   }
-  const bool signsRight = (d3d && mirrorX ? SW < 0 : SW > 0) && (d3d && mirrorY ? SH < 0 : SH > 0);
-  if (!signsRight || W <= 0 || H <= 0) return 0;
-  *x = static_cast<int32_t>(X), *y = static_cast<int32_t>(Y), *w = static_cast<int32_t>(W);
-  *h = static_cast<int32_t>(H), *sx = static_cast<int32_t>(SX), *sy = static_cast<int32_t>(SY);
-  *sw = static_cast<int32_t>(SW), *sh = static_cast<int32_t>(SH);
+  if (!across.Drawable(mirrorX) || !down.Drawable(mirrorY)) return 0;
+  *x = static_cast<int32_t>(across.pos), *w = static_cast<int32_t>(across.size);
+  *sx = static_cast<int32_t>(across.src), *sw = static_cast<int32_t>(across.srcSize);
+  *y = static_cast<int32_t>(down.pos), *h = static_cast<int32_t>(down.size);
+  *sy = static_cast<int32_t>(down.src), *sh = static_cast<int32_t>(down.srcSize);
   return 1;
 }
 

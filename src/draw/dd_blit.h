@@ -34,6 +34,14 @@ bool DDIsFullBackBuffer(const DDSURFACEDATA* lpSD);
 // DirectDraw: locks the whole surface; the caller unlocks it.
 bool DDLock(DDSURFACEDATA* lpSD, DDSURFACEDESC2* pDesc, BYTE** ppBits, int32_t nBpp);
 
+// Quads: four pre-transformed vertices (position, diffuse colour, one
+// texture co-ordinate pair) drawn as a triangle strip.
+constexpr DWORD DDQUAD_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr UINT DDQUAD_BYTES = 4 * sizeof(cTLVertex);
+
+// A record's own vertex buffer for one quad (write-only, managed).
+HRESULT DDCreateQuadBuffer(IDirect3DVertexBuffer9** out);
+
 // The four vertices of a quad covering the pixels (x, y)..(x + w, y + h),
 // corners shifted by -0.5, with texture co-ordinates u0..u1, v0..v1.
 void DDMakeQuad(cTLVertex* quad, float x, float y, float w, float h, uint32_t dwDiffuse, float u0, float v0,

@@ -23,11 +23,6 @@ uint32_t MaskedPixel(const PALETTEENTRY& e) {
                                (e.peRed & p.nMaxR) << p.nShiftR);
 }
 
-// A field of a pixel expanded to 8 bits: field x 255 / largest value.
-uint32_t Expand(uint32_t pixel, int32_t shift, int32_t max) {
-  return max == 0 ? 0 : ((pixel >> shift) & static_cast<uint32_t>(max)) * 255 / static_cast<uint32_t>(max);
-}
-
 // The first palette entry of every colour, keyed as `key` forms it.
 template <typename KeyOf>
 std::unordered_map<uint32_t, BYTE> FirstEntries(KeyOf key) {
@@ -123,8 +118,8 @@ int32_t DDMakePalIndexMap(void* /*lpUnused*/, DDSURFACEDATA* lpSD) {
       if (DDColorBits == 16) {
         const uint32_t pixel = LoadPixel(row + 2 * x, 2);
         if (keyed && pixel == 0) continue;  // transparent: entry 0, as allocated
-        key = d3d ? Expand(pixel, p.nShiftR, p.nMaxR) << 16 | Expand(pixel, p.nShiftG, p.nMaxG) << 8 |
-                        Expand(pixel, p.nShiftB, p.nMaxB)
+        key = d3d ? DDExpandField(pixel, p.nShiftR, p.nMaxR) << 16 | DDExpandField(pixel, p.nShiftG, p.nMaxG) << 8 |
+                        DDExpandField(pixel, p.nShiftB, p.nMaxB)
                   : pixel;
       } else {
         const BYTE* px = row + x * bytes;

@@ -21,6 +21,17 @@ struct PIXELLAYOUT {
   int32_t nMaxA = 0;
 };
 
+// A field of a pixel expanded to 8 bits: field x 255 / largest value
+// (truncated; 0 for an absent field).
+constexpr uint32_t DDExpandField(uint32_t pixel, int32_t shift, int32_t max) {
+  return max == 0 ? 0 : ((pixel >> shift) & static_cast<uint32_t>(max)) * 255 / static_cast<uint32_t>(max);
+}
+// An 8-bit channel narrowed into a field, in place: v x largest value / 255
+// (truncated), shifted.
+constexpr uint32_t DDNarrowChannel(uint32_t channel, int32_t shift, int32_t max) {
+  return channel * static_cast<uint32_t>(max) / 255 << shift;
+}
+
 // The drawing format: the texture format on Direct3D, the display format
 // on DirectDraw.
 extern PIXELLAYOUT PixelLayout;

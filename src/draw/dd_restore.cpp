@@ -10,12 +10,6 @@
 
 namespace {
 
-template <typename T>
-void ReleaseAndNull(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
-
 // Makes the device objects of one listed record again: file pictures come
 // back as they were; empty surfaces come back empty and flagged for their
 // owners to draw again.
@@ -46,10 +40,10 @@ int32_t DDRestoreSurface() {
   const std::vector<DDSURFACEDATA*> records(TextureList.begin(), TextureList.end());
   for (DDSURFACEDATA* sd : records) {
     if (sd->lpDT->nMemType == DTMEMORYTYPE_SYSTEM) continue;
-    ReleaseAndNull(sd->lpDT->lpTexture);
-    ReleaseAndNull(sd->lpDT->lpSurface);
+    SafeRelease(sd->lpDT->lpTexture);
+    SafeRelease(sd->lpDT->lpSurface);
   }
-  ReleaseAndNull(BackBuffer.lpDT->lpSurface);
+  SafeRelease(BackBuffer.lpDT->lpSurface);
   if (lpDevice->TestCooperativeLevel() != D3DERR_DEVICENOTRESET) {
     ECLogPrintf("%s", "復旧失敗…リセット可能な状態ではありません…");
     return 0;
@@ -68,8 +62,8 @@ bool DDRestore() {
     ECLogPrintf("%s", "D3DではDDRestoreは未対応");
     return true;
   }
-  IDirectDrawSurface7* primary = PrimarySD.lpDDS->lpSurface;
-  if (primary->IsLost() != DDERR_SURFACELOST) return true;
+  IDirectDrawSurface7* primary = PrimarySD.lpDDS != nullptr ? PrimarySD.lpDDS->lpSurface : nullptr;
+  if (primary == nullptr || primary->IsLost() != DDERR_SURFACELOST) return true;
   primary->Restore();
   if (BackBuffer.lpDDS != nullptr && BackBuffer.lpDDS->lpSurface != nullptr &&
       BackBuffer.lpDDS->lpSurface->IsLost() == DDERR_SURFACELOST)

@@ -19,15 +19,6 @@ std::list<DDSURFACEDATA*>& TextureList = *new std::list<DDSURFACEDATA*>;
 
 namespace {
 
-constexpr DWORD kQuadVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-constexpr UINT kQuadBytes = 4 * sizeof(cTLVertex);
-
-template <typename T>
-void ReleaseAndNull(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
-
 // Copies a name into a record field, cut on a character boundary.
 void SetName(char* field, const char* text) {
   const size_t length = SjisCutLength(text, kSurfaceNameSize - 1);
@@ -48,18 +39,17 @@ void DDNewSurfaceData(DDSURFACEDATA* lpSD) {
 }
 
 void ReleaseTexture(DTSURFACE& dt) {
-  ReleaseAndNull(dt.lpSurface);
-  ReleaseAndNull(dt.lpSystemSurface);
-  ReleaseAndNull(dt.lpTexture);
+  SafeRelease(dt.lpSurface);
+  SafeRelease(dt.lpSystemSurface);
+  SafeRelease(dt.lpTexture);
 }
 
 // A serial number and a vertex buffer of its own for a record that owns a
 // texture.
 HRESULT NumberAndBuffer(DTSURFACE& dt) {
   dt.nSerial = lpDTCon->nNextSerial++;
-  ReleaseAndNull(dt.lpVB);
-  return lpDevice->CreateVertexBuffer(kQuadBytes, D3DUSAGE_WRITEONLY, kQuadVertexFormat, D3DPOOL_MANAGED, &dt.lpVB,
-                                      nullptr);
+  SafeRelease(dt.lpVB);
+  return DDCreateQuadBuffer(&dt.lpVB);
 }
 
 // A texture that cannot be made even in system memory ends the game.
@@ -70,7 +60,7 @@ void TextureCreationFailed() {
 
 bool TakeLevelSurface(DDSURFACEDATA* lpSD) {
   DTSURFACE& dt = *lpSD->lpDT;
-  ReleaseAndNull(dt.lpSurface);
+  SafeRelease(dt.lpSurface);
   const HRESULT hr = dt.lpTexture->GetSurfaceLevel(0, &dt.lpSurface);
   if (FAILED(hr)) {
     ReportPrintf("GetSurfaceLevel Err hr = %x", static_cast<unsigned>(hr));
@@ -114,7 +104,7 @@ bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int32_t nWidth, int32_t nHeight, int3
   int32_t memType = nMemType == DTMEMORYTYPE_VIDEO_NORT ? DTMEMORYTYPE_VIDEO_RT : nMemType;
   if (memType == DTMEMORYTYPE_VIDEO_RT) {
     dt.bRenderTarget = 1;
-    ReleaseAndNull(dt.lpTexture);
+    SafeRelease(dt.lpTexture);
     const HRESULT hr = D3DXCreateTexture(lpDevice, static_cast<UINT>(tw), static_cast<UINT>(th), 1,
                                          D3DUSAGE_RENDERTARGET, lpDTCon->TexFormat, D3DPOOL_DEFAULT, &dt.lpTexture);
     if (hr == D3DERR_OUTOFVIDEOMEMORY) {
@@ -161,7 +151,7 @@ bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int32_t nWidth, int32_t nHeight, int32
   DDRAWSURFACE& dds = *lpSD->lpDDS;
   SetName(lpSD->szName, "OffScreen");
   SetName(lpSD->szFile, "E");
-  ReleaseAndNull(dds.lpSurface);
+  SafeRelease(dds.lpSurface);
   DDSURFACEDESC2 desc;
   desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
   desc.dwWidth = static_cast<DWORD>(nWidth);
@@ -245,7 +235,7 @@ int32_t CreateSurfaceFromFileD3D(DDSURFACEDATA* lpSD, const char* szFile, int32_
     }
     const std::string path = BitmapHostPath(szFile);
     auto load = [&](DWORD usage, D3DPOOL pool) {
-      ReleaseAndNull(dt.lpTexture);
+      SafeRelease(dt.lpTexture);
       return D3DXCreateTextureFromFileExA(lpDevice, path, static_cast<UINT>(tw), static_cast<UINT>(th), 1, usage,
                                           lpDTCon->TexFormat, pool, D3DX_FILTER_NONE, D3DX_DEFAULT, key, nullptr,
                                           nullptr, &dt.lpTexture);
@@ -303,7 +293,6 @@ int32_t CreateSurfaceFromFileDD(DDSURFACEDATA* lpSD, const char* szFile, int32_t
   if (!DDCreateSurface(lpSD, dib.Width(), dib.Height(), bColorKey, nMemory, 0, 0, 0)) return DDSURFACE_CREATE_ERR;
   if (!CopyBitmap(lpSD, szFile, nBpp, bPalIndex, nMirrorW, nMirrorH)) return DDSURFACE_LOADIMAGE_ERR;
   SetName(lpSD->szName, "OffScreenFromFile");
-  SetName(lpSD->szFile, szFile);
   lpSD->nMemory = nMemory;
   return 0;
 }
@@ -337,8 +326,8 @@ class cBitmapPixelSource {
     const RGBTRIPLE& match = lpDDCon->rgbSourceMatch;
     if (p[0] == match.rgbtBlue && p[1] == match.rgbtGreen && p[2] == match.rgbtRed) return DDColorKey;
     const PIXELLAYOUT& l = PixelLayout;
-    uint32_t v = static_cast<uint32_t>((p[0] * l.nMaxB / 255) << l.nShiftB | (p[1] * l.nMaxG / 255) << l.nShiftG |
-                                       (p[2] * l.nMaxR / 255) << l.nShiftR);
+    uint32_t v = DDNarrowChannel(p[0], l.nShiftB, l.nMaxB) | DDNarrowChannel(p[1], l.nShiftG, l.nMaxG) |
+                 DDNarrowChannel(p[2], l.nShiftR, l.nMaxR);
     if (v == DDColorKey) v = ((v >> l.nShiftB) & static_cast<uint32_t>(l.nMaxB)) == static_cast<uint32_t>(l.nMaxB) ? v - 1 : v + 1;
     return v;
   }
@@ -375,10 +364,10 @@ void CopyPicture(const cDib& dib, const DDSURFACEDESC2& desc, BYTE* bits, int32_
 
 DTSURFACE::~DTSURFACE() {
   ReleaseTexture(*this);
-  ReleaseAndNull(lpVB);
+  SafeRelease(lpVB);
 }
 
-DDRAWSURFACE::~DDRAWSURFACE() { ReleaseAndNull(lpSurface); }
+DDRAWSURFACE::~DDRAWSURFACE() { SafeRelease(lpSurface); }
 
 DDSURFACEDATA::~DDSURFACEDATA() { DDReleaseSurfaceData(this); }
 
@@ -417,6 +406,7 @@ bool DDCreateSurface(DDSURFACEDATA* lpSD, int32_t nWidth, int32_t nHeight, int32
 int32_t DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFile, int32_t bColorKey, int32_t nBpp,
                                 int32_t nMemory, int32_t nMemType, int32_t bMirrorSrc, int32_t bPalIndex,
                                 int32_t nMirrorW, int32_t nMirrorH, int32_t bRestore) {
+  if (szFile == nullptr) szFile = "";
   if (lpDTCon != nullptr) {
     DDNewSurfaceData(lpSD);
     return CreateSurfaceFromFileD3D(lpSD, szFile, bColorKey, nBpp, nMemory, nMemType, bMirrorSrc, bPalIndex,
@@ -474,6 +464,7 @@ bool DDLoadPictures(DDSURFACEDATA* lpSurfaces, const int32_t* pIndices, int32_t 
 
 bool DDReloadBitmap(DDSURFACEDATA* lpSD, int32_t nBpp) {
   if (lpDTCon != nullptr) return true;
+  if (lpSD->lpDDS == nullptr) return false;
   return CopyBitmap(lpSD, lpSD->szFile, nBpp, lpSD->lpDDS->lpPalIndex != nullptr, lpSD->nMirrorW, lpSD->nMirrorH);
 }
 

@@ -40,20 +40,6 @@ cPixelBuffer MakePixels(const D3DSURFACE_DESC& desc) {
   return cPixelBuffer(static_cast<int>(desc.Width), static_cast<int>(desc.Height), format);
 }
 
-HRESULT LockBuffer(std::vector<uint8_t>& bytes, bool& locked, UINT offset, UINT size, void** data) {
-  if (data == nullptr || locked || offset > bytes.size()) return D3DERR_INVALIDCALL;
-  if (size != 0 && size > bytes.size() - offset) return D3DERR_INVALIDCALL;
-  *data = bytes.data() + offset;
-  locked = true;
-  return D3D_OK;
-}
-
-HRESULT UnlockBuffer(bool& locked) {
-  if (!locked) return D3DERR_INVALIDCALL;
-  locked = false;
-  return D3D_OK;
-}
-
 void CopyPixels(const cPixelBuffer& src, const RECT& from, cPixelBuffer& dst, POINT to) {
   const int bytes = src.BytesPerPixel();
   const size_t rowBytes = static_cast<size_t>(from.right - from.left) * static_cast<size_t>(bytes);
@@ -182,35 +168,26 @@ HRESULT IDirect3DTexture9::UnlockRect(UINT level) {
   return level_->UnlockRect();
 }
 
-IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, D3DPOOL pool)
+cD3DBuffer::cD3DBuffer(IDirect3DDevice9* device, UINT length, D3DPOOL pool)
     : cD3DResource(device, pool), bytes_(length) {}
 
-IDirect3DVertexBuffer9::~IDirect3DVertexBuffer9() = default;
-
-void IDirect3DVertexBuffer9::LoseContent() {
+void cD3DBuffer::LoseContent() {
   if (pool_ == D3DPOOL_DEFAULT) std::fill(bytes_.begin(), bytes_.end(), uint8_t{0});
 }
 
-HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD /*flags*/) {
-  return LockBuffer(bytes_, locked_, offset, size, data);
+HRESULT cD3DBuffer::Lock(UINT offset, UINT size, void** data, DWORD /*flags*/) {
+  if (data == nullptr || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
+  if (size != 0 && size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
+  *data = bytes_.data() + offset;
+  locked_ = true;
+  return D3D_OK;
 }
 
-HRESULT IDirect3DVertexBuffer9::Unlock() { return UnlockBuffer(locked_); }
-
-IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, D3DPOOL pool)
-    : cD3DResource(device, pool), bytes_(length) {}
-
-IDirect3DIndexBuffer9::~IDirect3DIndexBuffer9() = default;
-
-void IDirect3DIndexBuffer9::LoseContent() {
-  if (pool_ == D3DPOOL_DEFAULT) std::fill(bytes_.begin(), bytes_.end(), uint8_t{0});
+HRESULT cD3DBuffer::Unlock() {
+  if (!locked_) return D3DERR_INVALIDCALL;
+  locked_ = false;
+  return D3D_OK;
 }
-
-HRESULT IDirect3DIndexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD /*flags*/) {
-  return LockBuffer(bytes_, locked_, offset, size, data);
-}
-
-HRESULT IDirect3DIndexBuffer9::Unlock() { return UnlockBuffer(locked_); }
 
 // ---- the device ----
 

@@ -100,34 +100,33 @@ class IDirect3DTexture9 : public cD3DResource {
   IDirect3DSurface9* level_;
 };
 
-class IDirect3DVertexBuffer9 : public cD3DResource {
+// The bytes of a vertex or index buffer.
+class cD3DBuffer : public cD3DResource {
  public:
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
   HRESULT Unlock();
 
+ protected:
+  cD3DBuffer(IDirect3DDevice9* device, UINT length, D3DPOOL pool);
+
  private:
   friend class IDirect3DDevice9;
-  IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, D3DPOOL pool);
-  ~IDirect3DVertexBuffer9() override;
   void LoseContent() override;
 
   std::vector<uint8_t> bytes_;
   bool locked_ = false;
 };
 
-class IDirect3DIndexBuffer9 : public cD3DResource {
- public:
-  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
-  HRESULT Unlock();
-
+class IDirect3DVertexBuffer9 : public cD3DBuffer {
  private:
   friend class IDirect3DDevice9;
-  IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, D3DPOOL pool);
-  ~IDirect3DIndexBuffer9() override;
-  void LoseContent() override;
+  using cD3DBuffer::cD3DBuffer;
+};
 
-  std::vector<uint8_t> bytes_;
-  bool locked_ = false;
+class IDirect3DIndexBuffer9 : public cD3DBuffer {
+ private:
+  friend class IDirect3DDevice9;
+  using cD3DBuffer::cD3DBuffer;
 };
 
 class IDirect3D9;

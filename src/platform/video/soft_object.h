@@ -26,5 +26,12 @@ class cSoftObject {
   ULONG refs_ = 1;
 };
 
+// Releases an object if there is one and forgets it.
+template <typename T>
+void SafeRelease(T*& object) {
+  if (object != nullptr) object->Release();
+  object = nullptr;
+}
+
 // Objects of the video stand-ins alive in the process (a leak check for tests).
 int LiveSoftVideoObjects();

@@ -41,6 +41,14 @@ class DirectDrawTest : public testutil::VideoTest {
     return primary;
   }
 
+  static IDirectDrawSurface7* BackBufferOf(IDirectDrawSurface7* primary) {
+    IDirectDrawSurface7* back = nullptr;
+    DDSCAPS2 caps;
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    EXPECT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    return back;
+  }
+
   static void Fill(IDirectDrawSurface7* surface, DWORD color, const RECT* rect = nullptr) {
     DDBLTFX fx;
     fx.dwFillColor = color;
@@ -68,10 +76,7 @@ TEST_F(DirectDrawTest, DisplayModesAreEmulatedAtTheDesktopsRate) {
 TEST_F(DirectDrawTest, FlipShowsTheBackBufferAndSwapsItWithTheFront) {
   FullScreen(32);
   IDirectDrawSurface7* primary = FlippingPrimary(1);
-  IDirectDrawSurface7* back = nullptr;
-  DDSCAPS2 caps;
-  caps.dwCaps = DDSCAPS_BACKBUFFER;
-  ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+  IDirectDrawSurface7* back = BackBufferOf(primary);
   Fill(primary, 0x111111);
   Fill(back, 0x00FF00);
   ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
@@ -86,10 +91,7 @@ TEST_F(DirectDrawTest, FlipShowsTheBackBufferAndSwapsItWithTheFront) {
 TEST_F(DirectDrawTest, TripleBufferingRotatesTheChain) {
   FullScreen(16);
   IDirectDrawSurface7* primary = FlippingPrimary(2);
-  IDirectDrawSurface7* back = nullptr;
-  DDSCAPS2 caps;
-  caps.dwCaps = DDSCAPS_BACKBUFFER;
-  ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+  IDirectDrawSurface7* back = BackBufferOf(primary);
   for (DWORD colour : {0xF800u, 0x07E0u, 0x001Fu}) {
     Fill(back, colour);
     ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
@@ -273,10 +275,7 @@ TEST_F(DirectDrawTest, VideoMemoryRunsOutAndSystemMemoryDoesNot) {
 TEST_F(DirectDrawTest, LostSurfacesRefuseWorkUntilRestored) {
   FullScreen(32);
   IDirectDrawSurface7* primary = FlippingPrimary(1);
-  IDirectDrawSurface7* back = nullptr;
-  DDSCAPS2 caps;
-  caps.dwCaps = DDSCAPS_BACKBUFFER;
-  ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+  IDirectDrawSurface7* back = BackBufferOf(primary);
   IDirectDrawSurface7* video = Offscreen(2, 2);
   IDirectDrawSurface7* system = Offscreen(2, 2, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
   Fill(video, 0x55);
