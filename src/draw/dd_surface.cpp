@@ -304,8 +304,15 @@ int32_t MirroredPosition(int32_t v, int32_t cell) { return cell != 0 ? cell * (v
 // How one bitmap pixel becomes a surface pixel at the display depth.
 class cBitmapPixelSource {
  public:
+  // The layout, key and match colour are copied in, so that the pixel loop
+  // need not read them again after every store.
   cBitmapPixelSource(const cDib& dib, int32_t nBpp, const DDPIXELFORMAT& surfaceFormat)
-      : dib_(dib), nBpp_(nBpp), surfaceBits_(static_cast<int>(surfaceFormat.dwRGBBitCount)) {}
+      : dib_(dib),
+        nBpp_(nBpp),
+        surfaceBits_(static_cast<int>(surfaceFormat.dwRGBBitCount)),
+        layout_(PixelLayout),
+        key_(DDColorKey),
+        match_(lpDDCon->rgbSourceMatch) {}
 
   uint32_t At(int32_t x, int32_t y) const {
     if (nBpp_ == 8) {
@@ -323,18 +330,20 @@ class cBitmapPixelSource {
   // the colour key, and no other colour may become it.
   uint32_t Narrow16(int32_t x, int32_t y) const {
     const uint8_t* p = dib_.Row(y) + x * (dib_.BitCount() / 8);
-    const RGBTRIPLE& match = lpDDCon->rgbSourceMatch;
-    if (p[0] == match.rgbtBlue && p[1] == match.rgbtGreen && p[2] == match.rgbtRed) return DDColorKey;
-    const PIXELLAYOUT& l = PixelLayout;
+    if (p[0] == match_.rgbtBlue && p[1] == match_.rgbtGreen && p[2] == match_.rgbtRed) return key_;
+    const PIXELLAYOUT& l = layout_;
     uint32_t v = DDNarrowChannel(p[0], l.nShiftB, l.nMaxB) | DDNarrowChannel(p[1], l.nShiftG, l.nMaxG) |
                  DDNarrowChannel(p[2], l.nShiftR, l.nMaxR);
-    if (v == DDColorKey) v = ((v >> l.nShiftB) & static_cast<uint32_t>(l.nMaxB)) == static_cast<uint32_t>(l.nMaxB) ? v - 1 : v + 1;
+    if (v == key_) v = ((v >> l.nShiftB) & static_cast<uint32_t>(l.nMaxB)) == static_cast<uint32_t>(l.nMaxB) ? v - 1 : v + 1;
     return v;
   }
 
   const cDib& dib_;
-  int32_t nBpp_;
-  int surfaceBits_;
+  const int32_t nBpp_;
+  const int surfaceBits_;
+  const PIXELLAYOUT layout_;
+  const uint32_t key_;
+  const RGBTRIPLE match_;
 };
 
 // Copies the picture into the locked surface, mirrored per cell. A row stops

@@ -178,12 +178,12 @@ BmpError DecodeBmp(std::span<const uint8_t> file, const BmpLimits& limits, cDib&
     channels[i]->shift = std::countr_zero(h.masks[i]);
     channels[i]->bits = std::popcount(h.masks[i]);
   }
-  dib.bits_.resize(static_cast<size_t>(stride * static_cast<uint64_t>(height)));
+  dib.bits_.reserve(static_cast<size_t>(stride * static_cast<uint64_t>(height)));
   const bool bottomUp = h.height > 0;
   for (int y = 0; y < dib.height_; ++y) {
     const int fileRow = bottomUp ? dib.height_ - 1 - y : y;
     const auto from = file.begin() + static_cast<std::ptrdiff_t>(offset + static_cast<size_t>(fileRow) * stride);
-    std::copy(from, from + static_cast<std::ptrdiff_t>(stride), dib.bits_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * stride));
+    dib.bits_.insert(dib.bits_.end(), from, from + static_cast<std::ptrdiff_t>(stride));
   }
   out = std::move(dib);
   return BmpError::None;
