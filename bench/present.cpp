@@ -1,0 +1,53 @@
+// Presenting a frame converts the back buffer to the window's pixel format
+// once per frame. Compare the conversion of a 640 x 480 frame in each
+// back-buffer format with a plain copy of the same source bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/video/video_output.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+std::vector<uint8_t> SourceFrame(int bytesPerPixel) {
+  std::vector<uint8_t> frame(static_cast<size_t>(kWidth * kHeight * bytesPerPixel));
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + 3);
+  return frame;
+}
+
+void MemcpyOfTheSameBytes(benchmark::State& state) {
+  const int bytesPerPixel = static_cast<int>(state.range(0));
+  const std::vector<uint8_t> src = SourceFrame(bytesPerPixel);
+  std::vector<uint8_t> dst(src.size());
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size());
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(src.size()));
+}
+BENCHMARK(MemcpyOfTheSameBytes)->Arg(1)->Arg(2)->Arg(4);
+
+void ConvertFrame(benchmark::State& state, PixelFormat format) {
+  const int bytesPerPixel = BytesPerPixel(format);
+  const std::vector<uint8_t> src = SourceFrame(bytesPerPixel);
+  PALETTEENTRY palette[256] = {};
+  std::vector<uint32_t> dst(kWidth * kHeight);
+  const cFrameView frame{src.data(), kWidth, kHeight, kWidth * bytesPerPixel, format, palette};
+  for (auto _ : state) {
+    ConvertFrameToXrgb(frame, dst.data(), kWidth);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(src.size()));
+}
+BENCHMARK_CAPTURE(ConvertFrame, Indexed8, PixelFormat::Indexed8);
+BENCHMARK_CAPTURE(ConvertFrame, R5G6B5, PixelFormat::R5G6B5);
+BENCHMARK_CAPTURE(ConvertFrame, A1R5G5B5, PixelFormat::A1R5G5B5);
+BENCHMARK_CAPTURE(ConvertFrame, X8R8G8B8, PixelFormat::X8R8G8B8);
+
+}  // namespace

@@ -1,0 +1,457 @@
+#include "draw/dd_blit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "draw/dd_backend.h"
+#include "draw/dd_palette.h"
+#include "support/message_box.h"
+#include "support/report_log.h"
+
+namespace {
+
+bool HasDirect3DPart(const DDSURFACEDATA* sd) { return sd != nullptr && sd->lpDT != nullptr; }
+bool HasDirectDrawSurface(const DDSURFACEDATA* sd) {
+  return sd != nullptr && sd->lpDDS != nullptr && sd->lpDDS->lpSurface != nullptr;
+}
+
+// A 16-bit transparent form as an ARGB colour: each field of the texture
+// layout expanded to 8 bits.
+uint32_t WidenTransparent16(uint16_t value) {
+  const PIXELLAYOUT& p = PixelLayout;
+  return MakeArgb(DDExpandField(value, p.nShiftA, p.nMaxA), DDExpandField(value, p.nShiftR, p.nMaxR),
+                  DDExpandField(value, p.nShiftG, p.nMaxG), DDExpandField(value, p.nShiftB, p.nMaxB));
+}
+
+// The colour that a copy of a colour-keyed picture clears its rectangle to:
+// the opaque transparent colour on BackBuffer, the transparent one elsewhere.
+uint32_t KeyedCopyClearColor(const DDSURFACEDATA* lpDst) {
+  const bool back = lpDst == &BackBuffer;
+  if (DDColorBits == 32) return back ? lpDTCon->dwTransmitOpaque : lpDTCon->dwTransmit;
+  return WidenTransparent16(back ? lpDTCon->wTransmitOpaque16 : lpDTCon->wTransmit_16);
+}
+
+void SetStage(DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2) {
+  lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
+  lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, colorArg2);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, alphaArg2);
+}
+
+void DrawQuadFrom(IDirect3DVertexBuffer9* lpVB) {
+  lpDevice->SetStreamSource(0, lpVB, 0, sizeof(cTLVertex));
+  lpDevice->SetFVF(DDQUAD_FVF);
+  lpDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+}
+
+int32_t StretchQuad(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrc,
+                    int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t trans) {
+  const float tw = static_cast<float>(lpSrc->nTexWidth), th = static_cast<float>(lpSrc->nTexHeight);
+  cTLVertex quad[4];
+  DDMakeQuad(quad, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h),
+             lpDTCon->dwDiffuse, static_cast<float>(sx) / tw, static_cast<float>(sy) / th,
+             static_cast<float>(sx + sw) / tw, static_cast<float>(sy + sh) / th);
+  if (!DDWriteQuad(lpSrc->lpDT->lpVB, quad)) return 0;
+  if (!DDBeginScene() || !DDSetRenderTarget(0, lpDst)) return 0;
+  if (trans == 0 && lpSrc->lpDT->bColorKey) {
+    const D3DRECT rect{x, y, x + w, y + h};
+    lpDevice->Clear(1, &rect, D3DCLEAR_TARGET, KeyedCopyClearColor(lpDst), 1.0f, 0);
+  }
+  SetStage(static_cast<DWORD>(lpDTCon->nColorOp), D3DTA_DIFFUSE, static_cast<DWORD>(lpDTCon->nAlphaOp),
+           D3DTA_DIFFUSE);
+  lpDevice->SetTexture(0, lpSrc->lpDT->lpTexture);
+  DrawQuadFrom(lpSrc->lpDT->lpVB);
+  return DDSetRenderTarget(0, lpDTCon->lpRenderTarget);
+}
+
+bool RowInside(const DDSURFACEDATA* sd, int64_t y) { return y >= 0 && y < sd->nHeight; }
+bool ColumnInside(const DDSURFACEDATA* sd, int64_t x) { return x >= 0 && x < sd->nWidth; }
+
+// A 16-bit texel of the texture layout in the full-screen back buffer's
+// layout: red and blue moved, green doubled into its wider field, alpha
+// dropped.
+uint32_t TextureToBackPixel(uint32_t texel) {
+  const PIXELLAYOUT& t = PixelLayout;
+  const PIXELLAYOUT& b = BackPixelLayout;
+  const uint32_t r = (texel >> t.nShiftR) & static_cast<uint32_t>(t.nMaxR);
+  const uint32_t g = (texel >> t.nShiftG) & static_cast<uint32_t>(t.nMaxG);
+  const uint32_t bl = (texel >> t.nShiftB) & static_cast<uint32_t>(t.nMaxB);
+  return r << b.nShiftR | (g * 2) << b.nShiftG | bl << b.nShiftB;
+}
+
+// One pixel of the lock path: false when a transparent source pixel is left out.
+bool CopiedValue(uint32_t src, int32_t trans, bool toFullBackBuffer, uint32_t& out) {
+  if (DDColorBits == 16) {
+    if (trans == 1 && (src & 0xA000) == 0) return false;
+    out = toFullBackBuffer ? TextureToBackPixel(src) : src;
+    return true;
+  }
+  if (trans == 1 && (src >> 24) == 0) return false;
+  out = src;
+  return true;
+}
+
+int32_t StretchByLock(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrc,
+                      int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t trans) {
+  cSurfaceLock dst, src;
+  if (!dst.Lock(lpDst) || !src.Lock(lpSrc)) return 0;
+  if (DDColorBits != 16 && DDColorBits != 32) return 0;
+  const int bytes = DDColorBits / 8;
+  const bool toFullBackBuffer = DDIsFullBackBuffer(dst.m_lpSD);
+  const bool sameSize = sw == w && sh == h;
+  const float rx = static_cast<float>(sw) / static_cast<float>(w);
+  const float ry = static_cast<float>(sh) / static_cast<float>(h);
+  // Only destination rows and columns inside the surface can be written.
+  const int64_t firstRow = std::max<int64_t>(0, -static_cast<int64_t>(y));
+  const int64_t endRow = std::min<int64_t>(h, static_cast<int64_t>(dst.m_lpSD->nHeight) - y);
+  const int64_t firstColumn = std::max<int64_t>(0, -static_cast<int64_t>(x));
+  const int64_t endColumn = std::min<int64_t>(w, static_cast<int64_t>(dst.m_lpSD->nWidth) - x);
+  for (int64_t j = firstRow; j < endRow; ++j) {
+    const int64_t dy = y + j;
+    const int64_t syRow = sameSize ? sy + j : sy + static_cast<int64_t>(static_cast<float>(j) * ry);
+    if (!RowInside(src.m_lpSD, syRow)) continue;
+    BYTE* out = dst.m_lpBits + dy * dst.m_nPitch;
+    const BYTE* in = src.m_lpBits + syRow * src.m_nPitch;
+    for (int64_t k = firstColumn; k < endColumn; ++k) {
+      const int64_t dx = x + k;
+      int64_t column;
+      if (sameSize) {
+        column = sx + k;
+      } else {
+        const int64_t o = static_cast<int64_t>(static_cast<float>(k) * rx);
+        if (sw >= 0 ? (o < 0 || o > sw - 1) : (o < sw + 1 || o > 0)) continue;
+        column = sw >= 0 ? sx + o : sx + o - 1;
+      }
+      if (!ColumnInside(src.m_lpSD, column)) continue;
+      uint32_t value;
+      if (CopiedValue(LoadPixel(in + column * bytes, bytes), trans, toFullBackBuffer, value))
+        StorePixel(out + dx * bytes, bytes, value);
+    }
+  }
+  src.Unlock();
+  return 1;
+}
+
+// DirectDraw colour fill of a rectangle cut to the surface (a negative
+// origin becomes 0 without moving the far edge).
+void FillDirectDraw(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t value) {
+  if (!HasDirectDrawSurface(lpSD)) return;
+  const int64_t right = std::clamp<int64_t>(static_cast<int64_t>(x) + w, 0, lpSD->nWidth);
+  const int64_t bottom = std::clamp<int64_t>(static_cast<int64_t>(y) + h, 0, lpSD->nHeight);
+  RECT rect{std::max(x, 0), std::max(y, 0), static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
+  if (IsRectEmpty(rect)) return;
+  DDBLTFX fx;
+  fx.dwFillColor = value;
+  lpSD->lpDDS->lpSurface->Blt(&rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
+// A device colour narrowed into the 16-bit texture layout.
+uint32_t NarrowToLayout(uint32_t color) {
+  const PIXELLAYOUT& p = PixelLayout;
+  return DDNarrowChannel(ArgbRed(color), p.nShiftR, p.nMaxR) | DDNarrowChannel(ArgbGreen(color), p.nShiftG, p.nMaxG) |
+         DDNarrowChannel(ArgbBlue(color), p.nShiftB, p.nMaxB) | DDNarrowChannel(ArgbAlpha(color), p.nShiftA, p.nMaxA);
+}
+
+void FillByLock(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color) {
+  cSurfaceLock lock;
+  if (!lock.Lock(lpSD) || (DDColorBits != 16 && DDColorBits != 32)) return;
+  const uint32_t value = DDColorBits == 16 ? NarrowToLayout(color) : color;
+  const int bytes = DDColorBits / 8;
+  const int64_t top = std::max<int64_t>(y, 0), bottom = std::min<int64_t>(static_cast<int64_t>(y) + h, lpSD->nHeight);
+  const int64_t left = std::max<int64_t>(x, 0), right = std::min<int64_t>(static_cast<int64_t>(x) + w, lpSD->nWidth);
+  for (int64_t row = top; row < bottom; ++row)
+    for (int64_t column = left; column < right; ++column)
+      StorePixel(lock.m_lpBits + row * lock.m_nPitch + column * bytes, bytes, value);
+}
+
+void FillRenderTarget(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color) {
+  // A negative origin becomes 0 without shortening the rectangle.
+  x = std::clamp(x, 0, lpSD->nWidth);
+  y = std::clamp(y, 0, lpSD->nHeight);
+  w = static_cast<int32_t>(std::min<int64_t>(w, lpSD->nWidth - x));
+  h = static_cast<int32_t>(std::min<int64_t>(h, lpSD->nHeight - y));
+  const uint32_t transparent = lpSD == &BackBuffer ? lpDTCon->dwTransmitOpaque : lpDTCon->dwTransmit;
+  if (lpSD->lpDT->bColorKey && (DDColorBits == 16 || DDColorBits == 32) && color == transparent) {
+    // A clear writes colour and alpha exactly, which a blended quad cannot.
+    if (!DDBeginScene() || !DDSetRenderTarget(0, lpSD)) return;
+    const D3DRECT rect{x, y, x + w, y + h};
+    lpDevice->Clear(1, &rect, D3DCLEAR_TARGET, color, 1.0f, 0);
+    DDSetRenderTarget(0, lpDTCon->lpRenderTarget);
+    return;
+  }
+  cTLVertex quad[4];
+  DDMakeQuad(quad, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h), color,
+             0, 0, 0, 0);
+  if (!DDWriteQuad(lpSD->lpDT->lpVB, quad)) return;
+  if (!DDBeginScene() || !DDSetRenderTarget(0, lpSD)) return;
+  lpDevice->SetRenderState(D3DRS_TEXTUREFACTOR, color);
+  lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+  lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
+  DrawQuadFrom(lpSD->lpDT->lpVB);
+  DDSetRenderTarget(0, lpDTCon->lpRenderTarget);
+}
+
+// One axis of a blit's clipping: destination position and size, source
+// position and size (negative: mirrored), in 64 bits so that co-ordinates
+// from game data cannot overflow.
+struct cClipAxis {
+  int64_t pos, size, src, srcSize;
+
+  // Same size: the source is cut to its surface without moving the
+  // destination; a destination before 0 moves the source on, and otherwise
+  // the source is cut where the destination ends.
+  void ClipSameSize(int64_t srcLimit, int64_t dstLimit) {
+    int64_t first = std::max<int64_t>(src, 0), last = std::min(src + srcSize, srcLimit);
+    if (pos < 0) {
+      first -= pos;
+      pos = 0;
+    } else if (pos + (last - first) > dstLimit) {
+      last = first + dstLimit - pos;
+    }
+    src = first;
+    srcSize = size = last - first;
+  }
+
+  // Stretched: the source is cut to its surface (a mirrored axis keeps its
+  // order) and the destination shrinks in proportion to what is kept.
+  void ClipStretched(int64_t srcLimit, bool mirrored) {
+    int64_t first = src, last = src + srcSize;
+    if (mirrored) std::swap(first, last);
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, srcLimit);
+    const int64_t kept = last - first, asked = srcSize < 0 ? -srcSize : srcSize;
+    src = mirrored ? last : first;
+    srcSize = mirrored ? -kept : kept;
+    size = size * kept / asked;
+  }
+
+  // DirectDraw: the destination is cut to its surface, taking the source
+  // along. False when nothing is left.
+  bool ClipDestination(int64_t dstLimit) {
+    if (pos + size < 0 || size == 0) return false;
+    if (pos < 0) {
+      const auto cut = static_cast<int64_t>(static_cast<double>(-pos) / static_cast<double>(size) * static_cast<double>(srcSize));
+      src += cut;
+      srcSize -= cut;
+      size += pos;
+      pos = 0;
+    }
+    if (pos >= dstLimit) return false;
+    if (pos + size > dstLimit) {
+      srcSize = srcSize * (dstLimit - pos) / size;
+      size = dstLimit - pos;
+    }
+    return true;
+  }
+
+  bool Drawable(bool mirrored) const { return (mirrored ? srcSize < 0 : srcSize > 0) && size > 0; }
+};
+
+}  // namespace
+
+bool DDIsFullBackBuffer(const DDSURFACEDATA* lpSD) { return lpSD == &BackBuffer && DDWindowMode == 0; }
+
+void DDMakeQuad(cTLVertex* quad, float x, float y, float w, float h, uint32_t dwDiffuse, float u0, float v0, float u1,
+                float v1) {
+  const float left = x - 0.5f, top = y - 0.5f, right = x + w - 0.5f, bottom = y + h - 0.5f;
+  quad[0] = cTLVertex{left, top, 0, 1, dwDiffuse, u0, v0};
+  quad[1] = cTLVertex{left, bottom, 0, 1, dwDiffuse, u0, v1};
+  quad[2] = cTLVertex{right, top, 0, 1, dwDiffuse, u1, v0};
+  quad[3] = cTLVertex{right, bottom, 0, 1, dwDiffuse, u1, v1};
+}
+
+HRESULT DDCreateQuadBuffer(IDirect3DVertexBuffer9** out) {
+  return lpDevice->CreateVertexBuffer(DDQUAD_BYTES, D3DUSAGE_WRITEONLY, DDQUAD_FVF, D3DPOOL_MANAGED, out, nullptr);
+}
+
+bool DDWriteQuad(IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad) {
+  void* data = nullptr;
+  if (lpVB == nullptr || FAILED(lpVB->Lock(0, DDQUAD_BYTES, &data, 0))) return false;
+  std::memcpy(data, quad, DDQUAD_BYTES);
+  lpVB->Unlock();
+  return true;
+}
+
+int32_t DDClipBlt(DDSURFACEDATA* lpDst, int32_t* x, int32_t* y, int32_t* w, int32_t* h, DDSURFACEDATA* lpSrc,
+                  int32_t* sx, int32_t* sy, int32_t* sw, int32_t* sh) {
+  if (*w <= 0 || *h <= 0 || *sw == 0 || *sh == 0) return 0;
+  const bool d3d = lpDTCon != nullptr;
+  const bool mirrorX = d3d && *sw < 0, mirrorY = d3d && *sh < 0;
+  cClipAxis across{*x, *w, *sx, *sw}, down{*y, *h, *sy, *sh};
+  if (*sw == *w && *sh == *h) {
+    across.ClipSameSize(lpSrc->nWidth, lpDst->nWidth);
+    down.ClipSameSize(lpSrc->nHeight, lpDst->nHeight);
+  } else {
+    across.ClipStretched(lpSrc->nWidth, mirrorX);
+    down.ClipStretched(lpSrc->nHeight, mirrorY);
+    if (!d3d && (!across.ClipDestination(lpDst->nWidth) || !down.ClipDestination(lpDst->nHeight))) return 0;
+  }
+  if (!across.Drawable(mirrorX) || !down.Drawable(mirrorY)) return 0;
+  *x = static_cast<int32_t>(across.pos), *w = static_cast<int32_t>(across.size);
+  *sx = static_cast<int32_t>(across.src), *sw = static_cast<int32_t>(across.srcSize);
+  *y = static_cast<int32_t>(down.pos), *h = static_cast<int32_t>(down.size);
+  *sy = static_cast<int32_t>(down.src), *sh = static_cast<int32_t>(down.srcSize);
+  return 1;
+}
+
+void DDMirrorSrcRect(DDSURFACEDATA* lpSrc, int32_t* sx, int32_t* sy, int32_t* sw, int32_t* sh) {
+  if (lpDTCon == nullptr || lpSrc == nullptr || lpSrc->lpMirrorSrc == nullptr) return;
+  auto mirror = [](int32_t cell, int32_t* s, int32_t* size) {
+    if (cell == 0) return;
+    if (*size == cell) {
+      *s += cell;
+      *size = -*size;
+    } else if (*size < cell) {
+      *s = *s + cell - 2 * (*s % cell);
+      *size = -*size;
+    }
+  };
+  mirror(lpSrc->nMirrorW, sx, sw);
+  mirror(lpSrc->nMirrorH, sy, sh);
+}
+
+int32_t DDBlt(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrc, int32_t sx,
+              int32_t sy, int32_t trans) {
+  if (lpDTCon != nullptr) return DDStretchBlt(lpDst, x, y, w, h, lpSrc, sx, sy, w, h, trans);
+  if (!HasDirectDrawSurface(lpDst) || !HasDirectDrawSurface(lpSrc)) return 0;
+  int32_t sw = w, sh = h;
+  if (!DDClipBlt(lpDst, &x, &y, &w, &h, lpSrc, &sx, &sy, &sw, &sh)) return 0;
+  RECT from{sx, sy, sx + sw, sy + sh};
+  return lpDst->lpDDS->lpSurface->BltFast(static_cast<DWORD>(x), static_cast<DWORD>(y), lpSrc->lpDDS->lpSurface, &from,
+                                          static_cast<DWORD>(trans) | DDBLTFAST_WAIT);
+}
+
+int32_t DDStretchBlt(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrc,
+                     int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t trans) {
+  DDMirrorSrcRect(lpSrc, &sx, &sy, &sw, &sh);
+  if (lpDTCon == nullptr) {
+    if (!HasDirectDrawSurface(lpDst) || !HasDirectDrawSurface(lpSrc)) return 0;
+    if (!DDClipBlt(lpDst, &x, &y, &w, &h, lpSrc, &sx, &sy, &sw, &sh)) return 0;
+    RECT to{x, y, x + w, y + h};
+    RECT from{sx, sy, sx + sw, sy + sh};
+    return lpDst->lpDDS->lpSurface->Blt(&to, lpSrc->lpDDS->lpSurface, &from,
+                                        DDBLT_WAIT | (trans == 1 ? DDBLT_KEYSRC : 0), nullptr);
+  }
+  if (!HasDirect3DPart(lpDst) || !HasDirect3DPart(lpSrc)) return 0;
+  DDResolveMirrorSrc(&lpDst);
+  DDResolveMirrorSrc(&lpSrc);
+  if (lpDTCon->bVirCopy) {
+    lpDst = &BackBuffer;
+    lpSrc = &VirBackBuffer;
+  } else {
+    DDRedirectBackBuffer(&lpDst);
+    DDRedirectBackBuffer(&lpSrc);
+  }
+  if (lpDst->lpDT->bRenderTarget && lpSrc->lpDT->nMemType != DTMEMORYTYPE_SYSTEM) {
+    if (!DDClipBlt(lpDst, &x, &y, &w, &h, lpSrc, &sx, &sy, &sw, &sh)) return 0;
+    return StretchQuad(lpDst, x, y, w, h, lpSrc, sx, sy, sw, sh, trans);
+  }
+  return StretchByLock(lpDst, x, y, w, h, lpSrc, sx, sy, sw, sh, trans);
+}
+
+void DDFillRect(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, DWORD dwPalNum) {
+  if (lpDTCon != nullptr)
+    DDFillRectD3D(lpSD, x, y, w, h, PalNumToRGB(dwPalNum));
+  else
+    FillDirectDraw(lpSD, x, y, w, h, PalNumToRGB(dwPalNum));
+}
+
+void DDClear(DDSURFACEDATA* lpSD, DWORD dwPalNum) { DDFillRect(lpSD, 0, 0, lpSD->nWidth, lpSD->nHeight, dwPalNum); }
+
+void DDFillRectD3D(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t dwColor) {
+  if (lpSD == nullptr) return;
+  if (lpDTCon == nullptr) {
+    FillDirectDraw(lpSD, x, y, w, h, dwColor);
+    return;
+  }
+  if (!HasDirect3DPart(lpSD)) return;
+  DDResolveMirrorSrc(&lpSD);
+  DDRedirectBackBuffer(&lpSD);
+  if (lpSD->lpDT->bRenderTarget)
+    FillRenderTarget(lpSD, x, y, w, h, dwColor);
+  else
+    FillByLock(lpSD, x, y, w, h, dwColor);
+}
+
+void DDClearD3D(DDSURFACEDATA* lpSD, uint32_t dwColor) {
+  DDFillRectD3D(lpSD, 0, 0, lpSD->nWidth, lpSD->nHeight, dwColor);
+}
+
+bool DDLock(DDSURFACEDATA* lpSD, DDSURFACEDESC2* pDesc, BYTE** ppBits, int32_t nBpp) {
+  if (lpDTCon != nullptr) {
+    ECLogPrintf("%s", "D3DではDDLockは未対応");
+    return true;
+  }
+  if (!HasDirectDrawSurface(lpSD)) return false;
+  *pDesc = DDSURFACEDESC2{};
+  if (FAILED(lpSD->lpDDS->lpSurface->Lock(nullptr, pDesc, DDLOCK_WAIT, nullptr))) return false;
+  if (nBpp == 8 || nBpp == 16 || nBpp == 24 || nBpp == 32) *ppBits = static_cast<BYTE*>(pDesc->lpSurface);
+  return true;
+}
+
+bool cSurfaceLock::Lock(DDSURFACEDATA* lpSD) {
+  Unlock();
+  if (lpSD == nullptr) return false;
+  m_nBpp = DDColorBits;
+  m_nBytes = DDColorBits / 8;
+  if (lpDTCon == nullptr) {
+    DDSURFACEDESC2 desc;
+    if (!DDLock(lpSD, &desc, &m_lpBits, DDColorBits)) return false;
+    m_lpSD = lpSD;
+    m_nPitch = desc.lPitch;
+  } else {
+    if (!HasDirect3DPart(lpSD)) return false;
+    DDResolveMirrorSrc(&lpSD);
+    DDRedirectBackBuffer(&lpSD);
+    DTSURFACE& dt = *lpSD->lpDT;
+    D3DLOCKED_RECT locked;
+    if (dt.bRenderTarget && lpSD != &BackBuffer) {
+      if (FAILED(lpDevice->GetRenderTargetData(dt.lpSurface, dt.lpSystemSurface)))
+        ECLogPrintf("%s", "FAILED( lpDevice->GetRenderTargetData(lpSD->lpDT->lpSurface,lpSD->lpDT->lpSystemSurface) )");
+      if (dt.lpSystemSurface == nullptr || FAILED(dt.lpSystemSurface->LockRect(&locked, nullptr, 0))) {
+        ECLogPrintf("%s", "FAILED( lpSD->lpDT->lpSystemSurface->LockRect(&lock, NULL, 0) )");
+        return false;
+      }
+    } else if (dt.lpSurface != nullptr) {
+      if (FAILED(dt.lpSurface->LockRect(&locked, nullptr, 0))) {
+        ErrorBoxPrintfEC("%s", "FAILED( lpSD->lpDT->lpSurface->LockRect(&(lock), NULL, 0) )");
+        return false;
+      }
+    } else {
+      return false;
+    }
+    m_lpSD = lpSD;
+    m_lpBits = static_cast<BYTE*>(locked.pBits);
+    m_nPitch = locked.Pitch;
+  }
+  m_nPitchPixels = m_nBytes > 0 ? m_nPitch / m_nBytes : 0;
+  return true;
+}
+
+void cSurfaceLock::Unlock() {
+  if (m_lpSD == nullptr) return;
+  if (lpDTCon == nullptr) {
+    m_lpSD->lpDDS->lpSurface->Unlock(nullptr);
+  } else {
+    DTSURFACE& dt = *m_lpSD->lpDT;
+    if (m_lpSD == &BackBuffer) {
+      if (FAILED(dt.lpSurface->UnlockRect())) ECLogPrintf("%s", "Back :: D3D_OK != m_lpSD->lpDT->lpSurface->UnlockRect();");
+    } else if (dt.bRenderTarget) {
+      if (FAILED(dt.lpSystemSurface->UnlockRect()))
+        ECLogPrintf("%s", "D3D_OK != m_lpSD->lpDT->lpSystemSurface->UnlockRect();");
+      if (FAILED(lpDevice->UpdateSurface(dt.lpSystemSurface, nullptr, dt.lpSurface, nullptr)))
+        ErrorBoxPrintfEC("%s",
+                         "FAILED( lpDevice->UpdateSurface(m_lpSD->lpDT->lpSystemSurface, NULL, m_lpSD->lpDT->lpSurface, "
+                         "NULL)");
+    } else if (FAILED(dt.lpSurface->UnlockRect())) {
+      ECLogPrintf("%s", "D3D_OK != m_lpSD->lpDT->lpSurface->UnlockRect();");
+    }
+  }
+  m_lpSD = nullptr;
+  m_lpBits = nullptr;
+}

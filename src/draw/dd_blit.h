@@ -1,0 +1,73 @@
+#pragma once
+// Blits, fills and pixel access of the drawing library that surfaces are
+// made with: the plain and the stretching blit, clipping, the mirror-cell
+// adjustment, rectangle fills, and locking a surface for its pixels.
+
+#include <cstdint>
+
+#include "draw/dd_surface_data.h"
+#include "platform/video/soft_rasterizer.h"
+
+// Copies a w x h rectangle; trans 1 leaves out transparent pixels.
+int32_t DDBlt(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrc, int32_t sx,
+              int32_t sy, int32_t trans);
+// Copies sw x sh onto w x h; a negative sw or sh mirrors (Direct3D).
+int32_t DDStretchBlt(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrc,
+                     int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t trans);
+// Clips both rectangles in place; 0 = nothing to draw.
+int32_t DDClipBlt(DDSURFACEDATA* lpDst, int32_t* x, int32_t* y, int32_t* w, int32_t* h, DDSURFACEDATA* lpSrc,
+                  int32_t* sx, int32_t* sy, int32_t* sw, int32_t* sh);
+// Mirror-cell adjustment of a source rectangle of a record that draws from
+// another record's texture.
+void DDMirrorSrcRect(DDSURFACEDATA* lpSrc, int32_t* sx, int32_t* sy, int32_t* sw, int32_t* sh);
+
+// Fills with a palette number.
+void DDFillRect(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, DWORD dwPalNum);
+void DDClear(DDSURFACEDATA* lpSD, DWORD dwPalNum);
+// Fills with a device colour.
+void DDFillRectD3D(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t dwColor);
+void DDClearD3D(DDSURFACEDATA* lpSD, uint32_t dwColor);
+
+// True when lpSD is BackBuffer itself and the display is full screen.
+bool DDIsFullBackBuffer(const DDSURFACEDATA* lpSD);
+
+// DirectDraw: locks the whole surface; the caller unlocks it.
+bool DDLock(DDSURFACEDATA* lpSD, DDSURFACEDESC2* pDesc, BYTE** ppBits, int32_t nBpp);
+
+// Quads: four pre-transformed vertices (position, diffuse colour, one
+// texture co-ordinate pair) drawn as a triangle strip.
+constexpr DWORD DDQUAD_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr UINT DDQUAD_BYTES = 4 * sizeof(cTLVertex);
+
+// A record's own vertex buffer for one quad (write-only, managed).
+HRESULT DDCreateQuadBuffer(IDirect3DVertexBuffer9** out);
+
+// The four vertices of a quad covering the pixels (x, y)..(x + w, y + h),
+// corners shifted by -0.5, with texture co-ordinates u0..u1, v0..v1.
+void DDMakeQuad(cTLVertex* quad, float x, float y, float w, float h, uint32_t dwDiffuse, float u0, float v0,
+                float u1, float v1);
+// Writes a quad into a vertex buffer; false when it cannot be locked.
+bool DDWriteQuad(IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad);
+
+// Pixel access to a surface record for the length of one operation. Lock
+// resolves a mirror record to its source and, while the virtual back
+// buffer is on, BackBuffer to VirBackBuffer; a render target other than
+// BackBuffer is read back into its system copy and uploaded again when the
+// guard lets go.
+class cSurfaceLock {
+ public:
+  cSurfaceLock() = default;
+  ~cSurfaceLock() { Unlock(); }
+  cSurfaceLock(const cSurfaceLock&) = delete;
+  cSurfaceLock& operator=(const cSurfaceLock&) = delete;
+
+  bool Lock(DDSURFACEDATA* lpSD);
+  void Unlock();
+
+  DDSURFACEDATA* m_lpSD = nullptr;  // the resolved record
+  BYTE* m_lpBits = nullptr;         // the first pixel
+  int32_t m_nPitch = 0;             // bytes from one row to the next
+  int32_t m_nPitchPixels = 0;
+  int32_t m_nBpp = 0;               // DDColorBits
+  int32_t m_nBytes = 0;             // bytes per pixel
+};

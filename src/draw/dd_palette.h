@@ -1,0 +1,55 @@
+#pragma once
+// The palette and the pixel layouts of the drawing library: the 256 colours
+// that palette numbers name, how 8-bit channels sit in 16-bit pixels, the
+// conversion of palette numbers to device colours, and the palette index
+// map of direct-colour surfaces.
+
+#include <cstdint>
+
+#include "draw/dd_surface_data.h"
+#include "platform/video/video_types.h"
+
+// Shifts and largest values of red, green, blue and alpha in a pixel.
+struct PIXELLAYOUT {
+  int32_t nShiftR = 0;
+  int32_t nShiftG = 0;
+  int32_t nShiftB = 0;
+  int32_t nShiftA = 0;
+  int32_t nMaxR = 0;
+  int32_t nMaxG = 0;
+  int32_t nMaxB = 0;
+  int32_t nMaxA = 0;
+};
+
+// A field of a pixel expanded to 8 bits: field x 255 / largest value
+// (truncated; 0 for an absent field).
+constexpr uint32_t DDExpandField(uint32_t pixel, int32_t shift, int32_t max) {
+  return max == 0 ? 0 : ((pixel >> shift) & static_cast<uint32_t>(max)) * 255 / static_cast<uint32_t>(max);
+}
+// An 8-bit channel narrowed into a field, in place: v x largest value / 255
+// (truncated), shifted.
+constexpr uint32_t DDNarrowChannel(uint32_t channel, int32_t shift, int32_t max) {
+  return channel * static_cast<uint32_t>(max) / 255 << shift;
+}
+
+// The drawing format: the texture format on Direct3D, the display format
+// on DirectDraw.
+extern PIXELLAYOUT PixelLayout;
+// The Direct3D 16-bit back buffer.
+extern PIXELLAYOUT BackPixelLayout;
+
+// The game's 256 colours, and the copy the screen fades work on.
+extern PALETTEENTRY DDPalette[256];
+extern PALETTEENTRY DDFadePalette[256];
+
+// The device colour of a palette number. A number above 255 writes a line to
+// the error-check log and gives 0 on both back ends.
+uint32_t PalNumToRGB(DWORD dwPalNum);
+// DirectDraw: an entry as a 16-bit pixel, each channel masked (not
+// narrowed) into its field.
+uint16_t DDPalToRGB16(const PALETTEENTRY* pEntry);
+// DirectDraw: the red, green and blue fields of the primary surface.
+void DDMaskToShift(PIXELLAYOUT* p);
+// Builds the record's palette index map: per pixel, the first palette entry
+// of its colour (0 where none matches). 0 when the surface cannot be locked.
+int32_t DDMakePalIndexMap(void* lpUnused, DDSURFACEDATA* lpSD);

@@ -1,0 +1,80 @@
+#pragma once
+// A strict reader of Windows bitmap files, the only image format the game
+// loads. It accepts 1, 4 and 8 bits with a colour table, 16 bits (5-5-5 or
+// bit fields such as 5-6-5), 24 and 32 bits, stored bottom-up or top-down,
+// and refuses everything else with a reason: truncated or damaged files,
+// run-length compression, sizes of 0 or less or above the caller's limit,
+// colour tables and pixel data that do not fit the file.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/video/video_types.h"
+
+enum class BmpError {
+  None,
+  CannotOpen,
+  NotBitmap,    // no "BM" signature
+  Truncated,    // a header, table or the pixel rows run past the end
+  BadHeader,    // unknown header size or plane count
+  BadSize,      // width or height of 0 or less
+  TooLarge,     // above the caller's limit
+  BadDepth,     // bits per pixel other than 1, 4, 8, 16, 24, 32
+  Compressed,   // run-length or other compression
+  BadMasks,     // bit fields that are empty, overlap or are not contiguous
+  BadPalette,   // more colour-table entries than the depth can index
+  BadOffset,    // pixel data placed over the headers or the colour table
+};
+
+// A short English description of the error, for logs.
+const char* BmpErrorText(BmpError error);
+
+struct BmpLimits {
+  int32_t maxWidth = 8192;
+  int32_t maxHeight = 8192;
+};
+
+// A decoded bitmap in the file's own pixel layout, rows top-down.
+class cDib {
+ public:
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int BitCount() const { return bitCount_; }
+  // Bytes from one row to the next (the file's row size, 4-byte aligned).
+  int Stride() const { return stride_; }
+  // Picture row y, y = 0 at the top, in the file's layout.
+  const uint8_t* Row(int y) const { return bits_.data() + static_cast<size_t>(y) * static_cast<size_t>(stride_); }
+  // Colour table of a bitmap of 8 bits or less.
+  const std::vector<RGBQUAD>& ColorTable() const { return colors_; }
+  // The colour-table index of a pixel of a bitmap of 8 bits or less.
+  uint32_t ColorIndex(int x, int y) const;
+  // The colour of a pixel as 0x00RRGGBB. A colour index past the end of the
+  // table reads as black; bit-field channels widen as the pixel formats do.
+  uint32_t PixelRgb(int x, int y) const;
+
+ private:
+  friend BmpError DecodeBmp(std::span<const uint8_t> file, const BmpLimits& limits, cDib& out);
+
+  struct Channel {
+    uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+  };
+  uint32_t ChannelValue(uint32_t pixel, const Channel& channel) const;
+
+  int width_ = 0;
+  int height_ = 0;
+  int bitCount_ = 0;
+  int stride_ = 0;
+  std::vector<uint8_t> bits_;
+  std::vector<RGBQUAD> colors_;
+  Channel red_, green_, blue_;
+};
+
+// Decodes a whole bitmap file held in memory. On failure `out` is untouched.
+BmpError DecodeBmp(std::span<const uint8_t> file, const BmpLimits& limits, cDib& out);
+
+// Reads and decodes the bitmap file at a host path.
+BmpError LoadBmpFile(const std::string& hostPath, const BmpLimits& limits, cDib& out);

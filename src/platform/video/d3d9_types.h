@@ -1,0 +1,189 @@
+#pragma once
+// Values and records of the Direct3D 9 interface as far as the drawing
+// library uses them: formats, pools, result codes, states and the records
+// passed to the device.
+
+#include <cstdint>
+
+#include "platform/video/video_types.h"
+#include "platform/win_types.h"
+
+using D3DCOLOR = DWORD;
+using BOOL = int32_t;
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
+constexpr HRESULT D3D_OK = 0;
+constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeHresult(0x8876017C);
+constexpr HRESULT D3DERR_DEVICELOST = MakeHresult(0x88760868);
+constexpr HRESULT D3DERR_DEVICENOTRESET = MakeHresult(0x88760869);
+constexpr HRESULT D3DERR_NOTAVAILABLE = MakeHresult(0x8876086A);
+constexpr HRESULT D3DERR_INVALIDCALL = MakeHresult(0x8876086C);
+constexpr HRESULT D3DXERR_INVALIDDATA = MakeHresult(0x88760B59);
+
+enum D3DFORMAT : uint32_t {
+  D3DFMT_UNKNOWN = 0,
+  D3DFMT_A8R8G8B8 = 21,
+  D3DFMT_X8R8G8B8 = 22,
+  D3DFMT_R5G6B5 = 23,
+  D3DFMT_A1R5G5B5 = 25,
+  D3DFMT_INDEX16 = 101,
+};
+
+enum D3DPOOL : uint32_t {
+  D3DPOOL_DEFAULT = 0,
+  D3DPOOL_MANAGED = 1,
+  D3DPOOL_SYSTEMMEM = 2,
+};
+
+enum D3DRESOURCETYPE : uint32_t {
+  D3DRTYPE_SURFACE = 1,
+  D3DRTYPE_TEXTURE = 3,
+};
+
+enum D3DDEVTYPE : uint32_t { D3DDEVTYPE_HAL = 1 };
+enum D3DMULTISAMPLE_TYPE : uint32_t { D3DMULTISAMPLE_NONE = 0 };
+enum D3DSWAPEFFECT : uint32_t { D3DSWAPEFFECT_DISCARD = 1, D3DSWAPEFFECT_COPY = 3 };
+enum D3DBACKBUFFER_TYPE : uint32_t { D3DBACKBUFFER_TYPE_MONO = 0 };
+enum D3DPRIMITIVETYPE : uint32_t { D3DPT_TRIANGLESTRIP = 5 };
+
+constexpr DWORD D3DUSAGE_RENDERTARGET = 0x1;
+constexpr DWORD D3DUSAGE_WRITEONLY = 0x8;
+constexpr DWORD D3DUSAGE_DYNAMIC = 0x200;
+
+constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
+constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40;
+constexpr UINT D3D_SDK_VERSION = 32;
+constexpr UINT D3DADAPTER_DEFAULT = 0;
+
+constexpr UINT D3DPRESENT_INTERVAL_DEFAULT = 0x0;
+constexpr UINT D3DPRESENT_INTERVAL_ONE = 0x1;
+constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
+constexpr DWORD D3DPRESENTFLAG_LOCKABLE_BACKBUFFER = 0x1;
+
+constexpr DWORD D3DCAPS2_DYNAMICTEXTURES = 0x20000000;
+constexpr DWORD D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD = 0x20;
+constexpr DWORD D3DPTEXTURECAPS_POW2 = 0x2;
+constexpr DWORD D3DPTEXTURECAPS_SQUAREONLY = 0x20;
+
+constexpr DWORD D3DCLEAR_TARGET = 0x1;
+constexpr DWORD D3DCLEAR_ZBUFFER = 0x2;
+constexpr DWORD D3DCLEAR_STENCIL = 0x4;
+
+constexpr DWORD D3DFVF_XYZRHW = 0x4;
+constexpr DWORD D3DFVF_DIFFUSE = 0x40;
+constexpr DWORD D3DFVF_TEX1 = 0x100;
+
+enum D3DRENDERSTATETYPE : uint32_t {
+  D3DRS_ZENABLE = 7,
+  D3DRS_SRCBLEND = 19,
+  D3DRS_DESTBLEND = 20,
+  D3DRS_CULLMODE = 22,
+  D3DRS_ALPHABLENDENABLE = 27,
+  D3DRS_TEXTUREFACTOR = 60,
+  D3DRS_COLORVERTEX = 141,
+  D3DRS_DIFFUSEMATERIALSOURCE = 145,
+};
+
+constexpr DWORD D3DCULL_NONE = 1;
+constexpr DWORD D3DCULL_CW = 2;
+constexpr DWORD D3DCULL_CCW = 3;
+
+constexpr DWORD D3DBLEND_ZERO = 1;
+constexpr DWORD D3DBLEND_ONE = 2;
+constexpr DWORD D3DBLEND_SRCALPHA = 5;
+constexpr DWORD D3DBLEND_INVSRCALPHA = 6;
+
+constexpr DWORD D3DMCS_COLOR1 = 1;
+
+enum D3DTEXTURESTAGESTATETYPE : uint32_t {
+  D3DTSS_COLOROP = 1,
+  D3DTSS_COLORARG1 = 2,
+  D3DTSS_COLORARG2 = 3,
+  D3DTSS_ALPHAOP = 4,
+  D3DTSS_ALPHAARG1 = 5,
+  D3DTSS_ALPHAARG2 = 6,
+};
+
+// Texture-stage operations the stand-in performs.
+constexpr DWORD D3DTOP_DISABLE = 1;
+constexpr DWORD D3DTOP_SELECTARG1 = 2;
+constexpr DWORD D3DTOP_SELECTARG2 = 3;
+constexpr DWORD D3DTOP_MODULATE = 4;
+constexpr DWORD D3DTOP_ADD = 7;
+constexpr DWORD D3DTOP_SUBTRACT = 10;
+constexpr DWORD D3DTOP_BLENDFACTORALPHA = 14;
+
+// Texture-stage arguments.
+constexpr DWORD D3DTA_DIFFUSE = 0;
+constexpr DWORD D3DTA_CURRENT = 1;
+constexpr DWORD D3DTA_TEXTURE = 2;
+constexpr DWORD D3DTA_TFACTOR = 3;
+
+enum D3DSAMPLERSTATETYPE : uint32_t {
+  D3DSAMP_ADDRESSU = 1,
+  D3DSAMP_ADDRESSV = 2,
+  D3DSAMP_MAGFILTER = 5,
+  D3DSAMP_MINFILTER = 6,
+};
+
+constexpr DWORD D3DTADDRESS_WRAP = 1;
+constexpr DWORD D3DTEXF_NONE = 0;
+constexpr DWORD D3DTEXF_POINT = 1;
+
+struct D3DSURFACE_DESC {
+  D3DFORMAT Format = D3DFMT_UNKNOWN;
+  D3DRESOURCETYPE Type = D3DRTYPE_SURFACE;
+  DWORD Usage = 0;
+  D3DPOOL Pool = D3DPOOL_DEFAULT;
+  D3DMULTISAMPLE_TYPE MultiSampleType = D3DMULTISAMPLE_NONE;
+  DWORD MultiSampleQuality = 0;
+  UINT Width = 0;
+  UINT Height = 0;
+};
+
+struct D3DLOCKED_RECT {
+  int32_t Pitch = 0;
+  void* pBits = nullptr;
+};
+
+struct D3DPRESENT_PARAMETERS {
+  UINT BackBufferWidth = 0;
+  UINT BackBufferHeight = 0;
+  D3DFORMAT BackBufferFormat = D3DFMT_UNKNOWN;
+  UINT BackBufferCount = 0;
+  D3DMULTISAMPLE_TYPE MultiSampleType = D3DMULTISAMPLE_NONE;
+  DWORD MultiSampleQuality = 0;
+  D3DSWAPEFFECT SwapEffect = D3DSWAPEFFECT_DISCARD;
+  HWND hDeviceWindow = nullptr;
+  BOOL Windowed = 0;
+  BOOL EnableAutoDepthStencil = 0;
+  D3DFORMAT AutoDepthStencilFormat = D3DFMT_UNKNOWN;
+  DWORD Flags = 0;
+  UINT FullScreen_RefreshRateInHz = 0;
+  UINT PresentationInterval = 0;
+};
+
+struct D3DCAPS9 {
+  D3DDEVTYPE DeviceType = D3DDEVTYPE_HAL;
+  UINT AdapterOrdinal = 0;
+  DWORD Caps2 = 0;
+  DWORD Caps3 = 0;
+  DWORD TextureCaps = 0;
+  DWORD MaxTextureWidth = 0;
+  DWORD MaxTextureHeight = 0;
+};
+
+struct D3DDISPLAYMODE {
+  UINT Width = 0;
+  UINT Height = 0;
+  UINT RefreshRate = 0;
+  D3DFORMAT Format = D3DFMT_UNKNOWN;
+};
+
+struct D3DRECT {
+  int32_t x1 = 0;
+  int32_t y1 = 0;
+  int32_t x2 = 0;
+  int32_t y2 = 0;
+};

@@ -1,0 +1,618 @@
+#include "platform/video/direct3d9.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/video/video_output.h"
+#include "platform/video/video_settings.h"
+
+namespace {
+
+constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+bool IsPowerOfTwo(UINT v) { return v != 0 && (v & (v - 1)) == 0; }
+
+bool IsTextureFormat(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_A1R5G5B5; }
+
+bool IsBackBufferFormat(D3DFORMAT format) {
+  return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5 || format == D3DFMT_A1R5G5B5;
+}
+
+D3DFORMAT DesktopFormat() {
+  return VideoOutput().DesktopMode().bitsPerPixel == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
+}
+
+bool ValidBlend(DWORD blend) {
+  return blend == D3DBLEND_ZERO || blend == D3DBLEND_ONE || blend == D3DBLEND_SRCALPHA ||
+         blend == D3DBLEND_INVSRCALPHA;
+}
+
+bool ValidOp(DWORD op) {
+  return op == D3DTOP_DISABLE || op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 || op == D3DTOP_MODULATE ||
+         op == D3DTOP_ADD || op == D3DTOP_SUBTRACT || op == D3DTOP_BLENDFACTORALPHA;
+}
+
+bool ValidArg(DWORD arg) { return arg <= D3DTA_TFACTOR; }
+
+cPixelBuffer MakePixels(const D3DSURFACE_DESC& desc) {
+  PixelFormat format = PixelFormat::X8R8G8B8;
+  PixelFormatOf(desc.Format, format);
+  return cPixelBuffer(static_cast<int>(desc.Width), static_cast<int>(desc.Height), format);
+}
+
+void CopyPixels(const cPixelBuffer& src, const RECT& from, cPixelBuffer& dst, POINT to) {
+  const int bytes = src.BytesPerPixel();
+  const size_t rowBytes = static_cast<size_t>(from.right - from.left) * static_cast<size_t>(bytes);
+  for (int y = from.top; y < from.bottom; ++y)
+    std::memcpy(dst.Row(to.y + y - from.top) + to.x * bytes, src.Row(y) + from.left * bytes, rowBytes);
+}
+
+}  // namespace
+
+bool PixelFormatOf(D3DFORMAT format, PixelFormat& out) {
+  switch (format) {
+    case D3DFMT_A8R8G8B8: out = PixelFormat::A8R8G8B8; return true;
+    case D3DFMT_X8R8G8B8: out = PixelFormat::X8R8G8B8; return true;
+    case D3DFMT_R5G6B5: out = PixelFormat::R5G6B5; return true;
+    case D3DFMT_A1R5G5B5: out = PixelFormat::A1R5G5B5; return true;
+    default: return false;
+  }
+}
+
+// ---- resources ----
+
+cD3DResource::cD3DResource(IDirect3DDevice9* device, D3DPOOL pool, bool listed)
+    : device_(device), pool_(pool), listed_(listed) {
+  if (!listed_) return;
+  device_->AddRef();
+  device_->resources_.push_back(this);
+}
+
+cD3DResource::~cD3DResource() {
+  device_->Unbind(this);
+  if (!listed_) return;
+  auto& list = device_->resources_;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  device_->Release();
+}
+
+IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device, const D3DSURFACE_DESC& desc, eKind kind,
+                                     IDirect3DTexture9* container, bool lockable)
+    : cD3DResource(device, desc.Pool, kind == eKind::Plain),
+      desc_(desc),
+      kind_(kind),
+      container_(container),
+      lockable_(lockable),
+      pixels_(MakePixels(desc)) {}
+
+IDirect3DSurface9::~IDirect3DSurface9() = default;
+
+// A texture level lives and dies with its texture; a reference to the back
+// buffer is a reference to the device that owns it.
+ULONG IDirect3DSurface9::AddRef() {
+  if (kind_ == eKind::TextureLevel) return container_->AddRef();
+  if (kind_ == eKind::BackBuffer) {
+    ++device_->backBufferRefs_;
+    return device_->AddRef();
+  }
+  return cSoftObject::AddRef();
+}
+
+ULONG IDirect3DSurface9::Release() {
+  if (kind_ == eKind::TextureLevel) return container_->Release();
+  if (kind_ == eKind::BackBuffer) {
+    --device_->backBufferRefs_;
+    return device_->Release();
+  }
+  return cSoftObject::Release();
+}
+
+void IDirect3DSurface9::LoseContent() {
+  if (pool_ == D3DPOOL_DEFAULT) pixels_.Zero();
+}
+
+HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD /*flags*/) {
+  if (locked == nullptr || !lockable_ || locked_) return D3DERR_INVALIDCALL;
+  RECT area = rect != nullptr ? *rect : pixels_.Bounds();
+  if (IsRectEmpty(area) || area.left < 0 || area.top < 0 || area.right > pixels_.Width() ||
+      area.bottom > pixels_.Height())
+    return D3DERR_INVALIDCALL;
+  locked->Pitch = pixels_.Pitch();
+  locked->pBits = pixels_.Row(area.top) + area.left * pixels_.BytesPerPixel();
+  locked_ = true;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DSurface9::UnlockRect() {
+  if (!locked_) return D3DERR_INVALIDCALL;
+  locked_ = false;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* desc) const {
+  if (desc == nullptr) return D3DERR_INVALIDCALL;
+  *desc = desc_;
+  return D3D_OK;
+}
+
+IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, const D3DSURFACE_DESC& desc)
+    : cD3DResource(device, desc.Pool) {
+  // Default-pool textures are locked only when dynamic (never render targets).
+  const bool lockable = desc.Pool != D3DPOOL_DEFAULT || (desc.Usage & D3DUSAGE_DYNAMIC) != 0;
+  level_ = new IDirect3DSurface9(device, desc, IDirect3DSurface9::eKind::TextureLevel, this, lockable);
+}
+
+IDirect3DTexture9::~IDirect3DTexture9() { delete level_; }
+
+void IDirect3DTexture9::LoseContent() { level_->LoseContent(); }
+
+HRESULT IDirect3DTexture9::GetSurfaceLevel(UINT level, IDirect3DSurface9** out) {
+  if (level != 0 || out == nullptr) return D3DERR_INVALIDCALL;
+  *out = level_;
+  AddRef();
+  return D3D_OK;
+}
+
+HRESULT IDirect3DTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const {
+  if (level != 0) return D3DERR_INVALIDCALL;
+  return level_->GetDesc(desc);
+}
+
+HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+  if (level != 0) return D3DERR_INVALIDCALL;
+  return level_->LockRect(locked, rect, flags);
+}
+
+HRESULT IDirect3DTexture9::UnlockRect(UINT level) {
+  if (level != 0) return D3DERR_INVALIDCALL;
+  return level_->UnlockRect();
+}
+
+cD3DBuffer::cD3DBuffer(IDirect3DDevice9* device, UINT length, D3DPOOL pool)
+    : cD3DResource(device, pool), bytes_(length) {}
+
+void cD3DBuffer::LoseContent() {
+  if (pool_ == D3DPOOL_DEFAULT) std::fill(bytes_.begin(), bytes_.end(), uint8_t{0});
+}
+
+HRESULT cD3DBuffer::Lock(UINT offset, UINT size, void** data, DWORD /*flags*/) {
+  if (data == nullptr || locked_ || offset > bytes_.size()) return D3DERR_INVALIDCALL;
+  if (size != 0 && size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
+  *data = bytes_.data() + offset;
+  locked_ = true;
+  return D3D_OK;
+}
+
+HRESULT cD3DBuffer::Unlock() {
+  if (!locked_) return D3DERR_INVALIDCALL;
+  locked_ = false;
+  return D3D_OK;
+}
+
+// ---- the device ----
+
+IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* parent, const D3DPRESENT_PARAMETERS& params) : parent_(parent) {
+  parent_->AddRef();
+  params_ = params;
+}
+
+IDirect3DDevice9::~IDirect3DDevice9() {
+  if (!params_.Windowed) VideoOutput().SetFullScreen(false);
+  delete backBuffer_;
+  parent_->Release();
+}
+
+HRESULT IDirect3DDevice9::CreateSwapChain(const D3DPRESENT_PARAMETERS& params) {
+  D3DPRESENT_PARAMETERS p = params;
+  if (p.Windowed) {
+    const RECT client = VideoOutput().ClientRectOnScreen();
+    if (p.BackBufferWidth == 0) p.BackBufferWidth = static_cast<UINT>(client.right - client.left);
+    if (p.BackBufferHeight == 0) p.BackBufferHeight = static_cast<UINT>(client.bottom - client.top);
+    if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = DesktopFormat();
+  }
+  if (p.BackBufferCount == 0) p.BackBufferCount = 1;
+  if (!IsBackBufferFormat(p.BackBufferFormat) || p.BackBufferCount != 1 || p.MultiSampleType != D3DMULTISAMPLE_NONE ||
+      p.EnableAutoDepthStencil || p.BackBufferWidth == 0 || p.BackBufferHeight == 0 ||
+      p.BackBufferWidth > kMaxSurfaceDimension || p.BackBufferHeight > kMaxSurfaceDimension)
+    return D3DERR_INVALIDCALL;
+
+  D3DSURFACE_DESC desc;
+  desc.Format = p.BackBufferFormat;
+  desc.Type = D3DRTYPE_SURFACE;
+  desc.Usage = D3DUSAGE_RENDERTARGET;
+  desc.Pool = D3DPOOL_DEFAULT;
+  desc.Width = p.BackBufferWidth;
+  desc.Height = p.BackBufferHeight;
+  delete backBuffer_;
+  backBuffer_ = new IDirect3DSurface9(this, desc, IDirect3DSurface9::eKind::BackBuffer, nullptr,
+                                      (p.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0);
+  params_ = p;
+  ResetStates();
+  // A full-screen device takes the display: the window covers the desktop.
+  VideoOutput().SetFullScreen(!p.Windowed);
+  return D3D_OK;
+}
+
+void IDirect3DDevice9::ResetStates() {
+  raster_ = cRasterState{};
+  renderTarget_ = backBuffer_;
+  texture_ = nullptr;
+  stream_ = nullptr;
+  streamOffset_ = 0;
+  streamStride_ = 0;
+  fvf_ = 0;
+  indices_ = nullptr;
+  inScene_ = false;
+}
+
+HRESULT IDirect3DDevice9::TestCooperativeLevel() const {
+  switch (state_) {
+    case eState::Lost: return D3DERR_DEVICELOST;
+    case eState::NotReset: return D3DERR_DEVICENOTRESET;
+    case eState::Operational: break;
+  }
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
+  if (params == nullptr) return D3DERR_INVALIDCALL;
+  if (state_ == eState::Lost) return D3DERR_DEVICELOST;
+  const bool defaultPoolHeld = std::any_of(resources_.begin(), resources_.end(), [](const cD3DResource* r) {
+    return r->pool_ == D3DPOOL_DEFAULT;
+  });
+  if (defaultPoolHeld || backBufferRefs_ != 0) return D3DERR_INVALIDCALL;
+  if (const HRESULT hr = CreateSwapChain(*params); FAILED(hr)) return hr;
+  *params = params_;
+  state_ = eState::Operational;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Present(const RECT* /*srcRect*/, const RECT* /*dstRect*/, HWND /*window*/,
+                                  const void* /*dirtyRegion*/) {
+  if (state_ != eState::Operational) return D3DERR_DEVICELOST;
+  if (inScene_) return D3DERR_INVALIDCALL;
+  const cPixelBuffer& pixels = backBuffer_->pixels_;
+  const cFrameView frame{pixels.Bits(), pixels.Width(), pixels.Height(), pixels.Pitch(), pixels.Format(), nullptr};
+  int syncRate = 0;
+  if (params_.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) {
+    syncRate = static_cast<int>(params_.FullScreen_RefreshRateInHz);
+    if (params_.Windowed || syncRate == 0) syncRate = VideoOutput().DesktopMode().refreshRate;
+  }
+  VideoOutput().Present(frame, syncRate);
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE /*type*/,
+                                        IDirect3DSurface9** out) {
+  if (swapChain != 0 || index != 0 || out == nullptr) return D3DERR_INVALIDCALL;
+  *out = backBuffer_;
+  backBuffer_->AddRef();
+  return D3D_OK;
+}
+
+uint64_t IDirect3DDevice9::VideoMemoryUsed() const {
+  uint64_t used = 0;
+  for (const cD3DResource* r : resources_) {
+    if (r->pool_ == D3DPOOL_SYSTEMMEM) continue;
+    if (const auto* texture = dynamic_cast<const IDirect3DTexture9*>(r)) used += texture->Pixels().SizeInBytes();
+  }
+  return used;
+}
+
+UINT IDirect3DDevice9::GetAvailableTextureMem() const {
+  const uint64_t budget = VideoSettings().videoMemoryBytes;
+  return static_cast<UINT>(budget - std::min(budget, VideoMemoryUsed()));
+}
+
+HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                        D3DPOOL pool, IDirect3DTexture9** out, void* /*shared*/) {
+  if (out == nullptr) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  const cVideoSettings& settings = VideoSettings();
+  if (levels > 1 || !IsTextureFormat(format) || width == 0 || height == 0 || width > settings.maxTextureWidth ||
+      height > settings.maxTextureHeight)
+    return D3DERR_INVALIDCALL;
+  if (settings.texturesPow2 && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))) return D3DERR_INVALIDCALL;
+  if (settings.texturesSquareOnly && width != height) return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+  if (pool != D3DPOOL_SYSTEMMEM) {
+    PixelFormat pixelFormat = PixelFormat::A8R8G8B8;
+    PixelFormatOf(format, pixelFormat);
+    const uint64_t bytes = cPixelBuffer::SizeFor(static_cast<int>(width), static_cast<int>(height), pixelFormat);
+    if (VideoMemoryUsed() + bytes > settings.videoMemoryBytes) return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  D3DSURFACE_DESC desc;
+  desc.Format = format;
+  desc.Type = D3DRTYPE_TEXTURE;
+  desc.Usage = usage;
+  desc.Pool = pool;
+  desc.Width = width;
+  desc.Height = height;
+  *out = new IDirect3DTexture9(this, desc);
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                                      IDirect3DSurface9** out, void* /*shared*/) {
+  if (out == nullptr) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (!IsTextureFormat(format) && !IsBackBufferFormat(format)) return D3DERR_INVALIDCALL;
+  if (width == 0 || height == 0 || width > kMaxSurfaceDimension || height > kMaxSurfaceDimension)
+    return D3DERR_INVALIDCALL;
+  D3DSURFACE_DESC desc;
+  desc.Format = format;
+  desc.Type = D3DRTYPE_SURFACE;
+  desc.Pool = pool;
+  desc.Width = width;
+  desc.Height = height;
+  *out = new IDirect3DSurface9(this, desc, IDirect3DSurface9::eKind::Plain, nullptr, pool == D3DPOOL_SYSTEMMEM);
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD /*usage*/, DWORD /*fvf*/, D3DPOOL pool,
+                                             IDirect3DVertexBuffer9** out, void* /*shared*/) {
+  if (out == nullptr || length == 0) return D3DERR_INVALIDCALL;
+  *out = new IDirect3DVertexBuffer9(this, length, pool);
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD /*usage*/, D3DFORMAT format, D3DPOOL pool,
+                                            IDirect3DIndexBuffer9** out, void* /*shared*/) {
+  if (out == nullptr || length == 0 || format != D3DFMT_INDEX16) return D3DERR_INVALIDCALL;
+  *out = new IDirect3DIndexBuffer9(this, length, pool);
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
+  if (index != 0 || surface == nullptr || !surface->IsRenderTarget()) return D3DERR_INVALIDCALL;
+  renderTarget_ = surface;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetRenderTarget(DWORD index, IDirect3DSurface9** out) {
+  if (index != 0 || out == nullptr || renderTarget_ == nullptr) return D3DERR_INVALIDCALL;
+  *out = renderTarget_;
+  renderTarget_->AddRef();
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) {
+  if (renderTarget == nullptr || destination == nullptr || !renderTarget->IsRenderTarget() ||
+      destination->pool_ != D3DPOOL_SYSTEMMEM || renderTarget->desc_.Format != destination->desc_.Format ||
+      renderTarget->desc_.Width != destination->desc_.Width || renderTarget->desc_.Height != destination->desc_.Height)
+    return D3DERR_INVALIDCALL;
+  if (state_ != eState::Operational) return D3DERR_DEVICELOST;
+  CopyPixels(renderTarget->pixels_, renderTarget->pixels_.Bounds(), destination->pixels_, POINT{0, 0});
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect,
+                                        IDirect3DSurface9* destination, const POINT* destinationPoint) {
+  if (source == nullptr || destination == nullptr || source->pool_ != D3DPOOL_SYSTEMMEM ||
+      destination->pool_ != D3DPOOL_DEFAULT || source->desc_.Format != destination->desc_.Format)
+    return D3DERR_INVALIDCALL;
+  const RECT from = sourceRect != nullptr ? *sourceRect : source->pixels_.Bounds();
+  const POINT to = destinationPoint != nullptr ? *destinationPoint : POINT{0, 0};
+  const RECT target{to.x, to.y, to.x + (from.right - from.left), to.y + (from.bottom - from.top)};
+  if (IsRectEmpty(from) || from.left < 0 || from.top < 0 || from.right > source->pixels_.Width() ||
+      from.bottom > source->pixels_.Height() || to.x < 0 || to.y < 0 ||
+      target.right > destination->pixels_.Width() || target.bottom > destination->pixels_.Height())
+    return D3DERR_INVALIDCALL;
+  CopyPixels(source->pixels_, from, destination->pixels_, to);
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::BeginScene() {
+  if (inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = true;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::EndScene() {
+  if (!inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = false;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float /*z*/,
+                                DWORD /*stencil*/) {
+  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (count != 0 && rects == nullptr) || renderTarget_ == nullptr)
+    return D3DERR_INVALIDCALL;
+  if (state_ != eState::Operational || !(flags & D3DCLEAR_TARGET)) return D3D_OK;
+  cPixelBuffer& target = renderTarget_->pixels_;
+  if (count == 0) {
+    ClearRect(target, target.Bounds(), color);
+    return D3D_OK;
+  }
+  for (DWORD i = 0; i < count; ++i) ClearRect(target, RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}, color);
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+  switch (state) {
+    case D3DRS_CULLMODE:
+      if (value < D3DCULL_NONE || value > D3DCULL_CCW) return D3DERR_INVALIDCALL;
+      raster_.cullMode = value;
+      return D3D_OK;
+    case D3DRS_ALPHABLENDENABLE: raster_.alphaBlend = value != 0; return D3D_OK;
+    case D3DRS_SRCBLEND:
+      if (!ValidBlend(value)) return D3DERR_INVALIDCALL;
+      raster_.srcBlend = value;
+      return D3D_OK;
+    case D3DRS_DESTBLEND:
+      if (!ValidBlend(value)) return D3DERR_INVALIDCALL;
+      raster_.destBlend = value;
+      return D3D_OK;
+    case D3DRS_TEXTUREFACTOR: raster_.textureFactor = value; return D3D_OK;
+    // No depth buffer exists and pre-transformed vertices are never lit, so
+    // these leave drawing as it is.
+    case D3DRS_ZENABLE: return value == 0 ? D3D_OK : D3DERR_INVALIDCALL;
+    case D3DRS_COLORVERTEX: return D3D_OK;
+    case D3DRS_DIFFUSEMATERIALSOURCE: return value == D3DMCS_COLOR1 ? D3D_OK : D3DERR_INVALIDCALL;
+  }
+  return D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+  if (stage != 0) return D3DERR_INVALIDCALL;
+  cTextureStage& s = raster_.stage;
+  const bool isOp = type == D3DTSS_COLOROP || type == D3DTSS_ALPHAOP;
+  if (isOp ? !ValidOp(value) : !ValidArg(value)) return D3DERR_INVALIDCALL;
+  switch (type) {
+    case D3DTSS_COLOROP: s.colorOp = value; return D3D_OK;
+    case D3DTSS_COLORARG1: s.colorArg1 = value; return D3D_OK;
+    case D3DTSS_COLORARG2: s.colorArg2 = value; return D3D_OK;
+    case D3DTSS_ALPHAOP: s.alphaOp = value; return D3D_OK;
+    case D3DTSS_ALPHAARG1: s.alphaArg1 = value; return D3D_OK;
+    case D3DTSS_ALPHAARG2: s.alphaArg2 = value; return D3D_OK;
+  }
+  return D3DERR_INVALIDCALL;
+}
+
+// Sampling is always point sampling with wrapped co-ordinates: only those
+// settings are accepted.
+HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+  if (sampler > 1) return D3DERR_INVALIDCALL;
+  switch (type) {
+    case D3DSAMP_ADDRESSU:
+    case D3DSAMP_ADDRESSV: return value == D3DTADDRESS_WRAP ? D3D_OK : D3DERR_INVALIDCALL;
+    case D3DSAMP_MAGFILTER:
+    case D3DSAMP_MINFILTER: return value == D3DTEXF_POINT || value == D3DTEXF_NONE ? D3D_OK : D3DERR_INVALIDCALL;
+  }
+  return D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture) {
+  if (stage != 0 || (texture != nullptr && texture->pool_ == D3DPOOL_SYSTEMMEM)) return D3DERR_INVALIDCALL;
+  texture_ = texture;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
+  if (stream != 0 || (buffer != nullptr && stride != sizeof(cTLVertex))) return D3DERR_INVALIDCALL;
+  stream_ = buffer;
+  streamOffset_ = offset;
+  streamStride_ = stride;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetFVF(DWORD fvf) {
+  if (fvf != kVertexFormat) return D3DERR_INVALIDCALL;
+  fvf_ = fvf;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* indices) {
+  indices_ = indices;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CheckDrawable(D3DPRIMITIVETYPE type) const {
+  if (type != D3DPT_TRIANGLESTRIP || !inScene_ || renderTarget_ == nullptr || stream_ == nullptr ||
+      fvf_ != kVertexFormat)
+    return D3DERR_INVALIDCALL;
+  return D3D_OK;
+}
+
+bool IDirect3DDevice9::ReadVertices(UINT first, UINT count, std::vector<cTLVertex>& out) const {
+  const uint64_t begin = streamOffset_ + static_cast<uint64_t>(first) * streamStride_;
+  const uint64_t end = begin + static_cast<uint64_t>(count) * streamStride_;
+  if (end > stream_->bytes_.size()) return false;
+  out.resize(count);
+  std::memcpy(out.data(), stream_->bytes_.data() + begin, static_cast<size_t>(end - begin));
+  return true;
+}
+
+HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+  if (const HRESULT hr = CheckDrawable(type); FAILED(hr)) return hr;
+  thread_local std::vector<cTLVertex> vertices;
+  if (primitiveCount == 0 || !ReadVertices(startVertex, primitiveCount + 2, vertices)) return D3DERR_INVALIDCALL;
+  if (state_ != eState::Operational) return D3D_OK;
+  DrawTriangleStrip(renderTarget_->pixels_, texture_ != nullptr ? &texture_->Pixels() : nullptr, raster_,
+                    vertices.data(), static_cast<int>(vertices.size()));
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT /*minIndex*/,
+                                               UINT /*vertexCount*/, UINT startIndex, UINT primitiveCount) {
+  if (const HRESULT hr = CheckDrawable(type); FAILED(hr)) return hr;
+  const uint64_t indexCount = static_cast<uint64_t>(primitiveCount) + 2;
+  if (indices_ == nullptr || primitiveCount == 0 || (startIndex + indexCount) * 2 > indices_->bytes_.size())
+    return D3DERR_INVALIDCALL;
+  thread_local std::vector<cTLVertex> vertices, one;
+  vertices.clear();
+  for (uint64_t i = 0; i < indexCount; ++i) {
+    uint16_t index;
+    std::memcpy(&index, indices_->bytes_.data() + (startIndex + i) * 2, 2);
+    const int64_t vertex = static_cast<int64_t>(baseVertex) + index;
+    if (vertex < 0 || !ReadVertices(static_cast<UINT>(vertex), 1, one)) return D3DERR_INVALIDCALL;
+    vertices.push_back(one[0]);
+  }
+  if (state_ != eState::Operational) return D3D_OK;
+  DrawTriangleStrip(renderTarget_->pixels_, texture_ != nullptr ? &texture_->Pixels() : nullptr, raster_,
+                    vertices.data(), static_cast<int>(vertices.size()));
+  return D3D_OK;
+}
+
+void IDirect3DDevice9::SimulateDeviceLoss() {
+  state_ = eState::Lost;
+  backBuffer_->pixels_.Zero();
+  for (cD3DResource* r : resources_) r->LoseContent();
+}
+
+void IDirect3DDevice9::SimulateDeviceRegained() {
+  if (state_ == eState::Lost) state_ = eState::NotReset;
+}
+
+void IDirect3DDevice9::Unbind(cD3DResource* resource) {
+  if (renderTarget_ == resource) renderTarget_ = nullptr;
+  if (texture_ == resource) texture_ = nullptr;
+  if (stream_ == resource) stream_ = nullptr;
+  if (indices_ == resource) indices_ = nullptr;
+}
+
+// ---- the Direct3D object ----
+
+IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
+  if (sdkVersion != D3D_SDK_VERSION || !VideoSettings().direct3DAvailable) return nullptr;
+  return new IDirect3D9();
+}
+
+HRESULT IDirect3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) const {
+  if (adapter != D3DADAPTER_DEFAULT || mode == nullptr) return D3DERR_INVALIDCALL;
+  const DisplayMode desktop = VideoOutput().DesktopMode();
+  mode->Width = static_cast<UINT>(desktop.width);
+  mode->Height = static_cast<UINT>(desktop.height);
+  mode->RefreshRate = static_cast<UINT>(desktop.refreshRate);
+  mode->Format = DesktopFormat();
+  return D3D_OK;
+}
+
+HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) const {
+  if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || caps == nullptr) return D3DERR_INVALIDCALL;
+  const cVideoSettings& s = VideoSettings();
+  *caps = D3DCAPS9{};
+  caps->Caps2 = s.dynamicTextures ? D3DCAPS2_DYNAMICTEXTURES : 0;
+  caps->Caps3 = s.alphaFullScreenFlipOrDiscard ? D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD : 0;
+  caps->TextureCaps = (s.texturesPow2 ? D3DPTEXTURECAPS_POW2 : 0) | (s.texturesSquareOnly ? D3DPTEXTURECAPS_SQUAREONLY : 0);
+  caps->MaxTextureWidth = s.maxTextureWidth;
+  caps->MaxTextureHeight = s.maxTextureHeight;
+  return D3D_OK;
+}
+
+HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND /*window*/, DWORD behavior,
+                                 D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** out) {
+  if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || params == nullptr || out == nullptr)
+    return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if ((behavior & D3DCREATE_HARDWARE_VERTEXPROCESSING) && !VideoSettings().hardwareVertexProcessing)
+    return D3DERR_NOTAVAILABLE;
+  auto* device = new IDirect3DDevice9(this, *params);
+  if (const HRESULT hr = device->CreateSwapChain(*params); FAILED(hr)) {
+    device->Release();
+    return hr;
+  }
+  *params = device->params_;
+  *out = device;
+  return D3D_OK;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The memory behind every surface, texture and back buffer of the video
+// stand-ins: rows of raw pixels, `pitch` bytes apart. The pitch is rounded
+// up to 16 bytes, so code that assumes width x bytes per pixel shows its
+// fault in tests.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/video/pixel_format.h"
+#include "platform/video/video_types.h"
+
+class cPixelBuffer {
+ public:
+  cPixelBuffer() = default;
+  cPixelBuffer(int width, int height, PixelFormat format);
+
+  static int PitchFor(int width, PixelFormat format);
+  static uint64_t SizeFor(int width, int height, PixelFormat format) {
+    return static_cast<uint64_t>(PitchFor(width, format)) * static_cast<uint64_t>(height);
+  }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Pitch() const { return pitch_; }
+  PixelFormat Format() const { return format_; }
+  int BytesPerPixel() const { return ::BytesPerPixel(format_); }
+  size_t SizeInBytes() const { return bytes_.size(); }
+
+  uint8_t* Bits() { return bytes_.data(); }
+  const uint8_t* Bits() const { return bytes_.data(); }
+  uint8_t* Row(int y) { return bytes_.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch_); }
+  const uint8_t* Row(int y) const { return bytes_.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch_); }
+
+  uint32_t Pixel(int x, int y) const { return LoadPixel(Row(y) + x * BytesPerPixel(), BytesPerPixel()); }
+  void SetPixel(int x, int y, uint32_t raw) { StorePixel(Row(y) + x * BytesPerPixel(), BytesPerPixel(), raw); }
+
+  // The whole buffer as a rectangle.
+  RECT Bounds() const { return RECT{0, 0, width_, height_}; }
+  // Fills `rect`, cut to the buffer, with a raw pixel value.
+  void Fill(const RECT& rect, uint32_t raw);
+  // Sets every byte to 0: memory whose content was lost.
+  void Zero();
+
+  // Exchanges the pixels of two buffers of the same size and format (flip).
+  void Swap(cPixelBuffer& other) noexcept;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  int pitch_ = 0;
+  PixelFormat format_ = PixelFormat::X8R8G8B8;
+  std::vector<uint8_t> bytes_;
+};
+
+// `rect` cut to `bounds`; an empty result has right <= left or bottom <= top.
+RECT IntersectRect(const RECT& rect, const RECT& bounds);
+bool IsRectEmpty(const RECT& rect);

@@ -1,0 +1,226 @@
+#include "platform/video/sdl_video_output.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace {
+
+// How long a presenting thread waits for the window thread before it drops
+// the frame, so that a busy or blocked window thread never stalls drawing
+// for good.
+constexpr auto kServeTimeout = std::chrono::milliseconds(250);
+
+DisplayMode ReadDesktopMode(SDL_Window* window) {
+  DisplayMode mode{640, 480, 32, 60};
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(std::max(SDL_GetWindowDisplayIndex(window), 0), &desktop) == 0) {
+    mode.width = desktop.w;
+    mode.height = desktop.h;
+    mode.bitsPerPixel = SDL_BITSPERPIXEL(desktop.format) <= 16 ? 16 : 32;
+    if (desktop.refresh_rate > 0) mode.refreshRate = desktop.refresh_rate;
+  }
+  return mode;
+}
+
+}  // namespace
+
+RECT FitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight) {
+  int w, h;
+  const int scale = std::min(outputWidth / pictureWidth, outputHeight / pictureHeight);
+  if (scale >= 1) {
+    w = pictureWidth * scale, h = pictureHeight * scale;
+  } else if (static_cast<int64_t>(outputWidth) * pictureHeight <= static_cast<int64_t>(outputHeight) * pictureWidth) {
+    w = outputWidth, h = static_cast<int>(static_cast<int64_t>(outputWidth) * pictureHeight / pictureWidth);
+  } else {
+    h = outputHeight, w = static_cast<int>(static_cast<int64_t>(outputHeight) * pictureWidth / pictureHeight);
+  }
+  const int x = (outputWidth - w) / 2, y = (outputHeight - h) / 2;
+  return RECT{x, y, x + w, y + h};
+}
+
+cSdlVideoOutput::cSdlVideoOutput(SDL_Window* window, int pictureWidth, int pictureHeight)
+    : window_(window),
+      pictureWidth_(pictureWidth),
+      pictureHeight_(pictureHeight),
+      windowThread_(std::this_thread::get_id()),
+      desktop_(ReadDesktopMode(window)),
+      wakeEvent_(SDL_RegisterEvents(1)) {
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  client_ = RECT{x, y, x + pictureWidth_, y + pictureHeight_};
+}
+
+cSdlVideoOutput::~cSdlVideoOutput() {
+  Shutdown();
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+}
+
+void cSdlVideoOutput::Present(const cFrameView& frame, int syncRate) {
+  thread_local std::vector<uint32_t> staging;
+  staging.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+  ConvertFrameToXrgb(frame, staging.data(), frame.width);
+  if (syncRate != 0 && syncRate != desktop_.refreshRate) WaitForRefresh(syncRate);
+
+  std::unique_lock lock(mutex_);
+  if (shutDown_) return;
+  pending_.swap(staging);
+  pendingWidth_ = frame.width;
+  pendingHeight_ = frame.height;
+  pendingSync_ = syncRate;
+  hasPending_ = true;
+  const uint64_t mine = ++presented_;
+  if (OnWindowThread()) {
+    lock.unlock();
+    ServeFrame();
+    return;
+  }
+  SDL_Event wake{};
+  wake.type = wakeEvent_;
+  SDL_PushEvent(&wake);
+  served_.wait_for(lock, kServeTimeout, [&] { return shown_ >= mine || shutDown_; });
+}
+
+void cSdlVideoOutput::WaitForRefresh(int syncRate) {
+  const auto period = std::chrono::microseconds(1000000 / syncRate);
+  const auto now = std::chrono::steady_clock::now();
+  const auto next = lastRefresh_ + period;
+  if (next > now) std::this_thread::sleep_until(next);
+  // Keep the cadence, unless drawing fell a whole period behind.
+  lastRefresh_ = next > now - period ? next : now;
+}
+
+bool cSdlVideoOutput::ServeFrame() {
+  int width, height, syncRate;
+  uint64_t handed;
+  {
+    std::lock_guard lock(mutex_);
+    if (!hasPending_) return false;
+    showing_.swap(pending_);
+    width = pendingWidth_, height = pendingHeight_, syncRate = pendingSync_;
+    hasPending_ = false;
+    handed = presented_;
+  }
+  ApplyWindowChanges();
+  ShowPicture(showing_, width, height, syncRate);
+  {
+    std::lock_guard lock(mutex_);
+    shown_ = handed;
+  }
+  served_.notify_all();
+  return true;
+}
+
+void cSdlVideoOutput::ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, int syncRate) {
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) return;
+  const int vsync = syncRate != 0 && syncRate == desktop_.refreshRate ? 1 : 0;
+  if (vsync != vsync_) {
+    SDL_RenderSetVSync(renderer_, vsync);
+    vsync_ = vsync;
+  }
+  if (texture_ == nullptr || textureWidth_ != width || textureHeight_ != height) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture_ == nullptr) return;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    textureWidth_ = width, textureHeight_ = height;
+  }
+  SDL_UpdateTexture(texture_, nullptr, pixels.data(), width * 4);
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  const RECT fit = FitPicture(outputWidth, outputHeight, width, height);
+  const SDL_Rect dst{fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+}
+
+void cSdlVideoOutput::ApplyWindowChanges() {
+  bool fullScreen, minimized, cursorShown;
+  {
+    std::lock_guard lock(mutex_);
+    fullScreen = fullScreen_, minimized = minimized_, cursorShown = cursorCount_ >= 0;
+  }
+  if (fullScreen != appliedFullScreen_) {
+    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    appliedFullScreen_ = fullScreen;
+  }
+  if (minimized != appliedMinimized_) {
+    if (minimized)
+      SDL_MinimizeWindow(window_);
+    else
+      SDL_RestoreWindow(window_);
+    appliedMinimized_ = minimized;
+  }
+  if (cursorShown != appliedCursorShown_) {
+    SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
+    appliedCursorShown_ = cursorShown;
+  }
+}
+
+bool cSdlVideoOutput::HandleEvent(const SDL_Event& event) {
+  if (event.type == wakeEvent_) {
+    ServeFrame();
+    return true;
+  }
+  if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+    // The texture's content (or the whole renderer) is gone; make it again
+    // with the next frame.
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    if (event.type == SDL_RENDER_DEVICE_RESET && renderer_ != nullptr) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      vsync_ = -1;
+    }
+    return true;
+  }
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED) {
+    std::lock_guard lock(mutex_);
+    client_ = RECT{event.window.data1, event.window.data2, event.window.data1 + pictureWidth_,
+                   event.window.data2 + pictureHeight_};
+  }
+  return false;
+}
+
+void cSdlVideoOutput::Shutdown() {
+  {
+    std::lock_guard lock(mutex_);
+    shutDown_ = true;
+  }
+  served_.notify_all();
+}
+
+RECT cSdlVideoOutput::ClientRectOnScreen() const {
+  std::lock_guard lock(mutex_);
+  return client_;
+}
+
+void cSdlVideoOutput::SetFullScreen(bool on) {
+  {
+    std::lock_guard lock(mutex_);
+    fullScreen_ = on;
+  }
+  if (OnWindowThread()) ApplyWindowChanges();
+}
+
+void cSdlVideoOutput::SetMinimized(bool minimized) {
+  {
+    std::lock_guard lock(mutex_);
+    minimized_ = minimized;
+  }
+  if (OnWindowThread()) ApplyWindowChanges();
+}
+
+int cSdlVideoOutput::ShowCursor(bool show) {
+  int count;
+  {
+    std::lock_guard lock(mutex_);
+    count = cursorCount_ += show ? 1 : -1;
+  }
+  if (OnWindowThread()) ApplyWindowChanges();
+  return count;
+}

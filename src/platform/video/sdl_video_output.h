@@ -1,0 +1,102 @@
+#pragma once
+// The video output of the game window: finished frames are shown through
+// SDL2 with one streaming texture. Only the window thread touches SDL; a
+// frame presented on another thread is converted there, handed to the
+// window thread with a wake-up event, and the presenting thread waits until
+// it has been shown (or the output shuts down), so presenting paces the
+// game as a real Present does.
+//
+// The picture keeps its shape and square pixels: it is scaled by the
+// largest whole number that fits the window (or the desktop in full
+// screen), with nearest-neighbour sampling and black borders; only an output
+// smaller than the picture gets a fractional scale. Full screen uses the
+// desktop's own mode. Vertical sync is used when a frame asks for the
+// desktop's refresh rate; a frame that asks for another rate (a full-screen
+// mode of 60 Hz on a 75 Hz desktop) is paced to that rate by waiting.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/video/video_output.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+// Where a picture of pictureWidth x pictureHeight goes in an output area,
+// centred: the largest whole multiple that fits, or, when even one time
+// does not fit, the largest rectangle of the picture's shape.
+RECT FitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);
+
+class cSdlVideoOutput : public cVideoOutput {
+ public:
+  // Made on the window thread for a window it created; pictureWidth x
+  // pictureHeight is the client area the drawing library draws.
+  cSdlVideoOutput(SDL_Window* window, int pictureWidth, int pictureHeight);
+  ~cSdlVideoOutput() override;
+  cSdlVideoOutput(const cSdlVideoOutput&) = delete;
+  cSdlVideoOutput& operator=(const cSdlVideoOutput&) = delete;
+
+  void Present(const cFrameView& frame, int syncRate) override;
+  DisplayMode DesktopMode() const override { return desktop_; }
+  RECT ClientRectOnScreen() const override;
+  void SetFullScreen(bool on) override;
+  void SetMinimized(bool minimized) override;
+  int ShowCursor(bool show) override;
+
+  // Window thread: shows the frame that waits, if any, after applying the
+  // window changes asked for from other threads. True when a frame was shown.
+  bool ServeFrame();
+  // Window thread: handles the output's own events (its wake-up event, lost
+  // render targets). True when the event was the output's.
+  bool HandleEvent(const SDL_Event& event);
+  // Releases every thread waiting in Present; later frames are dropped.
+  void Shutdown();
+
+ private:
+  bool OnWindowThread() const { return std::this_thread::get_id() == windowThread_; }
+  void ApplyWindowChanges();
+  void ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, int syncRate);
+  void WaitForRefresh(int syncRate);
+
+  SDL_Window* window_;
+  const int pictureWidth_;
+  const int pictureHeight_;
+  const std::thread::id windowThread_;
+  DisplayMode desktop_;
+  uint32_t wakeEvent_ = 0;
+
+  // Window thread only.
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
+  int vsync_ = -1;  // unknown until first set
+  bool appliedFullScreen_ = false;
+  bool appliedMinimized_ = false;
+  bool appliedCursorShown_ = true;
+  std::vector<uint32_t> showing_;
+
+  // Shared with presenting threads.
+  mutable std::mutex mutex_;
+  std::condition_variable served_;
+  std::vector<uint32_t> pending_;
+  int pendingWidth_ = 0;
+  int pendingHeight_ = 0;
+  int pendingSync_ = 0;
+  bool hasPending_ = false;
+  uint64_t presented_ = 0;  // frames handed over
+  uint64_t shown_ = 0;      // frames the window thread has dealt with
+  bool shutDown_ = false;
+  RECT client_{};
+  bool fullScreen_ = false;
+  bool minimized_ = false;
+  int cursorCount_ = 0;
+
+  // The presenting thread's own pacing.
+  std::chrono::steady_clock::time_point lastRefresh_{};
+};

@@ -1,0 +1,118 @@
+#pragma once
+// A fixture that starts the drawing library on a chosen back end over a
+// null video output, and reads back the pixels of any surface record.
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "draw/dd_backend.h"
+#include "draw/dd_palette.h"
+#include "draw/dd_surface.h"
+#include "platform/video/soft_object.h"
+#include "test_util.h"
+#include "video_test_util.h"
+
+namespace testutil {
+
+struct Backend {
+  const char* name;
+  bool d3d;
+  int bits;
+  int windowMode;
+};
+
+inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) { return info.param.name; }
+
+inline const std::vector<Backend> kDirect3DBackends = {
+    {"D3D16Window", true, 16, 1}, {"D3D16Full", true, 16, 0}, {"D3D32Window", true, 32, 1}, {"D3D32Full", true, 32, 0}};
+inline const std::vector<Backend> kDirectDrawBackends = {{"DD8Full", false, 8, 0},     {"DD16Full", false, 16, 0},
+                                                         {"DD16Window", false, 16, 1}, {"DD32Full", false, 32, 0},
+                                                         {"DD32Window", false, 32, 1}};
+
+inline std::vector<Backend> AllBackends() {
+  std::vector<Backend> all = kDirect3DBackends;
+  all.insert(all.end(), kDirectDrawBackends.begin(), kDirectDrawBackends.end());
+  return all;
+}
+
+// The memory behind a record: its texture level or back buffer, or its
+// DirectDraw surface.
+inline const cPixelBuffer& Memory(const DDSURFACEDATA& sd) {
+  return sd.lpDT != nullptr ? sd.lpDT->lpSurface->Pixels() : sd.lpDDS->lpSurface->Pixels();
+}
+
+// Raw values of the record's logical area, row by row.
+inline std::vector<uint32_t> RawPixels(const DDSURFACEDATA& sd) {
+  const cPixelBuffer& memory = Memory(sd);
+  std::vector<uint32_t> out;
+  for (int y = 0; y < sd.nHeight; ++y)
+    for (int x = 0; x < sd.nWidth; ++x) out.push_back(memory.Pixel(x, y));
+  return out;
+}
+
+// Colours (0xRRGGBB) of the record's logical area; palette indices through
+// DDPalette.
+inline std::vector<uint32_t> Colours(const DDSURFACEDATA& sd) {
+  const cPixelBuffer& memory = Memory(sd);
+  std::vector<uint32_t> out;
+  for (uint32_t raw : RawPixels(sd)) {
+    if (memory.Format() == PixelFormat::Indexed8) {
+      const PALETTEENTRY& e = DDPalette[raw];
+      out.push_back(MakeArgb(0, e.peRed, e.peGreen, e.peBlue));
+    } else {
+      out.push_back(PixelToArgb(memory.Format(), raw) & 0xFFFFFF);
+    }
+  }
+  return out;
+}
+
+// Each test gets a fresh report log, a null video output, default machine
+// settings and an empty palette; the library is released afterwards and
+// every video object must be gone.
+class DrawTest : public LoggedTest {
+ protected:
+  DrawTest() {
+    ResetVideoSettings();
+    SetVideoOutput(&output_);
+    DDHost = DDHostServices{};
+    std::fill(std::begin(DDPalette), std::end(DDPalette), PALETTEENTRY{});
+    std::fill(std::begin(DDFadePalette), std::end(DDFadePalette), PALETTEENTRY{});
+    DDColorKey = 0;
+    baseline_ = LiveSoftVideoObjects();
+  }
+  ~DrawTest() override {
+    for (DDSURFACEDATA& sd : pictures_) DDReleaseSurface(&sd);
+    DDRelease();
+    EXPECT_EQ(LiveSoftVideoObjects(), baseline_) << "video objects left alive";
+    SetVideoOutput(nullptr);
+    ResetVideoSettings();
+    DDHost = DDHostServices{};
+  }
+
+  bool Start(const Backend& b, int32_t vsync = 0) {
+    output_.SetDesktopMode(DisplayMode{1920, 1080, b.windowMode != 0 && b.bits == 16 ? 16 : 32, 60});
+    return DDInit(b.d3d, nullptr, 640, 480, b.bits, vsync, b.windowMode, 1, 60, vsync, pictures_, table_, kPictures, 0);
+  }
+
+  // A bitmap file in the test's folder; returns its path.
+  std::string Bitmap(const std::string& name, const BmpImage& image) {
+    const auto path = scratch_ / name;
+    WriteBmp(path, image);
+    return path.string();
+  }
+
+  static constexpr int kPictures = 4;
+  cNullVideoOutput output_;
+  DDSURFACEDATA pictures_[kPictures];
+  PICTUREDATA table_[kPictures];
+  int baseline_ = 0;
+};
+
+// The same fixture, run once per back end.
+class DrawBackendTest : public DrawTest, public ::testing::WithParamInterface<Backend> {};
+
+}  // namespace testutil

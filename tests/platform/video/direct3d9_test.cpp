@@ -1,0 +1,338 @@
+#include "platform/video/direct3d9.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "platform/video/d3dx9.h"
+#include "test_util.h"
+#include "video_test_util.h"
+
+namespace {
+
+class Direct3D9Test : public testutil::VideoTest {
+ protected:
+  ~Direct3D9Test() override {
+    if (device_ != nullptr) {
+      EXPECT_EQ(device_->Release(), 0u) << "resources left alive";
+    }
+    if (d3d_ != nullptr) d3d_->Release();
+  }
+
+  void CreateDevice(D3DFORMAT format, bool windowed, UINT interval = D3DPRESENT_INTERVAL_IMMEDIATE) {
+    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d_, nullptr);
+    params_ = D3DPRESENT_PARAMETERS{};
+    params_.BackBufferFormat = format;
+    params_.Windowed = windowed;
+    params_.BackBufferWidth = windowed ? 0 : 8;
+    params_.BackBufferHeight = windowed ? 0 : 4;
+    params_.FullScreen_RefreshRateInHz = windowed ? 0 : 60;
+    params_.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    params_.PresentationInterval = interval;
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params_, &device_),
+              D3D_OK);
+  }
+
+  IDirect3DTexture9* Texture(UINT w, UINT h, DWORD usage, D3DPOOL pool, D3DFORMAT format = D3DFMT_A8R8G8B8) {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(device_->CreateTexture(w, h, 1, usage, format, pool, &texture, nullptr), D3D_OK);
+    return texture;
+  }
+
+  // The library's default states and one quad of the given texture (or
+  // colour) over the whole of a w x h target.
+  void DrawQuad(IDirect3DTexture9* texture, float w, float h, D3DCOLOR diffuse) {
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, texture ? D3DTOP_MODULATE : D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, texture ? D3DTOP_SELECTARG1 : D3DTOP_SELECTARG2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    const cTLVertex v[4] = {{-0.5f, -0.5f, 0, 1, diffuse, 0, 0},
+                            {-0.5f, h - 0.5f, 0, 1, diffuse, 0, 1},
+                            {w - 0.5f, -0.5f, 0, 1, diffuse, 1, 0},
+                            {w - 0.5f, h - 0.5f, 0, 1, diffuse, 1, 1}};
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(v), D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, v, sizeof(v));
+    vb->Unlock();
+    device_->SetTexture(0, texture);
+    device_->SetStreamSource(0, vb, 0, sizeof(cTLVertex));
+    device_->SetFVF(0x144);
+    EXPECT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    vb->Release();
+  }
+
+  IDirect3D9* d3d_ = nullptr;
+  IDirect3DDevice9* device_ = nullptr;
+  D3DPRESENT_PARAMETERS params_;
+};
+
+TEST_F(Direct3D9Test, AWindowedDeviceTakesTheClientSizeAndTheDesktopFormat) {
+  output_.SetClientRect(RECT{10, 10, 330, 250});
+  CreateDevice(D3DFMT_UNKNOWN, true);
+  EXPECT_EQ(params_.BackBufferWidth, 320u);
+  EXPECT_EQ(params_.BackBufferHeight, 240u);
+  EXPECT_EQ(params_.BackBufferFormat, D3DFMT_X8R8G8B8);
+  EXPECT_EQ(params_.BackBufferCount, 1u);
+}
+
+TEST_F(Direct3D9Test, CreationFallsBackAndFailsAsTheMachineSays) {
+  VideoSettings().hardwareVertexProcessing = false;
+  d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS p;
+  p.Windowed = TRUE;
+  p.BackBufferFormat = D3DFMT_R5G6B5;
+  EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device_),
+            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(device_, nullptr);
+  p.BackBufferFormat = D3DFMT_A8R8G8B8;  // not a back-buffer format
+  EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device_),
+            D3DERR_INVALIDCALL);
+  p.BackBufferFormat = D3DFMT_R5G6B5;
+  EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device_), D3D_OK);
+  EXPECT_EQ(Direct3DCreate9(31), nullptr);
+  VideoSettings().direct3DAvailable = false;
+  EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
+}
+
+TEST_F(Direct3D9Test, TexturesFollowTheCapabilities) {
+  CreateDevice(D3DFMT_X8R8G8B8, true);
+  struct Case {
+    const char* name;
+    bool pow2, square;
+    UINT w, h;
+    DWORD usage;
+    D3DPOOL pool;
+    D3DFORMAT format;
+    HRESULT result;
+  };
+  const std::vector<Case> cases = {
+      {"any size", false, false, 100, 60, 0, D3DPOOL_MANAGED, D3DFMT_A8R8G8B8, D3D_OK},
+      {"power of two needed", true, false, 100, 64, 0, D3DPOOL_MANAGED, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+      {"power of two given", true, false, 128, 64, 0, D3DPOOL_MANAGED, D3DFMT_A1R5G5B5, D3D_OK},
+      {"square needed", true, true, 128, 64, 0, D3DPOOL_MANAGED, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+      {"past the maximum", false, false, 8193, 1, 0, D3DPOOL_MANAGED, D3DFMT_A8R8G8B8, D3DERR_INVALIDCALL},
+      {"render target managed", false, false, 8, 8, D3DUSAGE_RENDERTARGET, D3DPOOL_MANAGED, D3DFMT_A8R8G8B8,
+       D3DERR_INVALIDCALL},
+      {"back-buffer format", false, false, 8, 8, 0, D3DPOOL_MANAGED, D3DFMT_R5G6B5, D3DERR_INVALIDCALL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoSettings().texturesPow2 = c.pow2;
+    VideoSettings().texturesSquareOnly = c.square;
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(device_->CreateTexture(c.w, c.h, 1, c.usage, c.format, c.pool, &texture, nullptr), c.result);
+    if (texture != nullptr) texture->Release();
+  }
+}
+
+TEST_F(Direct3D9Test, OnlyLockableMemoryLocks) {
+  CreateDevice(D3DFMT_X8R8G8B8, true);
+  IDirect3DTexture9* target = Texture(4, 4, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+  IDirect3DTexture9* managed = Texture(4, 4, 0, D3DPOOL_MANAGED);
+  D3DLOCKED_RECT locked;
+  EXPECT_EQ(target->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
+  ASSERT_EQ(managed->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  EXPECT_EQ(locked.Pitch, 16);
+  EXPECT_EQ(managed->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(managed->UnlockRect(0), D3D_OK);
+  EXPECT_EQ(managed->UnlockRect(0), D3DERR_INVALIDCALL);
+  target->Release();
+  managed->Release();
+}
+
+TEST_F(Direct3D9Test, DrawingFollowsTheDriversRules) {
+  CreateDevice(D3DFMT_X8R8G8B8, true);
+  IDirect3DTexture9* system = Texture(4, 4, D3DUSAGE_DYNAMIC, D3DPOOL_SYSTEMMEM);
+  IDirect3DTexture9* managed = Texture(4, 4, 0, D3DPOOL_MANAGED);
+  IDirect3DSurface9* level = nullptr;
+  managed->GetSurfaceLevel(0, &level);
+  EXPECT_EQ(device_->SetTexture(0, system), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetRenderTarget(0, level), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetRenderState(D3DRS_SRCBLEND, 9), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, 5), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->EndScene(), D3DERR_INVALIDCALL);
+  ASSERT_EQ(device_->BeginScene(), D3D_OK);
+  EXPECT_EQ(device_->BeginScene(), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+  device_->EndScene();
+  level->Release();
+  system->Release();
+  managed->Release();
+}
+
+TEST_F(Direct3D9Test, RenderTargetsAreReadBackAndUploaded) {
+  CreateDevice(D3DFMT_X8R8G8B8, true);
+  IDirect3DTexture9* target = Texture(4, 2, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+  IDirect3DSurface9* level = nullptr;
+  target->GetSurfaceLevel(0, &level);
+  IDirect3DSurface9* copy = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+  ASSERT_EQ(device_->SetRenderTarget(0, level), D3D_OK);
+  const D3DRECT rect{1, 0, 3, 1};
+  ASSERT_EQ(device_->Clear(1, &rect, D3DCLEAR_TARGET, 0x80123456, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(device_->GetRenderTargetData(level, copy), D3D_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, 0), D3D_OK);
+  auto* pixels = static_cast<uint32_t*>(locked.pBits);
+  EXPECT_EQ(pixels[0], 0u);
+  EXPECT_EQ(pixels[1], 0x80123456u);
+  pixels[3] = 0xFFABCDEF;
+  copy->UnlockRect();
+  ASSERT_EQ(device_->UpdateSurface(copy, nullptr, level, nullptr), D3D_OK);
+  EXPECT_EQ(level->Pixels().Pixel(3, 0), 0xFFABCDEFu);
+  IDirect3DSurface9* wrongSize = nullptr;
+  device_->CreateOffscreenPlainSurface(2, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &wrongSize, nullptr);
+  EXPECT_EQ(device_->GetRenderTargetData(level, wrongSize), D3DERR_INVALIDCALL);
+  for (auto* s : {level, copy, wrongSize}) s->Release();
+  target->Release();
+}
+
+TEST_F(Direct3D9Test, PresentHandsTheBackBufferToTheOutputAtTheAskedRate) {
+  struct Case {
+    bool windowed;
+    UINT interval;
+    int syncRate;
+  };
+  output_.SetDesktopMode(DisplayMode{1920, 1080, 32, 75});
+  for (const Case& c : {Case{true, D3DPRESENT_INTERVAL_IMMEDIATE, 0}, Case{true, D3DPRESENT_INTERVAL_DEFAULT, 75},
+                        Case{false, D3DPRESENT_INTERVAL_DEFAULT, 60}}) {
+    CreateDevice(D3DFMT_R5G6B5, c.windowed, c.interval);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(output_.LastSyncRate(), c.syncRate);
+    EXPECT_EQ(output_.LastFrame()[0], 0xFFFF0000u);
+    device_->Release();
+    d3d_->Release();
+    device_ = nullptr;
+    d3d_ = nullptr;
+  }
+}
+
+TEST_F(Direct3D9Test, ATexturedQuadReachesTheBackBuffer) {
+  CreateDevice(D3DFMT_A1R5G5B5, false);
+  IDirect3DTexture9* texture = Texture(8, 4, 0, D3DPOOL_MANAGED, D3DFMT_A1R5G5B5);
+  D3DLOCKED_RECT locked;
+  texture->LockRect(0, &locked, nullptr, 0);
+  static_cast<uint16_t*>(locked.pBits)[0] = 0xFFFF;  // opaque white; the rest transparent
+  texture->UnlockRect(0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  DrawQuad(texture, 8, 4, 0xFFFFFFFF);
+  IDirect3DSurface9* back = nullptr;
+  device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+  EXPECT_EQ(back->Pixels().Pixel(0, 0), 0xFFFFu);
+  EXPECT_EQ(back->Pixels().Pixel(1, 0), 0x801Fu);
+  back->Release();
+  texture->Release();
+}
+
+TEST_F(Direct3D9Test, ALostDeviceResetsOnceItsVideoResourcesAreGone) {
+  CreateDevice(D3DFMT_X8R8G8B8, true);
+  IDirect3DTexture9* target = Texture(4, 4, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT);
+  IDirect3DTexture9* managed = Texture(4, 4, 0, D3DPOOL_MANAGED);
+  IDirect3DSurface9* level = nullptr;
+  target->GetSurfaceLevel(0, &level);
+  device_->SetRenderTarget(0, level);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+  D3DLOCKED_RECT locked;
+  managed->LockRect(0, &locked, nullptr, 0);
+  static_cast<uint32_t*>(locked.pBits)[0] = 0xFF112233;
+  managed->UnlockRect(0);
+  IDirect3DSurface9* back = nullptr;
+  device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+
+  device_->SimulateDeviceLoss();
+  EXPECT_EQ(level->Pixels().Pixel(0, 0), 0u);  // default-pool content is lost
+  EXPECT_EQ(managed->Pixels().Pixel(0, 0), 0xFF112233u);
+  EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+  EXPECT_EQ(device_->Reset(&params_), D3DERR_DEVICELOST);
+  device_->SimulateDeviceRegained();
+  EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  EXPECT_EQ(device_->Reset(&params_), D3DERR_INVALIDCALL);  // the render target is still held
+  level->Release();
+  target->Release();
+  EXPECT_EQ(device_->Reset(&params_), D3DERR_INVALIDCALL);  // so is the back buffer
+  back->Release();
+  ASSERT_EQ(device_->Reset(&params_), D3D_OK);
+  EXPECT_EQ(device_->TestCooperativeLevel(), D3D_OK);
+  EXPECT_EQ(device_->RasterState().cullMode, D3DCULL_CCW);  // states are back to their defaults
+  EXPECT_EQ(managed->Pixels().Pixel(0, 0), 0xFF112233u);
+  managed->Release();
+}
+
+TEST_F(Direct3D9Test, VideoMemoryRunsOutForDefaultAndManagedTextures) {
+  VideoSettings().videoMemoryBytes = 1024;
+  CreateDevice(D3DFMT_X8R8G8B8, true);
+  IDirect3DTexture9* first = Texture(16, 16, 0, D3DPOOL_MANAGED);  // 1024 bytes
+  IDirect3DTexture9* more = nullptr;
+  EXPECT_EQ(device_->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &more, nullptr),
+            D3DERR_OUTOFVIDEOMEMORY);
+  ASSERT_EQ(device_->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &more, nullptr),
+            D3D_OK);
+  EXPECT_EQ(device_->GetAvailableTextureMem(), 0u);
+  first->Release();
+  more->Release();
+  EXPECT_EQ(device_->GetAvailableTextureMem(), 1024u);
+}
+
+TEST_F(Direct3D9Test, DeviceReleaseReportsLiveResources) {
+  const int before = LiveSoftVideoObjects();
+  CreateDevice(D3DFMT_X8R8G8B8, true);
+  IDirect3DTexture9* texture = Texture(4, 4, 0, D3DPOOL_MANAGED);
+  EXPECT_EQ(device_->Release(), 1u);
+  device_ = nullptr;
+  texture->Release();
+  d3d_->Release();
+  d3d_ = nullptr;
+  EXPECT_EQ(LiveSoftVideoObjects(), before);
+}
+
+TEST_F(Direct3D9Test, TexturesFromBitmapFilesTakeTheKeyAndLieTopLeft) {
+  testutil::ScratchDir dir;
+  testutil::WriteBmp(dir / "p.bmp", testutil::Picture24(3, 1, {0xFF00FF, 0x123456, 0xFFFFFF}));
+  VideoSettings().texturesPow2 = true;
+  CreateDevice(D3DFMT_X8R8G8B8, true);
+  struct Case {
+    D3DFORMAT format;
+    std::vector<uint32_t> row;  // the 4 texels of row 0
+  };
+  for (const Case& c : {Case{D3DFMT_A8R8G8B8, {0, 0xFF123456, 0xFFFFFFFF, 0}},
+                        Case{D3DFMT_A1R5G5B5, {0, 0x8000 | 2u << 10 | 6u << 5 | 10u, 0xFFFF, 0}}}) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileExA(device_, (dir / "p.bmp").string(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
+                                           c.format, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0xFFFF00FF,
+                                           nullptr, nullptr, &texture),
+              D3D_OK);
+    D3DSURFACE_DESC desc;
+    texture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 4u);  // rounded up to a power of two
+    EXPECT_EQ(desc.Height, 1u);
+    std::vector<uint32_t> row;
+    for (int x = 0; x < 4; ++x) row.push_back(texture->Pixels().Pixel(x, 0));
+    EXPECT_TRUE(testutil::SamePixels(row, c.row, 4, 1));
+    texture->Release();
+  }
+  IDirect3DTexture9* texture = nullptr;
+  EXPECT_EQ(D3DXCreateTextureFromFileExA(device_, (dir / "none.bmp").string(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
+                                         D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr,
+                                         nullptr, &texture),
+            D3DXERR_INVALIDDATA);
+  VideoSettings().maxTextureWidth = 2;
+  EXPECT_EQ(D3DXCreateTextureFromFileExA(device_, (dir / "p.bmp").string(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
+                                         D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr,
+                                         nullptr, &texture),
+            D3DXERR_INVALIDDATA);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "platform/video/sdl_video_output.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FitPictureTest, WholeScalesWithBordersAndShapeKeptBelowOne) {
+  struct Case {
+    int outW, outH;
+    RECT expected;
+  };
+  const std::vector<Case> cases = {
+      {640, 480, {0, 0, 640, 480}},        {1280, 960, {0, 0, 1280, 960}},
+      {1920, 1080, {320, 60, 1600, 1020}}, {800, 600, {80, 60, 720, 540}},
+      {1000, 480, {180, 0, 820, 480}},     {320, 240, {0, 0, 320, 240}},
+      {300, 400, {0, 87, 300, 312}},       {600, 200, {167, 0, 433, 200}},
+  };
+  for (const Case& c : cases) {
+    const RECT r = FitPicture(c.outW, c.outH, 640, 480);
+    EXPECT_EQ(r.left, c.expected.left) << c.outW << "x" << c.outH;
+    EXPECT_EQ(r.top, c.expected.top) << c.outW << "x" << c.outH;
+    EXPECT_EQ(r.right, c.expected.right) << c.outW << "x" << c.outH;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.outW << "x" << c.outH;
+  }
+}
+
+// A window of the SDL video driver in use (the dummy driver under ctest;
+// an X server when one is given, to watch the window). The software
+// renderer draws into the window's surface, where the test reads it back.
+class SdlVideoOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    window_ = SDL_CreateWindow("korvane video output", 0, 0, 1290, 970, 0);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    output_ = std::make_unique<cSdlVideoOutput>(window_, 640, 480);
+  }
+  void TearDown() override {
+    output_.reset();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // A 640 x 480 frame, blue with a red pixel at the top left.
+  static std::vector<uint32_t> Frame() {
+    std::vector<uint32_t> frame(640 * 480, 0x000000FF);
+    frame[0] = 0x00FF0000;
+    return frame;
+  }
+  static cFrameView View(const std::vector<uint32_t>& frame) {
+    return cFrameView{reinterpret_cast<const uint8_t*>(frame.data()), 640, 480, 640 * 4, PixelFormat::X8R8G8B8};
+  }
+
+  uint32_t WindowPixel(int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) return 0xDEADBEEF;
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    uint32_t pixel;
+    std::memcpy(&pixel, row + 4 * x, 4);
+    uint8_t r, g, b;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+  }
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<cSdlVideoOutput> output_;
+};
+
+TEST_F(SdlVideoOutputTest, TheWindowThreadShowsAFrameScaledByTwoInsideBlackBorders) {
+  const std::vector<uint32_t> frame = Frame();
+  output_->Present(View(frame), 0);
+  // 1290 x 970 holds the picture twice over at (5, 5).
+  EXPECT_EQ(WindowPixel(0, 0), 0x000000u);
+  EXPECT_EQ(WindowPixel(5, 5), 0xFF0000u);
+  EXPECT_EQ(WindowPixel(6, 6), 0xFF0000u);
+  EXPECT_EQ(WindowPixel(7, 7), 0x0000FFu);
+  EXPECT_EQ(WindowPixel(1284, 964), 0x0000FFu);
+  EXPECT_EQ(WindowPixel(1285, 965), 0x000000u);
+}
+
+TEST_F(SdlVideoOutputTest, AnotherThreadsFrameIsShownBeforeItsPresentReturns) {
+  const std::vector<uint32_t> frame = Frame();
+  std::atomic<bool> returned{false};
+  std::thread drawer([&] {
+    output_->Present(View(frame), 0);
+    returned = true;
+  });
+  bool shown = false;
+  for (int i = 0; i < 200 && !returned; ++i) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 10) && output_->HandleEvent(event)) shown = true;
+  }
+  drawer.join();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(WindowPixel(5, 5), 0xFF0000u);
+}
+
+TEST_F(SdlVideoOutputTest, AfterShutdownFramesAreDropped) {
+  output_->Shutdown();
+  const std::vector<uint32_t> frame = Frame();
+  std::thread drawer([&] { output_->Present(View(frame), 0); });
+  drawer.join();
+  EXPECT_FALSE(output_->ServeFrame());
+}
+
+TEST_F(SdlVideoOutputTest, ReportsTheDesktopAndTheClientArea) {
+  const DisplayMode desktop = output_->DesktopMode();
+  EXPECT_TRUE(desktop.bitsPerPixel == 16 || desktop.bitsPerPixel == 32);
+  EXPECT_GT(desktop.refreshRate, 0);
+  const RECT client = output_->ClientRectOnScreen();
+  EXPECT_EQ(client.right - client.left, 640);
+  EXPECT_EQ(client.bottom - client.top, 480);
+  EXPECT_EQ(output_->ShowCursor(false), -1);
+  EXPECT_EQ(output_->ShowCursor(true), 0);
+}
+
+}  // namespace

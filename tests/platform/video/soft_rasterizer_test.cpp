@@ -1,0 +1,266 @@
+#include "platform/video/soft_rasterizer.h"
+
+#include <cmath>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "video_test_util.h"
+
+namespace {
+
+using DrawFn = std::function<void(cPixelBuffer&, const cPixelBuffer*, const cRasterState&, const cTLVertex*, int)>;
+
+const DrawFn kFast = DrawTriangleStrip;
+const DrawFn kGeneral = DrawTriangleStripGeneral;
+
+// A quad as the drawing library builds it: corners shifted by -0.5, texture
+// co-ordinates in texels over the texture's size.
+std::array<cTLVertex, 4> Quad(float x, float y, float w, float h, float sx, float sy, float sw, float sh,
+                              const cPixelBuffer* texture, D3DCOLOR diffuse = 0xFFFFFFFF) {
+  const float tw = texture ? static_cast<float>(texture->Width()) : 1.0f;
+  const float th = texture ? static_cast<float>(texture->Height()) : 1.0f;
+  const float l = x - 0.5f, t = y - 0.5f, r = x + w - 0.5f, b = y + h - 0.5f;
+  const float u0 = sx / tw, v0 = sy / th, u1 = (sx + sw) / tw, v1 = (sy + sh) / th;
+  return {cTLVertex{l, t, 0, 1, diffuse, u0, v0}, cTLVertex{l, b, 0, 1, diffuse, u0, v1},
+          cTLVertex{r, t, 0, 1, diffuse, u1, v0}, cTLVertex{r, b, 0, 1, diffuse, u1, v1}};
+}
+
+cRasterState LibraryState() {
+  cRasterState s;
+  s.cullMode = D3DCULL_NONE;
+  s.alphaBlend = true;
+  s.srcBlend = D3DBLEND_SRCALPHA;
+  s.destBlend = D3DBLEND_INVSRCALPHA;
+  s.stage.colorArg2 = D3DTA_DIFFUSE;
+  s.stage.alphaArg2 = D3DTA_DIFFUSE;
+  return s;
+}
+
+// A state that paints the vertex colour without a texture.
+cRasterState ColourState(bool blend) {
+  cRasterState s = LibraryState();
+  s.alphaBlend = blend;
+  s.stage.colorOp = D3DTOP_SELECTARG2;
+  s.stage.alphaOp = D3DTOP_SELECTARG2;
+  return s;
+}
+
+std::vector<uint32_t> Pixels(const cPixelBuffer& buffer) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < buffer.Height(); ++y)
+    for (int x = 0; x < buffer.Width(); ++x) out.push_back(buffer.Pixel(x, y));
+  return out;
+}
+
+// A texture whose texel (x, y) holds x in blue and y in green, opaque.
+cPixelBuffer IndexTexture(int width, int height) {
+  cPixelBuffer texture(width, height, PixelFormat::A8R8G8B8);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) texture.SetPixel(x, y, MakeArgb(255, 0, static_cast<uint32_t>(y), static_cast<uint32_t>(x)));
+  return texture;
+}
+
+TEST(SoftRasterizerTest, AQuadCoversExactlyItsPixels) {
+  for (const DrawFn& draw : {kFast, kGeneral}) {
+    cPixelBuffer target(8, 8, PixelFormat::X8R8G8B8);
+    const auto quad = Quad(2, 3, 4, 2, 0, 0, 1, 1, nullptr, 0xFFFF0000);
+    draw(target, nullptr, ColourState(false), quad.data(), 4);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool inside = x >= 2 && x < 6 && y >= 3 && y < 5;
+        EXPECT_EQ(target.Pixel(x, y), inside ? 0xFFFF0000u : 0u) << x << "," << y;
+      }
+  }
+}
+
+// With half-transparent white over black, a pixel drawn twice would be
+// brighter than one drawn once.
+TEST(SoftRasterizerTest, SharedEdgesAreDrawnOnce) {
+  for (const DrawFn& draw : {kFast, kGeneral}) {
+    cPixelBuffer target(8, 4, PixelFormat::X8R8G8B8);
+    for (const float x : {0.0f, 4.0f}) {
+      const auto quad = Quad(x, 0, 4, 4, 0, 0, 1, 1, nullptr, 0x80FFFFFF);
+      draw(target, nullptr, ColourState(true), quad.data(), 4);
+    }
+    for (uint32_t p : Pixels(target)) EXPECT_EQ(p, 0xFF808080u);
+  }
+}
+
+TEST(SoftRasterizerTest, SamplesTheTexelNearestEachPixelCentre) {
+  const cPixelBuffer texture = IndexTexture(8, 2);
+  struct Case {
+    const char* name;
+    float sx, sw;
+    std::vector<uint32_t> texels;  // texel column of each of the 4 pixels
+  };
+  const std::vector<Case> cases = {
+      {"same size", 2, 4, {2, 3, 4, 5}},
+      {"mirrored", 6, -4, {5, 4, 3, 2}},
+      {"doubled", 0, 2, {0, 0, 1, 1}},
+      {"halved", 0, 8, {1, 3, 5, 7}},
+      {"three onto four", 0, 3, {0, 1, 1, 2}},
+      {"wrapped", 6, 4, {6, 7, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    for (const DrawFn& draw : {kFast, kGeneral}) {
+      SCOPED_TRACE(c.name);
+      cPixelBuffer target(4, 1, PixelFormat::X8R8G8B8);
+      const auto quad = Quad(0, 0, 4, 1, c.sx, 1, c.sw, 1, &texture);
+      draw(target, &texture, LibraryState(), quad.data(), 4);
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(target.Pixel(x, 0), 0xFF000100u | c.texels[static_cast<size_t>(x)]);
+    }
+  }
+}
+
+TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePath) {
+  const cPixelBuffer texture = IndexTexture(16, 16);
+  struct Case {
+    float x, y, w, h, sx, sy, sw, sh;
+    D3DCOLOR diffuse;
+  };
+  const std::vector<Case> cases = {
+      {3, 2, 8, 8, 0, 0, 8, 8, 0xFFFFFFFF},    {-5, -3, 12, 9, 4, 2, 12, 9, 0xFFFFFFFF},
+      {10, 10, 16, 16, 0, 0, 16, 16, 0x80FF8040}, {1, 1, 13, 7, 15, 0, -10, 5, 0xFFFFFFFF},
+      {0, 0, 17, 11, 3, 3, 5, 7, 0xC0204060},   {2.25f, 3.75f, 5.5f, 4.5f, 0, 0, 9, 9, 0xFFFFFFFF},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    cPixelBuffer fast(20, 20, PixelFormat::A8R8G8B8), general(20, 20, PixelFormat::A8R8G8B8);
+    fast.Fill(fast.Bounds(), 0xFF102030);
+    general.Fill(general.Bounds(), 0xFF102030);
+    const auto quad = Quad(c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, &texture, c.diffuse);
+    DrawTriangleStrip(fast, &texture, LibraryState(), quad.data(), 4);
+    DrawTriangleStripGeneral(general, &texture, LibraryState(), quad.data(), 4);
+    EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 20, 20));
+  }
+}
+
+TEST(SoftRasterizerTest, StageOperationsOnTextureDiffuseAndFactor) {
+  const uint32_t texel = 0x80C08040, diffuse = 0x40804020, factor = 0x60FF0000;
+  struct Case {
+    const char* name;
+    cTextureStage stage;
+    uint32_t expected;
+  };
+  const DWORD T = D3DTA_TEXTURE, D = D3DTA_DIFFUSE, F = D3DTA_TFACTOR;
+  const std::vector<Case> cases = {
+      {"select texture", {D3DTOP_SELECTARG1, T, D, D3DTOP_SELECTARG1, T, D}, 0x80C08040},
+      {"select diffuse", {D3DTOP_SELECTARG2, T, D, D3DTOP_SELECTARG2, T, D}, 0x40804020},
+      // 0xC0 x 0x80 / 255 = 96.4 -> 0x60; 0x80 x 0x40 / 255 = 32.1 -> 0x20.
+      {"modulate", {D3DTOP_MODULATE, T, D, D3DTOP_MODULATE, T, D}, 0x20602008},
+      {"add saturates", {D3DTOP_ADD, T, D, D3DTOP_ADD, T, D}, 0xC0FFC060},
+      {"subtract stops at 0", {D3DTOP_SUBTRACT, D, T, D3DTOP_SUBTRACT, T, D}, 0x40000000},
+      // Factor alpha 0x60: texel x 96/255 + factor colour x 159/255.
+      {"blend by factor alpha", {D3DTOP_BLENDFACTORALPHA, T, F, D3DTOP_SELECTARG1, T, D}, 0x80E73018},
+      {"colour off takes the diffuse", {D3DTOP_DISABLE, T, D, D3DTOP_SELECTARG1, T, D}, 0x40804020},
+      {"alpha off takes the diffuse alpha", {D3DTOP_SELECTARG1, T, D, D3DTOP_DISABLE, T, D}, 0x40C08040},
+  };
+  cPixelBuffer texture(1, 1, PixelFormat::A8R8G8B8);
+  texture.SetPixel(0, 0, texel);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cRasterState state = LibraryState();
+    state.alphaBlend = false;
+    state.textureFactor = factor;
+    state.stage = c.stage;
+    cPixelBuffer target(1, 1, PixelFormat::A8R8G8B8);
+    const auto quad = Quad(0, 0, 1, 1, 0, 0, 1, 1, &texture, diffuse);
+    DrawTriangleStrip(target, &texture, state, quad.data(), 4);
+    EXPECT_EQ(target.Pixel(0, 0), c.expected) << std::hex << target.Pixel(0, 0);
+  }
+}
+
+TEST(SoftRasterizerTest, BlendingRoundsAndNarrowsPerTargetFormat) {
+  struct Case {
+    PixelFormat format;
+    uint32_t dst;
+    uint32_t expected;
+  };
+  // Red at alpha 128 over blue: red 255 x 128/255 = 128, blue 255 x 127/255 =
+  // 127, alpha 128 x 128/255 + 255 x 127/255 = 191.25.
+  const std::vector<Case> cases = {
+      {PixelFormat::A8R8G8B8, 0xFF0000FF, 0xBF80007F},
+      {PixelFormat::X8R8G8B8, 0xFF0000FF, 0xFF80007F},
+      {PixelFormat::R5G6B5, 0x001F, (128u >> 3) << 11 | (127u >> 3)},
+      {PixelFormat::A1R5G5B5, 0x801F, 0x8000 | (128u >> 3) << 10 | (127u >> 3)},
+  };
+  for (const Case& c : cases) {
+    cPixelBuffer target(1, 1, c.format);
+    target.SetPixel(0, 0, c.dst);
+    const auto quad = Quad(0, 0, 1, 1, 0, 0, 1, 1, nullptr, 0x80FF0000);
+    DrawTriangleStrip(target, nullptr, ColourState(true), quad.data(), 4);
+    EXPECT_EQ(target.Pixel(0, 0), c.expected) << static_cast<int>(c.format);
+  }
+}
+
+TEST(SoftRasterizerTest, TransparentTexelsLeaveTheTargetAndOpaqueOnesReplaceIt) {
+  cPixelBuffer texture(2, 1, PixelFormat::A1R5G5B5);
+  texture.SetPixel(0, 0, 0x0000);  // transparent black
+  texture.SetPixel(1, 0, 0xFC00);  // opaque red
+  cPixelBuffer target(2, 1, PixelFormat::R5G6B5);
+  target.Fill(target.Bounds(), 0x07E0);
+  const auto quad = Quad(0, 0, 2, 1, 0, 0, 2, 1, &texture);
+  DrawTriangleStrip(target, &texture, LibraryState(), quad.data(), 4);
+  EXPECT_EQ(target.Pixel(0, 0), 0x07E0u);
+  EXPECT_EQ(target.Pixel(1, 0), 0xF800u);
+}
+
+TEST(SoftRasterizerTest, CullModesFollowTheStripWinding) {
+  // The library's quad order (left-top, left-bottom, right-top, ...) winds
+  // counter-clockwise on screen.
+  const auto quad = Quad(0, 0, 2, 2, 0, 0, 1, 1, nullptr, 0xFFFFFFFF);
+  for (const DrawFn& draw : {kFast, kGeneral}) {
+    for (const auto& [cull, drawn] : {std::pair{D3DCULL_CCW, false}, {D3DCULL_CW, true}, {D3DCULL_NONE, true}}) {
+      cPixelBuffer target(2, 2, PixelFormat::X8R8G8B8);
+      cRasterState state = ColourState(false);
+      state.cullMode = cull;
+      draw(target, nullptr, state, quad.data(), 4);
+      EXPECT_EQ(target.Pixel(1, 1), drawn ? 0xFFFFFFFFu : 0u) << cull;
+    }
+  }
+}
+
+TEST(SoftRasterizerTest, ARotatedSquareDrawsByCoverage) {
+  // A diamond of area 8 with corners on pixel centres: the top-left rule
+  // keeps the left corner (on two left or top edges) and drops the others,
+  // so exactly 8 pixels are drawn.
+  const std::array<cTLVertex, 4> diamond = {cTLVertex{2, 0, 0, 1, 0xFFFFFFFF}, cTLVertex{0, 2, 0, 1, 0xFFFFFFFF},
+                                            cTLVertex{4, 2, 0, 1, 0xFFFFFFFF}, cTLVertex{2, 4, 0, 1, 0xFFFFFFFF}};
+  cPixelBuffer target(5, 5, PixelFormat::X8R8G8B8);
+  DrawTriangleStrip(target, nullptr, ColourState(false), diamond.data(), 4);
+  const std::vector<uint32_t> expected = {
+      0, 0, 0, 0, 0,  //
+      0, 1, 1, 0, 0,  //
+      1, 1, 1, 1, 0,  //
+      0, 1, 1, 0, 0,  //
+      0, 0, 0, 0, 0,
+  };
+  std::vector<uint32_t> drawn;
+  for (uint32_t p : Pixels(target)) drawn.push_back(p != 0 ? 1 : 0);
+  EXPECT_TRUE(testutil::SamePixels(drawn, expected, 5, 5));
+}
+
+TEST(SoftRasterizerTest, UnusableVerticesDrawNothing) {
+  for (const float bad : {NAN, INFINITY, 3e6f}) {
+    cPixelBuffer target(4, 4, PixelFormat::X8R8G8B8);
+    auto quad = Quad(0, 0, 4, 4, 0, 0, 1, 1, nullptr);
+    quad[3].x = bad;
+    DrawTriangleStrip(target, nullptr, ColourState(false), quad.data(), 4);
+    // The first triangle is fine; the second, with the bad corner, is dropped.
+    EXPECT_EQ(target.Pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(target.Pixel(3, 3), 0u);
+  }
+}
+
+TEST(SoftRasterizerTest, ClearWritesTheColourInTheTargetFormatWithinBounds) {
+  cPixelBuffer target(4, 2, PixelFormat::A1R5G5B5);
+  ClearRect(target, RECT{-5, 1, 2, 9}, 0x80FF0000);
+  EXPECT_EQ(target.Pixel(0, 1), 0xFC00u);
+  EXPECT_EQ(target.Pixel(1, 1), 0xFC00u);
+  EXPECT_EQ(target.Pixel(2, 1), 0u);
+  EXPECT_EQ(target.Pixel(0, 0), 0u);
+}
+
+}  // namespace
