@@ -7,6 +7,7 @@
 #include "draw/dd_backend.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_palette.h"
+#include "platform/host_path.h"
 #include "platform/video/d3dx9.h"
 #include "platform/video/video_settings.h"
 #include "shell/main_window_handle.h"
@@ -26,8 +27,9 @@ void SetName(char* field, const char* text) {
   field[length] = '\0';
 }
 
-// Where a bitmap named by the game is found on this machine.
-std::string BitmapHostPath(const char* szFile) { return szFile; }
+// Where a bitmap named by the game is found on this machine; an empty
+// path, which no loader opens, when it is not there.
+std::string BitmapHostPath(const char* szFile) { return ResolveHostPath(szFile); }
 
 // Gives the record the part of the back end in use, unless it has one.
 void DDNewSurfaceData(DDSURFACEDATA* lpSD) {
