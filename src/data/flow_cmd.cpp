@@ -54,13 +54,6 @@ void ShiftStatusOpItems(std::vector<int32_t>& p, int32_t threshold) {
   if (Param(p, 6) == 2 && Param(p, 12) != 2 && Param(p, 13) >= threshold) AddParam(p, 13, 1);
 }
 
-// A graphic number one higher, at most 119.
-template <typename T>
-void NextGraphic(T& graphic) {
-  AddInWidth(graphic, 1);
-  graphic = std::min<T>(graphic, 119);
-}
-
 // ---- Upgrade steps --------------------------------------------------------
 
 // Applies to every command, whatever its kind.
@@ -105,11 +98,11 @@ constexpr UpgradeStep kUpgradeSteps[] = {
      }},
     // "グラフィックの変更"
     {219, 25, 10, [](cFlowCmd& c) {
-       if (Param(c.parameters, 0) == 3) NextGraphic(Param(c.parameters, 1));
+       if (Param(c.parameters, 0) == 3) NextShotGraphic(Param(c.parameters, 1));
      }},
     // "ショット"
     {220, 11, kNoKind, [](cFlowCmd& c) {
-       if (c.shot) NextGraphic(c.shot->graphic);
+       if (c.shot) NextShotGraphic(c.shot->graphic);
      }},
     // "突撃移動"
     {514, 5, kNoKind, [](cFlowCmd& c) {
