@@ -21,6 +21,7 @@ struct cLoadContext {
   // Entries of each database, the fixed "none" entry 0 included.
   uint32_t animeCount = 0;
   uint32_t animeSetCount = 0;
+  uint32_t charaBmpCount = 0;
   uint32_t effectCount = 0;
   uint32_t charaEffectCount = 0;
   uint32_t scrEffectCount = 0;

@@ -1,0 +1,43 @@
+#pragma once
+// What the block, character and item definitions share in their stored
+// form and their upkeep. Only their own sources include it.
+
+#include <cstdint>
+#include <utility>
+
+#include "data/field_math.h"
+#include "data/record.h"
+
+// The appended data every definition starts with: the position, a
+// character's carried item, the inherit flags and the conditions.
+template <typename Def>
+void ReadDefHead(DataReader& in, Def& def) {
+  in.Read(def.posX);
+  in.Read(def.posY);
+  if constexpr (requires { def.carriedItem; }) in.Read(def.carriedItem);
+  ReadValueList(in, def.inheritFlags);
+  ReadRecordList(in, def.conditions);
+}
+
+template <typename Def>
+void WriteDefHead(DataWriter& out, Def& def) {
+  out.Write(def.posX);
+  out.Write(def.posY);
+  if constexpr (requires { def.carriedItem; }) out.Write(def.carriedItem);
+  WriteValueList(out, def.inheritFlags);
+  WriteRecordList(out, def.conditions);
+}
+
+// Files before version 219 number the shot pictures one lower.
+template <typename Def>
+void UpgradeShotGraphic(Def& def, uint32_t version) {
+  if (version < 219 && def.graphicType == 3) NextShotGraphic(def.graphicNo);
+}
+
+// Gives `def` a new definition's values, except for the `Kept` members.
+template <auto... Kept, typename Def>
+void ResetKeeping(Def& def) {
+  Def fresh;
+  ((fresh.*Kept = std::move(def.*Kept)), ...);
+  def = std::move(fresh);
+}
