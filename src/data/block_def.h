@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/condition.h"
+#include "data/inherit_flags.h"
 #include "data/record.h"
 
 // Property groups of a block definition; one inherit flag each.
@@ -30,7 +31,7 @@ class cBlockDef : public cRecord {
   int16_t inheritIndex = 0;
   // Non-zero: take that property group from the parent. As many as the file
   // stored; only the first kBlockInheritGroups mean anything.
-  std::vector<int8_t> inheritFlags = std::vector<int8_t>(kBlockInheritGroups, 0);
+  cInheritFlags<kBlockInheritGroups> inheritFlags;
   std::string name;
   std::vector<cCond> conditions;  // while they do not hold, the block lets everything through
   int8_t condMode = 0;            // 0 every condition, 1 one or more

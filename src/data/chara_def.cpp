@@ -12,7 +12,7 @@ namespace {
 // Versions that added a property group set its new inherit flag to 1: an
 // old definition with a parent takes the new property from the parent too.
 // The flags become kCharaInheritGroups long first; the last one drops out.
-void InsertInheritFlag(std::vector<int8_t>& flags, size_t group) {
+void InsertInheritFlag(cInheritFlags<kCharaInheritGroups>& flags, size_t group) {
   flags.resize(kCharaInheritGroups);
   std::shift_right(flags.begin() + static_cast<ptrdiff_t>(group), flags.end(), 1);
   flags[group] = 1;

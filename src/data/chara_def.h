@@ -17,6 +17,7 @@
 
 #include "data/condition.h"
 #include "data/flow.h"
+#include "data/inherit_flags.h"
 #include "data/record.h"
 
 // Property groups of a character definition; one inherit flag each.
@@ -37,7 +38,7 @@ class cCharaDef : public cRecord {
   int16_t inheritIndex = 0;
   // Non-zero: take that property group from the parent. As many as the file
   // stored; only the first kCharaInheritGroups mean anything.
-  std::vector<int8_t> inheritFlags = std::vector<int8_t>(kCharaInheritGroups, 0);
+  cInheritFlags<kCharaInheritGroups> inheritFlags;
   std::string name;
   std::vector<cCond> conditions;
   int8_t condMode = 0;       // 0 every condition, 1 one or more

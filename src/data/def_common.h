@@ -15,7 +15,8 @@ void ReadDefHead(DataReader& in, Def& def) {
   in.Read(def.posX);
   in.Read(def.posY);
   if constexpr (requires { def.carriedItem; }) in.Read(def.carriedItem);
-  ReadValueList(in, def.inheritFlags);
+  def.inheritFlags.resize(in.ReadCount(1));
+  in.ReadBytes(def.inheritFlags.data(), def.inheritFlags.size());
   ReadRecordList(in, def.conditions);
 }
 
@@ -24,7 +25,8 @@ void WriteDefHead(DataWriter& out, Def& def) {
   out.Write(def.posX);
   out.Write(def.posY);
   if constexpr (requires { def.carriedItem; }) out.Write(def.carriedItem);
-  WriteValueList(out, def.inheritFlags);
+  out.WriteCount(def.inheritFlags.size());
+  out.WriteBytes(def.inheritFlags.data(), def.inheritFlags.size());
   WriteRecordList(out, def.conditions);
 }
 

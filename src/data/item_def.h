@@ -19,6 +19,7 @@
 
 #include "data/condition.h"
 #include "data/flow.h"
+#include "data/inherit_flags.h"
 #include "data/record.h"
 
 // Property groups of an item definition; one inherit flag each.
@@ -32,7 +33,7 @@ class cItemDef : public cRecord {
   int16_t inheritIndex = 0;
   // Non-zero: take that property group from the parent. As many as the file
   // stored; only the first kItemInheritGroups mean anything.
-  std::vector<int8_t> inheritFlags = std::vector<int8_t>(kItemInheritGroups, 0);
+  cInheritFlags<kItemInheritGroups> inheritFlags;
   std::string name;
   std::vector<cCond> conditions;
   int8_t condMode = 0;  // 0 every condition, 1 one or more

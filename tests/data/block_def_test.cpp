@@ -38,7 +38,7 @@ TEST_F(BlockDefTest, RoundTripsEveryFieldInFileOrder) {
   ASSERT_TRUE(LoadImage(def, bytes));
   EXPECT_EQ(SaveImage(def), bytes);
   EXPECT_EQ(def.posX, 300);
-  EXPECT_EQ(def.inheritFlags, (std::vector<int8_t>{1, 0, 1}));
+  EXPECT_EQ(testutil::FlagsOf(def.inheritFlags), (std::vector<int8_t>{1, 0, 1}));
   EXPECT_EQ(def.graphicNo, 5);
   EXPECT_EQ(def.hitType, 12);
   EXPECT_EQ(def.footValue, 15);
@@ -49,7 +49,7 @@ TEST_F(BlockDefTest, NewAndResetDefinitions) {
   const cBlockDef fresh;
   EXPECT_EQ(fresh.hitType, 1);
   EXPECT_EQ(fresh.passGroup, -1);
-  EXPECT_EQ(fresh.inheritFlags, std::vector<int8_t>(11, 0));
+  EXPECT_EQ(testutil::FlagsOf(fresh.inheritFlags), std::vector<int8_t>(11, 0));
 
   DefImage image = BlockImage();
   image.fields = EveryFieldNumbered(kBlockLayout);
@@ -67,7 +67,7 @@ TEST_F(BlockDefTest, NewAndResetDefinitions) {
   EXPECT_EQ(testutil::StoredValues(kBlockLayout, SaveImage(def)),
             testutil::StoredValues(kBlockLayout, SaveImage(reference)));
   EXPECT_EQ(def.name, "");
-  EXPECT_EQ(def.inheritFlags, std::vector<int8_t>(11, 0));
+  EXPECT_EQ(testutil::FlagsOf(def.inheritFlags), std::vector<int8_t>(11, 0));
   EXPECT_EQ(def.posX, 4);
   EXPECT_EQ(def.posY, 5);
   EXPECT_EQ(def.conditions.size(), 1u);

@@ -72,7 +72,7 @@ TEST_F(CharaDefTest, NewAndResetDefinitions) {
   EXPECT_EQ(fresh.stopEase, 10);
   EXPECT_EQ(fresh.spare176, 1);
   EXPECT_EQ(fresh.carriedItem, 0);
-  EXPECT_EQ(fresh.inheritFlags, std::vector<int8_t>(37, 0));
+  EXPECT_EQ(testutil::FlagsOf(fresh.inheritFlags), std::vector<int8_t>(37, 0));
 
   cCharaDef def = Load([] {
     DefImage image = CharaImage();
@@ -91,7 +91,7 @@ TEST_F(CharaDefTest, NewAndResetDefinitions) {
   EXPECT_EQ(def.graphicType, 1);
   EXPECT_EQ(def.name, "");
   EXPECT_EQ(def.carriedItem, 0);
-  EXPECT_EQ(def.inheritFlags, std::vector<int8_t>(37, 0));
+  EXPECT_EQ(testutil::FlagsOf(def.inheritFlags), std::vector<int8_t>(37, 0));
   EXPECT_EQ(def.posX, 5);
   EXPECT_EQ(def.conditions.size(), 1u);
   EXPECT_EQ(def.flows.size(), 1u);
@@ -159,14 +159,14 @@ TEST_F(CharaDefTest, OldInheritFlagsGetTheGroupsAddedSince) {
   for (int8_t i = 0; i < 21; ++i) expected.push_back(static_cast<int8_t>(i + 2));
   // The new groups 21, 25 and 29 take 1; every insertion drops the last flag.
   expected.insert(expected.end(), {1, 23, 24, 25, 1, 26, 27, 28, 1, 29, 30, 31, 32, 33, 34, 35});
-  EXPECT_EQ(Load(image, 167).inheritFlags, expected);
+  EXPECT_EQ(testutil::FlagsOf(Load(image, 167).inheritFlags), expected);
 
   // From 201 on only the step of 210 inserts; a longer list is cut to 37.
   image.flags = std::vector<int8_t>(40, 5);
   std::vector<int8_t> from205(37, 5);
   from205[21] = 1;
-  EXPECT_EQ(Load(image, 205).inheritFlags, from205);
-  EXPECT_EQ(Load(image, 210).inheritFlags, std::vector<int8_t>(40, 5)) << "kept as stored";
+  EXPECT_EQ(testutil::FlagsOf(Load(image, 205).inheritFlags), from205);
+  EXPECT_EQ(testutil::FlagsOf(Load(image, 210).inheritFlags), std::vector<int8_t>(40, 5)) << "kept as stored";
 }
 
 TEST_F(CharaDefTest, ValidationFitsTheDatabasesAndTheController) {

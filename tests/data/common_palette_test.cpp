@@ -158,7 +158,7 @@ TEST_F(CommonPaletteTest, EntriesInheritInReadingOrderAndKeepNoFlags) {
   EXPECT_EQ(palette.CharaDefs[5].maxHP, 40);
   EXPECT_EQ(palette.CharaDefs[5].inheritSource, kRefNone) << "no stage palette at start-up";
   EXPECT_EQ(palette.CharaDefs[2].inheritSource, kRefCommon);
-  for (const cCharaDef& chara : palette.CharaDefs) EXPECT_EQ(chara.inheritFlags, std::vector<int8_t>(37, 0));
+  for (const cCharaDef& chara : palette.CharaDefs) EXPECT_EQ(testutil::FlagsOf(chara.inheritFlags), std::vector<int8_t>(37, 0));
 }
 
 // References are checked against the lists as they end up, padding

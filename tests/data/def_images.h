@@ -83,6 +83,11 @@ inline std::map<int, int64_t> StoredValues(const std::vector<StoredField>& layou
   return values;
 }
 
+template <size_t Inline>
+std::vector<int8_t> FlagsOf(const cInheritFlags<Inline>& flags) {
+  return {flags.begin(), flags.end()};
+}
+
 // Loads `image` as a definition of a file of `version`; expects the load to
 // take every byte.
 template <typename Def>

@@ -119,7 +119,7 @@ TEST_F(DefReferenceTest, StageParentAndWhatIsNeverInherited) {
   EXPECT_EQ(child.maxHP, 77);
   EXPECT_EQ(child.posX, 0);
   EXPECT_EQ(child.carriedItem, -1);
-  EXPECT_EQ(child.inheritFlags, std::vector<int8_t>(37, 1));
+  EXPECT_EQ(testutil::FlagsOf(child.inheritFlags), std::vector<int8_t>(37, 1));
 }
 
 TEST_F(DefReferenceTest, ReferencesThatNameNoParent) {

@@ -70,7 +70,7 @@ TEST_F(ItemDefTest, NewAndResetDefinitions) {
     EXPECT_EQ(item->spare104, 6);
     EXPECT_EQ(item->showMessage, 1);
     EXPECT_EQ(item->giantFactor, 1);
-    EXPECT_EQ(item->inheritFlags, std::vector<int8_t>(13, 0));
+    EXPECT_EQ(testutil::FlagsOf(item->inheritFlags), std::vector<int8_t>(13, 0));
   }
   cItemDef reference;
   EXPECT_EQ(testutil::StoredValues(kItemLayout, SaveImage(def)),
