@@ -178,9 +178,7 @@ PaletteScope::PaletteScope(const PaletteSources& sources) : sources_(sources), o
 PaletteScope::~PaletteScope() { scopedSources = outer_; }
 
 void DropRefBeyond(int8_t& source, int16_t& index, uint32_t PaletteSizes::*list) {
-  const PaletteSizes* palette = source == kRefCommon  ? &LoadContext.commonPalette
-                                : source == kRefStage ? &LoadContext.stagePalette
-                                                      : nullptr;
+  const PaletteSizes* palette = PaletteSizesOf(source, kRefCommon);
   if (palette && !IndexBelow(index, palette->*list)) {
     source = kRefNone;
     index = 0;
