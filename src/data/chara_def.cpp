@@ -18,14 +18,14 @@ void InsertInheritFlag(cInheritFlags<kCharaInheritGroups>& flags, size_t group) 
   flags[group] = 1;
 }
 
-// A flow that starts on nothing and does nothing: what the editor leaves
-// behind, and what inheriting the flows of a parent without flows gives.
+// A flow that starts on nothing and does nothing, as the editor leaves
+// behind.
 bool IsEmptyFlow(const cFlow& flow) {
   return flow.flowId == 0 && flow.trigger == 0 && flow.group == 0 && flow.conditions.empty() &&
          flow.keyConditions.empty() && flow.commands.empty();
 }
 
-// Entry `index` of a database of `count` entries, or entry 0.
+// An index beyond its database's `count` entries names the "none" entry 0.
 void ResetBeyond(int16_t& index, uint32_t count) {
   if (!IndexBelow(index, count)) index = 0;
 }

@@ -30,6 +30,10 @@ class cCommonPalette : public cRecord, public cDefPalette {
 
   // Gives each list at least two entries and validates every entry against
   // this palette.
+  //
+  // Load, Save and Normalize name this palette as the common palette for
+  // their duration (LoadContext.commonPalette included), so they run where
+  // no other thread validates: at start-up, or in a tool.
   void Normalize();
 
  private:
