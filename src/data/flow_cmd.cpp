@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "data/command_kinds.h"
+#include "data/def_reference.h"
 #include "data/field_math.h"
 #include "data/flow.h"
 #include "data/load_context.h"
@@ -54,13 +55,6 @@ void ShiftStatusOpItems(std::vector<int32_t>& p, int32_t threshold) {
   if (Param(p, 6) == 2 && Param(p, 12) != 2 && Param(p, 13) >= threshold) AddParam(p, 13, 1);
 }
 
-// A graphic number one higher, at most 119.
-template <typename T>
-void NextGraphic(T& graphic) {
-  AddInWidth(graphic, 1);
-  graphic = std::min<T>(graphic, 119);
-}
-
 // ---- Upgrade steps --------------------------------------------------------
 
 // Applies to every command, whatever its kind.
@@ -105,11 +99,11 @@ constexpr UpgradeStep kUpgradeSteps[] = {
      }},
     // "グラフィックの変更"
     {219, 25, 10, [](cFlowCmd& c) {
-       if (Param(c.parameters, 0) == 3) NextGraphic(Param(c.parameters, 1));
+       if (Param(c.parameters, 0) == 3) NextShotGraphic(Param(c.parameters, 1));
      }},
     // "ショット"
     {220, 11, kNoKind, [](cFlowCmd& c) {
-       if (c.shot) NextGraphic(c.shot->graphic);
+       if (c.shot) NextShotGraphic(c.shot->graphic);
      }},
     // "突撃移動"
     {514, 5, kNoKind, [](cFlowCmd& c) {
@@ -247,26 +241,9 @@ constexpr DatabaseIndexCheck kDatabaseIndexChecks[] = {
 constexpr int kSwordKind = 12;      // "ソード", character set
 constexpr int16_t kMaxSwordDuration = 9999;
 
-// The palette that a reference's source byte names: `commonCode` for the
-// common palette, the next value for the stage palette, none otherwise.
-const PaletteSizes* PaletteOf(int32_t source, int32_t commonCode) {
-  if (source == commonCode) return &LoadContext.commonPalette;
-  if (source == commonCode + 1) return &LoadContext.stagePalette;
-  return nullptr;
-}
-
-// Item references of shots: 1 common palette, 2 stage palette, else none.
-void ValidateShotItemRef(cEdShot& shot) {
-  const PaletteSizes* palette = PaletteOf(shot.itemSource, 1);
-  if (palette && !IndexBelow(shot.itemIndex, palette->items)) {
-    shot.itemSource = 0;
-    shot.itemIndex = 0;
-  }
-}
-
 // Summoned definitions: 0 common palette, 1 stage palette.
 void ValidateSummonRef(cEdShot& shot, uint32_t PaletteSizes::*list) {
-  const PaletteSizes* palette = PaletteOf(shot.summonSource, 0);
+  const PaletteSizes* palette = PaletteSizesOf(shot.summonSource, 0);
   if (palette && !IndexBelow(shot.summonIndex, palette->*list))
     shot.summonIndex = static_cast<int16_t>(FirstEntryOr0(palette->*list));
 }
@@ -406,7 +383,7 @@ void cFlowCmd::ValidateRefs() {
     switch (kind) {
       case 11:  // "ショット"
       case 12:  // "ソード"
-        ValidateShotItemRef(*shot);
+        DropRefBeyond(shot->itemSource, shot->itemIndex, &PaletteSizes::items);
         break;
       case 13:  // "ブロック召喚"
         ValidateSummonRef(*shot, &PaletteSizes::blocks);
@@ -423,7 +400,7 @@ void cFlowCmd::ValidateRefs() {
   }
   // "アイテムの取得": p[0] 0 common palette, 1 stage palette; p[1] the item.
   if (IsKind(*this, 25, 10)) {
-    const PaletteSizes* palette = PaletteOf(Param(parameters, 0), 0);
+    const PaletteSizes* palette = PaletteSizesOf(Param(parameters, 0), 0);
     if (palette && !IndexBelow(Param(parameters, 1), palette->items)) parameters[1] = FirstEntryOr0(palette->items);
   }
   for (cFlow& flow : flows) flow.ValidateRefs();

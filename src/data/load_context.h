@@ -21,6 +21,7 @@ struct cLoadContext {
   // Entries of each database, the fixed "none" entry 0 included.
   uint32_t animeCount = 0;
   uint32_t animeSetCount = 0;
+  uint32_t charaBmpCount = 0;
   uint32_t effectCount = 0;
   uint32_t charaEffectCount = 0;
   uint32_t scrEffectCount = 0;
@@ -48,6 +49,15 @@ extern cLoadContext LoadContext;
 // True when `index`, read as unsigned as the stored data means it, names one
 // of `count` entries.
 inline bool IndexBelow(int32_t index, uint32_t count) { return static_cast<uint32_t>(index) < count; }
+
+// The sizes of the palette that a reference's source byte names:
+// `commonCode` the common palette, the next value the stage palette; null
+// for any other value.
+inline const PaletteSizes* PaletteSizesOf(int32_t source, int32_t commonCode) {
+  if (source == commonCode) return &LoadContext.commonPalette;
+  if (source == commonCode + 1) return &LoadContext.stagePalette;
+  return nullptr;
+}
 
 // The index a reference out of range falls back to: entry 1, the first real
 // entry, or the "none" entry 0 when there is no real entry.

@@ -93,9 +93,9 @@ class LoadContextTest : public LoggedTest {
  protected:
   LoadContextTest() : saved_(LoadContext) {
     LoadContext = cLoadContext{};
-    for (uint32_t* count : {&LoadContext.animeCount, &LoadContext.animeSetCount, &LoadContext.effectCount,
-                            &LoadContext.charaEffectCount, &LoadContext.scrEffectCount, &LoadContext.pictureCount,
-                            &LoadContext.soundCount, &LoadContext.bgmCount})
+    for (uint32_t* count : {&LoadContext.animeCount, &LoadContext.animeSetCount, &LoadContext.charaBmpCount,
+                            &LoadContext.effectCount, &LoadContext.charaEffectCount, &LoadContext.scrEffectCount,
+                            &LoadContext.pictureCount, &LoadContext.soundCount, &LoadContext.bgmCount})
       *count = 100;
     LoadContext.swordFrameTimes = {{1}, {2, 3}, {4, 5, 6}};
     LoadContext.commonPalette = {50, 50, 50};
