@@ -12,8 +12,6 @@
 #include "data/def_reference.h"
 #include "data/record.h"
 
-inline constexpr const char* kCommonPalettePath = "data\\CommonPalette.cplt4";
-
 class cCommonPalette : public cRecord, public cDefPalette {
  public:
   // One new definition in each list, the fixed entry 0.

@@ -12,22 +12,13 @@
 
 #include "data/anime_records.h"
 #include "data/anime_step.h"
+#include "data/data_paths.h"
 #include "data/effect_records.h"
 #include "data/media_records.h"
 #include "data/sword_type.h"
 #include "support/checked_vector.h"
 
 // Paths of the database files, relative to the project folder.
-inline constexpr const char* kAnimeSetDatabasePath = "data\\database\\AnimeSet.dat";
-inline constexpr const char* kAnimeDatabasePath = "data\\database\\Anime.dat";
-inline constexpr const char* kCharaBmpDatabasePath = "data\\database\\Bmp_CharaExc.dat";
-inline constexpr const char* kSwordTypeDatabasePath = "data\\database\\SwordType.dat";
-inline constexpr const char* kEffectDatabasePath = "data\\database\\Effect.dat";
-inline constexpr const char* kCharaEffectDatabasePath = "data\\database\\CharaEffect.dat";
-inline constexpr const char* kScrEffectDatabasePath = "data\\database\\ScrEffect.dat";
-inline constexpr const char* kPictureDatabasePath = "data\\database\\Picture.dat";
-inline constexpr const char* kSoundDatabasePath = "data\\database\\Sound.dat";
-inline constexpr const char* kBgmDatabasePath = "data\\database\\Bgm.dat";
 
 class cDatabase {
  public:
@@ -63,11 +54,12 @@ class cDatabase {
   // one call returns false; returns whether every call returned true.
   template <typename Visit>
   bool ForEachFile(Visit&& visit) {
-    return visit(kAnimeSetDatabasePath, AnimeSetList) && visit(kAnimeDatabasePath, AnimeList) &&
-           visit(kCharaBmpDatabasePath, CharaBmpList) && visit(kSwordTypeDatabasePath, SwordTypeList) &&
-           visit(kEffectDatabasePath, EffectList) && visit(kCharaEffectDatabasePath, CharaEffectList) &&
-           visit(kScrEffectDatabasePath, ScrEffectList) && visit(kPictureDatabasePath, PictureList) &&
-           visit(kSoundDatabasePath, SoundList) && visit(kBgmDatabasePath, BgmList);
+    auto file = [&](int path, auto& list) { return visit(DataPathTable[path].c_str(), list); };
+    using namespace DataPath;
+    return file(kAnimeSetDb, AnimeSetList) && file(kAnimeDb, AnimeList) && file(kBmpCharaExcDb, CharaBmpList) &&
+           file(kSwordTypeDb, SwordTypeList) && file(kEffectDb, EffectList) &&
+           file(kCharaEffectDb, CharaEffectList) && file(kScrEffectDb, ScrEffectList) &&
+           file(kPictureDb, PictureList) && file(kSoundDb, SoundList) && file(kBgmDb, BgmList);
   }
 
  private:

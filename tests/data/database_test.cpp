@@ -1,5 +1,7 @@
 #include "data/database.h"
 
+#include "data/data_paths.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "test_util.h"
 
 namespace {
+
+const char* DbPath(int path) { return DataPathTable[path].c_str(); }
 
 using testutil::ByteBuilder;
 
@@ -101,7 +105,7 @@ TEST_F(DatabaseTest, LoadsWhatTheWriterSaved) {
   ASSERT_TRUE(SaveAllDatabases(written));
   ASSERT_TRUE(Database.LoadAll());
   EXPECT_EQ(ImagesOf(Database), ImagesOf(written));
-  EXPECT_EQ(Database.BgmList[2].name, std::string(kBgmDatabasePath) + "#2");
+  EXPECT_EQ(Database.BgmList[2].name, std::string(DbPath(DataPath::kBgmDb)) + "#2");
   EXPECT_TRUE(RecordedMessageBoxes().empty());
 }
 
@@ -129,10 +133,10 @@ TEST_F(DatabaseTest, AFileWithOneEntryKeepsOnlyIt) {
 TEST_F(DatabaseTest, MissingFileStopsLoadingAndNamesItsPath) {
   cDatabase written = ThreeOfEach();
   written.ForEachFile([](const char* path, auto& list) {
-    return std::string(path) == kPictureDatabasePath || SaveDatabaseList(list, path);
+    return std::string(path) == DbPath(DataPath::kPictureDb) || SaveDatabaseList(list, path);
   });
   EXPECT_FALSE(Database.LoadAll());
-  const std::string message = std::string(kPictureDatabasePath) + " の読み込みに失敗しました！";
+  const std::string message = std::string(DbPath(DataPath::kPictureDb)) + " の読み込みに失敗しました！";
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{message});
   EXPECT_NE(ReportText().find(message), std::string::npos);
   EXPECT_EQ(Database.ScrEffectList.size(), 3u) << "the lists before it are loaded";
@@ -148,10 +152,10 @@ TEST_F(DatabaseTest, NewerFileIsRefusedWithTwoLineMessage) {
   ASSERT_TRUE(SaveAllDatabases(written));
   ByteBuilder newer;
   newer.U32(CurDataVersion + 1).U32(1).I32(3).I16(0).I8(1).I16(0).I32(1).Str("new").U32(0);
-  WriteRaw(kAnimeDatabasePath, newer);
+  WriteRaw(DbPath(DataPath::kAnimeDb), newer);
 
   EXPECT_FALSE(Database.LoadAll());
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{std::string(kAnimeDatabasePath) +
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{std::string(DbPath(DataPath::kAnimeDb)) +
                                                  " の読み込みに失敗しました！\nソフトより上位のバージョンのファイルは使用できません。"});
   EXPECT_EQ(Database.AnimeSetList.size(), 3u);
   EXPECT_EQ(Database.AnimeList[0].name, "なし");
@@ -175,12 +179,12 @@ TEST_F(DatabaseTest, DamagedFileFailsAndLeavesItsListAsItWas) {
   cDatabase written = ThreeOfEach();
   for (const Case& c : cases) {
     ASSERT_TRUE(SaveAllDatabases(written));
-    WriteRaw(kEffectDatabasePath, c.file);
+    WriteRaw(DbPath(DataPath::kEffectDb), c.file);
     Database.Reset();
     ResetRecordedMessageBoxes();
 
     EXPECT_FALSE(Database.LoadAll()) << c.what;
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{std::string(kEffectDatabasePath) + " の読み込みに失敗しました！"})
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{std::string(DbPath(DataPath::kEffectDb)) + " の読み込みに失敗しました！"})
         << c.what;
     EXPECT_EQ(Database.SwordTypeList.size(), 3u) << c.what;
     ASSERT_EQ(Database.EffectList.size(), 2u) << c.what;
