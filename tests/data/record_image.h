@@ -18,12 +18,16 @@ inline std::vector<uint8_t> SaveImage(cRecord& record) {
   return out.bytes();
 }
 
-// Loads `image` as a record of a file of `version`; true when the load
+// Loads `bytes` as a record of a file of `version`; true when the load
 // succeeded and used every byte.
-inline bool LoadImage(cRecord& record, const ByteBuilder& image, uint32_t version = CurDataVersion) {
-  DataReader in(image.bytes(), version, "test");
+inline bool LoadImage(cRecord& record, const std::vector<uint8_t>& bytes, uint32_t version = CurDataVersion) {
+  DataReader in(bytes, version, "test");
   record.Load(in);
   return in.ok() && in.remaining() == 0;
+}
+
+inline bool LoadImage(cRecord& record, const ByteBuilder& image, uint32_t version = CurDataVersion) {
+  return LoadImage(record, image.bytes(), version);
 }
 
 // Loads `image` of the current version into a new T and checks that saving

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "data/byte_builder.h"
+#include "data/record_image.h"
 #include "data/load_context.h"
 #include "data/record.h"
 #include "test_util.h"
@@ -55,21 +56,6 @@ inline ByteBuilder RawRun(const std::vector<StoredField>& layout, uint32_t versi
 inline ByteBuilder RawRecord(const std::vector<StoredField>& layout, uint32_t version,
                              const std::map<int, int64_t>& values) {
   return RawRun(layout, version, values).I32(0);
-}
-
-inline std::vector<uint8_t> SaveImage(cRecord& record) {
-  DataWriter out;
-  record.Save(out);
-  EXPECT_TRUE(out.ok());
-  return out.bytes();
-}
-
-// Loads `bytes` at `version` into `record`; true when the reader took them
-// all without failing.
-inline bool LoadImage(cRecord& record, const std::vector<uint8_t>& bytes, uint32_t version = CurDataVersion) {
-  DataReader in(bytes, version, "test");
-  record.Load(in);
-  return in.ok() && in.remaining() == 0;
 }
 
 // An old image with some stored fields, and the fields it must load into.
