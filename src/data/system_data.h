@@ -122,6 +122,9 @@ class cSystemData : public cRecord {
   int32_t StartLivesFor(int playMode) const;
 };
 
+// The project's settings, loaded at start-up.
+extern cSystemData SystemData;
+
 // Loads the System.dat at `path` (data\System.dat at start-up) into `system`
 // and checks its music numbers against the `bgmCount` entries of the music
 // database. False, with `system` untouched, when the file cannot be read, is

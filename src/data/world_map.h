@@ -140,3 +140,6 @@ class cWorldMap : public cRecord {
   void FitGridToSize();
   void SetPitchForWidth();
 };
+
+// The project's world map, loaded at start-up.
+extern cWorldMap WorldMap;

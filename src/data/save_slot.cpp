@@ -1,0 +1,73 @@
+#include "data/save_slot.h"
+
+#include "data/data_file.h"
+#include "data/data_paths.h"
+#include "data/system_data.h"
+#include "support/message_box.h"
+#include "support/report_log.h"
+#include "support/text_format.h"
+
+namespace {
+
+bool IsSaveSlot(int slot) { return slot >= 0 && slot < kSaveSlotCount; }
+
+}  // namespace
+
+void cSaveSlot::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) { r.Field(bSlotExists); }
+
+void cSaveSlot::Set(const cSaveData& data) {
+  bSlotExists = 1;
+  SlotTime = data.SavedTime;
+}
+
+std::string GetSaveSlotPath(int slot) {
+  std::string number;
+  FormatNumber(number, slot + 1, 2, 1, 0);
+  return DataPathTable[DataPath::kStorySlotPrefix] + number + ".dat";
+}
+
+void LoadSaveSlots(cCheckedVector<cSaveSlot>& list) {
+  cSaveData slotData;
+  for (int slot = 0; slot < static_cast<int>(list.size()); ++slot) {
+    if (LoadFile(slotData, GetSaveSlotPath(slot).c_str()))
+      list[slot].Set(slotData);
+    else
+      list[slot].bSlotExists = 0;
+  }
+}
+
+// A slot beyond the list, as a damaged file's nSlot may name, is refused
+// like a file that cannot be written.
+bool cSaveData::SaveSlot(int slot) {
+  GetLocalTime(&SavedTime);
+  const std::string path = GetSaveSlotPath(slot);
+  if (!IsSaveSlot(slot) || !SaveFile(*this, path.c_str())) {
+    std::string message;
+    FormatString(message, "%s の保存に失敗しました！", path.c_str());
+    ReportPrintf("%s", message.c_str());
+    ErrorBox(message.c_str());
+    return false;
+  }
+  SaveSlotList[slot].Set(*this);
+  return true;
+}
+
+bool cSaveData::LoadSlot(int slot) {
+  if (!IsSaveSlot(slot) || !LoadFile(*this, GetSaveSlotPath(slot).c_str())) return false;
+  ApplyLivesRule(kPlayStory);
+  return true;
+}
+
+bool cSaveData::LoadChallenge() {
+  if (!LoadFile(*this, DataPathTable[DataPath::kChallengeSave].c_str())) return false;
+  ApplyLivesRule(kPlayChallenge);
+  return true;
+}
+
+void cSaveData::ApplyLivesRule(int playMode) {
+  if (SystemData.UnlimitedLives[playMode] != 0) {
+    nStartLives = nLives = kUnlimitedLives;
+  } else if (nLives == kUnlimitedLives) {
+    nLives = SystemData.StartLives[playMode];
+  }
+}
