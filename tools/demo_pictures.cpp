@@ -2,8 +2,9 @@
 // Each sheet follows the layout the runtime reads it with; the comment
 // above each drawing says where the runtime looks.
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
+#include <numbers>
 #include <string>
 #include <string_view>
 
@@ -73,7 +74,7 @@ void DrawCloud(IndexedImage& image, int x, int y) {
 // background of that width tiles without a seam.
 void DrawHills(IndexedImage& image, int baseY, int height, int period, uint8_t colour) {
   for (int x = 0; x < image.width(); ++x) {
-    const double phase = 2.0 * 3.141592653589793 * x / period;
+    const double phase = 2.0 * std::numbers::pi * x / period;
     const int top = baseY - static_cast<int>(height * (0.5 + 0.5 * std::sin(phase)));
     FillRect(image, {x, top, 1, image.height() - top}, colour);
   }
@@ -114,7 +115,7 @@ void DrawSpikes(IndexedImage& image, int x, int y) {
   for (int spike = 0; spike < 4; ++spike) {
     const int left = x + spike * 8;
     for (int row = 0; row < 22; ++row) {
-      const int half = (row * 4) / 22;  // widens from the tip down
+      const int half = 1 + row * 3 / 21;  // widens from the tip down
       FillRect(image, {left + 4 - half, y + 4 + row, 2 * half, 1}, kSteel);
       image.Set(left + 4 - half, y + 4 + row, kSteelLight);
     }
