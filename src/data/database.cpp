@@ -5,6 +5,7 @@
 
 #include "data/data_file.h"
 #include "data/effect_templates.h"
+#include "data/load_context.h"
 #include "support/report_log.h"
 
 cDatabase Database;
@@ -113,4 +114,22 @@ void BuildDatabaseTables() {
   BuildEffectStepTable(EffectStepTable);
   BuildCharaEffectRuns(CharaEffectFwd, CharaEffectRev);
   BuildScrEffectRuns(ScrEffectFwd, ScrEffectRev);
+}
+
+void PublishDatabaseSizes(const cDatabase& database) {
+  auto count = [](const auto& list) { return static_cast<uint32_t>(list.size()); };
+  LoadContext.animeCount = count(database.AnimeList);
+  LoadContext.animeSetCount = count(database.AnimeSetList);
+  LoadContext.charaBmpCount = count(database.CharaBmpList);
+  LoadContext.effectCount = count(database.EffectList);
+  LoadContext.charaEffectCount = count(database.CharaEffectList);
+  LoadContext.scrEffectCount = count(database.ScrEffectList);
+  LoadContext.pictureCount = count(database.PictureList);
+  LoadContext.soundCount = count(database.SoundList);
+  LoadContext.bgmCount = count(database.BgmList);
+  LoadContext.swordFrameTimes.clear();
+  for (const cSwordTypeDef& sword : database.SwordTypeList) {
+    std::vector<int32_t>& times = LoadContext.swordFrameTimes.emplace_back();
+    for (const cSwordFrame& frame : sword.frames) times.push_back(frame.time);
+  }
 }

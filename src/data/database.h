@@ -90,3 +90,8 @@ void BuildEffectStepTable(StepTable& table);
 // What start-up does right after LoadAll: fills the working copies of the
 // effect lists, then builds both step tables and the effect templates.
 void BuildDatabaseTables();
+
+// Publishes the entry counts of `database` and the frame times of its sword
+// types in LoadContext, which the validation of everything loaded or saved
+// after the databases reads.
+void PublishDatabaseSizes(const cDatabase& database);

@@ -9,6 +9,7 @@
 #include "data/byte_builder.h"
 #include "data/data_file.h"
 #include "data/database_writer.h"
+#include "data/load_context.h"
 #include "test_util.h"
 
 namespace {
@@ -107,6 +108,29 @@ TEST_F(DatabaseTest, LoadsWhatTheWriterSaved) {
   EXPECT_EQ(ImagesOf(Database), ImagesOf(written));
   EXPECT_EQ(Database.BgmList[2].name, std::string(DbPath(DataPath::kBgmDb)) + "#2");
   EXPECT_TRUE(RecordedMessageBoxes().empty());
+}
+
+TEST_F(DatabaseTest, PublishesItsSizesForValidation) {
+  const cLoadContext before = LoadContext;
+  cDatabase database = ThreeOfEach();
+  database.AnimeList.resize(5);
+  database.BgmList.resize(1);
+  database.SwordTypeList[1].frames.resize(2);
+  database.SwordTypeList[1].frames[0].time = 4;
+  database.SwordTypeList[1].frames[1].time = 9;
+  LoadContext.swordFrameTimes = {{99}, {99}, {99}, {99}};
+
+  PublishDatabaseSizes(database);
+  const cLoadContext published = LoadContext;
+  LoadContext = before;
+
+  EXPECT_EQ(published.animeCount, 5u);
+  EXPECT_EQ(published.bgmCount, 1u);
+  for (uint32_t count : {published.animeSetCount, published.charaBmpCount, published.effectCount,
+                         published.charaEffectCount, published.scrEffectCount, published.pictureCount,
+                         published.soundCount})
+    EXPECT_EQ(count, 3u);
+  EXPECT_EQ(published.swordFrameTimes, (std::vector<std::vector<int32_t>>{{1}, {4, 9}, {}}));
 }
 
 TEST_F(DatabaseTest, AfterLoadingTheNoneEffectsHaveNoKind) {

@@ -1,0 +1,342 @@
+// The demo project generated into a scratch folder and read back through
+// the runtime's own loaders: what the generator wrote must be what a
+// project of the kit holds, and every file the data names must be there
+// and readable.
+
+#include "demo_project.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/common_palette.h"
+#include "data/data_file.h"
+#include "data/data_paths.h"
+#include "data/database.h"
+#include "data/load_context.h"
+#include "data/system_data.h"
+#include "data/world_map.h"
+#include "demo_content.h"
+#include "demo_media.h"
+#include "demo_palette.h"
+#include "platform/host_path.h"
+#include "platform/video/bmp_reader.h"
+#include "project_dir.h"
+
+namespace {
+
+const char* PathOf(int path) { return DataPathTable[path].c_str(); }
+
+// Generates the project into the scratch folder, the current directory,
+// and loads it as start-up does: the databases, then what validates
+// against them. The globals the loaders fill come back afterwards.
+class DemoProjectTest : public testutil::ProjectDirTest {
+ protected:
+  DemoProjectTest() : savedContext_(LoadContext), savedPalette_(CommonPalette) {}
+  ~DemoProjectTest() override {
+    Database.Reset();
+    CommonPalette = savedPalette_;
+    LoadContext = savedContext_;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
+    ASSERT_EQ(std::filesystem::current_path(), scratch_.path());
+    ASSERT_TRUE(Database.LoadAll());
+    PublishDatabaseSizes(Database);
+  }
+
+  // Every file the project's data names, in stored form.
+  std::vector<std::string> NamedMediaFiles(const cSystemData& system) const {
+    std::vector<std::string> files(system.SystemSounds.begin(), system.SystemSounds.end());
+    const auto addFrom = [&files](const auto& list) {
+      for (size_t i = 1; i < list.size(); ++i) files.push_back(list[static_cast<int>(i)].file);
+    };
+    addFrom(Database.SoundList);
+    addFrom(Database.BgmList);
+    addFrom(Database.PictureList);
+    addFrom(Database.EffectList);
+    return files;
+  }
+
+ private:
+  cLoadContext savedContext_;
+  cCommonPalette savedPalette_;
+};
+
+// The extension of a stored path, in small letters.
+std::string ExtensionOf(const std::string& path) {
+  std::string extension = path.substr(path.rfind('.') + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+std::string ReadStored(std::string_view storedPath) {
+  const std::string host = ResolveHostPath(storedPath);
+  return host.empty() ? std::string() : testutil::ReadFileBytes(host);
+}
+
+// ---- Data files --------------------------------------------------------------------
+
+TEST_F(DemoProjectTest, SystemDataLoadsWithTheTitleMenusAndSounds) {
+  cSystemData system;
+  ASSERT_TRUE(LoadSystemData(system, PathOf(DataPath::kSystemDat), static_cast<uint32_t>(Database.BgmList.size())));
+
+  EXPECT_EQ(system.GameTitle, "ちいさなぼうけん");
+  ASSERT_EQ(system.TitleMenu.size(), static_cast<size_t>(kTitleMenuCount));
+  EXPECT_EQ(system.TitleMenu[0].label, "はじめから");
+  EXPECT_EQ(system.TitleMenu[kTitleMenuCount - 1].label, "おわる");
+  for (const cCmd& item : system.TitleMenu) EXPECT_EQ(item.enabled, 1) << item.label;
+  EXPECT_EQ(system.SaveMenu[0].label, "セーブする");
+  EXPECT_EQ(system.SystemTexts[kTextPauseToMap], "マップへもどる");
+  EXPECT_EQ(system.bTitleMenuPicture, 0);
+  EXPECT_EQ(system.StartLivesFor(0), 3);
+  EXPECT_EQ(system.StartLivesFor(2), kUnlimitedLives);
+  EXPECT_EQ(system.nChallengeStages, static_cast<int32_t>(demo::DemoStages().size()));
+  EXPECT_EQ(system.IniEntries[kIniWindowMode].nIniValue, 1);
+  // Normalize keeps the menu music: it names an entry of the music database.
+  for (int32_t music : system.ScreenBgm) EXPECT_EQ(music, demo::kBgmTitle);
+  for (const std::string& sound : system.SystemSounds) EXPECT_EQ(ExtensionOf(sound), "wav") << sound;
+}
+
+TEST_F(DemoProjectTest, DatabasesNameTheMediaAndTheAnimations) {
+  ASSERT_EQ(Database.BgmList.size(), 3u);
+  EXPECT_EQ(ExtensionOf(Database.BgmList[demo::kBgmTitle].file), "mid");
+  EXPECT_EQ(ExtensionOf(Database.BgmList[demo::kBgmStage].file), "ogg");
+  EXPECT_EQ(Database.SoundList[demo::kSoundJump].file, std::string(demo::media::kJumpWav));
+  EXPECT_EQ(Database.PictureList[demo::kPictureHelp].file, std::string(demo::media::kHelpPictureBmp));
+
+  const cAnimeSetDef& walker = Database.AnimeSetList[demo::kAnimeSetWalker];
+  ASSERT_EQ(walker.slots.size(), 4u);
+  EXPECT_EQ(walker.invincibleOffset, demo::kInvincibleOffset);
+  ASSERT_EQ(walker.slots[1].frames.size(), 2u);  // walking: two frames
+  EXPECT_EQ(walker.slots[1].frames[1].picture, 2);
+  const cAnimeDef& jump = Database.AnimeList[demo::kAnimeJump];
+  ASSERT_EQ(jump.frames.size(), 1u);
+  EXPECT_EQ(jump.frames[0].picture, demo::kPictureJump);
+  EXPECT_NE(jump.frames[0].holdStart, 0);
+
+  const cAnimEffectDef& hit = Database.EffectList[demo::kEffectHit];
+  EXPECT_EQ(hit.file, std::string(demo::media::kHitEffectBmp));
+  EXPECT_EQ(hit.frames.size(), static_cast<size_t>(demo::kHitEffectFrames));
+  EXPECT_EQ(Database.CharaEffectList[0].kind, 0);
+  EXPECT_EQ(Database.CharaEffectList[demo::kCharaEffectBurst].kind, 1);  // "破裂"
+}
+
+TEST_F(DemoProjectTest, CommonPaletteHoldsTheGame) {
+  ASSERT_TRUE(LoadCommonPalette(PathOf(DataPath::kCommonPalette)));
+  const cCommonPalette& palette = CommonPalette;
+
+  ASSERT_EQ(palette.BlockDefs.size(), 5u);
+  EXPECT_EQ(palette.BlockDefs[demo::kBlockGrass].hitType, 1);
+  EXPECT_EQ(palette.BlockDefs[demo::kBlockGrass].graphicNo, demo::kBlockGraphicGrass);
+  EXPECT_EQ(palette.BlockDefs[demo::kBlockSpikes].hitType, 2);  // kills the hero
+
+  ASSERT_EQ(palette.CharaDefs.size(), 4u);
+  // Validation on load keeps every database entry the definitions name.
+  const cCharaDef& hero = palette.CharaDefs[demo::kCharaHero];
+  EXPECT_EQ(hero.controller, 0);
+  EXPECT_EQ(hero.graphicNo, demo::kCharaGraphicHero);
+  EXPECT_EQ(hero.animeSet, demo::kAnimeSetWalker);
+  EXPECT_EQ(hero.hitEffect, demo::kEffectHit);
+  EXPECT_EQ(hero.defeatEffect, demo::kCharaEffectBurst);
+  ASSERT_EQ(hero.flows.size(), 3u);  // walk left, walk right, jump
+  const cFlow& jumpFlow = hero.flows[2];
+  ASSERT_EQ(jumpFlow.keyConditions.size(), 1u);
+  EXPECT_EQ(jumpFlow.keyConditions[0].keys[11], 1);  // button 1
+  ASSERT_EQ(jumpFlow.commands.size(), 1u);
+  const cFlowCmd& jump = jumpFlow.commands[0];
+  EXPECT_EQ(jump.kind, 10);  // "ジャンプ"
+  ASSERT_EQ(jump.parameters.size(), 5u);
+  EXPECT_EQ(jump.parameters[2], 6);  // half-blocks
+  EXPECT_EQ(jump.sound, demo::kSoundJump);
+  EXPECT_EQ(jump.anime, demo::kAnimeJump);
+
+  const cCharaDef& walker = palette.CharaDefs[demo::kCharaWalker];
+  EXPECT_EQ(walker.controller, 1);
+  EXPECT_NE(walker.group, hero.group);
+  ASSERT_EQ(walker.flows.size(), 1u);
+  EXPECT_EQ(walker.flows[0].commands.at(0).kind, 3);  // "地上折り返し移動"
+  ASSERT_TRUE(walker.flows[0].commands.at(0).move);
+
+  const cCharaDef& shooter = palette.CharaDefs[demo::kCharaShooter];
+  ASSERT_EQ(shooter.flows.size(), 1u);
+  ASSERT_EQ(shooter.flows[0].conditions.size(), 1u);
+  EXPECT_EQ(shooter.flows[0].conditions[0].kind, kCondDistance);
+  const cFlowCmd& fire = shooter.flows[0].commands.at(1);
+  EXPECT_EQ(fire.kind, 11);  // "ショット"
+  ASSERT_TRUE(fire.shot);
+  EXPECT_EQ(fire.shot->graphic, demo::kShotGraphicFireball);
+  EXPECT_EQ(fire.shot->hitEffect, demo::kEffectHit);
+  EXPECT_GT(fire.shot->power, 0);
+
+  ASSERT_EQ(palette.ItemDefs.size(), 4u);
+  const cItemDef& coin = palette.ItemDefs[demo::kItemCoin];
+  EXPECT_EQ(coin.sound, demo::kSoundCoin);
+  ASSERT_EQ(coin.commands.size(), 1u);
+  EXPECT_EQ(coin.commands[0].set, 1);
+  EXPECT_EQ(coin.commands[0].kind, 7);  // "ステータスの操作"
+  EXPECT_EQ(coin.commands[0].parameters.at(4), 3);  // the score
+  EXPECT_EQ(coin.commands[0].parameters.at(7), demo::kCoinScore);
+  const cItemDef& goal = palette.ItemDefs[demo::kItemGoal];
+  ASSERT_EQ(goal.commands.size(), 1u);
+  EXPECT_EQ(goal.commands[0].kind, 2);  // "ステージクリア"
+}
+
+// Cells the cursor can walk from `from` to `to` while the stages in
+// `closed` stop it (their prompt comes up and declining sends it back).
+bool Reachable(const cWorldMap& map, MapCell from, MapCell to, const std::set<std::string>& closed) {
+  std::set<std::pair<int32_t, int32_t>> seen{{from.x, from.y}};
+  std::deque<MapCell> queue{from};
+  while (!queue.empty()) {
+    const MapCell cell = queue.front();
+    queue.pop_front();
+    if (cell.x == to.x && cell.y == to.y) return true;
+    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+      const MapCell next = {cell.x + dx, cell.y + dy};
+      if (!map.IsInGrid(next.x, next.y) || !seen.insert({next.x, next.y}).second) continue;
+      const cWorldMapPoint* point = map.FindPointAt(next);
+      const bool isTarget = next.x == to.x && next.y == to.y;
+      if (point && !isTarget && closed.count(point->Stages.at(0).StageFile)) continue;
+      if (!point && map.Chips.at(map.CellAt(next.x, next.y)).Blocked) continue;
+      queue.push_back(next);
+    }
+  }
+  return false;
+}
+
+TEST_F(DemoProjectTest, WorldMapLeadsFromTheStartThroughEveryStageInTurn) {
+  cWorldMap map;
+  ASSERT_TRUE(LoadFile(map, PathOf(DataPath::kWorldMap)));
+  const cWorldMapPoint* start = map.FindPoint(map.StartX, map.StartY);
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->Stages.at(0).EntryKind, cWorldMapStage::kRoad);
+
+  std::set<std::string> uncleared;
+  std::vector<MapCell> stageCells;
+  for (const demo::DemoStage& stage : demo::DemoStages()) {
+    uncleared.insert(stage.file);
+    const auto point = std::find_if(map.Points.begin(), map.Points.end(), [&stage](const cWorldMapPoint& p) {
+      return p.Stages.size() == 1 && p.Stages[0].StageFile == stage.file;
+    });
+    ASSERT_NE(point, map.Points.end()) << stage.file;
+    EXPECT_EQ(point->Stages[0].EntryKind, cWorldMapStage::kStage);
+    EXPECT_EQ(point->Stages[0].ClearFlag, stage.clearFlag);
+    EXPECT_EQ(point->Stages[0].EntryName, stage.name);
+    stageCells.push_back({point->PointX, point->PointY});
+  }
+  // Each stage is reached once those before it are cleared, and not before.
+  for (size_t i = 0; i < stageCells.size(); ++i) {
+    const MapCell from = {map.StartX, map.StartY};
+    EXPECT_TRUE(Reachable(map, from, stageCells[i], uncleared)) << "stage " << i + 1;
+    if (i > 0) {
+      std::set<std::string> earlierUncleared = uncleared;
+      earlierUncleared.insert(demo::DemoStages()[i - 1].file);
+      EXPECT_FALSE(Reachable(map, from, stageCells[i], earlierUncleared)) << "stage " << i + 1;
+    }
+    uncleared.erase(demo::DemoStages()[i].file);
+  }
+}
+
+// ---- Media -------------------------------------------------------------------------
+
+TEST_F(DemoProjectTest, BitmapsAreStrictEightBitPicturesOverTheDemoPalette) {
+  const std::string_view bitmaps[] = {
+      demo::media::kPaletteBmp,      demo::media::kDebugBmp,        demo::media::kBlockBmp,
+      demo::media::kCharacterBmp,    demo::media::kShotBmp,         demo::media::kItemBmp,
+      demo::media::kItemMiniBmp,     demo::media::kMarkBmp,         demo::media::kWindowBmp,
+      demo::media::kStatusWindowBmp, demo::media::kTitleBmp,        demo::media::kGameModeBmp,
+      demo::media::kAccessoryBmp,    demo::media::kSymbolBmp,       demo::media::kWordBmp,
+      demo::media::kWorldMapChipBmp, demo::media::kWorldEventBmp,   demo::media::kHitEffectBmp,
+      demo::media::kHelpPictureBmp,  demo::media::kSkyBackBmp,
+  };
+  for (std::string_view path : bitmaps) {
+    const std::string host = ResolveHostPath(path);
+    ASSERT_FALSE(host.empty()) << path;
+    cDib dib;
+    ASSERT_EQ(LoadBmpFile(host, {}, dib), BmpError::None) << path;
+    EXPECT_EQ(dib.BitCount(), 8) << path;
+    ASSERT_EQ(dib.ColorTable().size(), 256u) << path;
+    for (size_t i = 0; i < 256; ++i) {
+      const RGBQUAD& entry = dib.ColorTable()[i];
+      EXPECT_EQ((demo::Rgb{entry.rgbRed, entry.rgbGreen, entry.rgbBlue}), demo::DemoPalette()[i]) << path << " " << i;
+    }
+  }
+
+  cDib palette;
+  ASSERT_EQ(LoadBmpFile(ResolveHostPath(demo::media::kPaletteBmp), {}, palette), BmpError::None);
+  // The transparent colour is its first pixel, from the top or the bottom.
+  EXPECT_EQ(palette.ColorIndex(0, 0), demo::kKey);
+  EXPECT_EQ(palette.ColorIndex(0, palette.Height() - 1), demo::kKey);
+
+  cDib title;
+  ASSERT_EQ(LoadBmpFile(ResolveHostPath(demo::media::kTitleBmp), {}, title), BmpError::None);
+  EXPECT_EQ(title.Width(), 640);
+  EXPECT_EQ(title.Height(), 480);
+}
+
+TEST_F(DemoProjectTest, EveryFileTheDataNamesExistsInItsFormat) {
+  cSystemData system;
+  ASSERT_TRUE(LoadSystemData(system, PathOf(DataPath::kSystemDat), static_cast<uint32_t>(Database.BgmList.size())));
+  for (const std::string& path : NamedMediaFiles(system)) {
+    const std::string bytes = ReadStored(path);
+    ASSERT_GT(bytes.size(), 44u) << path;
+    const std::string extension = ExtensionOf(path);
+    if (extension == "wav") {
+      EXPECT_EQ(bytes.substr(0, 4), "RIFF") << path;
+      EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ") << path;
+      EXPECT_EQ(bytes.substr(20, 2), std::string("\x01\x00", 2)) << path;  // PCM
+    } else if (extension == "mid") {
+      EXPECT_EQ(bytes.substr(0, 4), "MThd") << path;
+      EXPECT_EQ(bytes.substr(8, 2), std::string("\x00\x01", 2)) << path;  // format 1
+    } else if (extension == "ogg") {
+      EXPECT_EQ(bytes.substr(0, 4), "OggS") << path;
+      EXPECT_EQ(bytes.substr(28, 7), "\x01vorbis") << path;
+    } else {
+      EXPECT_EQ(extension, "bmp") << path;
+      cDib dib;
+      EXPECT_EQ(DecodeBmp(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), {}, dib),
+                BmpError::None)
+          << path;
+    }
+  }
+}
+
+TEST_F(DemoProjectTest, NoFileHoldsAPathOfThisMachine) {
+  std::vector<std::string> machinePaths = {scratch_.path().string()};
+  // The source tree this test was built from.
+  if (const std::filesystem::path source(__FILE__); source.is_absolute())
+    machinePaths.push_back(source.parent_path().parent_path().parent_path().string());
+  if (const char* home = std::getenv("HOME"); home && std::string(home).size() > 1) machinePaths.push_back(home);
+
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_.path())) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    const std::string bytes = testutil::ReadFileBytes(entry.path());
+    for (const std::string& machinePath : machinePaths)
+      EXPECT_EQ(bytes.find(machinePath), std::string::npos) << entry.path() << " holds " << machinePath;
+  }
+  EXPECT_GT(files, 40u);
+  EXPECT_TRUE(std::filesystem::is_directory(scratch_ / "user_data"));
+  EXPECT_TRUE(std::filesystem::is_empty(scratch_ / "user_data"));
+}
+
+TEST(DemoProjectWriteTest, FolderThatCannotBeMadeFailsAndLeavesTheCurrentDirectory) {
+  testutil::ScratchDir scratch;
+  testutil::WriteFileBytes(scratch / "taken", "a file");
+  const std::filesystem::path before = std::filesystem::current_path();
+  EXPECT_FALSE(demo::WriteDemoProject(scratch / "taken"));
+  EXPECT_FALSE(demo::WriteDemoProject(scratch / "taken" / "below"));
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+}  // namespace

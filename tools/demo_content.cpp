@@ -1,0 +1,511 @@
+#include "demo_content.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/command_kinds.h"
+#include "demo_media.h"
+#include "demo_palette.h"
+
+namespace demo {
+namespace {
+
+// ---- Words of the data model used below ------------------------------------------
+
+// Command kinds of the character set (set byte 0) and the item set (1).
+constexpr int8_t kCharaSet = 0;
+constexpr int8_t kItemSet = 1;
+constexpr int8_t kCmdWait = 1;            // "ウエイト"
+constexpr int8_t kCmdStraightMove = 2;    // "直線移動"
+constexpr int8_t kCmdTurnBackMove = 3;    // "地上折り返し移動"
+constexpr int8_t kCmdTurn = 9;            // "向き変更"
+constexpr int8_t kCmdJump = 10;           // "ジャンプ"
+constexpr int8_t kCmdShot = 11;           // "ショット"
+constexpr int8_t kItemCmdStageClear = 2;  // "ステージクリア"
+constexpr int8_t kItemCmdStatus = 7;      // "ステータスの操作"
+
+// Flow triggers.
+constexpr int8_t kTriggerAlways = 0;  // "常時"
+
+// Keys of a key condition.
+constexpr size_t kKeyLeft = 1;
+constexpr size_t kKeyRight = 2;
+constexpr size_t kKeyButton1 = 11;
+
+// Direction codes of movements and shots.
+constexpr int8_t kDirForward = 0;
+constexpr int8_t kDirLeft = 2;
+constexpr int8_t kDirRight = 3;
+
+// Character controllers and sides.
+constexpr int8_t kPlayer = 0;
+constexpr int8_t kComputer = 1;
+constexpr int8_t kHeroGroup = 0;
+constexpr int8_t kEnemyGroup = 1;
+constexpr int8_t kFacingLeft = 0;
+constexpr int8_t kFacingRight = 1;
+
+// Block hit types.
+constexpr int8_t kHitKillsHero = 2;
+
+// Status operation: parameters and values (what "ステータスの操作" reads).
+constexpr size_t kStatusSubject = 3, kStatusItem = 4, kStatusOperation = 5, kStatusConstant = 7;
+constexpr int32_t kSubjectSystem = 5;
+constexpr int32_t kSystemScore = 3, kSystemLives = 4;
+constexpr int32_t kOperationAdd = 1;
+
+// "ステージクリア" with parameter 0 = 3: no next stage; the stage is cleared
+// and play goes back to where it came from (the world map in story mode).
+constexpr int32_t kClearNoNextStage = 3;
+
+// "向き変更" toward the object in target slot 1, which holds the hero.
+constexpr int32_t kTurnToTarget1 = 2;
+
+// Jump height adjustable by holding the key.
+constexpr int32_t kJumpHeldHeight = 1;
+
+// ---- Texts --------------------------------------------------------------------------
+
+constexpr const char* kGameTitle = "ちいさなぼうけん";
+
+constexpr const char* kTitleMenu[kTitleMenuCount] = {"はじめから", "つづきから", "チャレンジ", "フリープレイ",
+                                                     "リプレイ",   "オプション", "おわる"};
+constexpr std::string_view kTitleMenuLatin[kTitleMenuCount] = {"NEW GAME", "CONTINUE", "CHALLENGE", "FREE PLAY",
+                                                               "REPLAY",   "OPTIONS",  "QUIT"};
+constexpr const char* kSaveMenu[kSaveMenuCount] = {"セーブする", "オートセーブ", "もどる", "タイトルへ"};
+
+// System texts that differ from a new project's.
+constexpr std::pair<SystemTextIndex, const char*> kSystemTexts[] = {
+    {kTextWorld, "ちいさなせかい"},
+    {kTextEnterStage, "ステージにいどむ"},
+    {kTextPauseToMap, "マップへもどる"},
+    {kTextRetryPromptToMap, "マップへもどる"},
+};
+
+// The system sounds 0 to 16: cursor, decide, cancel, refusal, pause, save
+// done, ranking kind switch, a hit, the hero's miss, a defeated character,
+// spring block, message opening, message window, time-limit count, stage
+// end, extra life, ranking registration.
+constexpr std::string_view kSystemSounds[kSystemSoundCount] = {
+    media::kCursorWav,  media::kDecideWav, media::kCancelWav, media::kBuzzerWav, media::kPauseWav,  media::kSaveWav,
+    media::kCursorWav,  media::kHitWav,    media::kMissWav,   media::kDefeatWav, media::kSpringWav, media::kMessageWav,
+    media::kMessageWav, media::kCountWav,  media::kClearWav,  media::kOneUpWav,  media::kSaveWav,
+};
+
+// ---- Databases ------------------------------------------------------------------------
+
+template <typename Def>
+Def NamedFile(const char* name, std::string_view file) {
+  Def def;
+  def.name = name;
+  def.file = std::string(file);
+  return def;
+}
+
+cAnimeFrame Frame(int32_t picture, int32_t tenths, int32_t holdStart = 0) {
+  cAnimeFrame frame;
+  frame.picture = picture;
+  frame.time = tenths;
+  frame.holdStart = holdStart;
+  return frame;
+}
+
+cAnimeDef Animation(const char* name, std::initializer_list<cAnimeFrame> frames) {
+  cAnimeDef anime(name);
+  anime.frames.assign(frames);
+  return anime;
+}
+
+// Standing, walking, jumping: the pictures of kCharaPictures frames.
+cAnimeSetDef WalkerAnimeSet() {
+  cAnimeSetDef set;
+  set.name = "歩くキャラ";
+  set.invincibleOffset = kInvincibleOffset;
+  set.slots = {Animation("立ち", {Frame(0, 1)}), Animation("立ち移動", {Frame(1, 2), Frame(2, 2)}),
+               Animation("飛行", {Frame(kPictureJump, 1)}), Animation("飛行移動", {Frame(kPictureJump, 1)})};
+  return set;
+}
+
+cAnimEffectDef HitEffect() {
+  cAnimEffectDef effect;
+  effect.name = "ヒット";
+  effect.file = std::string(media::kHitEffectBmp);
+  effect.width = 32;
+  effect.height = 32;
+  for (int32_t cell = 0; cell < kHitEffectFrames; ++cell) {
+    cEffectFrame frame;
+    frame.pattern = cell;
+    frame.time = 1;
+    effect.frames.push_back(frame);
+  }
+  return effect;
+}
+
+template <typename Effect>
+Effect EffectOf(const char* name, int32_t kind, std::array<int32_t, 5> params) {
+  Effect effect;
+  effect.name = name;
+  effect.kind = kind;
+  std::copy(params.begin(), params.end(), effect.params);
+  return effect;
+}
+
+// ---- Flows and commands -----------------------------------------------------------------
+
+cFlowCmd Command(int8_t set, int8_t kind, int16_t tenths = 0) {
+  cFlowCmd command;
+  command.set = set;
+  command.kind = kind;
+  command.duration = tenths;
+  return command;
+}
+
+cFlowCmd WithParameters(cFlowCmd command, std::initializer_list<std::pair<size_t, int32_t>> values) {
+  const CmdKindInfo* info = FindCmdKind(command.set, command.kind);
+  command.parameters.assign(static_cast<size_t>(info->paramCount), 0);
+  for (const auto& [index, value] : values) command.parameters.at(index) = value;
+  return command;
+}
+
+// A walking step of `tenths` in a fixed direction, at `speed` tenths of a
+// pixel per frame.
+cFlowCmd Walk(int8_t direction, int16_t speed, int16_t tenths) {
+  cFlowCmd command = Command(kCharaSet, kCmdStraightMove, tenths);
+  command.move = std::make_shared<cEdMove>();
+  command.move->direction = direction;
+  command.move->speed = speed;
+  return command;
+}
+
+// Walks along the ground, turning at walls and before ledges.
+cFlowCmd WalkAndTurn(int16_t speed, int16_t tenths) {
+  cFlowCmd command = Command(kCharaSet, kCmdTurnBackMove, tenths);
+  command.move = std::make_shared<cEdMove>();
+  command.move->speed = speed;
+  return command;
+}
+
+cFlowCmd Jump(int32_t heightHalfBlocks) {
+  cFlowCmd command = WithParameters(Command(kCharaSet, kCmdJump), {{0, kJumpHeldHeight}, {2, heightHalfBlocks}});
+  command.sound = kSoundJump;
+  command.anime = kAnimeJump;
+  return command;
+}
+
+cFlowCmd TurnToHero() {
+  cFlowCmd command = WithParameters(Command(kCharaSet, kCmdTurn), {{0, kTurnToTarget1}});
+  command.zeroTime = 1;
+  return command;
+}
+
+// One fireball straight ahead, harming what it hits, for `rangeHalfBlocks`.
+cFlowCmd Fire(int16_t rangeHalfBlocks) {
+  cFlowCmd command = Command(kCharaSet, kCmdShot, 3);
+  command.sound = kSoundShot;
+  command.anime = kAnimeFire;
+  command.shot = std::make_shared<cEdShot>();
+  cEdShot& shot = *command.shot;
+  shot.count = 1;
+  shot.direction = kDirForward;
+  shot.graphic = kShotGraphicFireball;
+  shot.speed = 30;
+  shot.power = 1;
+  shot.impact = 4;
+  shot.hitEffect = kEffectHit;
+  shot.rangeOn = 1;
+  shot.range = rangeHalfBlocks;
+  return command;
+}
+
+cFlowCmd StatusAdd(int32_t systemValue, int32_t amount) {
+  return WithParameters(Command(kItemSet, kItemCmdStatus), {{kStatusSubject, kSubjectSystem},
+                                                            {kStatusItem, systemValue},
+                                                            {kStatusOperation, kOperationAdd},
+                                                            {kStatusConstant, amount}});
+}
+
+// A "常時" flow: it starts whenever it is not running and its conditions
+// and key conditions hold.
+cFlow AlwaysFlow(std::vector<cFlowCmd> commands) {
+  cFlow flow;
+  flow.trigger = kTriggerAlways;
+  flow.commands = std::move(commands);
+  return flow;
+}
+
+// Runs while `key` is down; with `repeat` it starts again as long as the
+// key stays down, without it the key must be let go first.
+cFlow WhileKeyDown(size_t key, bool repeat, std::vector<cFlowCmd> commands) {
+  cFlow flow = AlwaysFlow(std::move(commands));
+  cKeyCond condition;
+  condition.keys[key] = 1;
+  condition.anyHold = 1;
+  flow.keyConditions = {condition};
+  flow.keyRepeat = repeat ? 1 : 0;
+  return flow;
+}
+
+// Runs while the hero (player 1) is within `halfBlocks` of the character,
+// horizontally.
+cFlow WhileHeroNear(int32_t halfBlocks, std::vector<cFlowCmd> commands) {
+  cFlow flow = AlwaysFlow(std::move(commands));
+  cCond condition;
+  condition.kind = kCondDistance;
+  condition.value = halfBlocks;
+  flow.conditions = {condition};
+  return flow;
+}
+
+// ---- Definitions ------------------------------------------------------------------------
+
+cBlockDef Block(const char* name, int16_t graphic, int8_t hitType = 1) {
+  cBlockDef block;
+  block.name = name;
+  block.graphicNo = graphic;
+  block.hitType = hitType;
+  return block;
+}
+
+cCharaDef Character(const char* name, int16_t graphic) {
+  cCharaDef chara;
+  chara.name = name;
+  chara.graphicNo = graphic;
+  chara.animeSet = kAnimeSetWalker;
+  chara.hitEffect = kEffectHit;
+  chara.defeatEffect = kCharaEffectBurst;
+  return chara;
+}
+
+// Walks with the direction keys, jumps with button 1: higher the longer it
+// is held.
+cCharaDef Hero() {
+  cCharaDef hero = Character("主人公", kCharaGraphicHero);
+  hero.controller = kPlayer;
+  hero.group = kHeroGroup;
+  hero.initialFacing = kFacingRight;
+  hero.facingFixed = 0;  // walking turns it
+  hero.maxHP = 3;
+  hero.flows = {
+      WhileKeyDown(kKeyLeft, true, {Walk(kDirLeft, 25, 1)}),
+      WhileKeyDown(kKeyRight, true, {Walk(kDirRight, 25, 1)}),
+      WhileKeyDown(kKeyButton1, false, {Jump(6)}),
+  };
+  return hero;
+}
+
+// An enemy: a computer character of the other side that a touch of it
+// hurts, one hit defeats and defeating gives `score` points.
+cCharaDef Enemy(const char* name, int16_t graphic, int32_t score, std::vector<cFlow> flows) {
+  cCharaDef enemy = Character(name, graphic);
+  enemy.controller = kComputer;
+  enemy.group = kEnemyGroup;
+  enemy.initialFacing = kFacingLeft;
+  enemy.maxHP = 1;
+  enemy.bodyPower = 1;
+  enemy.bodyImpact = 4;
+  enemy.score = score;
+  enemy.flows = std::move(flows);
+  return enemy;
+}
+
+// Walks to and fro, turning at walls and ledges.
+cCharaDef Walker() { return Enemy("歩く敵", kCharaGraphicWalker, 100, {AlwaysFlow({WalkAndTurn(10, 10)})}); }
+
+// Stands still and, while the hero is near, turns to it and fires.
+cCharaDef Shooter() {
+  return Enemy("撃つ敵", kCharaGraphicShooter, 300,
+               {WhileHeroNear(16, {TurnToHero(), Fire(20), Command(kCharaSet, kCmdWait, 15)})});
+}
+
+cItemDef Item(const char* name, int16_t graphic, int16_t sound, std::vector<cFlowCmd> commands) {
+  cItemDef item;
+  item.name = name;
+  item.graphicNo = graphic;
+  item.sound = sound;
+  item.commands = std::move(commands);
+  return item;
+}
+
+// ---- Stages and world map --------------------------------------------------------------
+
+// The stages, in the order of play. Their files will hold the placed
+// blocks, characters and items of the common palette above.
+constexpr DemoStage kStages[] = {
+    {"はじめての草原", "data\\stg4\\stage1.stg4_000", 1, 0},
+    {"レンガの丘", "data\\stg4\\stage2.stg4_000", 2, 0},
+    {"トゲの谷", "data\\stg4\\stage3.stg4_000", 3, 2},  // the last: back to the title
+};
+
+// The map, one character per cell: '~' sea, '^' mountains, 'T' forest,
+// '.' grass (none of them walkable), '=' road, 'H' a bridge; 'S' is the
+// start and '1' to '3' are the stages, all on the road.
+constexpr std::string_view kWorldMapRows[] = {
+    "~~~~~~~~~~~~~~~~~~~~",
+    "~~~~^^^^~~~~~~~~~~~~",
+    "~~~^^^^^^....TTT~~~~",
+    "~~^^^^^^...~~TTTTT~~",
+    "~~^^^^^....~~TTTTT~~",
+    "~~~^^^.....~~..TTT~~",
+    "~~~^^...2==HH==3TT~~",
+    "~~~~....=..~~..TTT~~",
+    "~~~.....=..~~...TT~~",
+    "~~~TT...=...~~...~~~",
+    "~~TTT...=....~~..~~~",
+    "~~TTS===1.....~~.~~~",
+    "~~~TTT........~~~~~~",
+    "~~~~~~~~~~~~~~~~~~~~",
+    "~~~~~~~~~~~~~~~~~~~~",
+};
+
+struct ChipSpec {
+  char symbol;
+  const char* name;
+  int32_t picture;
+  int32_t blocked;
+};
+
+constexpr ChipSpec kChips[] = {
+    {'~', "海", kChipPictureSea, 1},     {'^', "山", kChipPictureMountain, 1}, {'T', "森", kChipPictureForest, 1},
+    {'.', "草原", kChipPictureGrass, 1}, {'=', "道", kChipPictureRoad, 0},     {'H', "橋", kChipPictureBridge, 0},
+};
+constexpr char kStartSymbol = 'S';
+constexpr char kRoadSymbol = '=';  // the chip under the start and the stages
+
+bool IsStageSymbol(char symbol) { return symbol >= '1' && symbol < '1' + static_cast<int>(std::size(kStages)); }
+
+// Throws std::logic_error for a symbol the chip table lacks, a fault of
+// the map above.
+int32_t ChipOf(char symbol) {
+  if (symbol == kStartSymbol || IsStageSymbol(symbol)) symbol = kRoadSymbol;
+  for (size_t chip = 0; chip < std::size(kChips); ++chip)
+    if (kChips[chip].symbol == symbol) return static_cast<int32_t>(chip);
+  throw std::logic_error("the world map uses a symbol its chip table lacks");
+}
+
+cWorldMapPoint MapPoint(int32_t x, int32_t y, const char* name, cWorldMapStage entry) {
+  cWorldMapPoint point;
+  point.PointX = x;
+  point.PointY = y;
+  point.PointName = name;
+  entry.EntryName = name;
+  point.Stages = {std::move(entry)};
+  return point;
+}
+
+cWorldMapPoint StartPoint(int32_t x, int32_t y) {
+  cWorldMapStage road;
+  road.EntryKind = cWorldMapStage::kRoad;
+  road.EventPicture = kEventPictureHouse;
+  return MapPoint(x, y, "スタート", road);
+}
+
+cWorldMapPoint StagePoint(int32_t x, int32_t y, const DemoStage& stage) {
+  cWorldMapStage entry;
+  entry.EntryKind = cWorldMapStage::kStage;
+  entry.EventPicture = kEventPictureStage;
+  entry.ClearFlag = stage.clearFlag;
+  entry.Replayable = 1;
+  entry.AfterClear = stage.afterClear;
+  entry.StageFile = stage.file;
+  return MapPoint(x, y, stage.name, entry);
+}
+
+}  // namespace
+
+std::span<const std::string_view> TitleMenuCaptionsLatin() { return kTitleMenuLatin; }
+
+std::span<const DemoStage> DemoStages() { return kStages; }
+
+cDatabase BuildDemoDatabase() {
+  cDatabase database;
+  database.AnimeSetList.push_back(WalkerAnimeSet());
+  database.AnimeList = {cAnimeDef("なし"), Animation("ジャンプ", {Frame(kPictureJump, 1, 1)}),
+                        Animation("発射", {Frame(kPictureJump, 3)})};
+  database.CharaBmpList.resize(1);  // only "none": no dedicated bitmaps
+  database.EffectList = {cAnimEffectDef(), HitEffect()};
+  database.CharaEffectList = {cCharaEffectDef(), EffectOf<cCharaEffectDef>("点滅", 6, {10, 2}),
+                              EffectOf<cCharaEffectDef>("破裂", 1, {5, 0, 32})};
+  database.ScrEffectList = {cScrEffectDef(), EffectOf<cScrEffectDef>("ゆれ", 2, {5, 4, 4})};
+  database.PictureList = {cPictureDef(), NamedFile<cPictureDef>("あそびかた", media::kHelpPictureBmp)};
+  database.SoundList = {cSoundDef(), NamedFile<cSoundDef>("ジャンプ", media::kJumpWav),
+                        NamedFile<cSoundDef>("コイン", media::kCoinWav), NamedFile<cSoundDef>("1UP", media::kOneUpWav),
+                        NamedFile<cSoundDef>("ショット", media::kShotWav)};
+  database.BgmList = {cBgmDef(), NamedFile<cBgmDef>("タイトル", media::kTitleMid),
+                      NamedFile<cBgmDef>("ステージ", media::kStageOgg)};
+  return database;
+}
+
+cSystemData BuildDemoSystemData() {
+  cSystemData system;
+  system.GameTitle = kGameTitle;
+  system.bTitleMenuPicture = 0;  // the menu shows the Japanese captions
+  system.bScoreExtraLife = 1;
+  system.nExtraLifeScore = 300;
+  system.nChallengeStages = static_cast<int32_t>(std::size(kStages));
+  system.StartLives = {3, 3, 3, 3};
+  system.UnlimitedLives = {0, 0, 1, 1};  // free play and replays never run out
+  for (int i = 0; i < kTitleMenuCount; ++i) system.TitleMenu[i].label = kTitleMenu[i];
+  for (int i = 0; i < kSaveMenuCount; ++i) system.SaveMenu[i].label = kSaveMenu[i];
+  for (const auto& [index, text] : kSystemTexts) system.SystemTexts[index] = text;
+  for (int i = 0; i < kSystemSoundCount; ++i) system.SystemSounds[i] = std::string(kSystemSounds[i]);
+  system.ScreenBgm.Fill(kBgmTitle);
+  // Start in a window with Direct3D, without asking and without the frame rate.
+  system.IniEntries[kIniDirect3D].nIniValue = 1;
+  system.IniEntries[kIniWindowMode].nIniValue = 1;
+  system.IniEntries[kIniShowFps].nIniValue = 0;
+  return system;
+}
+
+cCommonPalette BuildDemoCommonPalette() {
+  cCommonPalette palette;
+  palette.BlockDefs.push_back(Block("土", kBlockGraphicDirt));
+  palette.BlockDefs.push_back(Block("草地", kBlockGraphicGrass));
+  palette.BlockDefs.push_back(Block("レンガ", kBlockGraphicBrick));
+  palette.BlockDefs.push_back(Block("トゲ", kBlockGraphicSpikes, kHitKillsHero));
+  palette.CharaDefs.push_back(Hero());
+  palette.CharaDefs.push_back(Walker());
+  palette.CharaDefs.push_back(Shooter());
+  palette.ItemDefs.push_back(Item("コイン", kItemGraphicCoin, kSoundCoin, {StatusAdd(kSystemScore, kCoinScore)}));
+  palette.ItemDefs.push_back(Item("1UP", kItemGraphicHeart, kSoundOneUp, {StatusAdd(kSystemLives, 1)}));
+  palette.ItemDefs.push_back(Item("ゴール", kItemGraphicFlag, 0,
+                                  {WithParameters(Command(kItemSet, kItemCmdStageClear), {{0, kClearNoNextStage}})}));
+  return palette;
+}
+
+cWorldMap BuildDemoWorldMap() {
+  cWorldMap map;
+  map.WorldName = "ちいさなせかい";
+  map.BackColor = kSea;
+  map.Chips.clear();
+  for (const ChipSpec& spec : kChips) {
+    cWorldMapChip chip;
+    chip.ChipName = spec.name;
+    chip.ChipPicture = spec.picture;
+    chip.Blocked = spec.blocked;
+    map.Chips.push_back(chip);
+  }
+  const auto height = static_cast<int32_t>(std::size(kWorldMapRows));
+  map.SetSize(static_cast<int32_t>(kWorldMapRows[0].size()), height);
+  map.Points.clear();
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < map.Width; ++x) {
+      const char symbol = kWorldMapRows[y][x];
+      map.Cells[x + (y << map.PitchShift)] = ChipOf(symbol);
+      if (symbol == kStartSymbol) {
+        map.StartX = x;
+        map.StartY = y;
+        map.Points.push_back(StartPoint(x, y));
+      } else if (IsStageSymbol(symbol)) {
+        map.Points.push_back(StagePoint(x, y, kStages[symbol - '1']));
+      }
+    }
+  }
+  return map;
+}
+
+}  // namespace demo

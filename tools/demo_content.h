@@ -1,0 +1,106 @@
+#pragma once
+// The content of the demo project: a small side-view game of a hero who
+// walks and jumps over ground, bricks and spikes, past enemies that walk
+// and turn at walls or shoot, collecting coins and extra lives on the way
+// to a goal flag, on a world map of three stages. Everything the project's
+// data says is built here from readable tables, in one place, so the game
+// can grow as the runtime grows; the pictures and sounds it names are made
+// by demo_pictures.cpp and demo_sounds.cpp.
+//
+// The numbers below tie the data to the media: where each picture sits on
+// its sheet, and which entry of each database and palette list is what.
+
+#include <span>
+#include <string_view>
+
+#include "data/common_palette.h"
+#include "data/database.h"
+#include "data/system_data.h"
+#include "data/world_map.h"
+
+namespace demo {
+
+// ---- Pictures on the runtime's sheets -----------------------------------------
+
+// Block sheet graphics.
+constexpr int kBlockGraphicDirt = 1;
+constexpr int kBlockGraphicGrass = 2;
+constexpr int kBlockGraphicBrick = 3;
+constexpr int kBlockGraphicSpikes = 4;
+
+// Character sheet rows; each row holds kCharaPictures frames (standing, two
+// walking frames, jumping or firing) and then the same frames while
+// invincible, kInvincibleOffset pictures further on.
+constexpr int kCharaGraphicHero = 1;
+constexpr int kCharaGraphicWalker = 2;
+constexpr int kCharaGraphicShooter = 3;
+constexpr int kCharaPictures = 4;
+constexpr int kInvincibleOffset = kCharaPictures;
+constexpr int kPictureJump = 3;  // the jumping (firing) frame
+
+// Item and shot sheet graphics.
+constexpr int kItemGraphicCoin = 1;
+constexpr int kItemGraphicHeart = 2;
+constexpr int kItemGraphicFlag = 3;
+constexpr int kShotGraphicFireball = 1;
+
+// World map chip pictures (0 draws nothing) and map point icons.
+constexpr int kChipPictureSea = 1;
+constexpr int kChipPictureMountain = 2;
+constexpr int kChipPictureForest = 3;
+constexpr int kChipPictureGrass = 4;
+constexpr int kChipPictureRoad = 5;
+constexpr int kChipPictureBridge = 6;
+constexpr int kEventPictureStage = 0;
+constexpr int kEventPictureHouse = 1;
+
+// Cells of the hit spark's picture strip.
+constexpr int kHitEffectFrames = 4;
+
+// The title as the title picture spells it (System.dat holds the Japanese
+// one), and the captions of the picture title menu, one per menu item.
+inline constexpr std::string_view kGameTitleLatin = "A SMALL ADVENTURE";
+std::span<const std::string_view> TitleMenuCaptionsLatin();
+
+// ---- Entries of the databases -----------------------------------------------------
+
+enum DemoAnimeSet : int16_t { kAnimeSetWalker = 1 };
+enum DemoAnime : int16_t { kAnimeJump = 1, kAnimeFire };
+enum DemoEffect : int16_t { kEffectHit = 1 };
+enum DemoCharaEffect : int16_t { kCharaEffectBlink = 1, kCharaEffectBurst };
+enum DemoScrEffect : int16_t { kScrEffectShake = 1 };
+enum DemoPicture : int16_t { kPictureHelp = 1 };
+enum DemoSound : int16_t { kSoundJump = 1, kSoundCoin, kSoundOneUp, kSoundShot };
+enum DemoBgm : int16_t { kBgmTitle = 1, kBgmStage };
+
+// ---- Entries of the common palette ------------------------------------------------
+
+enum DemoBlock : int16_t { kBlockDirt = 1, kBlockGrass, kBlockBrick, kBlockSpikes };
+enum DemoChara : int16_t { kCharaHero = 1, kCharaWalker, kCharaShooter };
+enum DemoItem : int16_t { kItemCoin = 1, kItemOneUp, kItemGoal };
+
+// Points a coin is worth.
+constexpr int32_t kCoinScore = 10;
+
+// ---- Stages -------------------------------------------------------------------------
+
+// One stage of the game: its name, its file (the newest numbered file of a
+// stage base name), where the world map offers it and the clear flag it
+// sets. The stage files themselves are written here once the stage record
+// (cStage) exists; until then the world map names stages not on disk.
+struct DemoStage {
+  const char* name;
+  const char* file;
+  int32_t clearFlag;
+  int32_t afterClear;  // what clearing it does next in story mode (cWorldMapStage)
+};
+std::span<const DemoStage> DemoStages();
+
+// ---- The project's data files ----------------------------------------------------
+
+cDatabase BuildDemoDatabase();
+cSystemData BuildDemoSystemData();
+cCommonPalette BuildDemoCommonPalette();
+cWorldMap BuildDemoWorldMap();
+
+}  // namespace demo
