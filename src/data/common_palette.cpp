@@ -7,28 +7,6 @@
 
 cCommonPalette CommonPalette;
 
-namespace {
-
-// While a palette's own operation runs, it is the common palette: source 1
-// references inherit from its lists and validate against its sizes. What
-// was named before comes back at the end.
-class AsCommonPalette {
- public:
-  explicit AsCommonPalette(const cCommonPalette& palette)
-      : outerSizes_(LoadContext.commonPalette), scope_({&palette, CurrentPalettes().stage}) {
-    LoadContext.commonPalette = palette.Sizes();
-  }
-  ~AsCommonPalette() { LoadContext.commonPalette = outerSizes_; }
-  AsCommonPalette(const AsCommonPalette&) = delete;
-  AsCommonPalette& operator=(const AsCommonPalette&) = delete;
-
- private:
-  PaletteSizes outerSizes_;
-  PaletteScope scope_;
-};
-
-}  // namespace
-
 cCommonPalette::cCommonPalette() {
   BlockDefs.resize(1);
   CharaDefs.resize(1);
@@ -38,7 +16,7 @@ cCommonPalette::cCommonPalette() {
 void cCommonPalette::RegisterFields(FieldRegistrar& /*r*/, uint32_t /*version*/) {}
 
 void cCommonPalette::Load(DataReader& in) {
-  const AsCommonPalette self(*this);
+  const PaletteInUse self(*this, kRefCommon);
   cRecord::Load(in);
   ReadDefList(in, BlockDefs, LoadContext.commonPalette.blocks);
   ReadDefList(in, CharaDefs, LoadContext.commonPalette.charas);
@@ -59,7 +37,7 @@ void cCommonPalette::Save(DataWriter& out) {
 
 void cCommonPalette::Normalize() {
   PadLists();
-  const AsCommonPalette self(*this);
+  const PaletteInUse self(*this, kRefCommon);
   ValidateEntries();
 }
 

@@ -119,6 +119,13 @@ void InheritGroups(Def& child, const GroupCopy<Def> (&groups)[Groups]) {
 
 thread_local const PaletteSources* scopedSources = nullptr;
 
+// The palettes named now, with `palette` as the one of `source`.
+PaletteSources NamingAs(const cDefPalette& palette, int8_t source) {
+  PaletteSources sources = CurrentPalettes();
+  (source == kRefCommon ? sources.common : sources.stage) = &palette;
+  return sources;
+}
+
 }  // namespace
 
 void cBlockDef::Inherit() { InheritGroups(*this, kBlockGroups); }
@@ -145,18 +152,24 @@ void cDefPalette::PadLists() {
 }
 
 void cDefPalette::ValidateEntries() {
-  for (cBlockDef& block : BlockDefs) {
-    block.Validate();
-    block.ValidateItemRef();
-  }
-  for (cCharaDef& chara : CharaDefs) {
-    chara.Validate();
-    chara.ValidateRefs();
-  }
-  for (cItemDef& item : ItemDefs) {
-    item.Validate();
-    item.ValidateRefs();
-  }
+  for (cBlockDef& block : BlockDefs) ValidateDef(block);
+  for (cCharaDef& chara : CharaDefs) ValidateDef(chara);
+  for (cItemDef& item : ItemDefs) ValidateDef(item);
+}
+
+void ValidateDef(cBlockDef& def) {
+  def.Validate();
+  def.ValidateItemRef();
+}
+
+void ValidateDef(cCharaDef& def) {
+  def.Validate();
+  def.ValidateRefs();
+}
+
+void ValidateDef(cItemDef& def) {
+  def.Validate();
+  def.ValidateRefs();
 }
 
 const cDefPalette* PaletteSources::Of(int8_t source) const {
@@ -176,6 +189,15 @@ PaletteScope::PaletteScope(const PaletteSources& sources) : sources_(sources), o
 }
 
 PaletteScope::~PaletteScope() { scopedSources = outer_; }
+
+PaletteInUse::PaletteInUse(const cDefPalette& palette, int8_t source)
+    : published_(source == kRefCommon ? &LoadContext.commonPalette : &LoadContext.stagePalette),
+      outerSizes_(*published_),
+      scope_(NamingAs(palette, source)) {
+  *published_ = palette.Sizes();
+}
+
+PaletteInUse::~PaletteInUse() { *published_ = outerSizes_; }
 
 void DropRefBeyond(int8_t& source, int16_t& index, uint32_t PaletteSizes::*list) {
   const PaletteSizes* palette = PaletteSizesOf(source, kRefCommon);

@@ -64,11 +64,16 @@ struct cDefPalette {
   void ResetFirstEntries();
   // Appends new definitions to each list until it holds kMinPaletteEntries.
   void PadLists();
-  // Runs every entry's checks: Validate, and ValidateItemRef (blocks) or
-  // ValidateRefs (characters, items). LoadContext must hold the sizes of
-  // the palettes the references name.
+  // Runs every entry's checks (ValidateDef). LoadContext must hold the
+  // sizes of the palettes the references name.
   void ValidateEntries();
 };
+
+// Every check of a definition: Validate, and ValidateItemRef (blocks) or
+// ValidateRefs (characters, items).
+void ValidateDef(cBlockDef& def);
+void ValidateDef(cCharaDef& def);
+void ValidateDef(cItemDef& def);
 
 // The palettes that references name: source 1 `common`, source 2 `stage`.
 // A null palette holds nothing.
@@ -100,6 +105,24 @@ class PaletteScope {
  private:
   PaletteSources sources_;
   const PaletteSources* outer_;
+};
+
+// For the operations of a palette's own record (its load, save and
+// normalisation): while it lives, `palette` is the palette of `source`
+// (kRefCommon or kRefStage) on the calling thread, and LoadContext counts
+// its entries, so its references inherit from and validate against it.
+// What was named and counted before comes back when it ends.
+class PaletteInUse {
+ public:
+  PaletteInUse(const cDefPalette& palette, int8_t source);
+  ~PaletteInUse();
+  PaletteInUse(const PaletteInUse&) = delete;
+  PaletteInUse& operator=(const PaletteInUse&) = delete;
+
+ private:
+  PaletteSizes* published_;
+  PaletteSizes outerSizes_;
+  PaletteScope scope_;
 };
 
 // The definition that `source` (0 none, 1 common, 2 stage) and `index`

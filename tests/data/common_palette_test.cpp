@@ -8,6 +8,10 @@ namespace {
 using testutil::ByteBuilder;
 using testutil::CmdImage;
 using testutil::DefImage;
+using testutil::Image;
+using testutil::kBlockDefaults;
+using testutil::kCharaDefaults;
+using testutil::kItemDefaults;
 using testutil::LoadImage;
 using testutil::SaveImage;
 
@@ -24,16 +28,6 @@ ByteBuilder PaletteBody(const std::vector<DefImage>& blocks, const std::vector<D
   return body;
 }
 
-DefImage Image(DefImage image, std::map<int, int64_t> fields) {
-  image.fields = std::move(fields);
-  return image;
-}
-
-// A new definition of each type as it is saved after validation.
-const std::map<int, int64_t> kBlockDefaults = {{13, -1}};
-const std::map<int, int64_t> kCharaDefaults = {{14, 1}, {17, 3}, {21, 1}, {26, 1}, {28, 1}, {31, 1},
-                                               {35, 1}, {39, 10}, {41, 10}, {49, 1}};
-const std::map<int, int64_t> kItemDefaults = {{8, 2}, {10, 6}, {14, 1}, {16, 1}};
 
 class CommonPaletteTest : public testutil::LoadContextTest {
  protected:

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/def_reference.h"
@@ -69,6 +70,17 @@ inline DefImage CharaImage() {
 inline DefImage ItemImage() {
   return {&kItemLayout, {}, "", 0, 0, {}, std::vector<int8_t>(13, 0), {}, std::vector<ByteBuilder>{}};
 }
+
+inline DefImage Image(DefImage image, std::map<int, int64_t> fields) {
+  image.fields = std::move(fields);
+  return image;
+}
+
+// A new definition of each type as it is saved after validation.
+inline const std::map<int, int64_t> kBlockDefaults = {{13, -1}};
+inline const std::map<int, int64_t> kCharaDefaults = {{14, 1}, {17, 3}, {21, 1}, {26, 1}, {28, 1},
+                                                      {31, 1}, {35, 1}, {39, 10}, {41, 10}, {49, 1}};
+inline const std::map<int, int64_t> kItemDefaults = {{8, 2}, {10, 6}, {14, 1}, {16, 1}};
 
 // The raw fields at the front of a saved record image, by number.
 inline std::map<int, int64_t> StoredValues(const std::vector<StoredField>& layout, const std::vector<uint8_t>& bytes) {

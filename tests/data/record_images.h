@@ -29,18 +29,18 @@ struct StoredField {
 
 // The raw run of a record at `version`: the count of stored fields and their
 // bytes. Field n holds values[n] (element i of an array values[n] + i);
-// fields without a value are 0.
-inline ByteBuilder RawRun(const std::vector<StoredField>& layout, uint32_t version,
-                          const std::map<int, int64_t>& values) {
+// fields without a value are 0. `Value` is int64_t, or double where a
+// field holds a fraction.
+template <typename Value>
+ByteBuilder RawRunOf(const std::vector<StoredField>& layout, uint32_t version, const std::map<int, Value>& values) {
   ByteBuilder fields;
   int32_t stored = 0;
   for (const StoredField& field : layout) {
     if (version < field.from || version >= field.until) continue;
     ++stored;
     const auto given = values.find(field.number);
-    const int64_t value = given == values.end() ? 0 : given->second;
     for (int i = 0; i < field.count; ++i) {
-      const int64_t element = given == values.end() ? 0 : value + i;
+      const Value element = given == values.end() ? Value{0} : given->second + i;
       switch (field.width) {
         case 1: fields.I8(static_cast<int8_t>(element)); break;
         case 2: fields.I16(static_cast<int16_t>(element)); break;
@@ -50,6 +50,11 @@ inline ByteBuilder RawRun(const std::vector<StoredField>& layout, uint32_t versi
     }
   }
   return ByteBuilder().I32(stored).Bytes(fields.bytes());
+}
+
+inline ByteBuilder RawRun(const std::vector<StoredField>& layout, uint32_t version,
+                          const std::map<int, int64_t>& values) {
+  return RawRunOf(layout, version, values);
 }
 
 // A record image without strings.

@@ -1,0 +1,110 @@
+#include "data/stage_loader.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/data_file.h"
+#include "data/data_paths.h"
+#include "platform/messages.h"
+#include "shell/main_window_handle.h"
+#include "support/message_box.h"
+#include "support/paths.h"
+#include "support/report_log.h"
+#include "support/thread.h"
+
+namespace {
+
+// Files of this version and later are refused without their terminator.
+constexpr uint32_t kFirstCheckedStageVersion = 174;
+
+// One load on the loader thread. The job is shared with the thread, so a
+// thread that is abandoned at shutdown still writes only into its own copy.
+struct StageLoadJob {
+  std::string path;
+  cStage stage;  // Stage as it was, loaded over; Loaded is 1 on success
+};
+
+unsigned StageLoadThread(void* argument) {
+  const std::unique_ptr<std::shared_ptr<StageLoadJob>> owner(static_cast<std::shared_ptr<StageLoadJob>*>(argument));
+  StageLoadJob& job = **owner;
+  // The first message check makes this thread's queue, so the start
+  // handshake and a WM_QUIT can reach it.
+  MSG msg;
+  PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  std::optional<DataReader> in = OpenDataFile(job.path.c_str());
+  if (!in) return 0;
+  job.stage.Load(*in);
+  job.stage.Loaded = in->ok() ? 1 : 0;
+  return static_cast<unsigned>(job.stage.Loaded);
+}
+
+// Runs the job on thLoad while this thread takes and dispatches its
+// messages. False when a WM_QUIT was taken: the loader has been ended and
+// the WM_QUIT posted again. A loader that cannot start leaves the job
+// unloaded.
+bool RunOnLoaderThread(const std::shared_ptr<StageLoadJob>& job) {
+  auto* shared = new std::shared_ptr<StageLoadJob>(job);
+  if (!thLoad.Start(StageLoadThread, shared)) {
+    delete shared;
+    return true;
+  }
+  return thLoad.WaitWhileDispatching();
+}
+
+bool EndsWithTerminator(const std::vector<uint8_t>& file) {
+  if (file.size() < kDataHeaderBytes + sizeof(kStageTerminator)) return false;
+  int32_t last = 0;
+  std::memcpy(&last, file.data() + file.size() - sizeof(last), sizeof(last));
+  return last == kStageTerminator;
+}
+
+// Stage.FilePath becomes the file to load; false when no numbered file of
+// the base name exists.
+bool SetStagePath(const char* name, bool findNewest) {
+  Stage.FindNewest = findNewest ? 1 : 0;
+  if (findNewest) {
+    if (!FindLastNumberedFile(Stage.FilePath, name, FileExtTable[FileExt::kStage].c_str())) return false;
+  } else {
+    Stage.FilePath = name;
+  }
+  AbsToRelPath(Stage.FilePath);
+  return true;
+}
+
+}  // namespace
+
+bool CheckStageFile(const char* path) {
+  const std::optional<DataReader> in = OpenDataFile(path);
+  if (!in || in->version() < kFirstCheckedStageVersion || EndsWithTerminator(in->bytes())) return true;
+  ErrorBoxPrintf("ステージファイル %s が破損しています！", path);
+  PostCloseMessage(hWndMain);
+  return false;
+}
+
+bool LoadStageForPlay(const char* name, bool findNewest, cStage* out) {
+  if (!SetStagePath(name, findNewest) || !CheckStageFile(Stage.FilePath.c_str())) return false;
+  const auto job = std::make_shared<StageLoadJob>(StageLoadJob{Stage.FilePath, Stage});
+  job->stage.Loaded = 0;
+  if (!RunOnLoaderThread(job)) {
+    ReportPrintf("msg.message == WM_QUIT");
+    return false;
+  }
+  if (job->stage.Loaded == 0) {
+    ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", Stage.FilePath.c_str());
+    return false;
+  }
+  if (!job->stage.HasHero()) {
+    ErrorBoxPrintf("主人公が配置されていないのでプレイできません！");
+    PostCloseMessage(hWndMain);
+    return false;
+  }
+  Stage = std::move(job->stage);
+  PublishStagePalette();
+  if (out != nullptr) out->TakeSettingsOf(Stage);
+  return true;
+}

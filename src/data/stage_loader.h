@@ -1,0 +1,30 @@
+#pragma once
+// Loading a stage for play. The stage file is found, checked for damage
+// and read into a copy of `Stage` on the loader thread `thLoad`, while the
+// calling thread (the game thread, or the window thread for the open-stage
+// request and start-up test play) keeps taking and dispatching its own
+// messages. Only a complete stage with a hero replaces `Stage`; a WM_QUIT
+// taken meanwhile stops the loader between records, discards its work and
+// is posted again for the caller's own loop.
+
+#include "data/stage.h"
+
+// Loads a stage into `Stage`. With `findNewest`, `name` is a base name and
+// the file with the highest three-digit suffix of the stage extension is
+// taken (none: false, nothing reported); otherwise `name` is the file.
+// Stage.FilePath and Stage.FindNewest keep the path (made relative to the
+// project folder where it can be) and the flag of this attempt.
+//
+// True: Stage holds the stage, its palette is the palette of play
+// (PublishStagePalette) and, when `out` is not null, `out` holds its
+// settings with empty lists (TakeSettingsOf). False, with Stage's contents
+// and `out` untouched, when the file is damaged (box and close request),
+// cannot be loaded (box), holds no hero (box and close request) or WM_QUIT
+// arrived (report-log line).
+bool LoadStageForPlay(const char* name, bool findNewest, cStage* out);
+
+// The damage check before loading: a stage file of version 174 or later
+// must end with the terminator. False, after an error box and a close
+// request to the main window, when it does not; true for anything that
+// cannot be opened, which the load then reports.
+bool CheckStageFile(const char* path);
