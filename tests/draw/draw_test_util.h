@@ -70,6 +70,42 @@ inline std::vector<uint32_t> Colours(const DDSURFACEDATA& sd) {
   return out;
 }
 
+// The colours of the test palette. Index 0, magenta, is the transparent
+// colour; every colour survives each pixel format of the back ends
+// unchanged (green is 0 or 255, red and blue 0, 132 or 255).
+enum TestColour : uint32_t { kKey, kRed, kGreen, kBlue, kYellow, kCyan, kWhite, kDarkRed, kDarkBlue, kLime, kSea, kPlum, kBlack };
+inline const std::vector<uint32_t> kTestColours = {0xFF00FF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFFFFFF,
+                                                   0x840000, 0x000084, 0x84FF00, 0x00FF84, 0x840084, 0x000000};
+
+// An 8-bit picture of test-palette indices, row by row from the top.
+inline BmpImage Picture8(int width, int height, std::vector<uint32_t> indices) {
+  BmpImage image;
+  image.width = width;
+  image.height = height;
+  image.bitCount = 8;
+  image.pixels = std::move(indices);
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t c = static_cast<size_t>(i) < kTestColours.size() ? kTestColours[static_cast<size_t>(i)] : 0;
+    image.colors.push_back(RGBQUAD{BYTE(c), BYTE(c >> 8), BYTE(c >> 16), 0});
+  }
+  return image;
+}
+
+// The test palette as a palette bitmap: entry 16 k + i at (i, 8 + k), the
+// rows above it index 0, so that its first pixel is the transparent colour.
+inline BmpImage PaletteBitmap() {
+  std::vector<uint32_t> indices(16 * 24, kKey);
+  for (uint32_t k = 0; k < 256; ++k) indices[128 + k] = k;
+  return Picture8(16, 24, std::move(indices));
+}
+
+// The test colours as the pixels of a surface show them.
+inline std::vector<uint32_t> ColoursOf(const std::vector<uint32_t>& indices) {
+  std::vector<uint32_t> out;
+  for (uint32_t i : indices) out.push_back(kTestColours[i]);
+  return out;
+}
+
 // Each test gets a fresh report log, a null video output, default machine
 // settings and an empty palette; the library is released afterwards and
 // every video object must be gone.
@@ -96,6 +132,21 @@ class DrawTest : public LoggedTest {
   bool Start(const Backend& b, int32_t vsync = 0) {
     output_.SetDesktopMode(DisplayMode{1920, 1080, b.windowMode != 0 && b.bits == 16 ? 16 : 32, 60});
     return DDInit(b.d3d, nullptr, 640, 480, b.bits, vsync, b.windowMode, 1, 60, vsync, pictures_, table_, kPictures, 0);
+  }
+
+  // Sets the palette and the transparent colour from the test palette's
+  // bitmap, as start-up does.
+  void UseTestPalette() {
+    const std::string file = Bitmap("palette.bmp", PaletteBitmap());
+    ASSERT_TRUE(DDLoadPaletteFromFile(DDPalette, file.c_str(), 0));
+    ASSERT_EQ(DDSetTransmit(file.c_str()), 1);
+  }
+
+  // A surface record holding an 8-bit picture of test-palette indices.
+  void LoadPicture(DDSURFACEDATA& sd, const std::string& name, const BmpImage& image, int32_t bColorKey = 1,
+                   int32_t nMemType = DTMEMORYTYPE_VIDEO_RT) {
+    const std::string file = Bitmap(name, image);
+    ASSERT_EQ(DDCreateSurfaceFromFile(&sd, file.c_str(), bColorKey, DDColorBits, 0, nMemType, 0, 0, 0, 0, 0), 0);
   }
 
   // A bitmap file in the test's folder; returns its path.
