@@ -65,9 +65,23 @@ class cLibrary {
   bool ok_;
 };
 
+// Loads a keyed picture of width x height; false (the benchmark skipped)
+// when it does not load.
+bool LoadKeyedPicture(benchmark::State& state, DDSURFACEDATA& picture, int width, int height, int bits) {
+  if (DDCreateSurfaceFromFile(&picture, KeyedBitmap(width, height).c_str(), 1, bits, 0, 0, 0, 0, 0, 0, 0) == 0)
+    return true;
+  state.SkipWithError("the picture did not load");
+  return false;
+}
+
+// The side of a square benchmark picture: 32 x 32, or the whole screen.
+int Width(int size) { return size == 32 ? 32 : kScreenW; }
+int Height(int size) { return size == 32 ? 32 : kScreenH; }
+
 void MemcpyOfTheSameBytes(benchmark::State& state) {
-  const auto size = static_cast<size_t>(state.range(0)), bytes = static_cast<size_t>(state.range(1)) / 8;
-  const size_t rowBytes = (size == 32 ? 32 : kScreenW) * bytes, rows = size == 32 ? 32 : kScreenH;
+  const int size = static_cast<int>(state.range(0));
+  const auto bytes = static_cast<size_t>(state.range(1)) / 8;
+  const size_t rowBytes = static_cast<size_t>(Width(size)) * bytes, rows = static_cast<size_t>(Height(size));
   // Rows of a picture and of the screen, each at its own pitch.
   std::vector<uint8_t> src(rowBytes * rows, 7), dst(kScreenW * bytes * rows);
   for (auto _ : state) {
@@ -85,12 +99,9 @@ void KeyedBlit(benchmark::State& state) {
   const int size = static_cast<int>(state.range(1)), bits = static_cast<int>(state.range(2));
   const cLibrary library(state, d3d, bits);
   if (!library.Ok()) return;
-  const int w = size == 32 ? 32 : kScreenW, h = size == 32 ? 32 : kScreenH;
+  const int w = Width(size), h = Height(size);
   DDSURFACEDATA picture;
-  if (DDCreateSurfaceFromFile(&picture, KeyedBitmap(w, h).c_str(), 1, bits, 0, 0, 0, 0, 0, 0, 0) != 0) {
-    state.SkipWithError("the picture did not load");
-    return;
-  }
+  if (!LoadKeyedPicture(state, picture, w, h, bits)) return;
   for (auto _ : state) benchmark::DoNotOptimize(DDBlt(&BackBuffer, 0, 0, w, h, &picture, 0, 0, 1));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * (bits / 8));
 }
@@ -105,10 +116,7 @@ void StretchedBlit(benchmark::State& state) {
   const cLibrary library(state, d3d, bits);
   if (!library.Ok()) return;
   DDSURFACEDATA picture;
-  if (DDCreateSurfaceFromFile(&picture, KeyedBitmap(320, 240).c_str(), 1, bits, 0, 0, 0, 0, 0, 0, 0) != 0) {
-    state.SkipWithError("the picture did not load");
-    return;
-  }
+  if (!LoadKeyedPicture(state, picture, 320, 240, bits)) return;
   for (auto _ : state)
     benchmark::DoNotOptimize(DDStretchBlt(&BackBuffer, 0, 0, kScreenW, kScreenH, &picture, 0, 0, 320, 240, 1));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kScreenW * kScreenH);
@@ -121,10 +129,7 @@ void BlendedQuad(benchmark::State& state) {
   const cLibrary library(state, true, bits);
   if (!library.Ok()) return;
   DDSURFACEDATA picture;
-  if (DDCreateSurfaceFromFile(&picture, KeyedBitmap(kScreenW, kScreenH).c_str(), 1, bits, 0, 0, 0, 0, 0, 0, 0) != 0) {
-    state.SkipWithError("the picture did not load");
-    return;
-  }
+  if (!LoadKeyedPicture(state, picture, kScreenW, kScreenH, bits)) return;
   const int32_t halfTransparent[2] = {static_cast<int32_t>(0x80FFFFFFu), D3DTOP_MODULATE};
   DDSetAlphaOp(D3DTOP_MODULATE);
   for (auto _ : state)
@@ -142,10 +147,7 @@ void SpriteBatchOf2000(benchmark::State& state) {
   if (!library.Ok()) return;
   DDSURFACEDATA sheets[4];
   for (DDSURFACEDATA& sheet : sheets) {
-    if (DDCreateSurfaceFromFile(&sheet, KeyedBitmap(256, 256).c_str(), 1, bits, 0, 0, 0, 0, 0, 0, 0) != 0) {
-      state.SkipWithError("the picture did not load");
-      return;
-    }
+    if (!LoadKeyedPicture(state, sheet, 256, 256, bits)) return;
   }
   for (auto _ : state) {
     DDBeginSprite(1);
@@ -165,7 +167,7 @@ void RectangleFill(benchmark::State& state) {
   const int size = static_cast<int>(state.range(1)), bits = static_cast<int>(state.range(2));
   const cLibrary library(state, d3d, bits);
   if (!library.Ok()) return;
-  const int w = size == 32 ? 32 : kScreenW, h = size == 32 ? 32 : kScreenH;
+  const int w = Width(size), h = Height(size);
   for (auto _ : state) DDFillRect(&BackBuffer, 0, 0, w, h, 5);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * w * h);
 }

@@ -10,18 +10,7 @@ namespace {
 using testutil::SamePixels;
 using namespace testutil;  // the test colours
 
-class BatchTest : public testutil::DrawBackendTest {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(Start(GetParam()));
-    UseTestPalette();
-  }
-
-  void MakeTarget(DDSURFACEDATA& sd, int32_t width) {
-    ASSERT_TRUE(DDCreateSurface(&sd, width, 1, 0, 0, 0, 0, 0));
-    DDClear(&sd, kBlack);
-  }
-};
+class BatchTest : public testutil::PaletteBackendTest {};
 
 class SpriteBatchTest : public BatchTest {};
 
@@ -54,7 +43,7 @@ TEST_P(SpriteBatchTest, SpritesAreDrawnInQueueOrderOrBySource) {
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
     DDSURFACEDATA target;
-    MakeTarget(target, 6);
+    MakeTarget(target, 6, kBlack);
     DDBeginSprite(cs.mode);
     for (DDSURFACEDATA* source : cs.registered) DDSpriteOrder(source);
     EXPECT_EQ(DDBlt(&target, 0, 0, 6, 1, &b, 0, 0, 1), 1);
@@ -104,7 +93,7 @@ TEST_P(SpriteBatchTest, ARunClearsAllItsRectanglesFirst) {
 TEST_P(SpriteBatchTest, QueuedSpritesKeepTheirStates) {
   DDSURFACEDATA picture, target;
   LoadPicture(picture, "white.bmp", Picture8(1, 1, {kWhite}));
-  MakeTarget(target, 2);
+  MakeTarget(target, 2, kBlack);
   DDBeginSprite(1);
   const int32_t green[2] = {static_cast<int32_t>(0xFF00FF00u), D3DTOP_MODULATE};
   DDBltState(&target, 0, 0, 1, 1, &picture, 0, 0, 1, green);
@@ -118,8 +107,8 @@ TEST_P(SpriteBatchTest, ReleasingAQueuedRecordDropsItsSprites) {
   DDSURFACEDATA red, green, target, gone;
   LoadPicture(red, "r.bmp", Picture8(1, 1, {kRed}));
   LoadPicture(green, "g.bmp", Picture8(1, 1, {kGreen}));
-  MakeTarget(target, 3);
-  MakeTarget(gone, 1);
+  MakeTarget(target, 3, kBlack);
+  MakeTarget(gone, 1, kBlack);
   DDBeginSprite(1);
   DDSpriteOrder(&red);
   DDBlt(&target, 0, 0, 1, 1, &red, 0, 0, 1);
@@ -136,7 +125,7 @@ TEST_P(SpriteBatchTest, ReleasingAQueuedRecordDropsItsSprites) {
 // batch does not hold them.
 TEST_P(SpriteBatchTest, FillsWaitForTheFillBatchOnly) {
   DDSURFACEDATA target;
-  MakeTarget(target, 4);
+  MakeTarget(target, 4, kBlack);
   DDBeginSprite(0);
   DDFillRect(&target, 3, 0, 1, 1, kWhite);
   DDBeginFill();
@@ -155,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Direct3D, SpriteBatchTest, ::testing::ValuesIn(testutil
 TEST_P(BatchTest, DirectDrawDrawsAtOnce) {
   DDSURFACEDATA picture, target;
   LoadPicture(picture, "r.bmp", Picture8(1, 1, {kRed}));
-  MakeTarget(target, 2);
+  MakeTarget(target, 2, kBlack);
   DDBeginSprite(1);
   DDBeginFill();
   DDBlt(&target, 0, 0, 1, 1, &picture, 0, 0, 1);

@@ -15,20 +15,7 @@ using testutil::RawPixels;
 using testutil::SamePixels;
 using namespace testutil;  // the test colours
 
-class BlitTest : public testutil::DrawBackendTest {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(Start(GetParam()));
-    UseTestPalette();
-  }
-
-  // An empty surface of width x 1 (a render target on Direct3D, video
-  // memory on DirectDraw, or system memory on both) filled with `colour`.
-  void MakeTarget(DDSURFACEDATA& sd, int32_t width, uint32_t colour, bool system = false, int32_t height = 1) {
-    ASSERT_TRUE(DDCreateSurface(&sd, width, height, 0, system ? 1 : 0, system ? DTMEMORYTYPE_SYSTEM : 0, 0, 0));
-    DDClear(&sd, colour);
-  }
-};
+class BlitTest : public testutil::PaletteBackendTest {};
 
 // The first n colours of a surface's top row.
 std::vector<uint32_t> FirstColours(const DDSURFACEDATA& sd, size_t n) {
@@ -272,12 +259,18 @@ TEST_F(DrawTest, CopyingAKeyedPictureClearsItsRectangleFirst) {
 }
 
 TEST_F(DrawTest, FillingAKeyedTargetWithTheTransparentColourMakesAHole) {
-  ASSERT_TRUE(Start(Backend{"", true, 32, 1}));
-  DDSURFACEDATA target;
-  ASSERT_TRUE(DDCreateSurface(&target, 4, 1, 1, 0, 0, 0, 0));
-  DDClearD3D(&target, 0xFF112233);
-  DDFillRectD3D(&target, 1, 0, 2, 1, lpDTCon->dwTransmit);
-  EXPECT_TRUE(SamePixels(RawPixels(target), {0xFF112233, 0, 0, 0xFF112233}, 4, 1));
+  for (const Backend& b : testutil::kDirect3DBackends) {
+    SCOPED_TRACE(b.name);
+    ASSERT_TRUE(Start(b));
+    DDSURFACEDATA target;
+    ASSERT_TRUE(DDCreateSurface(&target, 4, 1, 1, 0, 0, 0, 0));
+    DDClearD3D(&target, 0xFF112233);
+    const uint32_t opaque = Memory(target).Pixel(0, 0);
+    DDFillRectD3D(&target, 1, 0, 2, 1, lpDTCon->dwTransmit);
+    EXPECT_TRUE(SamePixels(RawPixels(target), {opaque, 0, 0, opaque}, 4, 1));
+    DDReleaseSurface(&target);
+    DDRelease();
+  }
 }
 
 // The lock path (a system-memory source) into the 16-bit full-screen back

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "draw/dd_backend.h"
+#include "draw/dd_blit.h"
 #include "draw/dd_palette.h"
 #include "draw/dd_surface.h"
 #include "platform/video/soft_object.h"
@@ -165,5 +166,22 @@ class DrawTest : public LoggedTest {
 
 // The same fixture, run once per back end.
 class DrawBackendTest : public DrawTest, public ::testing::WithParamInterface<Backend> {};
+
+// Run once per back end, started with the test palette and its
+// transparent colour.
+class PaletteBackendTest : public DrawBackendTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Start(GetParam()));
+    UseTestPalette();
+  }
+
+  // An empty width x height surface (a render target on Direct3D, video
+  // memory on DirectDraw, or system memory on both) filled with `colour`.
+  void MakeTarget(DDSURFACEDATA& sd, int32_t width, uint32_t colour, bool system = false, int32_t height = 1) {
+    ASSERT_TRUE(DDCreateSurface(&sd, width, height, 0, system ? 1 : 0, system ? DTMEMORYTYPE_SYSTEM : 0, 0, 0));
+    DDClear(&sd, colour);
+  }
+};
 
 }  // namespace testutil
