@@ -1,10 +1,13 @@
 #include "draw/dd_blit.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "draw/dd_backend.h"
+#include "draw/dd_batch.h"
 #include "draw/dd_palette.h"
 #include "support/message_box.h"
 #include "support/report_log.h"
@@ -24,23 +27,6 @@ uint32_t WidenTransparent16(uint16_t value) {
                   DDExpandField(value, p.nShiftG, p.nMaxG), DDExpandField(value, p.nShiftB, p.nMaxB));
 }
 
-// The colour that a copy of a colour-keyed picture clears its rectangle to:
-// the opaque transparent colour on BackBuffer, the transparent one elsewhere.
-uint32_t KeyedCopyClearColor(const DDSURFACEDATA* lpDst) {
-  const bool back = lpDst == &BackBuffer;
-  if (DDColorBits == 32) return back ? lpDTCon->dwTransmitOpaque : lpDTCon->dwTransmit;
-  return WidenTransparent16(back ? lpDTCon->wTransmitOpaque16 : lpDTCon->wTransmit_16);
-}
-
-void SetStage(DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2) {
-  lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
-  lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-  lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, colorArg2);
-  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
-  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, alphaArg2);
-}
-
 void DrawQuadFrom(IDirect3DVertexBuffer9* lpVB) {
   lpDevice->SetStreamSource(0, lpVB, 0, sizeof(cTLVertex));
   lpDevice->SetFVF(DDQUAD_FVF);
@@ -49,19 +35,16 @@ void DrawQuadFrom(IDirect3DVertexBuffer9* lpVB) {
 
 int32_t StretchQuad(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrc,
                     int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t trans) {
-  const float tw = static_cast<float>(lpSrc->nTexWidth), th = static_cast<float>(lpSrc->nTexHeight);
   cTLVertex quad[4];
-  DDMakeQuad(quad, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h),
-             lpDTCon->dwDiffuse, static_cast<float>(sx) / tw, static_cast<float>(sy) / th,
-             static_cast<float>(sx + sw) / tw, static_cast<float>(sy + sh) / th);
+  DDMakeBltQuad(quad, x, y, w, h, lpSrc, sx, sy, sw, sh, lpDTCon->dwDiffuse);
   if (!DDWriteQuad(lpSrc->lpDT->lpVB, quad)) return 0;
   if (!DDBeginScene() || !DDSetRenderTarget(0, lpDst)) return 0;
   if (trans == 0 && lpSrc->lpDT->bColorKey) {
     const D3DRECT rect{x, y, x + w, y + h};
-    lpDevice->Clear(1, &rect, D3DCLEAR_TARGET, KeyedCopyClearColor(lpDst), 1.0f, 0);
+    lpDevice->Clear(1, &rect, D3DCLEAR_TARGET, DDKeyedCopyClearColor(lpDst), 1.0f, 0);
   }
-  SetStage(static_cast<DWORD>(lpDTCon->nColorOp), D3DTA_DIFFUSE, static_cast<DWORD>(lpDTCon->nAlphaOp),
-           D3DTA_DIFFUSE);
+  DDSetQuadStage(static_cast<DWORD>(lpDTCon->nColorOp), D3DTA_DIFFUSE, static_cast<DWORD>(lpDTCon->nAlphaOp),
+                 D3DTA_DIFFUSE);
   lpDevice->SetTexture(0, lpSrc->lpDT->lpTexture);
   DrawQuadFrom(lpSrc->lpDT->lpVB);
   return DDSetRenderTarget(0, lpDTCon->lpRenderTarget);
@@ -135,14 +118,20 @@ int32_t StretchByLock(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int
   return 1;
 }
 
-// DirectDraw colour fill of a rectangle cut to the surface (a negative
-// origin becomes 0 without moving the far edge).
+// The rectangle (x, y, w, h) cut to the surface; false when nothing is left.
+bool CutToSurface(const DDSURFACEDATA* lpSD, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
+  const int64_t left = std::max<int64_t>(x, 0), right = std::min<int64_t>(static_cast<int64_t>(x) + w, lpSD->nWidth);
+  const int64_t top = std::max<int64_t>(y, 0), bottom = std::min<int64_t>(static_cast<int64_t>(y) + h, lpSD->nHeight);
+  if (left >= right || top >= bottom) return false;
+  x = static_cast<int32_t>(left), w = static_cast<int32_t>(right - left);
+  y = static_cast<int32_t>(top), h = static_cast<int32_t>(bottom - top);
+  return true;
+}
+
+// DirectDraw colour fill of a rectangle cut to the surface.
 void FillDirectDraw(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t value) {
-  if (!HasDirectDrawSurface(lpSD)) return;
-  const int64_t right = std::clamp<int64_t>(static_cast<int64_t>(x) + w, 0, lpSD->nWidth);
-  const int64_t bottom = std::clamp<int64_t>(static_cast<int64_t>(y) + h, 0, lpSD->nHeight);
-  RECT rect{std::max(x, 0), std::max(y, 0), static_cast<int32_t>(right), static_cast<int32_t>(bottom)};
-  if (IsRectEmpty(rect)) return;
+  if (!HasDirectDrawSurface(lpSD) || !CutToSurface(lpSD, x, y, w, h)) return;
+  RECT rect{x, y, x + w, y + h};
   DDBLTFX fx;
   fx.dwFillColor = value;
   lpSD->lpDDS->lpSurface->Blt(&rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
@@ -157,22 +146,17 @@ uint32_t NarrowToLayout(uint32_t color) {
 
 void FillByLock(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color) {
   cSurfaceLock lock;
-  if (!lock.Lock(lpSD) || (DDColorBits != 16 && DDColorBits != 32)) return;
+  if (!CutToSurface(lpSD, x, y, w, h) || !lock.Lock(lpSD) || (DDColorBits != 16 && DDColorBits != 32)) return;
   const uint32_t value = DDColorBits == 16 ? NarrowToLayout(color) : color;
   const int bytes = DDColorBits / 8;
-  const int64_t top = std::max<int64_t>(y, 0), bottom = std::min<int64_t>(static_cast<int64_t>(y) + h, lpSD->nHeight);
-  const int64_t left = std::max<int64_t>(x, 0), right = std::min<int64_t>(static_cast<int64_t>(x) + w, lpSD->nWidth);
-  for (int64_t row = top; row < bottom; ++row)
-    for (int64_t column = left; column < right; ++column)
-      StorePixel(lock.m_lpBits + row * lock.m_nPitch + column * bytes, bytes, value);
+  for (int32_t row = y; row < y + h; ++row) {
+    BYTE* out = lock.m_lpBits + static_cast<ptrdiff_t>(row) * lock.m_nPitch;
+    for (int32_t column = x; column < x + w; ++column) StorePixel(out + column * bytes, bytes, value);
+  }
 }
 
 void FillRenderTarget(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color) {
-  // A negative origin becomes 0 without shortening the rectangle.
-  x = std::clamp(x, 0, lpSD->nWidth);
-  y = std::clamp(y, 0, lpSD->nHeight);
-  w = static_cast<int32_t>(std::min<int64_t>(w, lpSD->nWidth - x));
-  h = static_cast<int32_t>(std::min<int64_t>(h, lpSD->nHeight - y));
+  if (!CutToSurface(lpSD, x, y, w, h)) return;
   const uint32_t transparent = lpSD == &BackBuffer ? lpDTCon->dwTransmitOpaque : lpDTCon->dwTransmit;
   if (lpSD->lpDT->bColorKey && (DDColorBits == 16 || DDColorBits == 32) && color == transparent) {
     // A clear writes colour and alpha exactly, which a blended quad cannot.
@@ -180,6 +164,10 @@ void FillRenderTarget(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int3
     const D3DRECT rect{x, y, x + w, y + h};
     lpDevice->Clear(1, &rect, D3DCLEAR_TARGET, color, 1.0f, 0);
     DDSetRenderTarget(0, lpDTCon->lpRenderTarget);
+    return;
+  }
+  if (DDFillBatchOpen()) {
+    DDQueueFill(lpSD, x, y, w, h, color);
     return;
   }
   cTLVertex quad[4];
@@ -203,16 +191,15 @@ struct cClipAxis {
   int64_t pos, size, src, srcSize;
 
   // Same size: the source is cut to its surface without moving the
-  // destination; a destination before 0 moves the source on, and otherwise
-  // the source is cut where the destination ends.
+  // destination; a destination before 0 moves the source on, and the
+  // source is cut where the destination ends.
   void ClipSameSize(int64_t srcLimit, int64_t dstLimit) {
     int64_t first = std::max<int64_t>(src, 0), last = std::min(src + srcSize, srcLimit);
     if (pos < 0) {
       first -= pos;
       pos = 0;
-    } else if (pos + (last - first) > dstLimit) {
-      last = first + dstLimit - pos;
     }
+    if (pos + (last - first) > dstLimit) last = first + dstLimit - pos;
     src = first;
     srcSize = size = last - first;
   }
@@ -267,6 +254,29 @@ void DDMakeQuad(cTLVertex* quad, float x, float y, float w, float h, uint32_t dw
 
 HRESULT DDCreateQuadBuffer(IDirect3DVertexBuffer9** out) {
   return lpDevice->CreateVertexBuffer(DDQUAD_BYTES, D3DUSAGE_WRITEONLY, DDQUAD_FVF, D3DPOOL_MANAGED, out, nullptr);
+}
+
+void DDMakeBltQuad(cTLVertex* quad, int32_t x, int32_t y, int32_t w, int32_t h, const DDSURFACEDATA* lpSrc,
+                   int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t dwDiffuse) {
+  const float tw = static_cast<float>(lpSrc->nTexWidth), th = static_cast<float>(lpSrc->nTexHeight);
+  DDMakeQuad(quad, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h),
+             dwDiffuse, static_cast<float>(sx) / tw, static_cast<float>(sy) / th, static_cast<float>(sx + sw) / tw,
+             static_cast<float>(sy + sh) / th);
+}
+
+void DDSetQuadStage(DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2) {
+  lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
+  lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, colorArg2);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, alphaArg2);
+}
+
+uint32_t DDKeyedCopyClearColor(const DDSURFACEDATA* lpDst) {
+  const bool back = lpDst == &BackBuffer;
+  if (DDColorBits == 32) return back ? lpDTCon->dwTransmitOpaque : lpDTCon->dwTransmit;
+  return WidenTransparent16(back ? lpDTCon->wTransmitOpaque16 : lpDTCon->wTransmit_16);
 }
 
 bool DDWriteQuad(IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad) {
@@ -349,9 +359,30 @@ int32_t DDStretchBlt(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int3
   }
   if (lpDst->lpDT->bRenderTarget && lpSrc->lpDT->nMemType != DTMEMORYTYPE_SYSTEM) {
     if (!DDClipBlt(lpDst, &x, &y, &w, &h, lpSrc, &sx, &sy, &sw, &sh)) return 0;
+    if (DDSpriteBatchOpen()) {
+      DDQueueSprite(lpDst, x, y, w, h, lpSrc, sx, sy, sw, sh, trans);
+      return 1;
+    }
     return StretchQuad(lpDst, x, y, w, h, lpSrc, sx, sy, sw, sh, trans);
   }
   return StretchByLock(lpDst, x, y, w, h, lpSrc, sx, sy, sw, sh, trans);
+}
+
+int32_t DDBltState(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrc,
+                   int32_t sx, int32_t sy, int32_t trans, const int32_t state[2]) {
+  if (lpDTCon == nullptr) return DDBlt(lpDst, x, y, w, h, lpSrc, sx, sy, trans);
+  return DDBltStateD3D(lpDst, x, y, w, h, lpSrc, sx, sy, w, h, trans, state);
+}
+
+int32_t DDBltStateD3D(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrc,
+                      int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t trans, const int32_t state[2]) {
+  if (lpDTCon == nullptr) return DDStretchBlt(lpDst, x, y, w, h, lpSrc, sx, sy, sw, sh, trans);
+  DDSetDiffuse(static_cast<uint32_t>(state[0]));
+  DDSetColorOp(state[1]);
+  const int32_t result = DDStretchBlt(lpDst, x, y, w, h, lpSrc, sx, sy, sw, sh, trans);
+  DDResetDiffuse();
+  DDResetColorOp();
+  return result;
 }
 
 void DDFillRect(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, DWORD dwPalNum) {
@@ -380,6 +411,74 @@ void DDFillRectD3D(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t
 
 void DDClearD3D(DDSURFACEDATA* lpSD, uint32_t dwColor) {
   DDFillRectD3D(lpSD, 0, 0, lpSD->nWidth, lpSD->nHeight, dwColor);
+}
+
+void DDPutPixel(DDSURFACEDATA* lpSD, int32_t x, int32_t y, DWORD dwPalNum) {
+  if (lpSD == nullptr || x < 0 || y < 0 || x >= lpSD->nWidth || y >= lpSD->nHeight) return;
+  DDFillRect(lpSD, x, y, 1, 1, dwPalNum);
+}
+
+void DDCircle(DDSURFACEDATA* lpSD, int32_t cx, int32_t cy, int32_t r, DWORD dwPalNum) {
+  if (r < 1) return;
+  // Midpoint circle: one octant walked, each point drawn in all eight.
+  int32_t x = 0, y = r, d = 3 - 2 * r;
+  while (x <= y) {
+    const int32_t points[8][2] = {{cx + x, cy + y}, {cx - x, cy + y}, {cx + x, cy - y}, {cx - x, cy - y},
+                                  {cx + y, cy + x}, {cx - y, cy + x}, {cx + y, cy - x}, {cx - y, cy - x}};
+    for (const auto& p : points) DDPutPixel(lpSD, p[0], p[1], dwPalNum);
+    if (d < 0) {
+      d += 4 * x + 6;
+    } else {
+      d += 4 * (x - y) + 10;
+      --y;
+    }
+    ++x;
+  }
+}
+
+namespace {
+
+// The sheet row of a character byte: its high four bits, but half-width
+// katakana (0xA6..0xDD) reuse rows 0, 1, 8 and 9.
+int32_t SheetRow(uint8_t c) {
+  const int32_t high = c >> 4;
+  if (c >= 0xA6 && c <= 0xBF) return high - 10;
+  if (c >= 0xC0 && c <= 0xDD) return high - 4;
+  return high;
+}
+
+}  // namespace
+
+int32_t DDDebugText(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t cw, int32_t ch, DDSURFACEDATA* lpSheet,
+                    const char* szText) {
+  const bool d3d = lpDTCon != nullptr;
+  if (d3d) DDBeginSprite(0);
+  int32_t offset = 0;
+  for (const char* p = szText; *p != '\0'; ++p) {
+    const auto c = static_cast<uint8_t>(*p);
+    if (c == '\n') {
+      y += ch;
+      offset = 0;
+      continue;
+    }
+    DDBlt(lpDst, x + offset, y, cw, ch, lpSheet, (c & 15) * cw, SheetRow(c) * ch, 1);
+    offset += cw;
+    if (offset >= DDWidth) {
+      y += ch;
+      offset = 0;
+    }
+  }
+  return d3d ? DDEndSprite() : 0;
+}
+
+int32_t DDDebugPrintf(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t cw, int32_t ch, DDSURFACEDATA* lpSheet,
+                      const char* szFormat, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, szFormat);
+  std::vsnprintf(text, sizeof text, szFormat, args);
+  va_end(args);
+  return DDDebugText(lpDst, x, y, cw, ch, lpSheet, text);
 }
 
 bool DDLock(DDSURFACEDATA* lpSD, DDSURFACEDESC2* pDesc, BYTE** ppBits, int32_t nBpp) {

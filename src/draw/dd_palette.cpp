@@ -1,9 +1,11 @@
 #include "draw/dd_palette.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "draw/dd_backend.h"
 #include "draw/dd_blit.h"
+#include "draw/dd_surface.h"
 #include "support/message_box.h"
 #include "support/report_log.h"
 
@@ -31,7 +33,170 @@ std::unordered_map<uint32_t, BYTE> FirstEntries(KeyOf key) {
   return first;
 }
 
+// The flags of a DirectDraw palette entry read from a bitmap: the first and
+// last ten entries belong to the system.
+BYTE SystemEntryFlags(int i) { return i < 10 || i > 245 ? PC_EXPLICIT : PC_RESERVED; }
+
+// The 256 entries from an 8-bit bitmap's colour table; entries past a
+// shorter table are black.
+template <typename FlagsOf>
+void ReadColorTable(const cDib& dib, PALETTEENTRY* pPal, FlagsOf flagsOf) {
+  const std::vector<RGBQUAD>& table = dib.ColorTable();
+  for (int i = 0; i < 256; ++i) {
+    const RGBQUAD c = static_cast<size_t>(i) < table.size() ? table[static_cast<size_t>(i)] : RGBQUAD{};
+    pPal[i] = PALETTEENTRY{c.rgbRed, c.rgbGreen, c.rgbBlue, flagsOf(i)};
+  }
+}
+
+// Loads a bitmap into a temporary system-memory surface, as the palette
+// and transparent-colour readers do.
+int32_t LoadTemporarySurface(DDSURFACEDATA* lpSD, const char* szFile) {
+  return DDCreateSurfaceFromFile(lpSD, szFile, 0, DDColorBits, 1, DTMEMORYTYPE_SYSTEM, 0, 0, 0, 0, 0);
+}
+
+// Direct3D at 16 bits: the transparent colour from the first pixel's fields
+// as they stand (0..31), and the image key from an 8-bit bitmap's first
+// colour-table entry.
+bool SetTransmitFrom16BitPixel(uint32_t pixel, const char* szFile) {
+  DDColorKey = pixel;
+  cDib dib;
+  if (!DDLoadBitmap(szFile, dib)) return false;
+  if (dib.BitCount() == 8 && !dib.ColorTable().empty()) {
+    const RGBQUAD& c = dib.ColorTable()[0];
+    lpDTCon->rgbTransmit16 = RGBTRIPLE{c.rgbBlue, c.rgbGreen, c.rgbRed};
+  }
+  const PIXELLAYOUT& p = PixelLayout;
+  auto field = [pixel](int32_t shift, int32_t max) { return static_cast<BYTE>((pixel >> shift) & static_cast<uint32_t>(max)); };
+  DDSetTransmit(field(p.nShiftR, p.nMaxR), field(p.nShiftG, p.nMaxG), field(p.nShiftB, p.nMaxB));
+  ECLogPrintf("SetTrans(filename) lpDTCon->wTransmit_16 = (%x)", lpDTCon->wTransmit_16);
+  return true;
+}
+
+// One palette entry from a pixel of the grid; false when the pixel leaves
+// the entry as it was.
+bool PaletteEntryOf(const BYTE* px, bool d3d, PALETTEENTRY& e) {
+  const PIXELLAYOUT& p = PixelLayout;
+  if (DDColorBits == 16) {
+    const uint32_t pixel = LoadPixel(px, 2);
+    if (d3d && ((pixel >> p.nShiftA) & static_cast<uint32_t>(p.nMaxA)) == 0) return false;
+    // Direct3D expands the fields to 8 bits; the DirectDraw 16-bit palette
+    // holds them in the device's own width.
+    auto field = [&](int32_t shift, int32_t max) {
+      return static_cast<BYTE>(d3d ? DDExpandField(pixel, shift, max) : (pixel >> shift) & static_cast<uint32_t>(max));
+    };
+    e.peRed = field(p.nShiftR, p.nMaxR);
+    e.peGreen = field(p.nShiftG, p.nMaxG);
+    e.peBlue = field(p.nShiftB, p.nMaxB);
+    return true;
+  }
+  if (d3d && px[3] == 0) return false;
+  e = PALETTEENTRY{px[2], px[1], px[0], px[3]};
+  return true;
+}
+
 }  // namespace
+
+bool DDLoadPaletteFromFile(PALETTEENTRY* pPal, const char* szFile, int32_t /*nUnused*/) {
+  cDib dib;
+  if (!DDLoadBitmap(szFile, dib)) return false;
+  const bool d3d = lpDTCon != nullptr;
+  bool tableRead = false;
+  if (dib.BitCount() == 8 && d3d) {
+    ReadColorTable(dib, pPal, [](int) -> BYTE { return 0xFF; });
+  } else if (dib.BitCount() == 8 && DDColorBits == 8) {
+    ReadColorTable(dib, pPal, SystemEntryFlags);
+    tableRead = true;
+  }
+  if (DDColorBits == 8) {
+    if (!d3d && lpDDPal != nullptr) lpDDPal->SetEntries(0, 0, 256, pPal);
+  } else if (!tableRead && (DDColorBits == 16 || DDColorBits == 24 || DDColorBits == 32)) {
+    DDSURFACEDATA picture;
+    if (LoadTemporarySurface(&picture, szFile) == 0) DDSetPalette_UnPal(pPal, &picture);
+  }
+  return true;
+}
+
+int32_t DDSetTransmit(const char* szFile) {
+  DDSURFACEDATA picture;
+  if (!DDCheckResult(LoadTemporarySurface(&picture, szFile))) {
+    ECLogPrintf("%s 作成失敗！", szFile);
+    return 0;
+  }
+  cSurfaceLock lock;
+  if (!lock.Lock(&picture)) {
+    ECLogPrintf("%s", "Lock 失敗！");
+    return 0;
+  }
+  const BYTE* first = lock.m_lpBits;
+  if (lpDTCon != nullptr) {
+    if (DDColorBits == 16) return SetTransmitFrom16BitPixel(LoadPixel(first, 2), szFile) ? 1 : 0;
+    if (DDColorBits == 32) DDSetTransmit(first[2], first[1], first[0]);
+    return 1;
+  }
+  if (DDColorBits == 8 || DDColorBits == 16) DDColorKey = LoadPixel(first, DDColorBits / 8);
+  if (DDColorBits == 32) {
+    DDColorKey = LoadPixel(first, 4);
+    lpDDCon->rgbKey = RGBTRIPLE{first[0], first[1], first[2]};
+  }
+  return 1;
+}
+
+void DDSetTransmit(BYTE cbRed, BYTE cbGreen, BYTE cbBlue) {
+  const uint32_t rgb = static_cast<uint32_t>(cbRed) << 16 | cbGreen << 8 | cbBlue;
+  const PIXELLAYOUT& p = PixelLayout;
+  if (lpDTCon != nullptr) {
+    lpDTCon->rgbTransmit = RGBTRIPLE{cbBlue, cbGreen, cbRed};
+    ECLogPrintf("SetTrans lpDTCon->rgbTransmit.rgbtRed = %d,lpDTCon->rgbTransmit.rgbtGreen = %d,"
+                "lpDTCon->rgbTransmit.rgbtBlue = %d",
+                cbRed, cbGreen, cbBlue);
+    if (DDColorBits != 16 && DDColorBits != 32) return;
+    lpDTCon->dwTransmit = 0;
+    lpDTCon->dwTransmitOpaque = 0xFF000000u | rgb;
+    lpDTCon->wTransmit_16 = 0;
+    lpDTCon->wTransmitOpaque16 = 0;
+    if (DDColorBits == 32) {
+      DDColorKey = lpDTCon->dwTransmit;
+    } else {
+      // Each channel masked, not narrowed, into its field, plus the alpha bit.
+      lpDTCon->wTransmitOpaque16 = static_cast<uint16_t>(
+          (cbBlue & p.nMaxB) << p.nShiftB | (cbGreen & p.nMaxG) << p.nShiftG | (cbRed & p.nMaxR) << p.nShiftR |
+          (p.nMaxA & 1) << p.nShiftA);
+    }
+    return;
+  }
+  if (DDColorBits == 32) {
+    DDColorKey = rgb;
+    lpDDCon->rgbKey = RGBTRIPLE{cbBlue, cbGreen, cbRed};
+  } else if (DDColorBits == 16) {
+    ECLogPrintf("%s", "※16bit色で　DDSetTransmit(BYTE cbRed,BYTE cbGreen,BYTE cbBlue)　は未対応！");
+    DDColorKey = DDNarrowChannel(cbRed, p.nShiftR, p.nMaxR) | DDNarrowChannel(cbGreen, p.nShiftG, p.nMaxG) |
+                 DDNarrowChannel(cbBlue, p.nShiftB, p.nMaxB);
+    ErrorBoxPrintfEC("Tr %d RGB32(%d,%d,%d) -> RGB16(%d,%d,%d)", static_cast<int>(DDColorKey), cbRed, cbGreen, cbBlue,
+                     static_cast<int>(DDExpandField(DDColorKey, p.nShiftR, p.nMaxR)),
+                     static_cast<int>(DDExpandField(DDColorKey, p.nShiftG, p.nMaxG)),
+                     static_cast<int>(DDExpandField(DDColorKey, p.nShiftB, p.nMaxB)));
+  }
+}
+
+int32_t DDSetPalette_UnPal(PALETTEENTRY* lpPal, DDSURFACEDATA* lpSD) {
+  cSurfaceLock lock;
+  if (!lock.Lock(lpSD)) {
+    ECLogPrintf("%s", "DDSetPalette_UnPal Lock Err");
+    return 1;
+  }
+  if (DDColorBits != 16 && DDColorBits != 32) return 1;
+  const bool d3d = lpDTCon != nullptr;
+  // The grid is read only where it lies inside the picture.
+  const int32_t rows = std::min(lock.m_lpSD->nHeight, 24), columns = std::min(lock.m_lpSD->nWidth, 16);
+  for (int32_t y = 8; y < rows; ++y) {
+    const BYTE* row = lock.m_lpBits + static_cast<ptrdiff_t>(y) * lock.m_nPitch;
+    for (int32_t x = 0; x < columns; ++x) {
+      PALETTEENTRY e = lpPal[16 * (y - 8) + x];
+      if (PaletteEntryOf(row + x * lock.m_nBytes, d3d, e)) lpPal[16 * (y - 8) + x] = e;
+    }
+  }
+  return 1;
+}
 
 uint32_t PalNumToRGB(DWORD dwPalNum) {
   if (dwPalNum > 255) {

@@ -42,6 +42,20 @@ extern PIXELLAYOUT BackPixelLayout;
 extern PALETTEENTRY DDPalette[256];
 extern PALETTEENTRY DDFadePalette[256];
 
+// Loads the game's palette from the palette bitmap: the colour table of an
+// 8-bit bitmap, and in direct colour the 16 x 16 grid of pixels at (0, 8)
+// (DDSetPalette_UnPal). Sets the 8-bit DirectDraw palette. False only when
+// the bitmap cannot be read.
+bool DDLoadPaletteFromFile(PALETTEENTRY* pPal, const char* szFile, int32_t nUnused);
+// The transparent colour from the first pixel of a bitmap (1, or 0 when it
+// cannot be read), or from 8-bit channels, in every form the back end uses.
+int32_t DDSetTransmit(const char* szFile);
+void DDSetTransmit(BYTE cbRed, BYTE cbGreen, BYTE cbBlue);
+// Fills palette entry 16 k + i from the pixel (i, 8 + k) of a direct-colour
+// surface, i and k 0..15; pixels outside the surface, and transparent ones
+// on Direct3D, leave their entries as they were. Always 1.
+int32_t DDSetPalette_UnPal(PALETTEENTRY* lpPal, DDSURFACEDATA* lpSD);
+
 // The device colour of a palette number. A number above 255 writes a line to
 // the error-check log and gives 0 on both back ends.
 uint32_t PalNumToRGB(DWORD dwPalNum);

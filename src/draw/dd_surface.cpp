@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "draw/dd_backend.h"
+#include "draw/dd_batch.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_palette.h"
 #include "platform/host_path.h"
@@ -548,6 +549,7 @@ int32_t DDCheckTextureSize(uint32_t nWidth, uint32_t nHeight) {
 
 void DDReleaseSurfaceData(DDSURFACEDATA* lpSD) {
   if (lpSD == nullptr) return;
+  DDForgetBatchedSurface(lpSD);
   if (lpSD->lpDT != nullptr) {
     // A record drawing from another record's texture owns nothing of it.
     if (lpSD->lpMirrorSrc == nullptr) {

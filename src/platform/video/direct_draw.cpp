@@ -30,6 +30,34 @@ int NearestSource(int d, int dstSize, int srcSize) {
   return static_cast<int>((2 * static_cast<int64_t>(d) + 1) * srcSize / (2 * static_cast<int64_t>(dstSize)));
 }
 
+// Pixels of a row whose colour bits (keyMask) differ from the key replace
+// the target's; the others leave it. Branch-free, so that the compiler
+// vectorises it (for wider vector units too, chosen when the program
+// starts).
+template <typename T>
+__attribute__((always_inline)) inline void CopyKeyedPixels(uint8_t* out, const uint8_t* src, size_t n, uint32_t key,
+                                                          uint32_t keyMask) {
+  const auto k = static_cast<T>(key), mask = static_cast<T>(keyMask);
+  for (size_t i = 0; i < n; ++i) {
+    T s, d;
+    std::memcpy(&s, src + i * sizeof(T), sizeof(T));
+    std::memcpy(&d, out + i * sizeof(T), sizeof(T));
+    const T take = (s & mask) != k ? static_cast<T>(~T{0}) : T{0};
+    d = static_cast<T>((s & take) | (d & ~take));
+    std::memcpy(out + i * sizeof(T), &d, sizeof(T));
+  }
+}
+
+__attribute__((target_clones("avx2", "default"))) void CopyKeyedRow(uint8_t* out, const uint8_t* src, size_t n,
+                                                                     int bytes, uint32_t key, uint32_t keyMask) {
+  if (bytes == 1)
+    CopyKeyedPixels<uint8_t>(out, src, n, key, keyMask);
+  else if (bytes == 2)
+    CopyKeyedPixels<uint16_t>(out, src, n, key, keyMask);
+  else
+    CopyKeyedPixels<uint32_t>(out, src, n, key, keyMask);
+}
+
 }  // namespace
 
 // ---- palette and clipper ----
@@ -112,17 +140,30 @@ void IDirectDrawSurface7::CopyRect(const RECT& dst, const cPixelBuffer& src, con
   if (IsRectEmpty(visible)) return;
   const int dstW = dst.right - dst.left, dstH = dst.bottom - dst.top;
   const int srcW = srcRect.right - srcRect.left, srcH = srcRect.bottom - srcRect.top;
-  const int bpp = pixels_.BytesPerPixel();
-  const PixelFormat format = pixels_.Format();
+  const auto bpp = static_cast<size_t>(pixels_.BytesPerPixel());
+  const auto width = static_cast<size_t>(visible.right - visible.left);
+  // The source column of each visible column; a blit of the same width
+  // reads them side by side and is copied row by row at once.
+  const bool sameWidth = srcW == dstW;
+  thread_local std::vector<uint8_t> gathered;
+  thread_local std::vector<int> columns;
+  columns.clear();
+  if (!sameWidth)
+    for (int x = visible.left; x < visible.right; ++x) columns.push_back(srcRect.left + NearestSource(x - dst.left, dstW, srcW));
+  const uint32_t keyMask = KeyBits(pixels_.Format(), 0xFFFFFFFFu);
   for (int y = visible.top; y < visible.bottom; ++y) {
     const uint8_t* srcRow = src.Row(srcRect.top + NearestSource(y - dst.top, dstH, srcH));
-    uint8_t* out = pixels_.Row(y) + visible.left * bpp;
-    for (int x = visible.left; x < visible.right; ++x, out += bpp) {
-      const int sx = srcRect.left + NearestSource(x - dst.left, dstW, srcW);
-      const uint32_t value = LoadPixel(srcRow + sx * bpp, bpp);
-      if (keyed && KeyBits(format, value) == key) continue;
-      StorePixel(out, bpp, value);
+    const uint8_t* from = srcRow + static_cast<size_t>(srcRect.left + visible.left - dst.left) * bpp;
+    if (!sameWidth) {
+      gathered.resize(width * bpp);
+      GatherPixels(gathered.data(), srcRow, columns.data(), width, static_cast<int>(bpp));
+      from = gathered.data();
     }
+    uint8_t* out = pixels_.Row(y) + static_cast<size_t>(visible.left) * bpp;
+    if (keyed)
+      CopyKeyedRow(out, from, width, static_cast<int>(bpp), key, keyMask);
+    else
+      std::memmove(out, from, width * bpp);
   }
 }
 

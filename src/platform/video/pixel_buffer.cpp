@@ -1,6 +1,7 @@
 #include "platform/video/pixel_buffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -21,14 +22,18 @@ int cPixelBuffer::PitchFor(int width, PixelFormat format) {
 void cPixelBuffer::Fill(const RECT& rect, uint32_t raw) {
   const RECT r = IntersectRect(rect, Bounds());
   if (IsRectEmpty(r)) return;
-  const int bpp = BytesPerPixel();
-  for (int y = r.top; y < r.bottom; ++y) {
-    uint8_t* p = Row(y) + r.left * bpp;
-    if (bpp == 1) {
-      std::fill(p, p + (r.right - r.left), static_cast<uint8_t>(raw));
-      continue;
+  const auto width = static_cast<size_t>(r.right - r.left);
+  auto fillRows = [&](auto pixel) {
+    constexpr size_t kSize = sizeof pixel;
+    for (int y = r.top; y < r.bottom; ++y) {
+      uint8_t* p = Row(y) + static_cast<size_t>(r.left) * kSize;
+      for (size_t x = 0; x < width; ++x) std::memcpy(p + x * kSize, &pixel, kSize);
     }
-    for (int x = r.left; x < r.right; ++x, p += bpp) StorePixel(p, bpp, raw);
+  };
+  switch (BytesPerPixel()) {
+    case 1: fillRows(static_cast<uint8_t>(raw)); break;
+    case 2: fillRows(static_cast<uint16_t>(raw)); break;
+    default: fillRows(raw); break;
   }
 }
 

@@ -111,3 +111,18 @@ inline void StorePixel(uint8_t* p, int bytes, uint32_t value) {
     std::memcpy(p, &value, 4);
   }
 }
+
+// Copies the pixels at `columns` of a row, n of them, side by side into
+// `out` (pixels of 1, 2 or 4 bytes).
+inline void GatherPixels(uint8_t* out, const uint8_t* row, const int* columns, size_t n, int bytes) {
+  auto gather = [&](auto pixel) {
+    constexpr size_t kSize = sizeof pixel;
+    for (size_t k = 0; k < n; ++k) std::memcpy(out + k * kSize, row + static_cast<size_t>(columns[k]) * kSize, kSize);
+  };
+  if (bytes == 1)
+    gather(uint8_t{});
+  else if (bytes == 2)
+    gather(uint16_t{});
+  else
+    gather(uint32_t{});
+}

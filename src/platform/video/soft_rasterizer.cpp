@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -16,11 +18,19 @@ struct cFixedPoint {
   int64_t y = 0;
 };
 
+// v rounded to the nearest integer, halves away from zero (as llround), for
+// |v| < 2^52, without a call into the maths library.
+int64_t RoundHalfAway(double v) {
+  const auto t = static_cast<int64_t>(v);
+  const double fraction = v - static_cast<double>(t);  // exact
+  return fraction >= 0.5 ? t + 1 : fraction <= -0.5 ? t - 1 : t;
+}
+
 bool Snap(const cTLVertex& v, cFixedPoint& out) {
   if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::fabs(v.x) > kGuardBand || std::fabs(v.y) > kGuardBand)
     return false;
-  out.x = std::llround(static_cast<double>(v.x) * kSubPixels);
-  out.y = std::llround(static_cast<double>(v.y) * kSubPixels);
+  out.x = RoundHalfAway(static_cast<double>(v.x) * kSubPixels);
+  out.y = RoundHalfAway(static_cast<double>(v.y) * kSubPixels);
   return true;
 }
 
@@ -39,14 +49,29 @@ bool IsTopLeft(const cFixedPoint& a, const cFixedPoint& b) {
 
 bool Covers(int64_t edge, bool topLeft) { return edge > 0 || (edge == 0 && topLeft); }
 
+// floor(v) for |v| < 2^62, without a call into the maths library.
+int64_t FloorToInt(double v) {
+  const auto t = static_cast<int64_t>(v);
+  return static_cast<double>(t) > v ? t - 1 : t;
+}
+
+// The texel a texture co-ordinate (already multiplied by the texture's
+// size) falls on, not yet wrapped; false for co-ordinates far off the
+// texture (and NaN).
+bool UnwrappedTexel(double scaled, int64_t& texel) {
+  if (!(std::fabs(scaled) <= 1e12)) return false;
+  texel = FloorToInt(scaled * kSubPixels + 0.5) >> 8;
+  return true;
+}
+
 // The texel a texture co-ordinate (already multiplied by the texture's size)
 // samples, wrapped into 0..size - 1.
 int TexelIndex(double scaled, int size) {
-  if (!std::isfinite(scaled) || std::fabs(scaled) > 1e12) return 0;
-  const int64_t snapped = static_cast<int64_t>(std::floor(scaled * kSubPixels + 0.5));
-  int64_t index = (snapped >> 8) % size;
-  if (index < 0) index += size;
-  return static_cast<int>(index);
+  int64_t texel;
+  if (!UnwrappedTexel(scaled, texel)) return 0;
+  if (texel >= 0 && texel < size) return static_cast<int>(texel);
+  const int64_t index = texel % size;
+  return static_cast<int>(index < 0 ? index + size : index);
 }
 
 uint32_t Channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
@@ -105,6 +130,11 @@ class cPixelPipeline {
     return Passes(s.colorOp, s.colorArg1, s.colorArg2, (diffuse & 0xFFFFFF) == 0xFFFFFF) &&
            Passes(s.alphaOp, s.alphaArg1, s.alphaArg2, (diffuse >> 24) == 255);
   }
+  // True when the texture decides the colour or the alpha of a pixel.
+  bool ReadsTexture() const {
+    const cTextureStage& s = state_.stage;
+    return Reads(s.colorOp, s.colorArg1, s.colorArg2) || Reads(s.alphaOp, s.alphaArg1, s.alphaArg2);
+  }
   // True when blending is source-alpha over the destination (or off).
   bool PlainBlend() const {
     return !state_.alphaBlend || (state_.srcBlend == D3DBLEND_SRCALPHA && state_.destBlend == D3DBLEND_INVSRCALPHA);
@@ -118,6 +148,13 @@ class cPixelPipeline {
     if (arg == D3DTA_TEXTURE) return texel;
     if (arg == D3DTA_TFACTOR) return state_.textureFactor;
     return diffuse;  // D3DTA_DIFFUSE, and D3DTA_CURRENT at the first stage
+  }
+
+  static bool Reads(DWORD op, DWORD arg1, DWORD arg2) {
+    if (op == D3DTOP_DISABLE) return false;
+    if (op == D3DTOP_SELECTARG1) return arg1 == D3DTA_TEXTURE;
+    if (op == D3DTOP_SELECTARG2) return arg2 == D3DTA_TEXTURE;
+    return arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE;
   }
 
   static bool Passes(DWORD op, DWORD arg1, DWORD arg2, bool diffuseIsOne) {
@@ -232,14 +269,326 @@ bool IsAxisAlignedQuad(const cTLVertex* v, const cFixedPoint* p) {
          v[0].diffuse == v[2].diffuse && v[0].diffuse == v[3].diffuse;
 }
 
-// Source texel of every covered column (or row) of a quad side from edge
-// e0 with co-ordinate t0 to edge e1 with t1.
+// The texels of n pixels of a quad side that all sample inside the texture
+// (see SampleAxis): the same computation as TexelIndex's without the wrap,
+// and with truncation for the floor of values known not to be negative.
+__attribute__((target_clones("avx2", "default"))) void SampleInside(int* out, int n, double t0, double firstOffset,
+                                                                     double slope, int size) {
+  for (int k = 0; k < n; ++k)
+    out[k] = static_cast<int>((t0 + (firstOffset + 256.0 * k) * slope) * size * kSubPixels + 0.5) >> 8;
+}
+
+// Source texel of every covered column (or row) first..end - 1 of a quad
+// side from edge e0 with co-ordinate t0 to edge e1 with t1 (edges in 1/256
+// pixel).
+//
+// Every step of the computation rounds monotonically, so the texel moves
+// monotonically along the side: when the first and the last pixel sample
+// inside the texture, every pixel between does too, and SampleInside gives
+// the same texels faster.
 void SampleAxis(std::vector<int>& out, int64_t first, int64_t end, int64_t e0, int64_t e1, double t0, double t1,
                 int size) {
-  out.clear();
+  const auto n = static_cast<int>(end - first);
+  out.resize(static_cast<size_t>(n));
   const double slope = (t1 - t0) / static_cast<double>(e1 - e0);
-  for (int64_t i = first; i < end; ++i)
-    out.push_back(TexelIndex((t0 + static_cast<double>(i * 256 - e0) * slope) * size, size));
+  const auto firstOffset = static_cast<double>(first * 256 - e0);
+  auto scaled = [&](int k) { return (t0 + (firstOffset + 256.0 * k) * slope) * size; };
+  int64_t a, b;
+  if (UnwrappedTexel(scaled(0), a) && UnwrappedTexel(scaled(n - 1), b) && a >= 0 && a < size && b >= 0 && b < size) {
+    SampleInside(out.data(), n, t0, firstOffset, slope, size);
+    return;
+  }
+  for (int k = 0; k < n; ++k) out[static_cast<size_t>(k)] = TexelIndex(scaled(k), size);
+}
+
+// ---- rows of texels that the stage hands on unchanged ----
+//
+// With source-alpha blending an opaque texel replaces the pixel, a
+// transparent one leaves it and any other is blended; without blending every
+// texel replaces its pixel. The kernels below take a row of texels in the
+// texture's format, do the opaque and transparent ones branch-free so that
+// the compiler vectorises them (for wider vector units too, chosen when the
+// program starts), and leave texels of partial alpha to the blender.
+
+// How such a row reaches the target.
+enum class eTexelRow { PerPixel, Blend32, Copy32, Blend1555, Copy1555, Blend1555To565, Copy1555To565 };
+
+eTexelRow TexelRowKind(PixelFormat texture, PixelFormat target, bool blend) {
+  if (texture == PixelFormat::A8R8G8B8 && (target == PixelFormat::X8R8G8B8 || target == PixelFormat::A8R8G8B8))
+    return blend ? eTexelRow::Blend32 : eTexelRow::Copy32;
+  if (texture == PixelFormat::A1R5G5B5 && target == PixelFormat::A1R5G5B5)
+    return blend ? eTexelRow::Blend1555 : eTexelRow::Copy1555;
+  if (texture == PixelFormat::A1R5G5B5 && target == PixelFormat::R5G6B5)
+    return blend ? eTexelRow::Blend1555To565 : eTexelRow::Copy1555To565;
+  return eTexelRow::PerPixel;
+}
+
+// A 1-5-5-5 texel (or a vector of them) turned in place into 5-6-5, as
+// widening to 8 bits and narrowing again gives it: red and blue keep their
+// fields, the 5 green bits g become g << 1 | g >> 4.
+template <typename T>
+constexpr void To565(T& t) {
+  t = static_cast<T>(((t << 1) & 0xFFC0) | ((t >> 4) & 0x20) | (t & 0x1F));
+}
+static_assert([] {
+  for (uint32_t t = 0; t < 0x10000; ++t) {
+    auto texel = static_cast<uint16_t>(t);
+    To565(texel);
+    if (texel != ArgbToPixel(PixelFormat::R5G6B5, PixelToArgb(PixelFormat::A1R5G5B5, t))) return false;
+  }
+  return true;
+}());
+
+// Rows of texels and of target pixels, each `width` wide. The kernels take
+// it by value: stores through byte pointers could alias a referenced copy,
+// which would keep the compiler from vectorising.
+struct cRows {
+  uint8_t* out;
+  ptrdiff_t outPitch;
+  const uint8_t* src;
+  ptrdiff_t srcPitch;
+  size_t width;
+  size_t count;
+};
+
+// Eight 32-bit or sixteen 16-bit pixels at once. Vectors are copied in and
+// out with memcpy, so pixels need no alignment, and are handed to helpers
+// by reference only.
+using u32x8 = uint32_t __attribute__((vector_size(32)));
+using u16x16 = uint16_t __attribute__((vector_size(32)));
+using i16x16 = int16_t __attribute__((vector_size(32)));
+
+// Calls vector(out, src) for each whole vector's worth of pixels of each
+// row, and pixel(out, src) for the pixels left at a row's end.
+template <size_t kBytes, typename Vector, typename Pixel>
+__attribute__((always_inline)) inline void ForEachPixel(const cRows& r, Vector vector, Pixel pixel) {
+  constexpr size_t kLanes = 32 / kBytes;
+  for (size_t y = 0; y < r.count; ++y) {
+    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
+    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
+    size_t i = 0;
+#pragma GCC unroll 4
+    for (; i + kLanes <= r.width; i += kLanes) vector(out + kBytes * i, src + kBytes * i);
+    for (; i < r.width; ++i) pixel(out + kBytes * i, src + kBytes * i);
+  }
+}
+
+// In place: all ones where a 1-5-5-5 texel's alpha bit is set, else 0.
+__attribute__((always_inline)) inline void AlphaBitMask(u16x16& t) {
+  t = reinterpret_cast<u16x16>(reinterpret_cast<i16x16>(t) >> 15);
+}
+
+// Opaque texels replace, transparent ones leave; true when a texel of
+// partial alpha was met (left for the blender). (alpha + 1) & 0xFE is 0 for
+// alpha 0 and 255 only.
+__attribute__((target_clones("avx2", "default"))) bool BlendRows32(const cRows r) {
+  u32x8 partial{};
+  uint32_t partialAtEnds = 0;
+  ForEachPixel<4>(
+      r,
+      [&](uint8_t* out, const uint8_t* src) {
+        u32x8 s, d;
+        std::memcpy(&s, src, sizeof s);
+        std::memcpy(&d, out, sizeof d);
+        const u32x8 alpha = s >> 24, take = reinterpret_cast<u32x8>(alpha == 255);
+        d = (s & take) | (d & ~take);
+        std::memcpy(out, &d, sizeof d);
+        partial |= (alpha + 1) & 0xFE;
+      },
+      [&](uint8_t* out, const uint8_t* src) {
+        const uint32_t s = LoadPixel(src, 4), alpha = s >> 24;
+        if (alpha == 255) StorePixel(out, 4, s);
+        partialAtEnds |= (alpha + 1) & 0xFE;
+      });
+  for (int lane = 0; lane < 8; ++lane) partialAtEnds |= partial[lane];
+  return partialAtEnds != 0;
+}
+
+__attribute__((target_clones("avx2", "default"))) void CopyRows32(const cRows r, uint32_t opaqueBits) {
+  ForEachPixel<4>(
+      r,
+      [&](uint8_t* out, const uint8_t* src) {
+        u32x8 s;
+        std::memcpy(&s, src, sizeof s);
+        s |= opaqueBits;
+        std::memcpy(out, &s, sizeof s);
+      },
+      [&](uint8_t* out, const uint8_t* src) { StorePixel(out, 4, LoadPixel(src, 4) | opaqueBits); });
+}
+
+// The alpha bit of a 1-5-5-5 texel decides alone. With `to565` the texel
+// is converted for a 5-6-5 target.
+template <bool kTo565>
+__attribute__((always_inline)) inline void BlendRows16(const cRows& r) {
+  ForEachPixel<2>(
+      r,
+      [](uint8_t* out, const uint8_t* src) {
+        u16x16 s, d;
+        std::memcpy(&s, src, sizeof s);
+        std::memcpy(&d, out, sizeof d);
+        u16x16 take = s;
+        AlphaBitMask(take);
+        if constexpr (kTo565) To565(s);
+        d = (s & take) | (d & ~take);
+        std::memcpy(out, &d, sizeof d);
+      },
+      [](uint8_t* out, const uint8_t* src) {
+        uint16_t s = static_cast<uint16_t>(LoadPixel(src, 2));
+        if (!(s & 0x8000)) return;
+        if constexpr (kTo565) To565(s);
+        StorePixel(out, 2, s);
+      });
+}
+
+__attribute__((target_clones("avx2", "default"))) void BlendRows1555(const cRows r) { BlendRows16<false>(r); }
+__attribute__((target_clones("avx2", "default"))) void BlendRows1555To565(const cRows r) { BlendRows16<true>(r); }
+
+__attribute__((target_clones("avx2", "default"))) void CopyRows1555To565(const cRows r) {
+  ForEachPixel<2>(
+      r,
+      [](uint8_t* out, const uint8_t* src) {
+        u16x16 s;
+        std::memcpy(&s, src, sizeof s);
+        To565(s);
+        std::memcpy(out, &s, sizeof s);
+      },
+      [](uint8_t* out, const uint8_t* src) {
+        uint16_t s = static_cast<uint16_t>(LoadPixel(src, 2));
+        To565(s);
+        StorePixel(out, 2, s);
+      });
+}
+
+// One colour of partial alpha a blended over 32-bit pixels, each channel
+// (alpha too) becoming (colour x a + pixel x (255 - a)) / 255, rounded;
+// opaqueBits are set in the pixels before and after, as X8R8G8B8 reads and
+// writes them.
+__attribute__((target_clones("avx2", "default"))) void BlendColourRows32(const cRows r, uint32_t color,
+                                                                          uint32_t opaqueBits) {
+  const uint32_t alpha = color >> 24, keep = 255 - alpha;
+  u32x8 colourTerms[4];
+  for (int c = 0; c < 4; ++c) colourTerms[c] = u32x8{} + ((color >> (8 * c)) & 0xFF) * alpha;
+  ForEachPixel<4>(
+      r,
+      [&](uint8_t* out, const uint8_t*) {
+        u32x8 d;
+        std::memcpy(&d, out, sizeof d);
+        d |= opaqueBits;
+        u32x8 blended = u32x8{} + opaqueBits;
+        for (int c = 0; c < 4; ++c) {
+          const u32x8 sum = colourTerms[c] + ((d >> (8 * c)) & 0xFF) * keep + 128;
+          blended |= ((sum + (sum >> 8)) >> 8) << (8 * c);
+        }
+        std::memcpy(out, &blended, sizeof blended);
+      },
+      [&](uint8_t* out, const uint8_t*) {
+        const uint32_t d = LoadPixel(out, 4) | opaqueBits;
+        uint32_t blended = opaqueBits;
+        for (int c = 0; c < 4; ++c)
+          blended |= Div255Round(((color >> (8 * c)) & 0xFF) * alpha + ((d >> (8 * c)) & 0xFF) * keep) << (8 * c);
+        StorePixel(out, 4, blended);
+      });
+}
+
+// Texels of partial alpha, which the 32-bit kernel leaves, blended.
+void BlendPartialTexels(const cRows& r, const cPixelPipeline& pipeline) {
+  for (size_t y = 0; y < r.count; ++y) {
+    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
+    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
+    for (size_t i = 0; i < r.width; ++i) {
+      const uint32_t s = LoadPixel(src + 4 * i, 4), alpha = s >> 24;
+      if (alpha != 0 && alpha != 255) pipeline.Write(out + 4 * i, s);
+    }
+  }
+}
+
+void DrawTexelRows(eTexelRow kind, const cRows& r, const cPixelPipeline& pipeline) {
+  switch (kind) {
+    case eTexelRow::Blend32:
+      if (BlendRows32(r)) BlendPartialTexels(r, pipeline);
+      return;
+    case eTexelRow::Copy32: CopyRows32(r, pipeline.Format() == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u); return;
+    case eTexelRow::Blend1555: BlendRows1555(r); return;
+    case eTexelRow::Copy1555:
+      for (size_t y = 0; y < r.count; ++y)
+        std::memmove(r.out + static_cast<ptrdiff_t>(y) * r.outPitch, r.src + static_cast<ptrdiff_t>(y) * r.srcPitch,
+                     2 * r.width);
+      return;
+    case eTexelRow::Blend1555To565: BlendRows1555To565(r); return;
+    case eTexelRow::Copy1555To565: CopyRows1555To565(r); return;
+    case eTexelRow::PerPixel: return;
+  }
+}
+
+// The covered part of a rectangle and the texel column and row of each of
+// its pixels.
+struct cQuadSpan {
+  int64_t left, right, top, bottom;
+  const std::vector<int>* columns;
+  const std::vector<int>* rows;
+  bool ConsecutiveColumns() const {
+    for (size_t k = 1; k < columns->size(); ++k)
+      if ((*columns)[k] != (*columns)[k - 1] + 1) return false;
+    return true;
+  }
+};
+
+// A rectangle of texels the stage hands on unchanged: runs of consecutive
+// texture rows go to a kernel at once; rows whose texels are not
+// consecutive (stretched or mirrored) are gathered first.
+void DrawTexelRect(cPixelBuffer& target, const cPixelBuffer& texture, const cPixelPipeline& pipeline, eTexelRow kind,
+                   const cQuadSpan& span) {
+  const std::vector<int>& rows = *span.rows;
+  const std::vector<int>& columns = *span.columns;
+  const auto texelBytes = static_cast<size_t>(texture.BytesPerPixel());
+  const bool consecutive = span.ConsecutiveColumns();
+  thread_local std::vector<uint8_t> gathered;
+  int gatheredRow = -1;
+  for (size_t y = 0; y < rows.size();) {
+    size_t count = 1;
+    if (consecutive)
+      while (y + count < rows.size() && rows[y + count] == rows[y] + static_cast<int>(count)) ++count;
+    const uint8_t* src = texture.Row(rows[y]) + static_cast<size_t>(columns.front()) * texelBytes;
+    if (!consecutive) {
+      if (rows[y] != gatheredRow) {
+        gathered.resize(columns.size() * texelBytes);
+        GatherPixels(gathered.data(), texture.Row(rows[y]), columns.data(), columns.size(), texture.BytesPerPixel());
+        gatheredRow = rows[y];
+      }
+      src = gathered.data();
+    }
+    const cRows run{target.Row(static_cast<int>(span.top + static_cast<int64_t>(y))) + span.left * pipeline.Bytes(),
+                    target.Pitch(), src, texture.Pitch(), columns.size(), count};
+    DrawTexelRows(kind, run, pipeline);
+    y += count;
+  }
+}
+
+// A rectangle whose colour does not depend on the texture (fills, fades):
+// every pixel gets the same colour.
+void DrawColourRect(cPixelBuffer& target, const cPixelPipeline& pipeline, uint32_t color, const cQuadSpan& span) {
+  const RECT rect{static_cast<int32_t>(span.left), static_cast<int32_t>(span.top), static_cast<int32_t>(span.right),
+                  static_cast<int32_t>(span.bottom)};
+  const uint32_t alpha = color >> 24;
+  if (!pipeline.BlendOn() || (pipeline.PlainBlend() && alpha == 255)) {
+    target.Fill(rect, ArgbToPixel(target.Format(), color));
+    return;
+  }
+  if (pipeline.PlainBlend() && alpha == 0) return;
+  const PixelFormat format = target.Format();
+  if (pipeline.PlainBlend() && (format == PixelFormat::X8R8G8B8 || format == PixelFormat::A8R8G8B8)) {
+    // The colour kernel reads no texels: the target rows stand in for them.
+    uint8_t* first = target.Row(rect.top) + span.left * 4;
+    const cRows rows{first, target.Pitch(), first, target.Pitch(), static_cast<size_t>(span.right - span.left),
+                     static_cast<size_t>(span.bottom - span.top)};
+    BlendColourRows32(rows, color, format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u);
+    return;
+  }
+  const int bytes = pipeline.Bytes();
+  for (int64_t y = span.top; y < span.bottom; ++y) {
+    uint8_t* out = target.Row(static_cast<int>(y)) + span.left * bytes;
+    for (int64_t x = span.left; x < span.right; ++x, out += bytes) pipeline.Write(out, color);
+  }
 }
 
 void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterState& state, const cTLVertex* v,
@@ -253,32 +602,30 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
   const int64_t bottom = std::min<int64_t>(CeilDiv256(std::max(p[0].y, p[1].y)), target.Height());
   if (left >= right || top >= bottom) return;
 
-  const cTexelFetch texels(texture);
+  const cPixelPipeline pipeline(state, target.Format());
+  const uint32_t diffuse = v[0].diffuse;
   thread_local std::vector<int> columns, rows;
+  const cQuadSpan span{left, right, top, bottom, &columns, &rows};
+  if (!pipeline.ReadsTexture()) {
+    DrawColourRect(target, pipeline, pipeline.Shade(0, diffuse), span);
+    return;
+  }
+  const cTexelFetch texels(texture);
   SampleAxis(columns, left, right, p[0].x, p[2].x, v[0].u, v[2].u, texels.Width());
   SampleAxis(rows, top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texels.Height());
-
-  const cPixelPipeline pipeline(state, target.Format());
+  if (texture != nullptr && pipeline.PassesTexel(diffuse) && pipeline.PlainBlend()) {
+    const eTexelRow kind = TexelRowKind(texture->Format(), target.Format(), pipeline.BlendOn());
+    if (kind != eTexelRow::PerPixel) {
+      DrawTexelRect(target, *texture, pipeline, kind, span);
+      return;
+    }
+  }
   const int bytes = pipeline.Bytes();
-  const uint32_t diffuse = v[0].diffuse;
-  const bool passes = pipeline.PassesTexel(diffuse) && pipeline.PlainBlend();
   for (int64_t y = top; y < bottom; ++y) {
     const uint8_t* srcRow = texels.Row(rows[static_cast<size_t>(y - top)]);
     uint8_t* out = target.Row(static_cast<int>(y)) + left * bytes;
-    for (size_t k = 0; k < columns.size(); ++k, out += bytes) {
-      const uint32_t texel = texels.At(srcRow, columns[k]);
-      if (!passes) {
-        pipeline.Write(out, pipeline.Shade(texel, diffuse));
-        continue;
-      }
-      // Source-alpha blending of a texel as it is: opaque texels replace the
-      // pixel, transparent ones leave it.
-      const uint32_t alpha = texel >> 24;
-      if (!pipeline.BlendOn() || alpha == 255)
-        StorePixel(out, bytes, ArgbToPixel(pipeline.Format(), texel));
-      else if (alpha != 0)
-        pipeline.Write(out, texel);
-    }
+    for (size_t k = 0; k < columns.size(); ++k, out += bytes)
+      pipeline.Write(out, pipeline.Shade(texels.At(srcRow, columns[k]), diffuse));
   }
 }
 

@@ -137,6 +137,61 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePath) {
   }
 }
 
+// The rectangle path's row kernels against the triangle path, for every
+// pair of texture and target formats the library draws with: textures of
+// mixed alpha (transparent, partial, opaque texels), with and without
+// blending, texels consecutive, stretched and mirrored; and rectangles of
+// one colour.
+TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
+  struct Formats {
+    PixelFormat texture, target;
+  };
+  const std::vector<Formats> formats = {{PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8},
+                                        {PixelFormat::A8R8G8B8, PixelFormat::A8R8G8B8},
+                                        {PixelFormat::A1R5G5B5, PixelFormat::A1R5G5B5},
+                                        {PixelFormat::A1R5G5B5, PixelFormat::R5G6B5}};
+  struct Rect {
+    const char* name;
+    float sx, sw;
+    bool textured;
+    D3DCOLOR diffuse;
+  };
+  const std::vector<Rect> rects = {{"consecutive", 3, 20, true, 0xFFFFFFFF},
+                                   {"stretched", 0, 9, true, 0xFFFFFFFF},
+                                   {"mirrored", 23, -20, true, 0xFFFFFFFF},
+                                   {"opaque colour", 0, 1, false, 0xFF336699},
+                                   {"half colour", 0, 1, false, 0x80336699},
+                                   {"clear colour", 0, 1, false, 0x00336699}};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 214013 + 2531011; };
+  for (const Formats& f : formats) {
+    cPixelBuffer texture(24, 4, f.texture);
+    const uint32_t alphas[3] = {0, 0x4D, 0xFF};
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 24; ++x) texture.SetPixel(x, y, ArgbToPixel(f.texture, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
+    for (const Rect& r : rects) {
+      for (const bool blend : {true, false}) {
+        SCOPED_TRACE(std::string(r.name) + (blend ? " blended" : " copied") + " format " +
+                     std::to_string(static_cast<int>(f.texture)) + " onto " + std::to_string(static_cast<int>(f.target)));
+        cPixelBuffer fast(24, 3, f.target), general(24, 3, f.target);
+        for (int y = 0; y < 3; ++y)
+          for (int x = 0; x < 24; ++x) {
+            const uint32_t raw = ArgbToPixel(f.target, next() | 0xFF000000u);
+            fast.SetPixel(x, y, raw);
+            general.SetPixel(x, y, raw);
+          }
+        const cRasterState state = r.textured ? LibraryState() : ColourState(blend);
+        cRasterState drawn = state;
+        drawn.alphaBlend = blend;
+        const auto quad = Quad(1, 0, 20, 3, r.sx, 0, r.sw, 3, &texture, r.diffuse);
+        DrawTriangleStrip(fast, &texture, drawn, quad.data(), 4);
+        DrawTriangleStripGeneral(general, &texture, drawn, quad.data(), 4);
+        EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 24, 3));
+      }
+    }
+  }
+}
+
 TEST(SoftRasterizerTest, StageOperationsOnTextureDiffuseAndFactor) {
   const uint32_t texel = 0x80C08040, diffuse = 0x40804020, factor = 0x60FF0000;
   struct Case {
