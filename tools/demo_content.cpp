@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "data/command_kinds.h"
+#include "data/data_paths.h"
+#include "data/stage_settings.h"
 #include "demo_media.h"
 #include "demo_palette.h"
+#include "support/report_log.h"
 
 namespace demo {
 namespace {
@@ -331,15 +334,185 @@ cItemDef Item(const char* name, int16_t graphic, int16_t sound, std::vector<cFlo
   return item;
 }
 
-// ---- Stages and world map --------------------------------------------------------------
+// ---- Stages ----------------------------------------------------------------------------
 
-// The stages, in the order of play. Their files will hold the placed
-// blocks, characters and items of the common palette above.
-constexpr DemoStage kStages[] = {
-    {"はじめての草原", "data\\stg4\\stage1.stg4_000", 1, 0},
-    {"レンガの丘", "data\\stg4\\stage2.stg4_000", 2, 0},
-    {"トゲの谷", "data\\stg4\\stage3.stg4_000", 3, 2},  // the last: back to the title
+// Stage layouts, one character per block: ' ' nothing, '#' dirt, '=' grass,
+// 'B' bricks, '^' spikes; '@' the hero, 'w' a walking enemy, 'W' the stage
+// palette's runner, 's' a shooting enemy; 'o' a coin, '+' an extra life,
+// 'F' the goal. Characters and items stand in the cell above the ground.
+// The hero jumps three blocks high and about three blocks far, so every
+// ledge is at most two blocks up and every spike pit two blocks wide.
+constexpr std::string_view kStage1Rows[] = {
+    "                                                                        ",
+    "                                                                        ",
+    "                                                                        ",
+    "                                                                        ",
+    "                                                                        ",
+    "                                                                        ",
+    "                                                                        ",
+    "                                                                        ",
+    "                                  ooo                                   ",
+    "                                 BBBBB                  +               ",
+    "              ooo                                      BBB              ",
+    "             BBBBB             B              B                         ",
+    "  @    o o o        w          B o o o o o ow B     BB    o o       F   ",
+    "========================  ====================================  ========",
+    "########################^^####################################^^########",
 };
+
+constexpr std::string_view kStage2Rows[] = {
+    "                                                                                    ",
+    "                                                                                    ",
+    "                                                                                    ",
+    "                                                                                    ",
+    "                                                                                    ",
+    "                                                                                    ",
+    "                                                                                    ",
+    "                                                                 +                  ",
+    "                                              ooo               BBB                 ",
+    "               o                    s        BBBBB                                  ",
+    "              BBB                 BBBBB                      BB                     ",
+    "             BBBBB         B     BBBBBBB   B         B                              ",
+    "  @   o o   BBBBBBB   w    B    BBBBBBBBB  B o o ow  B    BB          s  o o o  F   ",
+    "====================================================================================",
+    "####################################################################################",
+};
+
+constexpr std::string_view kStage3Rows[] = {
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                                                                                ",
+    "                                      ooo                                        +              ",
+    "                                     BBBBB                                      BBB             ",
+    "       ooo                                                               o o o                  ",
+    "      BBBBB                        B                       BBB          BBBBBBB                 ",
+    "  @                s      o o  W   B      o o W   B      s BBB       w               W       F  ",
+    "=============  ========  =============  ============  ==========  ======================  ======",
+    "#############^^########^^#############^^############^^##########^^######################^^######",
+};
+
+// The stages, in the order of play.
+constexpr DemoStage kStages[] = {
+    {"はじめての草原", "data\\stg4\\stage1.stg4_000", 1, 0, kStage1Rows},
+    {"レンガの丘", "data\\stg4\\stage2.stg4_000", 2, 0, kStage2Rows},
+    {"トゲの谷", "data\\stg4\\stage3.stg4_000", 3, 2, kStage3Rows},  // the last: back to the title
+};
+
+enum class PlacedKind { kBlock, kChara, kItem };
+
+// What a layout character places: the palette (kRefCommon or kRefStage) and
+// the entry in its list of the kind.
+struct LayoutSymbol {
+  char symbol;
+  PlacedKind kind;
+  int8_t source;
+  int16_t index;
+};
+
+constexpr char kEmptySymbol = ' ';
+constexpr LayoutSymbol kLayoutSymbols[] = {
+    {'#', PlacedKind::kBlock, kRefCommon, kBlockDirt},
+    {'=', PlacedKind::kBlock, kRefCommon, kBlockGrass},
+    {'B', PlacedKind::kBlock, kRefCommon, kBlockBrick},
+    {'^', PlacedKind::kBlock, kRefCommon, kBlockSpikes},
+    {'@', PlacedKind::kChara, kRefCommon, kCharaHero},
+    {'w', PlacedKind::kChara, kRefCommon, kCharaWalker},
+    {'W', PlacedKind::kChara, kRefStage, kStageCharaRunner},
+    {'s', PlacedKind::kChara, kRefCommon, kCharaShooter},
+    {'o', PlacedKind::kItem, kRefCommon, kItemCoin},
+    {'+', PlacedKind::kItem, kRefCommon, kItemOneUp},
+    {'F', PlacedKind::kItem, kRefCommon, kItemGoal},
+};
+
+// Property groups of a character definition that the runner sets itself.
+constexpr size_t kCharaGroupName = 0;
+constexpr size_t kCharaGroupScore = 34;
+constexpr size_t kCharaGroupFlows = 36;
+
+// Throws std::logic_error for a symbol the legend lacks, a fault of the
+// layouts above.
+const LayoutSymbol& SymbolOf(char symbol) {
+  for (const LayoutSymbol& entry : kLayoutSymbols)
+    if (entry.symbol == symbol) return entry;
+  throw std::logic_error("a stage layout uses a symbol its legend lacks");
+}
+
+// Makes `def` take every property group from entry `index` of palette
+// `source`.
+template <typename Def>
+void InheritAllFrom(Def& def, int8_t source, int16_t index) {
+  def.inheritSource = source;
+  def.inheritIndex = index;
+  std::fill(def.inheritFlags.begin(), def.inheritFlags.end(), int8_t{1});
+}
+
+// The walker of the common palette, running and worth more.
+cCharaDef Runner(const cCommonPalette& common) {
+  cCharaDef runner = common.CharaDefs[kCharaWalker];
+  InheritAllFrom(runner, kRefCommon, kCharaWalker);
+  runner.name = "走る敵";
+  runner.score = kRunnerScore;
+  runner.flows = {AlwaysFlow({WalkAndTurn(20, 10)})};  // twice the walker's pace
+  for (size_t group : {kCharaGroupName, kCharaGroupScore, kCharaGroupFlows}) runner.inheritFlags[group] = 0;
+  return runner;
+}
+
+// A copy of the palette entry `symbol` names, at block (column, row).
+template <typename Def>
+Def PlacedCopy(const PaletteSources& palettes, const LayoutSymbol& symbol, int16_t column, int16_t row) {
+  Def placed = palettes.Of(symbol.source)->List<Def>()[symbol.index];
+  InheritAllFrom(placed, symbol.source, symbol.index);
+  placed.posX = column;
+  placed.posY = row;
+  return placed;
+}
+
+void Place(cStage& stage, const PaletteSources& palettes, char symbol, int16_t column, int16_t row) {
+  if (symbol == kEmptySymbol) return;
+  const LayoutSymbol& entry = SymbolOf(symbol);
+  switch (entry.kind) {
+    case PlacedKind::kBlock:
+      stage.PlacedBlocks.push_back(PlacedCopy<cBlockDef>(palettes, entry, column, row));
+      break;
+    case PlacedKind::kChara:
+      stage.PlacedCharas.push_back(PlacedCopy<cCharaDef>(palettes, entry, column, row));
+      stage.PlacedCharas.back().carriedItem = kNoCarriedItem;
+      break;
+    case PlacedKind::kItem:
+      stage.PlacedItems.push_back(PlacedCopy<cItemDef>(palettes, entry, column, row));
+      break;
+  }
+}
+
+// Size, music, background, physics, time and banners.
+void ApplyStageSettings(cStage& stage, const DemoStage& spec) {
+  stage.Name = spec.name;
+  stage.Height = static_cast<int32_t>(spec.rows.size());
+  stage.Width = static_cast<int32_t>(spec.rows.front().size());
+  stage.PixelWidth = stage.Width * kBlockPixels;
+  stage.PixelHeight = stage.Height * kBlockPixels;
+  stage.StageBgm = kBgmStage;
+  stage.BgmLoop = 1;
+  stage.BgmKeep = 1;  // the same tune runs on from stage to stage
+  stage.HitLevel = kStageHitLevel;
+  stage.TimeLimitOn = 1;
+  stage.TimeLimit = kStageTimeLimit;
+  stage.TimeWarning = 30;  // the count sounds for the last 30 seconds
+  stage.ShowStageBanner = 1;
+  stage.HeroInvincibleFrames = kHeroInvincibleFrames;
+  cBackground& sky = stage.Backgrounds[0];
+  sky.ColorFill = 0;
+  sky.PictureFile = std::string(media::kSkyBackBmp);
+  sky.ScrollFactorX = 0.25;  // far behind: a quarter of the stage's scroll
+  sky.ScrollFactorY = 0;
+}
+
+// ---- World map ------------------------------------------------------------------------
 
 // The map, one character per cell: '~' sea, '^' mountains, 'T' forest,
 // '.' grass (none of them walkable), '=' road, 'H' a bridge; 'S' is the
@@ -420,6 +593,13 @@ cWorldMapPoint StagePoint(int32_t x, int32_t y, const DemoStage& stage) {
 std::span<const std::string_view> TitleMenuCaptionsLatin() { return kTitleMenuLatin; }
 
 std::span<const DemoStage> DemoStages() { return kStages; }
+
+std::string ChallengeStageFile(int number) {
+  std::string file;
+  FormatString(file, "%s%02d-1.%s_000", DataPathTable[DataPath::kChallengeStagePrefix].c_str(), number,
+               FileExtTable[FileExt::kStage].c_str());
+  return file;
+}
 
 cDatabase BuildDemoDatabase() {
   cDatabase database;
@@ -506,6 +686,21 @@ cWorldMap BuildDemoWorldMap() {
     }
   }
   return map;
+}
+
+cStage BuildDemoStage(const DemoStage& spec, const cCommonPalette& common) {
+  cStage stage;
+  ApplyStageSettings(stage, spec);
+  stage.CharaDefs.push_back(Runner(common));  // entry kStageCharaRunner
+  const PaletteSources palettes{&common, &stage};
+  for (int16_t row = 0; row < stage.Height; ++row) {
+    const std::string_view cells = spec.rows[static_cast<size_t>(row)];
+    if (cells.size() != static_cast<size_t>(stage.Width))
+      throw std::logic_error("the rows of a stage layout differ in width");
+    for (int16_t column = 0; column < stage.Width; ++column)
+      Place(stage, palettes, cells[static_cast<size_t>(column)], column, row);
+  }
+  return stage;
 }
 
 }  // namespace demo

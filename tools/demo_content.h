@@ -11,10 +11,12 @@
 // its sheet, and which entry of each database and palette list is what.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "data/common_palette.h"
 #include "data/database.h"
+#include "data/stage.h"
 #include "data/system_data.h"
 #include "data/world_map.h"
 
@@ -85,16 +87,34 @@ constexpr int32_t kCoinScore = 10;
 // ---- Stages -------------------------------------------------------------------------
 
 // One stage of the game: its name, its file (the newest numbered file of a
-// stage base name), where the world map offers it and the clear flag it
-// sets. The stage files themselves are written here once the stage record
-// (cStage) exists; until then the world map names stages not on disk.
+// stage base name), where the world map offers it, the clear flag it sets,
+// and its layout: one text row per block row from the top, one character
+// per block (the legend is in demo_content.cpp).
 struct DemoStage {
   const char* name;
   const char* file;
   int32_t clearFlag;
   int32_t afterClear;  // what clearing it does next in story mode (cWorldMapStage)
+  std::span<const std::string_view> rows;
 };
 std::span<const DemoStage> DemoStages();
+
+// Entries of every stage's own palette: a walker that runs, a definition
+// that inherits from the common palette's walker all but its name, score
+// and flows.
+enum DemoStageChara : int16_t { kStageCharaRunner = 1 };
+constexpr int32_t kRunnerScore = 200;
+
+// Settings every stage shares: the hit level (4 physics sub-steps a frame,
+// a speed limit of 24 pixels a frame), the time limit in seconds and the
+// frames the hero is invincible after a hit.
+constexpr int32_t kStageHitLevel = 4;
+constexpr int32_t kStageTimeLimit = 300;
+constexpr int32_t kHeroInvincibleFrames = 90;
+
+// Challenge mode plays the stages one by one: challenge n (from 1) is
+// DemoStages()[n - 1] again, in the file the challenge select looks for.
+std::string ChallengeStageFile(int number);
 
 // ---- The project's data files ----------------------------------------------------
 
@@ -102,5 +122,12 @@ cDatabase BuildDemoDatabase();
 cSystemData BuildDemoSystemData();
 cCommonPalette BuildDemoCommonPalette();
 cWorldMap BuildDemoWorldMap();
+
+// The stage file of `stage`: the shared settings, the sky background, the
+// stage music, the stage palette and what its layout places. Every placed
+// block, character and item is a copy of the palette entry it stands for
+// and inherits every property group from it, so the game builds it from
+// that entry; `common` is the common palette as saved.
+cStage BuildDemoStage(const DemoStage& stage, const cCommonPalette& common);
 
 }  // namespace demo

@@ -59,6 +59,19 @@ bool CreateFolders() {
 
 bool SaveAt(cRecord& record, int path) { return SaveFile(record, DataPathTable[path].c_str()); }
 
+// Each stage twice: where the world map finds it and where the challenge
+// select does. Placed objects and the stage palette name entries of the
+// common palette, which validation counts.
+bool WriteStages(const cCommonPalette& commonPalette) {
+  LoadContext.commonPalette = commonPalette.Sizes();
+  int challenge = 0;
+  for (const DemoStage& spec : DemoStages()) {
+    cStage stage = BuildDemoStage(spec, commonPalette);
+    if (!SaveFile(stage, spec.file) || !SaveFile(stage, ChallengeStageFile(++challenge).c_str())) return false;
+  }
+  return true;
+}
+
 // The data files, in the order start-up loads them. Every record validates
 // against the databases' sizes while it is saved, as it will while it loads.
 bool WriteDataFiles() {
@@ -70,10 +83,8 @@ bool WriteDataFiles() {
   system.Normalize(LoadContext.bgmCount);
   cWorldMap worldMap = BuildDemoWorldMap();
   cCommonPalette commonPalette = BuildDemoCommonPalette();
-  // The stage files of DemoStages() are saved here too once the stage record
-  // exists, after the common palette their definitions come from.
   return SaveAt(system, DataPath::kSystemDat) && SaveAt(worldMap, DataPath::kWorldMap) &&
-         SaveAt(commonPalette, DataPath::kCommonPalette);
+         SaveAt(commonPalette, DataPath::kCommonPalette) && WriteStages(commonPalette);
 }
 
 }  // namespace

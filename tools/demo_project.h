@@ -9,11 +9,12 @@ namespace demo {
 
 // Writes the project into `folder` (created when missing; files already
 // there are overwritten): data\System.dat, the ten databases, the common
-// palette, the world map, an empty user_data folder and every picture,
-// sound and tune the data names. The current directory is the project
-// folder while it writes and is restored afterwards, as is LoadContext,
-// which validation reads while the files are saved. False when a folder or
-// a file cannot be written; what was written before stays.
+// palette, the world map, the stage files of the story and the challenges,
+// an empty user_data folder and every picture, sound and tune the data
+// names. The current directory is the project folder while it writes and
+// is restored afterwards, as is LoadContext, which validation reads while
+// the files are saved. False when a folder or a file cannot be written;
+// what was written before stays.
 bool WriteDemoProject(const std::filesystem::path& folder);
 
 }  // namespace demo

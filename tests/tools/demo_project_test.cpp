@@ -22,14 +22,18 @@
 #include "data/data_paths.h"
 #include "data/database.h"
 #include "data/load_context.h"
+#include "data/stage.h"
+#include "data/stage_loader.h"
 #include "data/system_data.h"
 #include "data/world_map.h"
 #include "demo_content.h"
 #include "demo_media.h"
 #include "demo_palette.h"
 #include "platform/host_path.h"
+#include "platform/message_box.h"
 #include "platform/video/bmp_reader.h"
 #include "project_dir.h"
+#include "support/report_log.h"
 
 namespace {
 
@@ -243,6 +247,167 @@ TEST_F(DemoProjectTest, WorldMapLeadsFromTheStartThroughEveryStageInTurn) {
       EXPECT_FALSE(Reachable(map, from, stageCells[i], earlierUncleared)) << "stage " << i + 1;
     }
     uncleared.erase(demo::DemoStages()[i].file);
+  }
+}
+
+// ---- Stages ------------------------------------------------------------------------
+
+// The stages loaded for play, after the common palette that their placed
+// objects inherit from. The stages of play and the stage palette of play
+// come back afterwards.
+class DemoStageTest : public DemoProjectTest {
+ protected:
+  DemoStageTest() : savedStage_(Stage), savedPlayStage_(PlayStage), savedStagePalette_(PlayStagePalette) {
+    ResetRecordedMessageBoxes();
+  }
+  ~DemoStageTest() override {
+    Stage = savedStage_;
+    PlayStage = savedPlayStage_;
+    PlayStagePalette = savedStagePalette_;
+  }
+
+  void SetUp() override {
+    DemoProjectTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(LoadCommonPalette(PathOf(DataPath::kCommonPalette)));
+  }
+
+  // Loads the newest numbered file of `name` as the world map and the
+  // challenge select do; no box and no close request on the way.
+  static bool LoadForPlay(const std::string& name) {
+    const bool loaded = LoadStageForPlay(name.c_str(), true, &PlayStage);
+    EXPECT_TRUE(RecordedMessageBoxes().empty()) << name;
+    EXPECT_EQ(CloseRequestCount(), 0) << name;
+    return loaded;
+  }
+
+ private:
+  testutil::MainWindowStandIn mainWindow_;
+  cStage savedStage_;
+  cStage savedPlayStage_;
+  const cDefPalette* savedStagePalette_;
+};
+
+// What a layout places, counted from its characters by the legend of the
+// layouts: blocks, characters, items, and the hero's cell.
+struct LayoutCounts {
+  size_t blocks = 0;
+  size_t charas = 0;
+  size_t items = 0;
+  std::vector<MapCell> heroes;
+};
+
+LayoutCounts CountLayout(std::span<const std::string_view> rows) {
+  constexpr std::string_view kBlocks = "#=B^", kCharas = "@wWs", kItems = "o+F";
+  LayoutCounts counts;
+  for (size_t y = 0; y < rows.size(); ++y) {
+    for (size_t x = 0; x < rows[y].size(); ++x) {
+      const char symbol = rows[y][x];
+      counts.blocks += kBlocks.find(symbol) != std::string_view::npos;
+      counts.charas += kCharas.find(symbol) != std::string_view::npos;
+      counts.items += kItems.find(symbol) != std::string_view::npos;
+      if (symbol == '@') counts.heroes.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+    }
+  }
+  return counts;
+}
+
+// Every placed object found its palette entry while it loaded: it kept
+// the reference and holds the entry's values.
+template <typename Def>
+void ExpectEachFoundItsEntry(const cCheckedVector<Def>& placed, const cStage& stage) {
+  for (const Def& def : placed) {
+    ASSERT_NE(def.inheritIndex, 0) << def.name;
+    const Def* entry = FindDef<Def>(def.inheritSource, def.inheritIndex);
+    ASSERT_NE(entry, nullptr) << def.name << " " << int{def.inheritSource} << " " << def.inheritIndex;
+    EXPECT_EQ(def.name, entry->name);
+    EXPECT_EQ(def.graphicNo, entry->graphicNo) << def.name;
+    EXPECT_NE(def.graphicNo, 0) << def.name;
+    for (int8_t flag : def.inheritFlags) EXPECT_EQ(flag, 1) << def.name;
+    EXPECT_GE(def.posX, 0);
+    EXPECT_LT(def.posX, stage.Width);
+    EXPECT_GE(def.posY, 0);
+    EXPECT_LT(def.posY, stage.Height);
+  }
+}
+
+TEST_F(DemoStageTest, EveryStageOfTheWorldMapLoadsForPlayAsItsLayoutSays) {
+  for (const demo::DemoStage& spec : demo::DemoStages()) {
+    SCOPED_TRACE(spec.file);
+    ASSERT_TRUE(LoadForPlay(spec.file));
+    EXPECT_EQ(Stage.FilePath, spec.file);
+    EXPECT_EQ(Stage.Name, spec.name);
+    ASSERT_EQ(Stage.Height, static_cast<int32_t>(spec.rows.size()));
+    ASSERT_EQ(Stage.Width, static_cast<int32_t>(spec.rows[0].size()));
+    EXPECT_EQ(Stage.PixelWidth, Stage.Width * 32);
+    EXPECT_EQ(Stage.PixelHeight, Stage.Height * 32);
+
+    const LayoutCounts counts = CountLayout(spec.rows);
+    EXPECT_EQ(Stage.PlacedBlocks.size(), counts.blocks);
+    EXPECT_EQ(Stage.PlacedCharas.size(), counts.charas);
+    EXPECT_EQ(Stage.PlacedItems.size(), counts.items);
+    ASSERT_EQ(counts.heroes.size(), 1u);
+    const cCharaDef& hero = Stage.PlacedCharas[Stage.FindHero()];
+    EXPECT_EQ(hero.posX, counts.heroes[0].x);
+    EXPECT_EQ(hero.posY, counts.heroes[0].y);
+    EXPECT_EQ(hero.flows.size(), CommonPalette.CharaDefs[demo::kCharaHero].flows.size());
+
+    ExpectEachFoundItsEntry(Stage.PlacedBlocks, Stage);
+    ExpectEachFoundItsEntry(Stage.PlacedCharas, Stage);
+    ExpectEachFoundItsEntry(Stage.PlacedItems, Stage);
+    for (const cCharaDef& chara : Stage.PlacedCharas)
+      EXPECT_EQ(chara.CarriedItemIndex(Stage.PlacedItems.size()), kNoCarriedItem) << chara.name;
+    const auto goals = std::count_if(Stage.PlacedItems.begin(), Stage.PlacedItems.end(), [](const cItemDef& item) {
+      return item.commands.size() == 1 && item.commands[0].kind == 2;  // "ステージクリア"
+    });
+    EXPECT_EQ(goals, 1);
+
+    EXPECT_EQ(Stage.StageBgm, demo::kBgmStage);
+    EXPECT_EQ(Stage.HitLevel, demo::kStageHitLevel);
+    EXPECT_EQ(Stage.SubStepsPerFrame, 4);  // derived again on load
+    EXPECT_EQ(Stage.TimeLimitOn, 1);
+    EXPECT_EQ(Stage.TimeLimit, demo::kStageTimeLimit);
+    EXPECT_EQ(Stage.HeroInvincibleFrames, demo::kHeroInvincibleFrames);
+    ASSERT_EQ(Stage.Backgrounds.size(), 1u);
+    EXPECT_EQ(Stage.Backgrounds[0].ColorFill, 0);
+    EXPECT_EQ(Stage.Backgrounds[0].PictureFile, std::string(demo::media::kSkyBackBmp));
+    EXPECT_TRUE(StoredPathExists(Stage.Backgrounds[0].PictureFile));
+  }
+}
+
+TEST_F(DemoStageTest, TheStagePaletteRunnerInheritsFromTheCommonWalker) {
+  const demo::DemoStage& valley = demo::DemoStages().back();
+  ASSERT_TRUE(LoadForPlay(valley.file));
+  const cCharaDef& walker = CommonPalette.CharaDefs[demo::kCharaWalker];
+  const cCharaDef& runner = Stage.CharaDefs[demo::kStageCharaRunner];
+  EXPECT_EQ(runner.inheritSource, 1);  // the common palette
+  EXPECT_EQ(runner.inheritIndex, demo::kCharaWalker);
+  EXPECT_EQ(runner.name, "走る敵");
+  EXPECT_EQ(runner.score, demo::kRunnerScore);
+  EXPECT_EQ(runner.graphicNo, walker.graphicNo);
+  EXPECT_EQ(runner.bodyPower, walker.bodyPower);
+  ASSERT_EQ(runner.flows.size(), 1u);
+  ASSERT_TRUE(runner.flows[0].commands.at(0).move);
+  EXPECT_GT(runner.flows[0].commands[0].move->speed, walker.flows.at(0).commands.at(0).move->speed);
+
+  const auto placed = std::find_if(Stage.PlacedCharas.begin(), Stage.PlacedCharas.end(),
+                                   [](const cCharaDef& chara) { return chara.inheritSource == 2; });
+  ASSERT_NE(placed, Stage.PlacedCharas.end()) << "no runner in " << valley.file;
+  EXPECT_EQ(placed->inheritIndex, demo::kStageCharaRunner);
+  EXPECT_EQ(placed->score, demo::kRunnerScore);
+}
+
+TEST_F(DemoStageTest, EveryChallengeTheSystemDataCountsLoadsUnderTheChallengeName) {
+  cSystemData system;
+  ASSERT_TRUE(LoadSystemData(system, PathOf(DataPath::kSystemDat), static_cast<uint32_t>(Database.BgmList.size())));
+  ASSERT_EQ(system.nChallengeStages, static_cast<int32_t>(demo::DemoStages().size()));
+  for (int32_t number = 1; number <= system.nChallengeStages; ++number) {
+    std::string name;
+    FormatString(name, "%s%02d-1.%s", DataPathTable[DataPath::kChallengeStagePrefix].c_str(), number,
+                 FileExtTable[FileExt::kStage].c_str());
+    ASSERT_TRUE(LoadForPlay(name)) << name;
+    EXPECT_EQ(Stage.Name, demo::DemoStages()[static_cast<size_t>(number - 1)].name);
+    EXPECT_TRUE(Stage.HasHero());
   }
 }
 
