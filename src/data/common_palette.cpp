@@ -5,8 +5,6 @@
 #include "data/data_file.h"
 #include "data/load_context.h"
 
-cCommonPalette CommonPalette;
-
 cCommonPalette::cCommonPalette() {
   BlockDefs.resize(1);
   CharaDefs.resize(1);

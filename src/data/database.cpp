@@ -8,10 +8,6 @@
 #include "data/load_context.h"
 #include "support/report_log.h"
 
-cDatabase Database;
-StepTable AnimeStepTable;
-StepTable EffectStepTable;
-
 namespace {
 
 // Loads the list at `path` over a copy of `list` and keeps it only when the

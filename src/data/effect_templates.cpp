@@ -5,11 +5,6 @@
 
 #include "data/database.h"
 
-cCheckedVector<cCharaEffect> CharaEffectFwd;
-cCheckedVector<cCharaEffect> CharaEffectRev;
-cCheckedVector<cScreenEffect> ScrEffectFwd;
-cCheckedVector<cScreenEffect> ScrEffectRev;
-
 namespace {
 
 // Runs are stepped once per frame; time is counted in tenths of a second.

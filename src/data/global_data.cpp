@@ -1,17 +1,56 @@
-// The long-lived data objects of the program, defined in one place so that
-// they are constructed in this order before the program starts and
-// destroyed in reverse order after it ends: the project's settings and
-// world map, then the player's progress and its snapshots and the save-slot
-// list.
+// The long-lived objects of the program. They are all defined here, in one
+// translation unit, because only there is the order of construction fixed:
+// they are built in the order below before the program starts and destroyed
+// in reverse order after it ends. None is created on first use or replaced
+// during the run; start-up and the scenes fill and empty them in place.
+//
+// The order, by what the objects hold: the window list and the main
+// window; the threads; the menu cursor and the players' input states; the
+// surfaces and picture descriptors of the drawing code, the fonts and the
+// picture tables; the sound table, the sound records and the music manager;
+// the project data (common palette, System.dat, databases and the tables
+// built from them); the replay recorders; the game objects in play (heroes,
+// block map, characters, items); the stage and its play copy; the world
+// map; the player's progress and its snapshots, the options, the save-slot
+// list and the rankings. An object of another part of the program is
+// defined here at its place in that order.
 
+#include "data/common_palette.h"
+#include "data/database.h"
+#include "data/effect_templates.h"
+#include "data/replay.h"
 #include "data/save_data.h"
 #include "data/save_slot.h"
+#include "data/stage.h"
 #include "data/system_data.h"
+#include "data/user_option.h"
 #include "data/world_map.h"
+#include "support/thread.h"
 
+cThread thGame;
+cThread thPause;
+cThread thRanking;
+cThread thLoad;
+
+cCommonPalette CommonPalette;
 cSystemData SystemData;
+cDatabase Database;
+StepTable AnimeStepTable;
+StepTable EffectStepTable;
+cCheckedVector<cCharaEffect> CharaEffectFwd;
+cCheckedVector<cScreenEffect> ScrEffectFwd;
+cCheckedVector<cCharaEffect> CharaEffectRev;
+cCheckedVector<cScreenEffect> ScrEffectRev;
+
+cReplay Replay;
+cReplay ReplayPrev;
+
+cStage Stage;
+cStage PlayStage;
 cWorldMap WorldMap;
+
 cSaveData SaveData;
 cSaveData SaveDataSnap;
 cSaveData SaveDataSnapPrev;
+cUserOption UserOption;
 cCheckedVector<cSaveSlot> SaveSlotList(kSaveSlotCount);

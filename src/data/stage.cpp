@@ -7,9 +7,6 @@
 #include "platform/messages.h"
 #include "support/report_log.h"
 
-cStage Stage;
-cStage PlayStage;
-
 namespace {
 
 // The int32 stored before each placed object; written as 0, read past.

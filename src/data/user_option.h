@@ -40,3 +40,6 @@ class cUserOption : public cRecord {
   // screen changes it only within 0..10.
   int32_t DirectSoundVolume() const;
 };
+
+// The player's options, loaded at start-up.
+extern cUserOption UserOption;

@@ -9,11 +9,6 @@ constexpr int kExitPolls = 200;
 constexpr int kMessageKeyDelay = 10;
 }  // namespace
 
-cThread thGame;
-cThread thPause;
-cThread thRanking;
-cThread thLoad;
-
 cThread::~cThread() { Exit(); }
 
 bool cThread::Create(ThreadRoutine routine, void* argument) {

@@ -1,0 +1,86 @@
+// What the long-lived objects hold before anything is loaded into them.
+// Other tests change them, so copies are taken once, before the first test
+// runs, by a test environment.
+
+#include <algorithm>
+#include <initializer_list>
+
+#include <gtest/gtest.h>
+
+#include "data/common_palette.h"
+#include "data/database.h"
+#include "data/replay.h"
+#include "data/save_data.h"
+#include "data/save_slot.h"
+#include "data/stage.h"
+#include "data/user_option.h"
+#include "data/world_map.h"
+
+namespace {
+
+struct StartState {
+  cCommonPalette commonPalette;
+  cDatabase database;
+  cReplay replay, replayPrev;
+  cStage stage, playStage;
+  cWorldMap worldMap;
+  cSaveData saveData, saveDataSnap, saveDataSnapPrev;
+  cUserOption userOption;
+  cCheckedVector<cSaveSlot> saveSlots;
+};
+
+StartState& AtStart() {
+  static StartState state;
+  return state;
+}
+
+class StartStateCopy : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    AtStart() = {CommonPalette, Database, Replay,       ReplayPrev,       Stage,      PlayStage,
+                 WorldMap,      SaveData, SaveDataSnap, SaveDataSnapPrev, UserOption, SaveSlotList};
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const kStartStateCopy =
+    ::testing::AddGlobalTestEnvironment(new StartStateCopy);
+
+TEST(GlobalDataTest, PlayerDataHoldsItsDefaultsBeforeAnyLoad) {
+  const StartState& start = AtStart();
+  for (const cSaveData* progress : {&start.saveData, &start.saveDataSnap, &start.saveDataSnapPrev}) {
+    EXPECT_EQ(progress->CommonVars.size(), 1001u);
+    EXPECT_EQ(progress->nSlot, -1);
+    EXPECT_EQ(progress->CarryCharas.size(), 1u);
+    EXPECT_EQ(progress->RankingName, "aaa");
+  }
+  EXPECT_EQ(start.userOption.SeVolume, 7);
+  EXPECT_EQ(start.userOption.bMusicOn, 1);
+  ASSERT_EQ(start.saveSlots.size(), 99u);
+  EXPECT_TRUE(std::ranges::none_of(start.saveSlots, [](const cSaveSlot& slot) { return slot.bSlotExists != 0; }));
+  for (const cReplay* replay : {&start.replay, &start.replayPrev}) {
+    EXPECT_EQ(replay->Seed, 0);
+    EXPECT_TRUE(replay->AValues.empty() && replay->BValues.empty() && replay->ARuns.empty() && replay->BRuns.empty());
+    EXPECT_EQ(replay->AIndex + replay->BIndex + replay->ACount + replay->BCount, 0);
+  }
+}
+
+TEST(GlobalDataTest, ProjectDataHoldsItsDefaultsBeforeAnyLoad) {
+  const StartState& start = AtStart();
+  for (const cDefPalette* palette :
+       std::initializer_list<const cDefPalette*>{&start.commonPalette, &start.stage, &start.playStage}) {
+    EXPECT_EQ(palette->BlockDefs.size(), 1u);
+    EXPECT_EQ(palette->CharaDefs.size(), 1u);
+    EXPECT_EQ(palette->ItemDefs.size(), 1u);
+  }
+  for (const cStage* stage : {&start.stage, &start.playStage}) {
+    EXPECT_EQ(stage->TimeLimit, 200);
+    EXPECT_EQ(stage->Backgrounds.size(), 1u);
+    EXPECT_TRUE(stage->PlacedCharas.empty());
+  }
+  EXPECT_EQ(start.worldMap.StartX, 9);
+  EXPECT_EQ(start.worldMap.StartY, 7);
+  EXPECT_FALSE(start.database.AnimeSetList.empty());
+  EXPECT_FALSE(start.database.BgmList.empty());
+}
+
+}  // namespace
