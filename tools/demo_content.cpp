@@ -490,10 +490,10 @@ void Place(cStage& stage, const PaletteSources& palettes, char symbol, int16_t c
 }
 
 // Size, music, background, physics, time and banners.
-void ApplyStageSettings(cStage& stage, const DemoStage& spec) {
-  stage.Name = spec.name;
-  stage.Height = static_cast<int32_t>(spec.rows.size());
-  stage.Width = static_cast<int32_t>(spec.rows.front().size());
+void ApplyStageSettings(cStage& stage, const DemoStage& demoStage) {
+  stage.Name = demoStage.name;
+  stage.Height = static_cast<int32_t>(demoStage.rows.size());
+  stage.Width = static_cast<int32_t>(demoStage.rows.front().size());
   stage.PixelWidth = stage.Width * kBlockPixels;
   stage.PixelHeight = stage.Height * kBlockPixels;
   stage.StageBgm = kBgmStage;
@@ -662,11 +662,11 @@ cWorldMap BuildDemoWorldMap() {
   map.WorldName = "ちいさなせかい";
   map.BackColor = kSea;
   map.Chips.clear();
-  for (const ChipSpec& spec : kChips) {
+  for (const ChipSpec& demoStage : kChips) {
     cWorldMapChip chip;
-    chip.ChipName = spec.name;
-    chip.ChipPicture = spec.picture;
-    chip.Blocked = spec.blocked;
+    chip.ChipName = demoStage.name;
+    chip.ChipPicture = demoStage.picture;
+    chip.Blocked = demoStage.blocked;
     map.Chips.push_back(chip);
   }
   const auto height = static_cast<int32_t>(std::size(kWorldMapRows));
@@ -688,13 +688,13 @@ cWorldMap BuildDemoWorldMap() {
   return map;
 }
 
-cStage BuildDemoStage(const DemoStage& spec, const cCommonPalette& common) {
+cStage BuildDemoStage(const DemoStage& demoStage, const cCommonPalette& common) {
   cStage stage;
-  ApplyStageSettings(stage, spec);
+  ApplyStageSettings(stage, demoStage);
   stage.CharaDefs.push_back(Runner(common));  // entry kStageCharaRunner
   const PaletteSources palettes{&common, &stage};
   for (int16_t row = 0; row < stage.Height; ++row) {
-    const std::string_view cells = spec.rows[static_cast<size_t>(row)];
+    const std::string_view cells = demoStage.rows[static_cast<size_t>(row)];
     if (cells.size() != static_cast<size_t>(stage.Width))
       throw std::logic_error("the rows of a stage layout differ in width");
     for (int16_t column = 0; column < stage.Width; ++column)

@@ -332,17 +332,17 @@ void ExpectEachFoundItsEntry(const cCheckedVector<Def>& placed, const cStage& st
 }
 
 TEST_F(DemoStageTest, EveryStageOfTheWorldMapLoadsForPlayAsItsLayoutSays) {
-  for (const demo::DemoStage& spec : demo::DemoStages()) {
-    SCOPED_TRACE(spec.file);
-    ASSERT_TRUE(LoadForPlay(spec.file));
-    EXPECT_EQ(Stage.FilePath, spec.file);
-    EXPECT_EQ(Stage.Name, spec.name);
-    ASSERT_EQ(Stage.Height, static_cast<int32_t>(spec.rows.size()));
-    ASSERT_EQ(Stage.Width, static_cast<int32_t>(spec.rows[0].size()));
+  for (const demo::DemoStage& demoStage : demo::DemoStages()) {
+    SCOPED_TRACE(demoStage.file);
+    ASSERT_TRUE(LoadForPlay(demoStage.file));
+    EXPECT_EQ(Stage.FilePath, demoStage.file);
+    EXPECT_EQ(Stage.Name, demoStage.name);
+    ASSERT_EQ(Stage.Height, static_cast<int32_t>(demoStage.rows.size()));
+    ASSERT_EQ(Stage.Width, static_cast<int32_t>(demoStage.rows[0].size()));
     EXPECT_EQ(Stage.PixelWidth, Stage.Width * 32);
     EXPECT_EQ(Stage.PixelHeight, Stage.Height * 32);
 
-    const LayoutCounts counts = CountLayout(spec.rows);
+    const LayoutCounts counts = CountLayout(demoStage.rows);
     EXPECT_EQ(Stage.PlacedBlocks.size(), counts.blocks);
     EXPECT_EQ(Stage.PlacedCharas.size(), counts.charas);
     EXPECT_EQ(Stage.PlacedItems.size(), counts.items);
