@@ -65,9 +65,9 @@ bool SaveAt(cRecord& record, int path) { return SaveFile(record, DataPathTable[p
 bool WriteStages(const cCommonPalette& commonPalette) {
   LoadContext.commonPalette = commonPalette.Sizes();
   int challenge = 0;
-  for (const DemoStage& spec : DemoStages()) {
-    cStage stage = BuildDemoStage(spec, commonPalette);
-    if (!SaveFile(stage, spec.file) || !SaveFile(stage, ChallengeStageFile(++challenge).c_str())) return false;
+  for (const DemoStage& demoStage : DemoStages()) {
+    cStage stage = BuildDemoStage(demoStage, commonPalette);
+    if (!SaveFile(stage, demoStage.file) || !SaveFile(stage, ChallengeStageFile(++challenge).c_str())) return false;
   }
   return true;
 }
