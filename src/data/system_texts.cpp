@@ -1,6 +1,8 @@
 #include "data/system_texts.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <limits>
 
 #include "support/text_format.h"
 
@@ -58,21 +60,24 @@ std::string cStatusItem::ValueText(int32_t value, bool unlimited) const {
   return text + (unlimited ? "-" : std::to_string(value));
 }
 
-int32_t StatusItemWidth(const cStatusItem& item, int index) {
+int64_t StatusItemWidth(const cStatusItem& item, int index) {
   if (item.bItemShown == 0) return 0;
-  const int32_t head = item.bItemIcon != 0 ? kStatusCharWidth : CountChars(item.ItemLabel.c_str()) * kStatusCharWidth;
-  return head + (IsGauge(index) ? kGaugeWidth : item.nItemDigits * kStatusCharWidth);
+  const int64_t head =
+      item.bItemIcon != 0 ? kStatusCharWidth : int64_t{CountChars(item.ItemLabel.c_str())} * kStatusCharWidth;
+  return head + (IsGauge(index) ? kGaugeWidth : int64_t{item.nItemDigits} * kStatusCharWidth);
 }
 
 int32_t StatusBarGap(const cCheckedVector<cStatusItem>& items) {
-  int32_t shown = 0;
-  int32_t widths = 0;
+  int64_t shown = 0;
+  int64_t widths = 0;
   int index = 0;
   for (const cStatusItem& item : items) {
     if (item.bItemShown != 0) ++shown;
     widths += StatusItemWidth(item, index++);
   }
-  return (kStatusBarWidth - widths) / (shown + 1);
+  const int64_t gap = (kStatusBarWidth - widths) / (shown + 1);
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(gap, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // ---- Ranking switches ------------------------------------------------------

@@ -83,11 +83,12 @@ class cStatusItem : public cRecord {
 
 // Pixels that status item `index` takes on the status bar: its icon (16) or
 // its label (16 per character), then 50 for a gauge or 16 per digit; 0 when
-// it is hidden.
-int32_t StatusItemWidth(const cStatusItem& item, int index);
+// it is hidden. In 64 bits: the digit count comes from System.dat unchecked.
+int64_t StatusItemWidth(const cStatusItem& item, int index);
 
 // The space before each shown item and after the last, spreading the shown
-// items evenly over the 638 pixels of the bar.
+// items evenly over the 638 pixels of the bar; items too wide for any bar
+// give a gap held within the int32 range.
 int32_t StatusBarGap(const cCheckedVector<cStatusItem>& items);
 
 // The ranking switches of one play mode.

@@ -1,5 +1,7 @@
 #include "data/system_texts.h"
 
+#include <limits>
+
 #include "data/byte_builder.h"
 #include "data/sjis_fingerprint.h"
 #include "test_util.h"
@@ -153,6 +155,19 @@ TEST(StatusItemTest, StatusBarSpacesShownItemsEvenly) {
   EXPECT_EQ(StatusItemWidth(items[kStatusHP], kStatusHP), 32 + 50);
   EXPECT_EQ(StatusItemWidth(items[kStatusLives], kStatusLives), 16 + 32);
   EXPECT_EQ(StatusBarGap(items), (638 - (80 + 82 + 66 + 48)) / 5);
+}
+
+// Digit counts come from System.dat unchecked: extreme ones must neither
+// overflow nor wrap the gap to the other sign.
+TEST(StatusItemTest, StatusBarTakesExtremeDigitCounts) {
+  cCheckedVector<cStatusItem> items = DefaultStatusItems();
+  items[kStatusScore].nItemDigits = std::numeric_limits<int32_t>::max();
+  items[kStatusLives].nItemDigits = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(StatusItemWidth(items[kStatusScore], kStatusScore), 16 + int64_t{16} * std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(StatusBarGap(items), std::numeric_limits<int32_t>::min());
+  items[kStatusScore].nItemDigits = std::numeric_limits<int32_t>::min();
+  items[kStatusLives].nItemDigits = std::numeric_limits<int32_t>::min();
+  EXPECT_EQ(StatusBarGap(items), std::numeric_limits<int32_t>::max());
 }
 
 TEST(RankingSetTest, ImageIsSwitchThenKindBytes) {
