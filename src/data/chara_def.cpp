@@ -25,11 +25,6 @@ bool IsEmptyFlow(const cFlow& flow) {
          flow.keyConditions.empty() && flow.commands.empty();
 }
 
-// An index beyond its database's `count` entries names the "none" entry 0.
-void ResetBeyond(int16_t& index, uint32_t count) {
-  if (!IndexBelow(index, count)) index = 0;
-}
-
 double CloneOffset(int32_t n, int16_t step, int16_t offset, int8_t mirror, int32_t direction) {
   const double value = static_cast<double>(n) * step + offset;
   return direction == 1 && mirror != 0 ? -value : value;

@@ -1,6 +1,5 @@
 #include "data/effect_records.h"
 
-
 #include "support/report_log.h"
 
 namespace {

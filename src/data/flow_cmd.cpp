@@ -341,8 +341,8 @@ void cFlowCmd::Upgrade(uint32_t version) {
 }
 
 void cFlowCmd::Validate() {
-  if (!IndexBelow(anime, LoadContext.animeCount)) anime = 0;
-  if (!IndexBelow(sound, LoadContext.soundCount)) sound = 0;
+  ResetBeyond(anime, LoadContext.animeCount);
+  ResetBeyond(sound, LoadContext.soundCount);
 
   const CmdKindInfo* info = FindCmdKind(set, kind);
   if (!info) {
@@ -367,7 +367,7 @@ void cFlowCmd::Validate() {
 void cFlowCmd::ValidateSword() {
   if (!shot) return;
   const std::vector<std::vector<int32_t>>& swords = LoadContext.swordFrameTimes;
-  if (!IndexBelow(shot->movement, static_cast<uint32_t>(swords.size()))) shot->movement = 0;
+  ResetBeyond(shot->movement, static_cast<uint32_t>(swords.size()));
   int16_t total = 0;
   if (!swords.empty()) {
     for (int32_t time : swords[static_cast<uint8_t>(shot->movement)]) {

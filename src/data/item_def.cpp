@@ -48,7 +48,7 @@ void cItemDef::Reset() {
 void cItemDef::Validate() {
   DropRefBeyond(inheritSource, inheritIndex, &PaletteSizes::items);
   if (giantFactor <= 0) giantFactor = 1;
-  if (!IndexBelow(sound, LoadContext.soundCount)) sound = 0;
+  ResetBeyond(sound, LoadContext.soundCount);
   for (cFlowCmd& command : commands) command.Validate();
 }
 

@@ -50,6 +50,12 @@ extern cLoadContext LoadContext;
 // of `count` entries.
 inline bool IndexBelow(int32_t index, uint32_t count) { return static_cast<uint32_t>(index) < count; }
 
+// An index that names none of `count` entries becomes the "none" entry 0.
+template <typename Index>
+void ResetBeyond(Index& index, uint32_t count) {
+  if (!IndexBelow(index, count)) index = 0;
+}
+
 // The sizes of the palette that a reference's source byte names:
 // `commonCode` the common palette, the next value the stage palette; null
 // for any other value.

@@ -104,7 +104,7 @@ void cEdShot::Upgrade(uint32_t version) {
 
 void cEdShot::Validate() {
   if (sizeFactor <= 0) sizeFactor = 1;
-  if (!IndexBelow(hitEffect, LoadContext.effectCount)) hitEffect = 0;
+  ResetBeyond(hitEffect, LoadContext.effectCount);
 }
 
 namespace {

@@ -414,7 +414,7 @@ void cStage::Normalize() {
   LowerTo(ScrollLimitTop, int64_t{Height} - 15);
   LowerTo(ScrollLimitBottom, int64_t{Height} - 1);
   SetHitLevel(HitLevel);
-  if (!IndexBelow(StageBgm, LoadContext.bgmCount)) StageBgm = 0;
+  ResetBeyond(StageBgm, LoadContext.bgmCount);
   PadLists();
   const PaletteInUse self(*this, kRefStage);
   ValidateEntries();

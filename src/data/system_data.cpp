@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/data_file.h"
+#include "data/load_context.h"
 
 namespace {
 
@@ -363,9 +364,7 @@ void cSystemData::Save(DataWriter& out) {
 }
 
 void cSystemData::Normalize(uint32_t bgmCount) {
-  // Read unsigned, a negative number is out of range as well.
-  for (int32_t& music : ScreenBgm)
-    if (static_cast<uint32_t>(music) >= bgmCount) music = 0;
+  for (int32_t& music : ScreenBgm) ResetBeyond(music, bgmCount);
 }
 
 int32_t cSystemData::StartLivesFor(int playMode) const {
