@@ -156,7 +156,7 @@ bool DrawSpriteRun(const cSpriteEntry* run, size_t n) {
     if (first.trans == 0 && first.lpSrc->lpDT->bColorKey) {
       const uint32_t color = DDKeyedCopyClearColor(first.lpDst);
       for (size_t i = 0; i < n; ++i) {
-        const D3DRECT rect{run[i].x, run[i].y, run[i].x + run[i].w, run[i].y + run[i].h};
+        const D3DRECT rect = DDDeviceRect(run[i].x, run[i].y, run[i].w, run[i].h);
         lpDevice->Clear(1, &rect, D3DCLEAR_TARGET, color, 1.0f, 0);
       }
     }

@@ -40,7 +40,7 @@ int32_t StretchQuad(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32
   if (!DDWriteQuad(lpSrc->lpDT->lpVB, quad)) return 0;
   if (!DDBeginScene() || !DDSetRenderTarget(0, lpDst)) return 0;
   if (trans == 0 && lpSrc->lpDT->bColorKey) {
-    const D3DRECT rect{x, y, x + w, y + h};
+    const D3DRECT rect = DDDeviceRect(x, y, w, h);
     lpDevice->Clear(1, &rect, D3DCLEAR_TARGET, DDKeyedCopyClearColor(lpDst), 1.0f, 0);
   }
   DDSetQuadStage(static_cast<DWORD>(lpDTCon->nColorOp), D3DTA_DIFFUSE, static_cast<DWORD>(lpDTCon->nAlphaOp),
@@ -161,7 +161,7 @@ void FillRenderTarget(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int3
   if (lpSD->lpDT->bColorKey && (DDColorBits == 16 || DDColorBits == 32) && color == transparent) {
     // A clear writes colour and alpha exactly, which a blended quad cannot.
     if (!DDBeginScene() || !DDSetRenderTarget(0, lpSD)) return;
-    const D3DRECT rect{x, y, x + w, y + h};
+    const D3DRECT rect = DDDeviceRect(x, y, w, h);
     lpDevice->Clear(1, &rect, D3DCLEAR_TARGET, color, 1.0f, 0);
     DDSetRenderTarget(0, lpDTCon->lpRenderTarget);
     return;
@@ -277,6 +277,13 @@ uint32_t DDKeyedCopyClearColor(const DDSURFACEDATA* lpDst) {
   const bool back = lpDst == &BackBuffer;
   if (DDColorBits == 32) return back ? lpDTCon->dwTransmitOpaque : lpDTCon->dwTransmit;
   return WidenTransparent16(back ? lpDTCon->wTransmitOpaque16 : lpDTCon->wTransmit_16);
+}
+
+D3DRECT DDDeviceRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  auto farEdge = [](int32_t start, int32_t size) {
+    return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(start) + size, INT32_MAX));
+  };
+  return D3DRECT{x, y, farEdge(x, w), farEdge(y, h)};
 }
 
 bool DDWriteQuad(IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad) {

@@ -83,6 +83,11 @@ void DDSetQuadStage(DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaAr
 // transparent one elsewhere.
 uint32_t DDKeyedCopyClearColor(const DDSURFACEDATA* lpDst);
 
+// The rectangle at (x, y) of w x h as a device rectangle; its right and
+// bottom edges stop at the largest co-ordinate, so that a rectangle far off
+// the target cannot overflow.
+D3DRECT DDDeviceRect(int32_t x, int32_t y, int32_t w, int32_t h);
+
 // Pixel access to a surface record for the length of one operation. Lock
 // resolves a mirror record to its source and, while the virtual back
 // buffer is on, BackBuffer to VirBackBuffer; a render target other than

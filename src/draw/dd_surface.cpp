@@ -300,9 +300,10 @@ int32_t CreateSurfaceFromFileDD(DDSURFACEDATA* lpSD, const char* szFile, int32_t
   return 0;
 }
 
-// Where picture position v lands: itself, or its mirror image inside its
-// cell of `cell` pixels.
-int32_t MirroredPosition(int32_t v, int32_t cell) { return cell != 0 ? cell * (v / cell + 1) - v % cell - 1 : v; }
+// Where picture position v lands: its mirror image inside its cell of
+// `cell` pixels, or itself for a cell of 0 or less (no mirroring: a negative
+// cell would land before the surface).
+int32_t MirroredPosition(int32_t v, int32_t cell) { return cell > 0 ? cell * (v / cell + 1) - v % cell - 1 : v; }
 
 // How one bitmap pixel becomes a surface pixel at the display depth.
 class cBitmapPixelSource {

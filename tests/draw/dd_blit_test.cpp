@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/dd_batch.h"
 #include "draw/draw_test_util.h"
 
 namespace {
@@ -256,6 +257,27 @@ TEST_F(DrawTest, CopyingAKeyedPictureClearsItsRectangleFirst) {
   DDClearD3D(&BackBuffer, 0xFF000000);
   DDBlt(&BackBuffer, 0, 0, 2, 1, &picture, 0, 0, 1);
   EXPECT_EQ(Memory(BackBuffer).Pixel(0, 0), 0xFF000000u);
+}
+
+// A stretched keyed copy whose far edge lies past the largest co-ordinate
+// clears and draws nothing, directly and in a sprite batch.
+TEST_F(DrawTest, KeyedCopiesAtTheLargestCoordinateLeaveTheTarget) {
+  ASSERT_TRUE(Start(Backend{"", true, 32, 1}));
+  lpDTCon->rgbTransmit = RGBTRIPLE{255, 0, 255};
+  const std::string file = Bitmap("k.bmp", testutil::Picture24(2, 1, {0xFF00FF, 0x00FF00}));
+  DDSURFACEDATA picture;
+  ASSERT_EQ(DDCreateSurfaceFromFile(&picture, file.c_str(), 1, 32, 0, 0, 0, 0, 0, 0, 0), 0);
+  DDClearD3D(&BackBuffer, 0xFF102030);
+  const std::vector<uint32_t> before = RawPixels(BackBuffer);
+  const int32_t far = INT32_MAX - 1;
+  DDStretchBlt(&BackBuffer, far, far, 4, 2, &picture, 0, 0, 2, 1, 0);
+  DDBeginSprite(0);
+  DDStretchBlt(&BackBuffer, far, far, 4, 2, &picture, 0, 0, 2, 1, 0);
+  DDEndSprite();
+  EXPECT_EQ(RawPixels(BackBuffer), before);
+  const D3DRECT edge = DDDeviceRect(far, 5, 4, 2);
+  EXPECT_EQ(edge.x2, INT32_MAX);
+  EXPECT_EQ(edge.y2, 7);
 }
 
 TEST_F(DrawTest, FillingAKeyedTargetWithTheTransparentColourMakesAHole) {

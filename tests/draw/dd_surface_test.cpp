@@ -102,6 +102,18 @@ std::vector<Backend> DirectColourBackends() {
 }
 INSTANTIATE_TEST_SUITE_P(DirectColour, MirrorTest, ::testing::ValuesIn(DirectColourBackends()), testutil::BackendName);
 
+// A negative cell size (damaged game data) mirrors nothing and writes
+// nothing before the surface.
+TEST_F(DrawTest, NegativeMirrorCellsLoadThePictureUnmirrored) {
+  ASSERT_TRUE(Start(Backend{"", false, 32, 0}));
+  if (lpDDCon) lpDDCon->rgbSourceMatch = RGBTRIPLE{3, 2, 1};
+  const std::vector<uint32_t> picture = {0x100000, 0x200000, 0x300000, 0x400000};
+  const std::string file = Bitmap("negative.bmp", testutil::Picture24(4, 1, picture));
+  DDSURFACEDATA sd;
+  ASSERT_EQ(DDCreateSurfaceFromFile(&sd, file.c_str(), 0, DDColorBits, 0, 0, 0, 0, -2, -3, 0), 0);
+  EXPECT_TRUE(SamePixels(Colours(sd), picture, 4, 1));
+}
+
 TEST_F(DrawTest, PowerOfTwoSquareTexturesKeepTheLogicalSize) {
   VideoSettings().texturesPow2 = true;
   VideoSettings().texturesSquareOnly = true;
