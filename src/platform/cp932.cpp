@@ -75,22 +75,32 @@ size_t Utf8SequenceLength(unsigned char lead) {
   return 1;
 }
 
+// Converts `text`, putting '?' in place of each sequence the converter
+// rejects; `badLength` tells how many bytes such a sequence spans.
+std::string ConvertReplacing(Converter& converter, std::string_view text, size_t (*badLength)(unsigned char lead)) {
+  std::string out;
+  while (!text.empty()) {
+    text.remove_prefix(converter.ConvertPrefix(text, out));
+    if (text.empty()) break;
+    out += '?';
+    text.remove_prefix(std::min(text.size(), badLength(static_cast<unsigned char>(text[0]))));
+  }
+  return out;
+}
+
+size_t OneByte(unsigned char) { return 1; }
+
 }  // namespace
 
 std::optional<std::string> Cp932ToUtf8(std::string_view sjis) { return ConvertWhole(ToUtf8(), sjis); }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) { return ConvertWhole(ToCp932(), utf8); }
 
-std::string Utf8ToCp932Replacing(std::string_view utf8) {
-  std::string out;
-  while (!utf8.empty()) {
-    utf8.remove_prefix(ToCp932().ConvertPrefix(utf8, out));
-    if (utf8.empty()) break;
-    out += '?';
-    utf8.remove_prefix(std::min(utf8.size(), Utf8SequenceLength(static_cast<unsigned char>(utf8[0]))));
-  }
-  return out;
-}
+std::string Utf8ToCp932Replacing(std::string_view utf8) { return ConvertReplacing(ToCp932(), utf8, Utf8SequenceLength); }
+
+// A Shift-JIS lead byte followed by a bad second byte is dropped alone, so
+// that an ASCII second byte still shows.
+std::string Cp932ToUtf8Replacing(std::string_view sjis) { return ConvertReplacing(ToUtf8(), sjis, OneByte); }
 
 bool IsUtf8(std::string_view text) {
   size_t i = 0;
