@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 namespace {
 
@@ -11,15 +12,15 @@ bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// One iconv descriptor per direction and thread, opened on first use.
+// One iconv descriptor per direction, opened on first use and shared by
+// every thread under a lock. Never closed: threads still resolving paths
+// while the program exits (after thread-local and static objects are gone)
+// can still convert.
 // "CP932" rather than "SHIFT_JIS": the latter maps 0x5C and 0x7E to the yen
 // sign and the overline and lacks the extension rows.
 class Converter {
  public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (Ready()) iconv_close(cd_);
-  }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
@@ -28,6 +29,7 @@ class Converter {
   // conversion (or is cut off).
   size_t ConvertPrefix(std::string_view in, std::string& out) {
     if (!Ready()) return 0;
+    std::lock_guard lock(mutex_);
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     char* inPtr = const_cast<char*>(in.data());
     size_t inLeft = in.size();
@@ -44,17 +46,18 @@ class Converter {
 
  private:
   bool Ready() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t cd_;
+  const iconv_t cd_;
+  std::mutex mutex_;
 };
 
 Converter& ToUtf8() {
-  thread_local Converter converter("UTF-8", "CP932");
-  return converter;
+  static Converter* converter = new Converter("UTF-8", "CP932");
+  return *converter;
 }
 
 Converter& ToCp932() {
-  thread_local Converter converter("CP932", "UTF-8");
-  return converter;
+  static Converter* converter = new Converter("CP932", "UTF-8");
+  return *converter;
 }
 
 std::optional<std::string> ConvertWhole(Converter& converter, std::string_view text) {
@@ -72,22 +75,32 @@ size_t Utf8SequenceLength(unsigned char lead) {
   return 1;
 }
 
+// Converts `text`, putting '?' in place of each sequence the converter
+// rejects; `badLength` tells how many bytes such a sequence spans.
+std::string ConvertReplacing(Converter& converter, std::string_view text, size_t (*badLength)(unsigned char lead)) {
+  std::string out;
+  while (!text.empty()) {
+    text.remove_prefix(converter.ConvertPrefix(text, out));
+    if (text.empty()) break;
+    out += '?';
+    text.remove_prefix(std::min(text.size(), badLength(static_cast<unsigned char>(text[0]))));
+  }
+  return out;
+}
+
+size_t OneByte(unsigned char) { return 1; }
+
 }  // namespace
 
 std::optional<std::string> Cp932ToUtf8(std::string_view sjis) { return ConvertWhole(ToUtf8(), sjis); }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) { return ConvertWhole(ToCp932(), utf8); }
 
-std::string Utf8ToCp932Replacing(std::string_view utf8) {
-  std::string out;
-  while (!utf8.empty()) {
-    utf8.remove_prefix(ToCp932().ConvertPrefix(utf8, out));
-    if (utf8.empty()) break;
-    out += '?';
-    utf8.remove_prefix(std::min(utf8.size(), Utf8SequenceLength(static_cast<unsigned char>(utf8[0]))));
-  }
-  return out;
-}
+std::string Utf8ToCp932Replacing(std::string_view utf8) { return ConvertReplacing(ToCp932(), utf8, Utf8SequenceLength); }
+
+// A Shift-JIS lead byte followed by a bad second byte is dropped alone, so
+// that an ASCII second byte still shows.
+std::string Cp932ToUtf8Replacing(std::string_view sjis) { return ConvertReplacing(ToUtf8(), sjis, OneByte); }
 
 bool IsUtf8(std::string_view text) {
   size_t i = 0;

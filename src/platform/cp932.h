@@ -20,5 +20,9 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 // Shift-JIS form becomes '?': for showing a name that cannot be kept.
 std::string Utf8ToCp932Replacing(std::string_view utf8);
 
+// As Cp932ToUtf8, but every byte that does not start a Shift-JIS character
+// becomes '?': for showing a text on the display whatever it holds.
+std::string Cp932ToUtf8Replacing(std::string_view sjis);
+
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsUtf8(std::string_view text);

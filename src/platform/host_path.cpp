@@ -191,9 +191,10 @@ class ListingCache {
   std::unordered_map<std::string, ListingPtr> listings_;
 };
 
+// Never destroyed, as a thread left running at exit may still open files.
 ListingCache& Listings() {
-  static ListingCache cache;
-  return cache;
+  static ListingCache* cache = new ListingCache;
+  return *cache;
 }
 
 // The entry that `name` matches: the exact UTF-8 or Shift-JIS spelling

@@ -1,12 +1,11 @@
 #include "platform/message_box.h"
 
 #include <SDL.h>
-#include <iconv.h>
 
 #include <atomic>
-#include <cerrno>
 #include <mutex>
 
+#include "platform/cp932.h"
 #include "platform/messages.h"
 
 namespace {
@@ -35,29 +34,6 @@ int Record(const RecordedMessageBox& box) {
   return answer ? answer(box) : DefaultAnswer(box);
 }
 
-// Shift-JIS (code page 932) to UTF-8; a byte that is not Shift-JIS becomes '?'.
-std::string Utf8FromSjis(const std::string& sjis) {
-  iconv_t converter = iconv_open("UTF-8", "CP932");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return sjis;
-  std::string utf8;
-  char* in = const_cast<char*>(sjis.data());
-  size_t inLeft = sjis.size();
-  char buffer[256];
-  while (inLeft > 0) {
-    char* out = buffer;
-    size_t outLeft = sizeof buffer;
-    const size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
-    utf8.append(buffer, static_cast<size_t>(out - buffer));
-    if (converted == static_cast<size_t>(-1) && errno != E2BIG) {
-      utf8 += '?';
-      ++in;
-      --inLeft;
-    }
-  }
-  iconv_close(converter);
-  return utf8;
-}
-
 const char* Utf8Label(const char8_t* label) { return reinterpret_cast<const char*>(label); }
 
 int ShowOnDisplay(const RecordedMessageBox& box) {
@@ -67,8 +43,8 @@ int ShowOnDisplay(const RecordedMessageBox& box) {
   static const SDL_MessageBoxButtonData yesNoButtons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, Utf8Label(u8"はい")},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, Utf8Label(u8"いいえ")}};
-  const std::string text = Utf8FromSjis(box.text);
-  const std::string caption = Utf8FromSjis(box.caption);
+  const std::string text = Cp932ToUtf8Replacing(box.text);
+  const std::string caption = Cp932ToUtf8Replacing(box.caption);
   const bool question = IsQuestion(box.type);
   SDL_MessageBoxData data{};
   data.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;

@@ -20,9 +20,13 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   return true;
 }
 
-// Writes, flushes and closes the temporary file; false on any error.
+// Writes, flushes and closes the temporary file; false on any error. A
+// leftover of that name (a stale file, or a link planted in a project folder
+// to send the bytes elsewhere) is removed first, and the file is then made
+// afresh: O_EXCL never follows a link.
 bool WriteTemporary(const std::filesystem::path& temporary, std::span<const uint8_t> bytes) {
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  unlink(temporary.c_str());
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
   const bool closed = close(fd) == 0;

@@ -2,6 +2,6 @@
 
 #include "platform/messages.h"
 
-HWND hWndMain = nullptr;
+std::atomic<HWND> hWndMain{nullptr};
 
 void PostCloseMessage(HWND window) { PostMessage(window, WM_CLOSE, 0, 0); }

@@ -12,11 +12,20 @@
 namespace {
 
 // Every thread writes to the logs; one lock keeps their lines whole.
-std::mutex logMutex;
-std::string reportLogPath;
-std::string ecLogPath;
-int ecLogEnabled = 0;
-bool ecLogFirstLineDone = false;
+struct LogState {
+  std::mutex mutex;
+  std::string reportLogPath;
+  std::string ecLogPath;
+  int ecLogEnabled = 0;
+  bool ecLogFirstLineDone = false;
+};
+
+// Never destroyed: the destructors of the global thread objects log when
+// they have to abandon a thread, and may run after this file's globals.
+LogState& Logs() {
+  static LogState* state = new LogState;
+  return *state;
+}
 
 void WriteLine(FILE* file, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), file);
@@ -24,16 +33,17 @@ void WriteLine(FILE* file, const std::string& text) {
 }
 
 // Opens the existing report log for appending one line; null when it is gone.
-FILE* OpenReportLog() {
-  if (reportLogPath.empty()) return nullptr;
-  FILE* file = OpenStoredFile(reportLogPath, "r+b");
+FILE* OpenReportLog(const LogState& logs) {
+  if (logs.reportLogPath.empty()) return nullptr;
+  FILE* file = OpenStoredFile(logs.reportLogPath, "r+b");
   if (file != nullptr) std::fseek(file, 0, SEEK_END);
   return file;
 }
 
 int WriteReportLine(const std::string& text) {
-  std::lock_guard lock(logMutex);
-  FILE* file = OpenReportLog();
+  LogState& logs = Logs();
+  std::lock_guard lock(logs.mutex);
+  FILE* file = OpenReportLog(logs);
   if (file == nullptr) return 0;
   WriteLine(file, text);
   std::fclose(file);
@@ -41,11 +51,12 @@ int WriteReportLine(const std::string& text) {
 }
 
 int WriteECLine(const std::string& text) {
-  std::lock_guard lock(logMutex);
-  if (!ecLogEnabled) return 0;
-  const bool first = !ecLogFirstLineDone;
-  ecLogFirstLineDone = true;
-  FILE* file = OpenStoredFile(ecLogPath, first ? "wb" : "ab");
+  LogState& logs = Logs();
+  std::lock_guard lock(logs.mutex);
+  if (!logs.ecLogEnabled) return 0;
+  const bool first = !logs.ecLogFirstLineDone;
+  logs.ecLogFirstLineDone = true;
+  FILE* file = OpenStoredFile(logs.ecLogPath, first ? "wb" : "ab");
   if (file == nullptr) return 0;
   WriteLine(file, text);
   std::fclose(file);
@@ -76,11 +87,12 @@ void AppendFormatString(std::string& out, const char* format, ...) {
 }
 
 bool ReportInit(const char* path) {
-  std::lock_guard lock(logMutex);
+  LogState& logs = Logs();
+  std::lock_guard lock(logs.mutex);
   FILE* file = OpenStoredFile(path, "wb");
   if (file == nullptr) return false;
   std::fclose(file);
-  reportLogPath = path;
+  logs.reportLogPath = path;
   return true;
 }
 
@@ -113,19 +125,19 @@ int ReportPrintfBox(const char* format, ...) {
 }
 
 void ECLogInit(int enable, const char* path) {
-  std::lock_guard lock(logMutex);
-  ecLogEnabled = enable;
-  ecLogPath = path;
+  LogState& logs = Logs();
+  std::lock_guard lock(logs.mutex);
+  logs.ecLogEnabled = enable;
+  logs.ecLogPath = path;
 }
 
 bool ECLogEnabled() {
-  std::lock_guard lock(logMutex);
-  return ecLogEnabled != 0;
+  LogState& logs = Logs();
+  std::lock_guard lock(logs.mutex);
+  return logs.ecLogEnabled != 0;
 }
 
 int ECLogWrite(const char* text) { return WriteECLine(text); }
-
-int ECLogWriteText(const char* text) { return WriteECLine(text); }
 
 int ECLogPrintf(const char* format, ...) {
   if (!ECLogEnabled()) return 0;

@@ -27,7 +27,6 @@ int ReportPrintfBox(const char* format, ...) KORVANE_PRINTF(1, 2);
 void ECLogInit(int enable, const char* path);
 bool ECLogEnabled();
 int ECLogWrite(const char* text);
-int ECLogWriteText(const char* text);
 int ECLogPrintf(const char* format, ...) KORVANE_PRINTF(1, 2);
 // Logs the line while the EC log is enabled; always posts WM_CLOSE to `window`.
 void ECLogPrintfClose(HWND window, const char* format, ...) KORVANE_PRINTF(2, 3);

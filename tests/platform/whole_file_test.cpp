@@ -29,6 +29,16 @@ TEST(AtomicFileTest, FailedWriteLeavesNoFile) {
   EXPECT_EQ(left, std::vector<std::filesystem::path>{"folder"});
 }
 
+TEST(AtomicFileTest, LinkInPlaceOfTheTemporaryFileIsNotFollowed) {
+  testutil::ScratchDir dir;
+  testutil::WriteFileBytes(dir / "outside", "kept");
+  std::filesystem::create_symlink(dir / "outside", dir / "f.bin.tmp");
+  ASSERT_TRUE(WriteFileAtomically(dir / "f.bin", kBytes));
+  EXPECT_EQ(testutil::ReadFileBytes(dir / "outside"), "kept");
+  EXPECT_EQ(ReadWholeFile(dir / "f.bin"), kBytes);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "f.bin"));
+}
+
 TEST(AtomicFileTest, EmptyFileIsWritten) {
   testutil::ScratchDir dir;
   EXPECT_TRUE(WriteFileAtomically(dir / "g.bin", {}));

@@ -1,6 +1,7 @@
 #include "support/thread.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/clock.h"
@@ -154,6 +155,27 @@ TEST_F(ThreadTest, WaitWhileDispatchingEndsTheJobOnWmQuitAndKeepsTheQuit) {
   MSG msg;
   EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0)) << "the caller's own loop still sees WM_QUIT";
   EXPECT_EQ(msg.wParam, 7u);
+}
+
+// The global thread objects are destroyed at exit, after much else; one
+// that still has to abandon its thread then logs through the report log
+// and the host-path layer, which must still be there.
+TEST(ThreadAtExit, GlobalThreadLeftRunningIsAbandonedAndLogged) {
+  testutil::ScratchDir dir;
+  // In a Japanese folder and spelled in another case, so the log is reached
+  // through the Shift-JIS conversion and the folder listings.
+  const std::filesystem::path folder = dir / std::filesystem::path(u8"表");
+  std::filesystem::create_directory(folder);
+  testutil::WriteFileBytes(folder / "report.txt", "");
+  EXPECT_EXIT(
+      {
+        ReportInit((dir.path().string() + "/表/REPORT.TXT").c_str());
+        static Probe probe;
+        thLoad.Create(IgnoreWmQuit, &probe);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_NE(testutil::ReadFileBytes(folder / "report.txt").find("did not end and was abandoned"), std::string::npos);
 }
 
 TEST(JobRequest, KeyDelayOnlyForAMessageWaitingForAKey) {
