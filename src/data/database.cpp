@@ -65,7 +65,7 @@ bool cDatabase::LoadAll() {
     ReportDataLoadError(path);
     return false;
   });
-  if (loaded) AfterLoad();
+  AfterLoad();
   return loaded;
 }
 

@@ -47,7 +47,8 @@ class cDatabase {
   // before it keep what they loaded, the failed one and those after it
   // keep what they held. Each list keeps its leading entries and loads the
   // file's entries over them, so fields an older file lacks keep their
-  // defaults. A file without entries (not even "none") fails.
+  // defaults. A file without entries (not even "none") fails. Either way
+  // the "none" entries of both effect lists end with no effect.
   bool LoadAll();
 
   // Calls visit(path, list) for each database file in loading order until

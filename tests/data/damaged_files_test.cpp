@@ -1,0 +1,281 @@
+// Every data file the runtime reads, taken from the demo project (or
+// written by the runtime's own save routines) and damaged in a fixed,
+// seeded set of ways: cut short at every point (a strided sample of points
+// for a large file), single bytes flipped, int32 words patched with
+// 0xFFFFFFFF, 0x7FFFFFFF and 0x80000000, and the version word set beyond
+// this program's. Each damaged copy is loaded through the loader the
+// runtime uses. Nothing may crash (the sanitizer build checks memory and
+// undefined behaviour), a refused file must leave the object loaded before
+// byte for byte as it was, and a file of a newer version is refused.
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/common_palette.h"
+#include "data/data_file.h"
+#include "data/data_paths.h"
+#include "data/database.h"
+#include "data/load_context.h"
+#include "data/replay.h"
+#include "data/save_data.h"
+#include "data/save_slot.h"
+#include "data/stage.h"
+#include "data/stage_loader.h"
+#include "data/system_data.h"
+#include "data/world_map.h"
+#include "demo_content.h"
+#include "demo_project.h"
+#include "platform/host_path.h"
+#include "platform/message_box.h"
+#include "project_dir.h"
+#include "support/paths.h"
+#include "support/report_log.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const char* PathOf(int path) { return DataPathTable[path].c_str(); }
+
+// How many damaged copies of a file are made. Files up to `everyCutUpTo`
+// bytes are cut at every point; larger ones at about that many points spread
+// over the file, plus every point of the first `headCuts` bytes. Files that
+// load slowly (a database load reads all ten) get the smaller plan, which
+// keeps the whole suite to seconds in the sanitizer build.
+struct DamagePlan {
+  size_t everyCutUpTo;
+  size_t headCuts;
+  int byteFlips;
+  int patchedWords;
+};
+constexpr DamagePlan kFullPlan = {160, 40, 32, 24};
+constexpr DamagePlan kSmallPlan = {48, 16, 12, 8};
+constexpr uint32_t kPatchValues[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u};
+
+// One damaged copy of a file and what was done to it.
+struct Damage {
+  std::string what;
+  std::string bytes;
+};
+
+std::string Truncated(const std::string& file, size_t size) { return file.substr(0, size); }
+
+std::string WithWord(std::string file, size_t offset, uint32_t value) {
+  std::memcpy(file.data() + offset, &value, sizeof(value));
+  return file;
+}
+
+// The damaged copies of `file`, the same on every run: the random offsets
+// come from a generator seeded with the file's size.
+std::vector<Damage> DamagesOf(const std::string& file, const DamagePlan& plan) {
+  std::vector<Damage> damages;
+  const size_t size = file.size();
+  const size_t stride = size <= plan.everyCutUpTo ? 1 : size / plan.everyCutUpTo;
+  for (size_t cut = 0; cut < size; ++cut) {
+    if (cut < plan.headCuts || cut % stride == 0 || cut + 1 == size)
+      damages.push_back({"cut to " + std::to_string(cut), Truncated(file, cut)});
+  }
+
+  std::mt19937 random(static_cast<uint32_t>(size));
+  std::uniform_int_distribution<size_t> byteAt(0, size - 1);
+  for (int i = 0; i < plan.byteFlips; ++i) {
+    const size_t offset = byteAt(random);
+    const auto bit = static_cast<char>(1 << (offset % 8));
+    std::string flipped = file;
+    flipped[offset] = static_cast<char>(flipped[offset] ^ bit);
+    damages.push_back({"bit flipped at " + std::to_string(offset), std::move(flipped)});
+  }
+
+  // Words after the header at any byte offset: strings leave the fields of
+  // a record unaligned.
+  std::uniform_int_distribution<size_t> wordAt(kDataHeaderBytes, size - sizeof(uint32_t));
+  for (int i = 0; i < plan.patchedWords; ++i) {
+    const size_t offset = wordAt(random);
+    for (uint32_t value : kPatchValues)
+      damages.push_back({"word " + std::to_string(value) + " at " + std::to_string(offset),
+                         WithWord(file, offset, value)});
+  }
+  damages.push_back({"too new", WithWord(file, 0, CurDataVersion + 1)});
+  return damages;
+}
+
+// The bytes the runtime's own save writes for `record`, taken from a copy
+// (saves normalise the record they write).
+template <typename Record>
+Bytes SavedBytes(const Record& record) {
+  Record copy = record;
+  DataWriter out;
+  copy.Save(out);
+  return out.bytes();
+}
+
+// The demo project generated into the scratch folder, the current
+// directory, and loaded as start-up does. Every global the loaders write
+// comes back afterwards.
+class DamagedFilesTest : public testutil::ProjectDirTest {
+ protected:
+  DamagedFilesTest()
+      : savedContext_(LoadContext),
+        savedPalette_(CommonPalette),
+        savedStage_(Stage),
+        savedPlayStage_(PlayStage),
+        savedStagePalette_(PlayStagePalette),
+        savedSlots_(SaveSlotList) {
+    ReportInit((scratch_ / "Report_Game.txt").string().c_str());
+  }
+  ~DamagedFilesTest() override {
+    Database.Reset();
+    CommonPalette = savedPalette_;
+    LoadContext = savedContext_;
+    Stage = savedStage_;
+    PlayStage = savedPlayStage_;
+    PlayStagePalette = savedStagePalette_;
+    SaveSlotList = savedSlots_;
+    ResetRecordedMessageBoxes();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
+    ASSERT_TRUE(Database.LoadAll());
+    PublishDatabaseSizes(Database);
+    ASSERT_TRUE(LoadCommonPalette(PathOf(DataPath::kCommonPalette)));
+  }
+
+  // Writes each damaged copy of the file at `storedPath` over it and calls
+  // `load`; `snapshot` gives the saved bytes of what the load may replace.
+  // A refused load must leave them as they were; an accepted one makes its
+  // result the state the next damage is compared with. The undamaged file
+  // comes back at the end.
+  void DamageAndLoad(const std::string& storedPath, const std::function<bool()>& load,
+                     const std::function<Bytes()>& snapshot, const DamagePlan& plan = kFullPlan) {
+    const std::string host = ResolveHostPath(storedPath);
+    ASSERT_FALSE(host.empty()) << storedPath;
+    const std::string original = testutil::ReadFileBytes(host);
+    ASSERT_GT(original.size(), kDataHeaderBytes) << storedPath;
+    ASSERT_TRUE(load()) << storedPath << " undamaged";
+
+    Bytes before = snapshot();
+    for (const Damage& damage : DamagesOf(original, plan)) {
+      testutil::WriteFileBytes(host, damage.bytes);
+      const bool loaded = load();
+      ResetRecordedMessageBoxes();
+      ResetCloseRequestCount();
+      if (damage.what == "too new") {
+        EXPECT_FALSE(loaded) << storedPath << ": too new";
+      }
+      if (loaded) {
+        before = snapshot();
+        continue;
+      }
+      const Bytes after = snapshot();
+      EXPECT_TRUE(after == before) << storedPath << ": " << damage.what << " changed the loaded object";
+    }
+    testutil::WriteFileBytes(host, original);
+  }
+
+  testutil::MainWindowStandIn mainWindow_;
+
+ private:
+  cLoadContext savedContext_;
+  cCommonPalette savedPalette_;
+  cStage savedStage_;
+  cStage savedPlayStage_;
+  const cDefPalette* savedStagePalette_;
+  cCheckedVector<cSaveSlot> savedSlots_;
+};
+
+TEST_F(DamagedFilesTest, SystemData) {
+  cSystemData system;
+  const auto bgmCount = static_cast<uint32_t>(Database.BgmList.size());
+  DamageAndLoad(
+      PathOf(DataPath::kSystemDat),
+      [&] { return LoadSystemData(system, PathOf(DataPath::kSystemDat), bgmCount); },
+      [&] { return SavedBytes(system); });
+}
+
+TEST_F(DamagedFilesTest, EachDatabase) {
+  const auto databaseBytes = [] {
+    DataWriter out;
+    Database.ForEachFile([&out](const char*, auto& list) {
+      WriteRecordList(out, list);
+      return true;
+    });
+    return out.bytes();
+  };
+  std::vector<std::string> paths;
+  Database.ForEachFile([&paths](const char* path, auto&) {
+    paths.emplace_back(path);
+    return true;
+  });
+  for (const std::string& path : paths)
+    DamageAndLoad(path, [] { return Database.LoadAll(); }, databaseBytes, kSmallPlan);
+}
+
+TEST_F(DamagedFilesTest, CommonPalette) {
+  DamageAndLoad(
+      PathOf(DataPath::kCommonPalette), [] { return LoadCommonPalette(PathOf(DataPath::kCommonPalette)); },
+      [] { return SavedBytes(CommonPalette); });
+}
+
+TEST_F(DamagedFilesTest, WorldMap) {
+  cWorldMap map;
+  DamageAndLoad(
+      PathOf(DataPath::kWorldMap), [&] { return LoadFile(map, PathOf(DataPath::kWorldMap)); },
+      [&] { return SavedBytes(map); });
+}
+
+TEST_F(DamagedFilesTest, EachStageLoadedForPlay) {
+  const auto stageBytes = [] {
+    Bytes bytes = SavedBytes(Stage);
+    const Bytes settings = SavedBytes(PlayStage);
+    bytes.insert(bytes.end(), settings.begin(), settings.end());
+    return bytes;
+  };
+  for (const demo::DemoStage& demoStage : demo::DemoStages()) {
+    std::string file;
+    ASSERT_TRUE(FindLastNumberedFile(file, demoStage.file, FileExtTable[FileExt::kStage].c_str()));
+    DamageAndLoad(
+        file, [&file] { return LoadStageForPlay(file.c_str(), false, &PlayStage); }, stageBytes, kSmallPlan);
+  }
+}
+
+TEST_F(DamagedFilesTest, SaveSlot) {
+  MakeFolder("user_data/story");
+  cSaveData progress;
+  progress.StageBase = "data\\stg4\\forest.";
+  ASSERT_TRUE(progress.SaveSlot(0));
+  DamageAndLoad(
+      GetSaveSlotPath(0), [&] { return progress.LoadSlot(0); }, [&] { return SavedBytes(progress); });
+}
+
+TEST_F(DamagedFilesTest, Replay) {
+  const demo::DemoStage& demoStage = demo::DemoStages().front();
+  ASSERT_TRUE(LoadStageForPlay(demoStage.file, true, &PlayStage));
+  cReplay recording;
+  recording.Seed = 1234;
+  for (int16_t frame = 0; frame < 40; ++frame)
+    recording.AddFrame({static_cast<int16_t>(frame / 8), static_cast<int16_t>(frame % 3)});
+  cSaveData progress;
+  const std::string path = kReplayFolder + "damaged_00." + kReplayExtension;
+  MakeFolder("user_data/rpl4");
+  ASSERT_TRUE(recording.WriteReplayFile(path.c_str(), Stage, PlayStage, progress));
+
+  cStage settings;
+  DamageAndLoad(
+      path, [&] { return recording.ReadReplayFile(path.c_str(), settings, progress); },
+      [&] {
+        Bytes bytes = SavedBytes(Stage);
+        for (const Bytes& part : {SavedBytes(settings), SavedBytes(recording), SavedBytes(progress)})
+          bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+      });
+}
+
+}  // namespace
