@@ -1,5 +1,7 @@
 #include "platform/whole_file.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "test_util.h"
@@ -50,6 +52,14 @@ TEST(AtomicFileTest, ReadsBackWhatWasWrittenAndNothingForAMissingFile) {
   ASSERT_TRUE(WriteFileAtomically(dir / "f.bin", kBytes));
   EXPECT_EQ(ReadWholeFile(dir / "f.bin"), kBytes);
   EXPECT_EQ(ReadWholeFile(dir / "missing.bin"), std::nullopt);
+}
+
+TEST(AtomicFileTest, OnlyRegularFilesAreRead) {
+  testutil::ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(ReadWholeFile(dir / "pipe"), std::nullopt);  // refused, not blocked on
+  EXPECT_EQ(ReadWholeFile("/dev/zero"), std::nullopt);
+  EXPECT_EQ(ReadWholeFile(dir.path()), std::nullopt);
 }
 
 }  // namespace
