@@ -488,6 +488,8 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFile, int32_t nBpp, int32_t b
   if (!DDLoadBitmap(szFile, dib)) return false;
   DDSURFACEDESC2 desc;
   BYTE* bits = nullptr;
+  int32_t width = dib.Width();
+  int32_t height = dib.Height();
   if (DDLock(lpSD, &desc, &bits, nBpp)) {
     const bool sizeDiffers = desc.dwWidth != static_cast<DWORD>(dib.Width()) ||
                              desc.dwHeight != static_cast<DWORD>(dib.Height());
@@ -497,9 +499,14 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFile, int32_t nBpp, int32_t b
     else if (bits != nullptr)
       CopyPicture(dib, desc, bits, nBpp, nMirrorW, nMirrorH);
     lpSD->lpDDS->lpSurface->Unlock(nullptr);
+    // A bitmap reloaded after its file grew on disk still only fills the
+    // surface made for it: the record never claims more than the surface
+    // holds, so the index map and every blit stay inside it.
+    width = std::min(width, static_cast<int32_t>(desc.dwWidth));
+    height = std::min(height, static_cast<int32_t>(desc.dwHeight));
   }
-  lpSD->nWidth = dib.Width();
-  lpSD->nHeight = dib.Height();
+  lpSD->nWidth = width;
+  lpSD->nHeight = height;
   lpSD->nMirrorW = nMirrorW;
   lpSD->nMirrorH = nMirrorH;
   SetName(lpSD->szFile, szFile);

@@ -114,6 +114,21 @@ TEST_F(DrawTest, NegativeMirrorCellsLoadThePictureUnmirrored) {
   EXPECT_TRUE(SamePixels(Colours(sd), picture, 4, 1));
 }
 
+// A bitmap file that grew on disk after its surface was made (an author
+// editing it while the game runs) reloads only as far as the surface goes.
+TEST_F(DrawTest, ABitmapThatGrewOnDiskReloadsInsideItsSurface) {
+  ASSERT_TRUE(Start(Backend{"", false, 32, 0}));
+  const std::string file = Bitmap("grow.bmp", testutil::Picture24(2, 1, {0x112233, 0x445566}));
+  DDSURFACEDATA sd;
+  ASSERT_EQ(DDCreateSurfaceFromFile(&sd, file.c_str(), 0, DDColorBits, 0, 0, 0, 1, 0, 0, 0), 0);
+  Bitmap("grow.bmp", testutil::Picture24(64, 64, std::vector<uint32_t>(64 * 64, 0x778899)));
+  ASSERT_TRUE(DDReloadBitmap(&sd, DDColorBits));
+  EXPECT_EQ(sd.nWidth, 2);
+  EXPECT_EQ(sd.nHeight, 1);
+  EXPECT_TRUE(SamePixels(Colours(sd), {0x778899, 0x778899}, 2, 1));
+  DDReleaseSurface(&sd);
+}
+
 TEST_F(DrawTest, PowerOfTwoSquareTexturesKeepTheLogicalSize) {
   VideoSettings().texturesPow2 = true;
   VideoSettings().texturesSquareOnly = true;
