@@ -74,7 +74,12 @@ class MainWindowStandIn {
     hWndMain = CreateWindowHandle(DefWindowProc);
     ResetCloseRequestCount();
   }
+  // Takes out what is still queued for the window, so that no later test
+  // on this thread finds it.
   ~MainWindowStandIn() {
+    MSG msg;
+    while (PeekMessage(&msg, hWndMain, 0, 0, PM_REMOVE)) {
+    }
     DestroyWindow(hWndMain);
     hWndMain = nullptr;
   }
