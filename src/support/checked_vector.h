@@ -11,8 +11,9 @@
 // Out-of-line failure paths, so the in-range path stays two compares.
 // Both log "err V/L[index] ( size , element size )" and post WM_CLOSE.
 // An empty vector has no element to hand out: ReportVectorIndexError then
-// throws std::out_of_range("invalid vector<T> subscript"). The thread
-// routines and the window loop catch it, log it and ask the window to close.
+// throws std::out_of_range("invalid vector<T> subscript"). Every thread
+// started through cThread catches it, logs it and asks the window to close;
+// the window thread's own loop must do the same.
 [[gnu::noinline, gnu::cold]] void ReportVectorIndexError(int index, std::size_t size, std::size_t elementSize);
 [[gnu::noinline, gnu::cold]] void ReportListIndexError(int index, std::size_t size, std::size_t elementSize);
 

@@ -1,18 +1,44 @@
 #include "support/thread.h"
 
+#include <stdexcept>
+
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "shell/main_window_handle.h"
 #include "support/report_log.h"
 
 namespace {
 constexpr int kExitPolls = 200;
 constexpr int kMessageKeyDelay = 10;
+
+struct GuardedStart {
+  ThreadRoutine routine;
+  void* argument;
+};
+
+// Runs a thread routine so that an index into an empty guarded vector,
+// which has no element to hand out and throws, ends only this thread: the
+// error is logged and the main window is asked to close, as for every other
+// bad index.
+unsigned RunGuarded(void* start) {
+  const GuardedStart run = *static_cast<GuardedStart*>(start);
+  delete static_cast<GuardedStart*>(start);
+  try {
+    return run.routine(run.argument);
+  } catch (const std::out_of_range& error) {
+    ReportPrintf("%s", error.what());
+    PostCloseMessage(hWndMain);
+    return 0;
+  }
+}
 }  // namespace
 
 cThread::~cThread() { Exit(); }
 
 bool cThread::Create(ThreadRoutine routine, void* argument) {
-  m_hThread = BeginThread(routine, argument);
+  auto* start = new GuardedStart{routine, argument};
+  m_hThread = BeginThread(RunGuarded, start);
+  if (!m_hThread) delete start;
   m_dwThreadId = m_hThread ? m_hThread->Id() : 0;
   return m_hThread != nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "support/checked_vector.h"
 #include "test_util.h"
 
 namespace {
@@ -107,6 +108,20 @@ TEST_F(ThreadTest, WaitOnAnEndedThreadClosesIt) {
   thread.Wait();
   EXPECT_TRUE(thread.Suspend());
   EXPECT_TRUE(thread.Resume());
+}
+
+unsigned IndexAnEmptyVector(void*) {
+  cCheckedVector<int> empty;
+  return static_cast<unsigned>(empty[0]);
+}
+
+TEST_F(ThreadTest, IndexIntoAnEmptyVectorEndsOnlyThatThreadAndClosesTheWindow) {
+  cThread thread;
+  ASSERT_TRUE(thread.Create(IndexAnEmptyVector, nullptr));
+  while (!thread.m_hThread->HasEnded()) Sleep(1);
+  thread.Wait();
+  EXPECT_EQ(ReportText(), "err V[0] ( 0 , 4 )\r\ninvalid vector<T> subscript\r\n");
+  EXPECT_EQ(CloseRequestCount(), 2);
 }
 
 // A job that runs until released, asking the waiting thread's window for
