@@ -14,14 +14,6 @@ namespace {
 // parent. The positions, a character's carried item, the parent reference
 // and the inherit flags themselves are never inherited.
 
-template <typename Def>
-using GroupCopy = void (*)(Def& child, const Def& parent);
-
-template <typename Def, auto... Members>
-void CopyGroup(Def& child, const Def& parent) {
-  ((child.*Members = parent.*Members), ...);
-}
-
 using B = cBlockDef;
 constexpr GroupCopy<B> kBlockGroups[] = {
     CopyGroup<B, &B::name>,

@@ -35,6 +35,17 @@
 #include "data/load_context.h"
 #include "support/checked_vector.h"
 
+// Copies one property group of a definition: the members named, from
+// `from` to `to`. Inheritance and the hero's carry-over between stages both
+// describe their groups as tables of these.
+template <typename Def>
+using GroupCopy = void (*)(Def& to, const Def& from);
+
+template <typename Def, auto... Members>
+void CopyGroup(Def& to, const Def& from) {
+  ((to.*Members = from.*Members), ...);
+}
+
 // Source bytes of inheritance parents and of block and shot items.
 enum : int8_t { kRefNone = 0, kRefCommon = 1, kRefStage = 2 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/def_reference.h"
 #include "data/system_data.h"
 #include "data/world_map.h"
 #include "support/text_format.h"
@@ -26,44 +27,40 @@ void PadTo(List& list, size_t size) {
   if (list.size() < size) list.resize(size);
 }
 
-// Copies the definition members of carry-over group `group` from one
-// definition to another; the groups that carry other values (HP, SP, time,
-// lives, music) copy nothing.
+// The definition members each carry-over group takes from one stage to
+// the next; null for the groups that carry other values (HP, SP, time,
+// lives, music).
+using C = cCharaDef;
+constexpr GroupCopy<C> kCarryDefGroups[kCarryGroupCount] = {
+    CopyGroup<C, &C::graphicType, &C::graphicNo, &C::picture>,
+    CopyGroup<C, &C::animeSet>,
+    CopyGroup<C, &C::zOrder>,
+    CopyGroup<C, &C::transparent>,
+    CopyGroup<C, &C::startEffect, &C::startEffectMode, &C::startEffectFlag>,
+    CopyGroup<C, &C::facingFixed>,
+    CopyGroup<C, &C::flying>,
+    CopyGroup<C, &C::invincible>,
+    CopyGroup<C, &C::giantFactor>,
+    CopyGroup<C, &C::autoScrollSync>,
+    CopyGroup<C, &C::sightShape, &C::sightRange>,
+    nullptr,  // HP
+    nullptr,  // SP
+    CopyGroup<C, &C::maxHP>,
+    CopyGroup<C, &C::maxSP>,
+    CopyGroup<C, &C::hitBoxMode>,
+    CopyGroup<C, &C::bodyPower>,
+    CopyGroup<C, &C::bodyImpact>,
+    CopyGroup<C, &C::defense>,
+    CopyGroup<C, &C::impactResist>,
+    CopyGroup<C, &C::stopEase>,
+    CopyGroup<C, &C::flows>,
+    nullptr,  // time
+    nullptr,  // lives
+    nullptr,  // music
+};
+
 void CopyDefinitionGroup(int group, const cCharaDef& from, cCharaDef& to) {
-  switch (group) {
-    case 0:
-      to.graphicType = from.graphicType;
-      to.graphicNo = from.graphicNo;
-      to.picture = from.picture;
-      break;
-    case 1: to.animeSet = from.animeSet; break;
-    case 2: to.zOrder = from.zOrder; break;
-    case 3: to.transparent = from.transparent; break;
-    case 4:
-      to.startEffect = from.startEffect;
-      to.startEffectMode = from.startEffectMode;
-      to.startEffectFlag = from.startEffectFlag;
-      break;
-    case 5: to.facingFixed = from.facingFixed; break;
-    case 6: to.flying = from.flying; break;
-    case 7: to.invincible = from.invincible; break;
-    case 8: to.giantFactor = from.giantFactor; break;
-    case 9: to.autoScrollSync = from.autoScrollSync; break;
-    case 10:
-      to.sightShape = from.sightShape;
-      to.sightRange = from.sightRange;
-      break;
-    case 13: to.maxHP = from.maxHP; break;
-    case 14: to.maxSP = from.maxSP; break;
-    case 15: to.hitBoxMode = from.hitBoxMode; break;
-    case 16: to.bodyPower = from.bodyPower; break;
-    case 17: to.bodyImpact = from.bodyImpact; break;
-    case 18: to.defense = from.defense; break;
-    case 19: to.impactResist = from.impactResist; break;
-    case 20: to.stopEase = from.stopEase; break;
-    case 21: to.flows = from.flows; break;
-    default: break;
-  }
+  if (kCarryDefGroups[group] != nullptr) kCarryDefGroups[group](to, from);
 }
 
 // The carry-over groups handled apart from the plain definition members.
