@@ -13,7 +13,7 @@
 
 #include "platform/message_box.h"
 #include "platform/messages.h"
-#include "shell/main_window_handle.h"
+#include "support/main_window_handle.h"
 #include "support/report_log.h"
 
 // Close requests posted to the main window since the last reset. The test

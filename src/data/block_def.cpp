@@ -1,7 +1,7 @@
 #include "data/block_def.h"
 
 #include "data/def_common.h"
-#include "data/def_reference.h"
+#include "data/load_context.h"
 
 void cBlockDef::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
   r.Field(inheritSource);

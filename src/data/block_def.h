@@ -70,6 +70,7 @@ class cBlockDef : public cRecord {
   void Validate();
   // Drops an item reference beyond its palette.
   void ValidateItemRef();
-  // Takes the flagged property groups from the parent (def_reference.h).
+  // Takes the flagged property groups from the parent; defined with the
+  // inheritance tables beside the palettes (def_reference.cpp).
   void Inherit();
 };

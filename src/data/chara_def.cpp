@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/def_common.h"
-#include "data/def_reference.h"
 #include "data/field_math.h"
 #include "data/load_context.h"
 

@@ -113,7 +113,8 @@ class cCharaDef : public cRecord {
   void Validate();
   // Checks the palette references of every flow's commands.
   void ValidateRefs();
-  // Takes the flagged property groups from the parent (def_reference.h).
+  // Takes the flagged property groups from the parent; defined with the
+  // inheritance tables beside the palettes (def_reference.cpp).
   void Inherit();
 
   // The offset of copy n: n x step + offset, negated for direction 1 when

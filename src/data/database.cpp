@@ -6,7 +6,7 @@
 #include "data/data_file.h"
 #include "data/effect_templates.h"
 #include "data/load_context.h"
-#include "support/report_log.h"
+#include "support/message_box.h"
 
 namespace {
 

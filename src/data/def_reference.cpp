@@ -190,11 +190,3 @@ PaletteInUse::PaletteInUse(const cDefPalette& palette, int8_t source)
 }
 
 PaletteInUse::~PaletteInUse() { *published_ = outerSizes_; }
-
-void DropRefBeyond(int8_t& source, int16_t& index, uint32_t PaletteSizes::*list) {
-  const PaletteSizes* palette = PaletteSizesOf(source, kRefCommon);
-  if (palette && !IndexBelow(index, palette->*list)) {
-    source = kRefNone;
-    index = 0;
-  }
-}

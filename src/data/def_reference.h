@@ -46,9 +46,6 @@ void CopyGroup(Def& to, const Def& from) {
   ((to.*Members = from.*Members), ...);
 }
 
-// Source bytes of inheritance parents and of block and shot items.
-enum : int8_t { kRefNone = 0, kRefCommon = 1, kRefStage = 2 };
-
 // Every palette list holds at least its fixed entry 0 and one more after a
 // palette is normalised.
 constexpr size_t kMinPaletteEntries = 2;
@@ -149,11 +146,6 @@ const Def* FindDef(int8_t source, int16_t index) {
 // The item definition a block or a shot gives: 1 common, 2 stage palette;
 // null for any other source or an index beyond the list.
 inline const cItemDef* GetItemDef(int8_t source, int16_t index) { return FindDef<cItemDef>(source, index); }
-
-// Resets a reference of the none/common/stage encoding to none (source and
-// index 0) when its index lies beyond `list` of the palette it names.
-// Other sources stay as they are.
-void DropRefBeyond(int8_t& source, int16_t& index, uint32_t PaletteSizes::*list);
 
 // A palette list: int32 n, then n definitions. The list first becomes n
 // new definitions and `published` (the list's count in LoadContext) n; then

@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "data/command_kinds.h"
-#include "data/def_reference.h"
 #include "data/field_math.h"
 #include "data/flow.h"
 #include "data/load_context.h"

@@ -1,7 +1,6 @@
 #include "data/item_def.h"
 
 #include "data/def_common.h"
-#include "data/def_reference.h"
 #include "data/load_context.h"
 
 void cItemDef::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {

@@ -73,6 +73,7 @@ class cItemDef : public cRecord {
   void Validate();
   // Checks the palette references of the commands.
   void ValidateRefs();
-  // Takes the flagged property groups from the parent (def_reference.h).
+  // Takes the flagged property groups from the parent; defined with the
+  // inheritance tables beside the palettes (def_reference.cpp).
   void Inherit();
 };

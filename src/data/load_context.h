@@ -65,6 +65,20 @@ inline const PaletteSizes* PaletteSizesOf(int32_t source, int32_t commonCode) {
   return nullptr;
 }
 
+// Source bytes of inheritance parents and of block and shot items.
+enum : int8_t { kRefNone = 0, kRefCommon = 1, kRefStage = 2 };
+
+// Resets a reference of the none/common/stage encoding to none (source and
+// index 0) when its index lies beyond `list` of the palette it names.
+// Other sources stay as they are.
+inline void DropRefBeyond(int8_t& source, int16_t& index, uint32_t PaletteSizes::*list) {
+  const PaletteSizes* palette = PaletteSizesOf(source, kRefCommon);
+  if (palette && !IndexBelow(index, palette->*list)) {
+    source = kRefNone;
+    index = 0;
+  }
+}
+
 // The index a reference out of range falls back to: entry 1, the first real
 // entry, or the "none" entry 0 when there is no real entry.
 inline int32_t FirstEntryOr0(uint32_t count) { return count > 1 ? 1 : 0; }

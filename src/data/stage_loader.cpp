@@ -11,7 +11,7 @@
 #include "data/data_file.h"
 #include "data/data_paths.h"
 #include "platform/messages.h"
-#include "shell/main_window_handle.h"
+#include "support/main_window_handle.h"
 #include "support/message_box.h"
 #include "support/paths.h"
 #include "support/report_log.h"

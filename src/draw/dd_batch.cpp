@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draw/dd_backend.h"
+#include "draw/dd_state.h"
 #include "draw/dd_blit.h"
 #include "support/report_log.h"
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "draw/dd_backend.h"
+#include "draw/dd_state.h"
 #include "draw/dd_batch.h"
 #include "draw/dd_palette.h"
 #include "support/message_box.h"

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "draw/dd_backend.h"
+#include "draw/dd_state.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_surface.h"
 #include "support/message_box.h"
 #include "support/report_log.h"
-
-PIXELLAYOUT PixelLayout;
-PIXELLAYOUT BackPixelLayout;
-PALETTEENTRY DDPalette[256];
-PALETTEENTRY DDFadePalette[256];
 
 namespace {
 

@@ -6,20 +6,8 @@
 
 #include <cstdint>
 
-#include "draw/dd_surface_data.h"
+#include "draw/dd_state.h"
 #include "platform/video/video_types.h"
-
-// Shifts and largest values of red, green, blue and alpha in a pixel.
-struct PIXELLAYOUT {
-  int32_t nShiftR = 0;
-  int32_t nShiftG = 0;
-  int32_t nShiftB = 0;
-  int32_t nShiftA = 0;
-  int32_t nMaxR = 0;
-  int32_t nMaxG = 0;
-  int32_t nMaxB = 0;
-  int32_t nMaxA = 0;
-};
 
 // A field of a pixel expanded to 8 bits: field x 255 / largest value
 // (truncated; 0 for an absent field).
@@ -31,16 +19,6 @@ constexpr uint32_t DDExpandField(uint32_t pixel, int32_t shift, int32_t max) {
 constexpr uint32_t DDNarrowChannel(uint32_t channel, int32_t shift, int32_t max) {
   return channel * static_cast<uint32_t>(max) / 255 << shift;
 }
-
-// The drawing format: the texture format on Direct3D, the display format
-// on DirectDraw.
-extern PIXELLAYOUT PixelLayout;
-// The Direct3D 16-bit back buffer.
-extern PIXELLAYOUT BackPixelLayout;
-
-// The game's 256 colours, and the copy the screen fades work on.
-extern PALETTEENTRY DDPalette[256];
-extern PALETTEENTRY DDFadePalette[256];
 
 // Loads the game's palette from the palette bitmap: the colour table of an
 // 8-bit bitmap, and in direct colour the 16 x 16 grid of pixels at (0, 8)

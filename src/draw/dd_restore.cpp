@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "draw/dd_backend.h"
+#include "draw/dd_state.h"
 #include "draw/dd_palette.h"
 #include "draw/dd_surface.h"
 #include "platform/video/video_output.h"

@@ -5,19 +5,17 @@
 #include <iterator>
 
 #include "draw/dd_backend.h"
+#include "draw/dd_state.h"
 #include "draw/dd_batch.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_palette.h"
 #include "platform/host_path.h"
 #include "platform/video/d3dx9.h"
 #include "platform/video/video_settings.h"
-#include "shell/main_window_handle.h"
+#include "support/main_window_handle.h"
 #include "support/message_box.h"
 #include "support/report_log.h"
 #include "support/text_format.h"
-
-// Never destroyed, so that records released at program exit still find it.
-std::list<DDSURFACEDATA*>& TextureList = *new std::list<DDSURFACEDATA*>;
 
 namespace {
 

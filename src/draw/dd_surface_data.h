@@ -83,10 +83,6 @@ struct DDSURFACEDATA {
 // True when the record names no bitmap file ("E" or an empty name).
 bool DDIsEmptySurfaceFile(const DDSURFACEDATA& sd);
 
-// The records that own a Direct3D texture, in creation order; the device
-// restore walks it.
-extern std::list<DDSURFACEDATA*>& TextureList;
-
 // How a picture-table entry (or a record of a caller's container) makes its
 // surface.
 struct PICTUREDATA {

@@ -26,3 +26,13 @@ std::string Cp932ToUtf8Replacing(std::string_view sjis);
 
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsUtf8(std::string_view text);
+
+// Shift-JIS byte classes: a lead byte starts a double-byte character, a
+// trail byte may follow it.
+constexpr bool IsSjisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr bool IsSjisTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+// 1 when p[0] is a Shift-JIS lead byte and p[1] a valid trail byte.
+inline int IsSjisDoubleByte(const char* p) {
+  return IsSjisLeadByte(static_cast<unsigned char>(p[0])) && IsSjisTrailByte(static_cast<unsigned char>(p[1])) ? 1 : 0;
+}

@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include "platform/cp932.h"
-#include "support/text_format.h"
 
 namespace {
 

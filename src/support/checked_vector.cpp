@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "shell/main_window_handle.h"
+#include "support/main_window_handle.h"
 #include "support/report_log.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/message_box.h"
-#include "shell/main_window_handle.h"
+#include "support/main_window_handle.h"
 #include "support/text_format.h"
 
 namespace {
@@ -37,6 +37,18 @@ int ErrorBoxPrintfEC(const char* format, ...) {
   const std::string text = FormatLimited(kBoxTextBufferSize, format, args);
   va_end(args);
   return ErrorBox(text.c_str());
+}
+
+// The log file is closed before the box goes up, so lines that other
+// threads write while the box waits are kept.
+int ReportPrintfBox(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatLimited(kBoxTextBufferSize, format, args);
+  va_end(args);
+  if (!ReportPrintfEC("%s", text.c_str())) return 0;
+  ErrorBox(text.c_str());
+  return 1;
 }
 
 void OutOfMemoryClose() {

@@ -21,5 +21,7 @@ int ErrorBox(const char* text);
 int ErrorBoxPrintf(const char* format, ...) KORVANE_PRINTF(1, 2);
 // Shown only while the error-check log is enabled, which this program never does.
 int ErrorBoxPrintfEC(const char* format, ...) KORVANE_PRINTF(1, 2);
+// As ReportPrintfEC, then shows the text in an error box.
+int ReportPrintfBox(const char* format, ...) KORVANE_PRINTF(1, 2);
 // Reports that memory ran out, then asks the main window to close.
 void OutOfMemoryClose();

@@ -5,8 +5,7 @@
 #include <mutex>
 
 #include "platform/host_path.h"
-#include "shell/main_window_handle.h"
-#include "support/message_box.h"
+#include "support/main_window_handle.h"
 #include "support/text_format.h"
 
 namespace {
@@ -110,18 +109,6 @@ int ReportPrintfEC(const char* format, ...) {
   const std::string text = FormatLimited(kBoxTextBufferSize, format, args);
   va_end(args);
   return WriteReportAndECLine(text);
-}
-
-// The log file is closed before the box goes up, so lines that other
-// threads write while the box waits are kept.
-int ReportPrintfBox(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const std::string text = FormatLimited(kBoxTextBufferSize, format, args);
-  va_end(args);
-  if (!WriteReportAndECLine(text)) return 0;
-  ErrorBox(text.c_str());
-  return 1;
 }
 
 void ECLogInit(int enable, const char* path) {

@@ -21,8 +21,6 @@ void AppendFormatString(std::string& out, const char* format, ...) KORVANE_PRINT
 bool ReportInit(const char* path);
 int ReportPrintf(const char* format, ...) KORVANE_PRINTF(1, 2);
 int ReportPrintfEC(const char* format, ...) KORVANE_PRINTF(1, 2);
-// As ReportPrintfEC, then shows the text in an error box.
-int ReportPrintfBox(const char* format, ...) KORVANE_PRINTF(1, 2);
 
 void ECLogInit(int enable, const char* path);
 bool ECLogEnabled();

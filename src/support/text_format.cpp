@@ -5,19 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
-
-}  // namespace
-
-int IsSjisDoubleByte(const char* p) {
-  const auto lead = static_cast<unsigned char>(p[0]);
-  if (!IsLeadByte(lead)) return 0;
-  return IsTrailByte(static_cast<unsigned char>(p[1])) ? 1 : 0;
-}
+#include "platform/cp932.h"
 
 int CountChars(const char* text) {
   int count = 0;

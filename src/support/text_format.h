@@ -7,9 +7,6 @@
 #include <cstddef>
 #include <string>
 
-// 1 when p[0] is a Shift-JIS lead byte and p[1] a valid trail byte.
-int IsSjisDoubleByte(const char* p);
-
 // Characters of a text: a double-byte pair counts once, a line feed not at all.
 int CountChars(const char* text);
 

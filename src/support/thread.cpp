@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/messages.h"
-#include "shell/main_window_handle.h"
+#include "support/main_window_handle.h"
 #include "support/report_log.h"
 
 namespace {

@@ -31,15 +31,6 @@ TEST(CountDigitsTest, Magnitudes) {
   EXPECT_EQ(CountDigits(INT_MIN), 10);
 }
 
-TEST(ShiftJisTest, DoubleBytePairs) {
-  EXPECT_EQ(IsSjisDoubleByte("\x81\x5C"), 1);
-  EXPECT_EQ(IsSjisDoubleByte("\xE0\xFC"), 1);
-  EXPECT_EQ(IsSjisDoubleByte("\x81"), 0);      // lead byte before NUL
-  EXPECT_EQ(IsSjisDoubleByte("\xA0\x40"), 0);  // half-width range is not a lead
-  EXPECT_EQ(IsSjisDoubleByte("\x81\x7F"), 0);
-  EXPECT_EQ(IsSjisDoubleByte("a\x40"), 0);
-}
-
 TEST(ShiftJisTest, CountCharsSkipsLineFeeds) {
   EXPECT_EQ(CountChars("あいう\nab"), 5);
   EXPECT_EQ(CountChars(""), 0);

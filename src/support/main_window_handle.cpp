@@ -1,4 +1,4 @@
-#include "shell/main_window_handle.h"
+#include "support/main_window_handle.h"
 
 #include "platform/messages.h"
 

@@ -1,8 +1,10 @@
-// The long-lived objects of the program. They are all defined here, in one
-// translation unit, because only there is the order of construction fixed:
-// they are built in the order below before the program starts and destroyed
-// in reverse order after it ends. None is created on first use or replaced
-// during the run; start-up and the scenes fill and empty them in place.
+// The composition root: the long-lived objects of the whole program. They
+// are all defined here, in one translation unit, because only there is the
+// order of construction fixed: they are built in the order below before the
+// program starts and destroyed in reverse order after it ends. None is
+// created on first use or replaced during the run; start-up and the scenes
+// fill and empty them in place. This is the one file that may include every
+// folder; each folder declares its own objects in its own headers.
 //
 // The order, by what the objects hold: the window list and the main
 // window; the threads; the menu cursor and the players' input states; the
@@ -12,8 +14,14 @@
 // built from them); the replay recorders; the game objects in play (heroes,
 // block map, characters, items); the stage and its play copy; the world
 // map; the player's progress and its snapshots, the options, the save-slot
-// list and the rankings. An object of another part of the program is
-// defined here at its place in that order.
+// list and the rankings.
+//
+// Still to come, each at its place in that order as its part of the program
+// arrives: the window list and the main window object; the menu cursor and
+// the players' input states; the fonts and the picture tables; the sound
+// table, the sound records and the music manager; the game objects in play;
+// the rankings. (The drawing library's own state, plain values and its
+// global surface records, lives in draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
 #include "data/database.h"
