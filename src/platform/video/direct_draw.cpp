@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/video/simd_clones.h"
 #include "platform/video/video_output.h"
 #include "platform/video/video_settings.h"
 
@@ -48,7 +49,7 @@ __attribute__((always_inline)) inline void CopyKeyedPixels(uint8_t* out, const u
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void CopyKeyedRow(uint8_t* out, const uint8_t* src, size_t n,
+KORVANE_SIMD_CLONES void CopyKeyedRow(uint8_t* out, const uint8_t* src, size_t n,
                                                                      int bytes, uint32_t key, uint32_t keyMask) {
   if (bytes == 1)
     CopyKeyedPixels<uint8_t>(out, src, n, key, keyMask);

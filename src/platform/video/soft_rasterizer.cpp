@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/video/simd_clones.h"
+
 namespace {
 
 constexpr double kSubPixels = 256.0;
@@ -272,7 +274,7 @@ bool IsAxisAlignedQuad(const cTLVertex* v, const cFixedPoint* p) {
 // The texels of n pixels of a quad side that all sample inside the texture
 // (see SampleAxis): the same computation as TexelIndex's without the wrap,
 // and with truncation for the floor of values known not to be negative.
-__attribute__((target_clones("avx2", "default"))) void SampleInside(int* out, int n, double t0, double firstOffset,
+KORVANE_SIMD_CLONES void SampleInside(int* out, int n, double t0, double firstOffset,
                                                                      double slope, int size) {
   for (int k = 0; k < n; ++k)
     out[k] = static_cast<int>((t0 + (firstOffset + 256.0 * k) * slope) * size * kSubPixels + 0.5) >> 8;
@@ -381,7 +383,7 @@ __attribute__((always_inline)) inline void AlphaBitMask(u16x16& t) {
 // Opaque texels replace, transparent ones leave; true when a texel of
 // partial alpha was met (left for the blender). (alpha + 1) & 0xFE is 0 for
 // alpha 0 and 255 only.
-__attribute__((target_clones("avx2", "default"))) bool BlendRows32(const cRows r) {
+KORVANE_SIMD_CLONES bool BlendRows32(const cRows r) {
   u32x8 partial{};
   uint32_t partialAtEnds = 0;
   ForEachPixel<4>(
@@ -404,7 +406,7 @@ __attribute__((target_clones("avx2", "default"))) bool BlendRows32(const cRows r
   return partialAtEnds != 0;
 }
 
-__attribute__((target_clones("avx2", "default"))) void CopyRows32(const cRows r, uint32_t opaqueBits) {
+KORVANE_SIMD_CLONES void CopyRows32(const cRows r, uint32_t opaqueBits) {
   ForEachPixel<4>(
       r,
       [&](uint8_t* out, const uint8_t* src) {
@@ -440,10 +442,10 @@ __attribute__((always_inline)) inline void BlendRows16(const cRows& r) {
       });
 }
 
-__attribute__((target_clones("avx2", "default"))) void BlendRows1555(const cRows r) { BlendRows16<false>(r); }
-__attribute__((target_clones("avx2", "default"))) void BlendRows1555To565(const cRows r) { BlendRows16<true>(r); }
+KORVANE_SIMD_CLONES void BlendRows1555(const cRows r) { BlendRows16<false>(r); }
+KORVANE_SIMD_CLONES void BlendRows1555To565(const cRows r) { BlendRows16<true>(r); }
 
-__attribute__((target_clones("avx2", "default"))) void CopyRows1555To565(const cRows r) {
+KORVANE_SIMD_CLONES void CopyRows1555To565(const cRows r) {
   ForEachPixel<2>(
       r,
       [](uint8_t* out, const uint8_t* src) {
@@ -463,7 +465,7 @@ __attribute__((target_clones("avx2", "default"))) void CopyRows1555To565(const c
 // (alpha too) becoming (colour x a + pixel x (255 - a)) / 255, rounded;
 // opaqueBits are set in the pixels before and after, as X8R8G8B8 reads and
 // writes them.
-__attribute__((target_clones("avx2", "default"))) void BlendColourRows32(const cRows r, uint32_t color,
+KORVANE_SIMD_CLONES void BlendColourRows32(const cRows r, uint32_t color,
                                                                           uint32_t opaqueBits) {
   const uint32_t alpha = color >> 24, keep = 255 - alpha;
   u32x8 colourTerms[4];
