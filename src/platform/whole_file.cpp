@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -39,17 +41,17 @@ bool WriteTemporary(const std::filesystem::path& temporary, std::span<const uint
 // Only regular files are read: a pipe would block and a device such as
 // /dev/zero never ends. The file is opened without blocking so that a pipe
 // is refused instead of waiting for a writer.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
+std::optional<std::vector<uint8_t>> ReadFileStart(const std::filesystem::path& path, size_t maxBytes) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   std::optional<std::vector<uint8_t>> bytes;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     bytes.emplace();
-    bytes->reserve(static_cast<size_t>(info.st_size));
+    bytes->reserve(std::min(static_cast<size_t>(info.st_size), maxBytes));
     uint8_t chunk[65536];
-    for (;;) {
-      const ssize_t got = read(fd, chunk, sizeof chunk);
+    while (bytes->size() < maxBytes) {
+      const ssize_t got = read(fd, chunk, std::min(sizeof chunk, maxBytes - bytes->size()));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) bytes.reset();
       if (got <= 0) break;
@@ -58,6 +60,10 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
   }
   close(fd);
   return bytes;
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
+  return ReadFileStart(path, std::numeric_limits<size_t>::max());
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

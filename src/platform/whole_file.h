@@ -11,6 +11,9 @@
 
 // The whole file; nullopt when it cannot be opened or read.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
+// The file's first `maxBytes` bytes, or all of a shorter file; nullopt as
+// ReadWholeFile.
+std::optional<std::vector<uint8_t>> ReadFileStart(const std::filesystem::path& path, size_t maxBytes);
 
 // Replaces `path` with `bytes`. Returns false when anything fails; the
 // temporary file is then removed and a previous file at `path` is untouched.

@@ -7,6 +7,7 @@
 
 struct HWND__;
 using HWND = HWND__*;
+using SHORT = int16_t;
 using UINT = unsigned int;
 using DWORD = uint32_t;
 using WPARAM = uintptr_t;

@@ -54,6 +54,14 @@ TEST(AtomicFileTest, ReadsBackWhatWasWrittenAndNothingForAMissingFile) {
   EXPECT_EQ(ReadWholeFile(dir / "missing.bin"), std::nullopt);
 }
 
+TEST(AtomicFileTest, ReadsTheStartOfAFileUpToTheLimit) {
+  testutil::ScratchDir dir;
+  ASSERT_TRUE(WriteFileAtomically(dir / "f.bin", kBytes));
+  EXPECT_EQ(ReadFileStart(dir / "f.bin", 3), (std::vector<uint8_t>{'n', 'e', 'w'}));
+  EXPECT_EQ(ReadFileStart(dir / "f.bin", 100), kBytes);
+  EXPECT_EQ(ReadFileStart(dir / "missing.bin", 3), std::nullopt);
+}
+
 TEST(AtomicFileTest, OnlyRegularFilesAreRead) {
   testutil::ScratchDir dir;
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
