@@ -14,13 +14,13 @@
 // built from them); the replay recorders; the game objects in play (heroes,
 // block map, characters, items); the stage and its play copy; the world
 // map; the player's progress and its snapshots, the options, the save-slot
-// list and the rankings.
+// list and the rankings. The key configuration, a plain record that stays
+// all zero until start-up loads it, stands beside the input states.
 //
 // Still to come, each at its place in that order as its part of the program
-// arrives: the window list and the main window object; the menu cursor and
-// the players' input states; the fonts and the picture tables; the sound
-// table, the sound records and the music manager; the game objects in play;
-// the rankings. (The drawing library's own state, plain values and its
+// arrives: the window list and the main window object; the menu cursor; the
+// fonts and the picture tables; the sound table, the sound records and the
+// music manager; the game objects in play; the rankings. (The drawing library's own state, plain values and its
 // global surface records, lives in draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
@@ -33,12 +33,17 @@
 #include "data/system_data.h"
 #include "data/user_option.h"
 #include "data/world_map.h"
+#include "input/input_state.h"
+#include "input/key_config.h"
 #include "support/thread.h"
 
 cThread thGame;
 cThread thPause;
 cThread thRanking;
 cThread thLoad;
+
+cCheckedVector<cInputState> PadInput(1);
+KEYCONFIGDATA KeyConfig;
 
 cCommonPalette CommonPalette;
 cSystemData SystemData;

@@ -15,6 +15,8 @@
 #include "data/stage.h"
 #include "data/user_option.h"
 #include "data/world_map.h"
+#include "input/input_state.h"
+#include "input/key_config.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ struct StartState {
   cSaveData saveData, saveDataSnap, saveDataSnapPrev;
   cUserOption userOption;
   cCheckedVector<cSaveSlot> saveSlots;
+  cCheckedVector<cInputState> padInput;
+  KEYCONFIGDATA keyConfig;
 };
 
 StartState& AtStart() {
@@ -38,7 +42,8 @@ class StartStateCopy : public ::testing::Environment {
  public:
   void SetUp() override {
     AtStart() = {CommonPalette, Database, Replay,       ReplayPrev,       Stage,      PlayStage,
-                 WorldMap,      SaveData, SaveDataSnap, SaveDataSnapPrev, UserOption, SaveSlotList};
+                 WorldMap,      SaveData, SaveDataSnap, SaveDataSnapPrev, UserOption, SaveSlotList,
+                 PadInput,      KeyConfig};
   }
 };
 
@@ -81,6 +86,23 @@ TEST(GlobalDataTest, ProjectDataHoldsItsDefaultsBeforeAnyLoad) {
   EXPECT_EQ(start.worldMap.StartY, 7);
   EXPECT_FALSE(start.database.AnimeSetList.empty());
   EXPECT_FALSE(start.database.BgmList.empty());
+}
+
+TEST(GlobalDataTest, InputHoldsOnePlayerWithNoHistoryAndAZeroKeyConfiguration) {
+  const StartState& start = AtStart();
+  ASSERT_EQ(start.padInput.size(), 1u);
+  const cInputState& input = start.padInput[0];
+  EXPECT_EQ(input.m_wDir, 0);
+  EXPECT_EQ(input.m_wButton, 0);
+  ASSERT_EQ(input.m_DirEdge.size(), 10u);
+  ASSERT_EQ(input.m_ButtonEdge.size(), 9u);
+  for (const auto* lists : {&input.m_DirEdge, &input.m_ButtonEdge})
+    for (const KeyStateList& list : *lists) EXPECT_EQ(list, KeyStateList(32));
+  const KEYCONFIGDATA& config = start.keyConfig;
+  EXPECT_EQ(config.nCount | config.nJoyNum | config.nMode, 0);
+  EXPECT_TRUE(std::ranges::all_of(config.Entries, [](const KEYCONFIGDATA::Entry& entry) {
+    return entry.nDevice == 0 && entry.wCode == 0 && entry.wReserved == 0;
+  }));
 }
 
 }  // namespace
