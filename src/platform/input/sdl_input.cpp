@@ -230,7 +230,13 @@ int VirtualKeyOf(const SDL_Keysym& key) {
   return kVirtualKeyByPosition[key.scancode];
 }
 
-bool InitJoysticks() { return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0; }
+// A joystick is read whatever window has the focus, as the game reads it:
+// without this a release while the window is in the background would leave
+// the stick held in its slot.
+bool InitJoysticks() {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+}
 
 void ShutdownJoysticks() {
   Devices().DetachAllJoysticks();
