@@ -3,6 +3,8 @@
 // report log set up in that folder and a main window that counts the close
 // requests posted to it.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,11 +57,17 @@ class ScratchDir {
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    path_ = std::filesystem::temp_directory_path() / "korvane_tests" / name;
+    // One folder per process, so that test runs side by side (shards, or
+    // several checkouts on one machine) never share a scratch folder.
+    path_ = std::filesystem::temp_directory_path() / "korvane_tests" / std::to_string(getpid()) / name;
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
+  ~ScratchDir() {
+    std::filesystem::remove_all(path_);
+    std::error_code ignored;
+    std::filesystem::remove(path_.parent_path(), ignored);  // only once it is empty
+  }
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
