@@ -40,6 +40,12 @@ class cCharaEffect {
   // start and end parameters). Value kinds run from p1 to p2 in about
   // p0 x 6 frames; time kinds count p0 tenths.
   void Prepare(int n, bool reversedForm);
+
+  // Starts effect n of the templates in play mode `mode`, again and again
+  // when `repeat` (defined by the game world, which runs the effects).
+  void Start(int32_t n, int32_t mode, int32_t repeat);
+  // One frame of the effect; 1 when it is over.
+  int32_t Step();
 };
 
 class cScreenEffect {
@@ -61,6 +67,11 @@ class cScreenEffect {
 
   // As cCharaEffect::Prepare, over Database.ScrEffectList and ScrEffectWork.
   void Prepare(int n, bool reversedForm);
+
+  // As cCharaEffect::Start, over the screen-effect templates.
+  void Start(int32_t n, int32_t mode, int32_t repeat);
+  // One frame of a run from `start` to `end` by `step`; 1 when it is over.
+  int32_t Step(int32_t start, int32_t end, double step);
 };
 
 extern cCheckedVector<cCharaEffect> CharaEffectFwd;

@@ -19,9 +19,11 @@
 //
 // Still to come, each at its place in that order as its part of the program
 // arrives: the window list and the main window object; the menu cursor; the
-// fonts and the picture tables; the sound table, the sound records and the
-// music manager; the game objects in play; the rankings. (The drawing library's own state, plain values and its
-// global surface records, lives in draw/dd_state.cpp.)
+// surface sets of the swords, effects, menus, shown pictures and messages,
+// the fonts and the picture tables; the sound table, the sound records and
+// the music manager; the block map; the rankings. (The drawing library's
+// own state, plain values and its global surface records, lives in
+// draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
 #include "data/database.h"
@@ -36,6 +38,10 @@
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "support/thread.h"
+#include "world/chara.h"
+#include "world/hero.h"
+#include "world/item.h"
+#include "world/picture_choice.h"
 
 cThread thGame;
 cThread thPause;
@@ -44,6 +50,8 @@ cThread thLoad;
 
 cCheckedVector<cInputState> PadInput(1);
 KEYCONFIGDATA KeyConfig;
+
+cSurfaceVector CharaSpSD;
 
 cCommonPalette CommonPalette;
 cSystemData SystemData;
@@ -57,6 +65,10 @@ cCheckedVector<cScreenEffect> ScrEffectRev;
 
 cReplay Replay;
 cReplay ReplayPrev;
+
+cCheckedVector<cHero> Player;
+cCheckedList<cChara> CharaList;
+cCheckedList<cItem> ItemList;
 
 cStage Stage;
 cStage PlayStage;

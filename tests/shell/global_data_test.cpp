@@ -17,6 +17,11 @@
 #include "data/world_map.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
+#include "world/chara.h"
+#include "world/hero.h"
+#include "world/item.h"
+#include "world/picture_choice.h"
+#include "world/play_field.h"
 
 namespace {
 
@@ -31,6 +36,9 @@ struct StartState {
   cCheckedVector<cSaveSlot> saveSlots;
   cCheckedVector<cInputState> padInput;
   KEYCONFIGDATA keyConfig;
+  size_t heroes = 0, charas = 0, items = 0;
+  int charaSpSurfaces = 0;
+  bool playing = false;
 };
 
 StartState& AtStart() {
@@ -44,6 +52,11 @@ class StartStateCopy : public ::testing::Environment {
     AtStart() = {CommonPalette, Database, Replay,       ReplayPrev,       Stage,      PlayStage,
                  WorldMap,      SaveData, SaveDataSnap, SaveDataSnapPrev, UserOption, SaveSlotList,
                  PadInput,      KeyConfig};
+    AtStart().heroes = Player.size();
+    AtStart().charas = CharaList.size();
+    AtStart().items = ItemList.size();
+    AtStart().charaSpSurfaces = CharaSpSD.size();
+    AtStart().playing = PlayScene != nullptr;
   }
 };
 
@@ -103,6 +116,13 @@ TEST(GlobalDataTest, InputHoldsOnePlayerWithNoHistoryAndAZeroKeyConfiguration) {
   EXPECT_TRUE(std::ranges::all_of(config.Entries, [](const KEYCONFIGDATA::Entry& entry) {
     return entry.nDevice == 0 && entry.wCode == 0 && entry.wReserved == 0;
   }));
+}
+
+TEST(GlobalDataTest, NoGameObjectIsInPlayBeforeAStageStarts) {
+  const StartState& start = AtStart();
+  EXPECT_EQ(start.heroes + start.charas + start.items, 0u);
+  EXPECT_EQ(start.charaSpSurfaces, 0);
+  EXPECT_FALSE(start.playing);
 }
 
 }  // namespace

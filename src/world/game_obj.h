@@ -1,0 +1,199 @@
+#pragma once
+// What a character needs beyond cObject: its own copy of its character
+// definition with the run states of its flows, the links to targets,
+// parent and children, the physics and contact state of collision, HP and
+// SP with their gauges, invincibility, the timed sub-animations, the
+// current character effect and two hit boxes. cChara and cHero derive from
+// it; the block-character collision also makes short-lived copies of it.
+//
+// A copy (construction or assignment) is a deep copy through CopyGameObj:
+// the copied run states point at the copy's own flows.
+
+#include <cstdint>
+
+#include "data/chara_def.h"
+#include "data/effect_templates.h"
+#include "flow/flow_run.h"
+#include "support/checked_vector.h"
+#include "world/object.h"
+
+class cGameObj;
+class cItem;
+
+// No block cell (cell under the object, landed cell).
+constexpr int32_t kNoCell = -1;
+// Target slots of a character, and its character variables (v1..v8 of the
+// flows are the first eight).
+constexpr int32_t kTargetSlots = 4;
+constexpr int32_t kCharaVars = 9;
+// Entries of each flow-id table: exclusive flow ids 1..26, 0 none.
+constexpr int32_t kFlowIdEntries = 27;
+
+// A gauge shown over a character for a while after its HP or SP changed.
+struct cGauge {
+  int32_t timer = 0;  // frames left
+  double change = 0;  // pixels of the change shown, positive a gain
+  double shrink = 0;  // the change shown shrinks by it per frame
+  int32_t bar = 0;    // pixels of the current value, up to 50
+};
+
+// An attacker this object has just been hit by.
+struct cHitRecord {
+  int32_t attackerId = 0;
+  int32_t stepsLeft = 0;
+};
+
+// A timed animation played over a character's base animation.
+struct cSubAnime {
+  cAnime anime;
+  int32_t priority = 0;  // 1 for every sub-animation started by a command
+  int32_t remain = 0;    // frames left; may go below 0
+  int32_t count = 0;
+  int32_t key = 0;      // the flow run that started it
+  int32_t stopped = 0;  // frozen and not shown
+};
+
+// The members of a game object, copied member by member; cGameObj says
+// how a whole object is copied.
+class cGameObjMembers : public cObject {
+ public:
+  int32_t m_bTempCopy = 0;                    // a short-lived copy: its end leaves the links alone
+  cCheckedVector<cGameObj*> m_Targets;        // target slots 1..4
+  cGameObj* m_pParent = nullptr;              // the summoning object
+  cCheckedVector<cRelation> m_Relations;      // children and the objects that target this one
+  cCheckedVector<cRelation> m_ShotRelations;  // shots owned by or aimed at this object
+  int32_t m_bActsForParent = 0;               // a body hit counts as the parent's attack
+  int8_t m_cParentFlow = 0;                   // flow number raised on the parent with its attack triggers
+  cCharaDef m_Def;                            // the object's own definition, flows included
+  cCheckedVector<cFlowRun> m_FlowRuns;        // one per flow of m_Def
+  cCheckedVector<uint8_t> m_RunningIds;       // per exclusive flow id
+  cCheckedVector<uint8_t> m_EndedIds;
+  cCheckedVector<uint8_t> m_StartedIds;
+  int32_t m_bIdsEnded = 0;
+  int32_t m_bFlowDeletePending = 0;
+  int32_t m_nNextRunKey = 0;  // serial of the next flow run
+  int16_t m_nAnimeSet = 0;    // animation set of the animation player
+  double m_dMoveRefX = 0;     // reference point of the movement commands
+  double m_dMoveRefY = 0;
+  int32_t m_bMoving = 0;         // a movement command moved the object this sub-step
+  int32_t m_bMoveCancelled = 0;  // "移動の無効化" ran this sub-step
+  double m_dKnockX = 0;          // knock-back speed, pixels per sub-step
+  double m_dKnockY = 0;
+  int32_t m_bKnockedBack = 0;
+  double m_dPrevKnockY = 0;   // knock-back y applied in the last sub-step
+  int32_t m_bGravityOff = 0;  // set by a movement command for the sub-step
+  int32_t m_nLastWall = -1;   // 0 left, 1 right, -1 none yet
+  int32_t m_bAirborne = 1;    // the air counter reached its limit
+  int32_t m_bJumpLocked = 0;
+  int32_t m_bJumping = 0;
+  int32_t m_bCeilingBumped = 0;
+  int32_t m_nAirSteps = 0;         // sub-steps without ground below
+  int32_t m_nCellUnder = kNoCell;  // block-map cell index
+  int32_t m_nLandedCell = kNoCell;
+  int32_t m_nSavedJumpState = 0;
+  int32_t m_nCrushGrace = 0;   // frames a crushed hero survives
+  int32_t m_bHoldScreenX = 0;  // the drawing keeps the held view position
+  int32_t m_bHoldScreenY = 0;
+  int32_t m_nHeldScreenX = 0;
+  int32_t m_nHeldScreenY = 0;
+  int32_t m_bDefeated = 0;     // skipped by every collision
+  int32_t m_nDyingFrames = 0;  // frames drawn dying
+  int32_t m_bContactLeft = 0;  // cleared at the start of each sub-step
+  int32_t m_bContactRight = 0;
+  int32_t m_bContactTop = 0;
+  int32_t m_bContactBottom = 0;
+  int32_t m_bPushedAside = 0;
+  int32_t m_bRiding = 0;  // stands on a block character
+  int32_t m_nRidingId = 0;
+  ObjectBox m_RidingBox{};  // the platform's box as last seen
+  ObjectBox m_SavedBox{};   // the position box at the start of the sub-step
+  int32_t m_nHP = 0;
+  cGauge m_HPGauge;
+  int32_t m_nSP = 0;
+  cGauge m_SPGauge;
+  cCheckedVector<int32_t> m_Vars;  // the character variables
+  int32_t m_nInvincible = 0;       // sub-steps of invincibility left
+  cCheckedList<cHitRecord> m_RecentHits;
+  cCheckedList<cSubAnime> m_SubAnimes;
+  cCharaEffect m_CharaEffect;
+  int32_t m_bRemove = 0;      // marked for removal by a command
+  int32_t m_nSightRange = 0;  // pixels
+  double m_dStartX = 0;       // the placed position
+  double m_dStartY = 0;
+  int32_t m_bActs = 0;  // acts in this sub-step
+  cHitBox m_HitA;       // body box, between characters
+  cHitBox m_HitB;       // box hit by shots and swords
+
+ protected:
+  cGameObjMembers() = default;
+  cGameObjMembers(const cGameObjMembers&) = default;
+  cGameObjMembers& operator=(const cGameObjMembers&) = default;
+};
+
+class cGameObj : public cGameObjMembers {
+ public:
+  cGameObj();
+  cGameObj(const cGameObj& source);
+  cGameObj& operator=(const cGameObj& source);
+  // Unless this is a temporary copy, every link to and from the object goes.
+  ~cGameObj() override;
+
+  void ReCenterY(int32_t newFactor, int32_t oldFactor) override;
+  void SetCenter(int32_t cx, int32_t cy) override;
+  void SetCenterStop(int32_t cx, int32_t cy, cFlowCmdRun& entry) override;
+  void SetCenterX(int32_t cx) override;
+  void SetCenterXStop(int32_t cx, cFlowCmdRun& entry) override;
+  void SetCenterY(int32_t cy) override;
+  void SetCenterYStop(int32_t cy, cFlowCmdRun& entry) override;
+
+  // Copies every cObject and cGameObj member but the temporary-copy and
+  // gravity-suspended flags; the flow run states are rebound to the copy's
+  // own flows.
+  virtual void CopyGameObj(const cGameObj& source);
+  // The item the object carries; none.
+  virtual cItem* GetCarriedItem() { return nullptr; }
+  // Follow-ups of every change of x or y.
+  virtual int32_t OnMoveX() { return 0; }
+  virtual int32_t OnMoveY() { return 0; }
+  // One sub-step of movement; a code telling the play frame what happened.
+  virtual int32_t MoveX() { return 0; }
+  virtual int32_t MoveY() { return 0; }
+  // One sub-step of the flows; 1 when the object must be taken out.
+  virtual int32_t RunFlows(int32_t /*deathOnly*/) { return 0; }
+  // The jump command, once per sub-step while it runs.
+  virtual void Jump(cFlowCmdRun& /*entry*/) {}
+
+  // Readies the object for its flows: links, flow-id tables, physics,
+  // contacts, HP and SP, variables and lists start afresh; `definition`
+  // (when given) becomes the object's own copy with full HP and SP; then
+  // the copy's values take effect (auto-scroll sync, sight range,
+  // deceleration, start effect, animation set). `startX`, `startY` is the
+  // placed position.
+  void InitFlows(const cCharaDef* definition, double startX, double startY, int16_t clone);
+  // Hit box A of w x h centred on the 32 x 32 cell, or standing on its
+  // bottom when `feetAligned`, as base and current values.
+  void SetHitBoxA(int32_t feetAligned, int32_t w, int32_t h);
+
+  // Adds delta to HP within 0..maximum HP; returns 1 when HP is 0. Unless
+  // forced, a loss (or 0) is ignored while the definition says invincible.
+  // With `showGauge` the HP gauge shows a change that leaves HP above 0.
+  int32_t ChangeHP(int32_t delta, int32_t forced, int32_t showGauge);
+  // Adds delta to SP within 0..maximum SP; returns 1 when the object has
+  // no SP (maximum below 1), else 0.
+  int32_t ChangeSP(int32_t delta, int32_t showGauge);
+  // Shows a change of the value for 120 frames; nothing for a change of 0
+  // or a maximum of 0 or less.
+  void StartHPGauge(int32_t delta);
+  void StartSPGauge(int32_t delta);
+
+  // Selects the definition's animation set for the animation player.
+  void SetAnimeSet(int16_t set, int32_t force);
+  // Copies the run states of another object and binds them to this
+  // object's flows.
+  void CopyFlowRuns(const cCheckedVector<cFlowRun>& source);
+  // Points every run state at the flow, key conditions and commands at its
+  // own position in the flow list.
+  void BindFlowRuns();
+  // Clears every link to and from the object.
+  void RemoveRelations();
+};

@@ -1,0 +1,11 @@
+#include "world/play_field.h"
+
+cPlayField* PlayScene = nullptr;
+
+cPlayField::cPlayField()
+    : m_GroupList(kGroups), m_GroupShotList(kGroups), m_StageVars(kStageVars), m_GroupActive(kGroupActiveEntries) {
+  m_ScrollX.m_nAxis = 0;
+  m_ScrollX.m_nExtent = kScreenWidth;
+  m_ScrollY.m_nAxis = 1;
+  m_ScrollY.m_nExtent = kScreenHeight;
+}

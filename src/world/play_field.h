@@ -1,0 +1,96 @@
+#pragma once
+// The play field: the state of the running play that the game world and
+// the flows read and change every sub-step, and the services of the play
+// scene they call. The stage-play scene derives from it and overrides the
+// services; a test drives the world with a small field of its own. While
+// play runs, PlayScene points at it.
+
+#include <cstdint>
+#include <string>
+
+#include "data/block_def.h"
+#include "data/chara_def.h"
+#include "data/effect_templates.h"
+#include "data/item_def.h"
+#include "data/shot_params.h"
+#include "flow/flow_run.h"
+#include "support/checked_vector.h"
+#include "world/chara.h"
+#include "world/effect.h"
+#include "world/item.h"
+#include "world/screen_color.h"
+#include "world/scroll_axis.h"
+#include "world/shot.h"
+
+// Groups of characters and shots; objects of one group never collide.
+constexpr int32_t kGroups = 8;
+constexpr int32_t kStageVars = 1000;
+// Entries of the table of groups activated in a sub-step.
+constexpr int32_t kGroupActiveEntries = 60;
+
+// Values of m_nStopCode.
+constexpr int32_t kStopNone = 0;
+constexpr int32_t kStopStageEnd = 1;
+constexpr int32_t kStopHeroMiss = 2;
+
+class cPlayField {
+ public:
+  cPlayField();
+  virtual ~cPlayField() = default;
+  cPlayField(const cPlayField&) = delete;
+  cPlayField& operator=(const cPlayField&) = delete;
+
+  // Services of the play scene; here they do nothing.
+  // Ends the stage: adds the run to the visit's results.
+  virtual void OnStageEnd() {}
+  // Creates the copies of a summoned character (definition, group and
+  // facing given) with their top-left at x, y (map pixels) in `list`.
+  virtual void SummonChara(cCheckedList<cChara>& /*list*/, int32_t /*x*/, int32_t /*y*/, int32_t /*facing*/,
+                           int32_t /*group*/, const cEdShot& /*action*/, const cCharaDef& /*definition*/,
+                           int32_t& /*idCounter*/, cGameObj* /*parent*/) {}
+  // Creates a summoned item at x, y in `list`.
+  virtual void SummonItem(cCheckedList<cItem>& /*list*/, int32_t /*x*/, int32_t /*y*/, const cEdShot& /*action*/,
+                          const cItemDef& /*definition*/, int32_t& /*idCounter*/) {}
+  // Summons, erases or toggles block cells at x, y by the action's mode.
+  virtual void SummonBlocks(int32_t /*x*/, int32_t /*y*/, const cEdShot& /*action*/, const cBlockDef& /*definition*/) {}
+  // Places the copies of a stage's character, or a stage's item, on block
+  // bx, by.
+  virtual void PlaceChara(cCheckedList<cChara>& /*list*/, int32_t /*bx*/, int32_t /*by*/, int32_t& /*idCounter*/,
+                          const cCharaDef& /*definition*/, const cItemDef* /*carriedItem*/) {}
+  virtual void PlaceItem(cCheckedList<cItem>& /*list*/, int32_t /*bx*/, int32_t /*by*/, int32_t& /*idCounter*/,
+                         const cItemDef& /*definition*/) {}
+
+  int32_t m_nStopCode = kStopNone;  // written by commands: kStopStageEnd, kStopHeroMiss
+  cScrollAxis m_ScrollX;
+  cScrollAxis m_ScrollY;
+  cCheckedList<cShot> m_ShotList;                        // shots and sword swings
+  cCheckedVector<cCheckedList<cGameObj*>> m_GroupList;   // the hero and characters, by group
+  cCheckedVector<cCheckedList<cShot*>> m_GroupShotList;  // shots, by group
+  cCheckedList<cEffect> m_EffectList;
+  cScreenEffect m_ScreenEffect;  // effect number 0: none running
+  cScreenColor m_ScreenColor;
+  cGameObj* m_pCurObj = nullptr;  // object, flow run and command being executed
+  cFlowRun* m_pCurFlowRun = nullptr;
+  cFlowCmdRun* m_pCurCmd = nullptr;
+  int32_t m_bItemMsg = 0;  // item-message flag of the item commands
+  int32_t m_nHeroCount = 0;
+  int32_t m_nSubStep = 0;                    // sub-step of the running frame, from 1; 0 outside
+  int32_t m_nSubStepTotal = 0;               // sub-steps since the stage was set up
+  cCheckedVector<int32_t> m_CollisionSteps;  // per sub-step: shots meet characters
+  int32_t m_bInCollision = 0;                // the group collision is running
+  int32_t m_nTime = 0;                       // seconds of the time limit left
+  int32_t m_bTimeStopped = 0;
+  int32_t m_bCheckDefeat = 0;  // a command may have brought some HP to 0
+  cCheckedVector<int32_t> m_StageVars;
+  cCheckedVector<uint8_t> m_GroupActive;  // groups activated this sub-step
+  int32_t m_nNextCharaId = 0;             // ids of placed and summoned objects
+  int32_t m_nNextItemId = 0;
+  int32_t m_nNextShotId = 0;
+  cCheckedVector<int32_t> m_ToggledCells;  // block-map cells a toggle summon changed
+  int32_t m_nFrame = 0;                    // play frames since the stage was set up
+  int32_t m_nNextStage = 0;                // next stage of a numbered series; 0 none
+  std::string m_strNextStage;              // file name of the next stage
+};
+
+// The running play, or null.
+extern cPlayField* PlayScene;

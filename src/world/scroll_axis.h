@@ -1,0 +1,28 @@
+#pragma once
+// One scroll axis of the play field: where the view stands on the map
+// along x or y, the window it may scroll in, the stage and map bounds
+// that objects are kept in, and the screen's own scrolling. The map has a
+// margin of 10 blocks on every side of the stage.
+
+#include <cstdint>
+
+struct cScrollAxis {
+  double m_dPos = 0;       // map pixel at the view's left or top edge
+  int32_t m_bAtLimit = 0;  // the view stands at a limit of its window
+  int32_t m_nAxis = 0;     // 0 x, 1 y
+  int32_t m_nExtent = 0;   // view extent, 640 or 480
+  int32_t m_nMin = 0;      // scroll-limit window, map pixels
+  int32_t m_nMax = 0;
+  int32_t m_nBase = 0;      // first stage pixel: the margin, 320
+  int32_t m_nStageEnd = 0;  // pixel end of the stage part of the map
+  int32_t m_nMarginBlocks = 0;
+  int32_t m_nEdgeExtent = 0;  // map size in pixels: objects stay inside it
+  int32_t m_nMapBlocks = 0;   // map size in blocks, margins included
+  int32_t m_nStride = 0;      // x: cells per block-map row; y: map rows
+  int32_t m_nStrideBits = 0;  // x: log2 of the row stride
+  double m_dAutoSpeed = 0;    // pixels per sub-step
+  int32_t m_bAutoScroll = 0;
+
+  // The screen scrolls by itself along this axis right now.
+  bool AutoScrolls() const { return m_dAutoSpeed != 0 && m_bAtLimit == 0; }
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The fixture of the game-world tests: a play field of their own as the
+// running play, with a map large enough that nothing reaches its edges; the
+// stage's sub-steps and the System.dat switches are restored afterwards and
+// the objects in play removed.
+
+#include "data/stage.h"
+#include "data/system_data.h"
+#include "test_util.h"
+#include "world/chara.h"
+#include "world/hero.h"
+#include "world/item.h"
+#include "world/play_field.h"
+
+namespace testutil {
+
+class WorldTest : public LoggedTest {
+ protected:
+  WorldTest() : savedSystem_(SystemData), savedHitLevel_(Stage.HitLevel) {
+    for (cScrollAxis* axis : {&field_.m_ScrollX, &field_.m_ScrollY}) {
+      axis->m_nBase = 320;
+      axis->m_nMax = axis->m_nStageEnd = 9680;
+      axis->m_nEdgeExtent = 10000;
+    }
+    PlayScene = &field_;
+  }
+  ~WorldTest() override {
+    Player.clear();
+    CharaList.clear();
+    ItemList.clear();
+    PlayScene = nullptr;
+    SystemData = savedSystem_;
+    Stage.SetHitLevel(savedHitLevel_);
+  }
+
+  cPlayField field_;
+
+ private:
+  cSystemData savedSystem_;
+  int32_t savedHitLevel_;
+};
+
+}  // namespace testutil
