@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "draw/dd_state.h"
-#include "draw_test_util.h"
+#include "draw/draw_test_util.h"
 
 namespace {
 
