@@ -42,6 +42,14 @@ class DirectDrawTest : public testutil::VideoTest {
     return primary;
   }
 
+  // A palette of these entries on the primary, which keeps it.
+  void AttachPalette(IDirectDrawSurface7* primary, const PALETTEENTRY* entries) {
+    IDirectDrawPalette* palette = nullptr;
+    ASSERT_EQ(dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr), DD_OK);
+    ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+    palette->Release();
+  }
+
   static IDirectDrawSurface7* BackBufferOf(IDirectDrawSurface7* primary) {
     IDirectDrawSurface7* back = nullptr;
     DDSCAPS2 caps;
@@ -107,10 +115,7 @@ TEST_F(DirectDrawTest, EightBitFramesAreShownThroughThePrimarysPalette) {
   IDirectDrawSurface7* primary = FlippingPrimary(1);
   PALETTEENTRY entries[256] = {};
   entries[7] = PALETTEENTRY{10, 20, 30, 0};
-  IDirectDrawPalette* palette = nullptr;
-  ASSERT_EQ(dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr), DD_OK);
-  ASSERT_EQ(primary->SetPalette(palette), DD_OK);
-  palette->Release();  // the primary keeps it
+  AttachPalette(primary, entries);
   Fill(primary, 7);
   EXPECT_EQ(output_.LastFrame()[0], 0xFF0A141Eu);
   primary->Release();
@@ -124,10 +129,7 @@ TEST_F(DirectDrawTest, GetDCDrawsTextThroughThePrimarysPaletteWhileTheSurfaceIsB
   IDirectDrawSurface7* primary = FlippingPrimary(1);
   PALETTEENTRY entries[256] = {};
   entries[9] = PALETTEENTRY{0, 255, 0, 0};
-  IDirectDrawPalette* palette = nullptr;
-  ASSERT_EQ(dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr), DD_OK);
-  ASSERT_EQ(primary->SetPalette(palette), DD_OK);
-  palette->Release();
+  AttachPalette(primary, entries);
   IDirectDrawSurface7* surface = Offscreen(8, 4);
   HDC dc = nullptr;
   ASSERT_EQ(surface->GetDC(&dc), DD_OK);
