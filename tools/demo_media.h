@@ -27,6 +27,17 @@ inline constexpr std::string_view kSymbolBmp = "bmp\\Symbol.bmp";
 inline constexpr std::string_view kWordBmp = "bmp\\Word.bmp";
 inline constexpr std::string_view kWorldMapChipBmp = "bmp\\WorldMapChip.bmp";
 inline constexpr std::string_view kWorldEventBmp = "bmp\\WorldEvent.bmp";
+// Pictures the runtime's table names that the demo's data does not use:
+// the character sheets 2 to 8, and the default names of the world map's
+// background and of a stage's eight background slots (the world map and
+// the stages name their own).
+inline constexpr std::string_view kSpareCharacterBmps[] = {
+    "bmp\\Character2.bmp", "bmp\\Character3.bmp", "bmp\\Character4.bmp", "bmp\\Character5.bmp",
+    "bmp\\Character6.bmp", "bmp\\Character7.bmp", "bmp\\Character8.bmp"};
+inline constexpr std::string_view kWorldBackBmp = "bmp\\WorldBack.bmp";
+inline constexpr std::string_view kBackgroundSlotBmps[] = {"背景その1.bmp", "背景その2.bmp", "背景その3.bmp",
+                                                           "背景その4.bmp", "背景その5.bmp", "背景その6.bmp",
+                                                           "背景その7.bmp", "背景その8.bmp"};
 
 // Pictures named by the project's data.
 inline constexpr std::string_view kHitEffectBmp = "bmp\\effect\\Hit.bmp";      // Effect.dat

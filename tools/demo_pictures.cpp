@@ -431,6 +431,18 @@ IndexedImage DrawPaletteBitmap() {
   return swatches;
 }
 
+// A character sheet the demo leaves empty: one transparent cell, so that
+// the sheet exists and its mirrored copy has a whole cell.
+IndexedImage DrawSpareCharacterSheet() { return IndexedImage(kCell, kCell, kKey); }
+
+// A small sky: the picture behind the default background names, which the
+// world map and the stages replace with their own.
+IndexedImage DrawSmallSky() {
+  IndexedImage sky(64, 48, kClear);
+  DrawSky(sky);
+  return sky;
+}
+
 struct PictureFile {
   std::string_view path;
   IndexedImage (*draw)();
@@ -452,10 +464,17 @@ constexpr PictureFile kPictureFiles[] = {
 }  // namespace
 
 bool WriteDemoPictures() {
-  for (const PictureFile& picture : kPictureFiles) {
-    const std::string host = ResolveHostPathForWrite(picture.path);
-    if (host.empty() || !WriteBmp8(host, picture.draw(), DemoPalette())) return false;
-  }
+  const auto write = [](std::string_view path, const IndexedImage& image) {
+    const std::string host = ResolveHostPathForWrite(path);
+    return !host.empty() && WriteBmp8(host, image, DemoPalette());
+  };
+  for (const PictureFile& picture : kPictureFiles)
+    if (!write(picture.path, picture.draw())) return false;
+  for (std::string_view path : media::kSpareCharacterBmps)
+    if (!write(path, DrawSpareCharacterSheet())) return false;
+  if (!write(media::kWorldBackBmp, DrawSmallSky())) return false;
+  for (std::string_view path : media::kBackgroundSlotBmps)
+    if (!write(path, DrawSmallSky())) return false;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "draw/dd_state.h"
 #include "draw/dd_palette.h"
 #include "draw/dd_surface.h"
+#include "draw/font.h"
 #include "platform/video/video_output.h"
 #include "support/report_log.h"
 
@@ -28,6 +29,22 @@ void RecreateRecord(DDSURFACEDATA* sd) {
   sd->bLost = 1;
 }
 
+// The fonts' D3DX objects let go of what the reset destroys.
+void LoseFontObjects() {
+  for (cFont* font : FontList) {
+    if (font->m_lpD3DXFont != nullptr)
+      if (const HRESULT hr = font->m_lpD3DXFont->OnLostDevice(); FAILED(hr))
+        ECLogPrintf("lpFont->OnLostDevice hr = %d", static_cast<int>(hr));
+    if (font->m_lpSprite != nullptr)
+      if (const HRESULT hr = font->m_lpSprite->OnLostDevice(); FAILED(hr))
+        ECLogPrintf("lpFont->OnLostDevice hr = %d", static_cast<int>(hr));
+  }
+}
+
+void RestoreFonts() {
+  for (cFont* font : FontList) font->Restore();
+}
+
 }  // namespace
 
 int32_t DDRestoreSurface() {
@@ -44,6 +61,7 @@ int32_t DDRestoreSurface() {
     SafeRelease(sd->lpDT->lpTexture);
     SafeRelease(sd->lpDT->lpSurface);
   }
+  LoseFontObjects();
   SafeRelease(BackBuffer.lpDT->lpSurface);
   if (lpDevice->TestCooperativeLevel() != D3DERR_DEVICENOTRESET) {
     ECLogPrintf("%s", "復旧失敗…リセット可能な状態ではありません…");
@@ -53,6 +71,7 @@ int32_t DDRestoreSurface() {
   DDSetDefaultRenderState();
   lpDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &BackBuffer.lpDT->lpSurface);
   for (DDSURFACEDATA* sd : records) RecreateRecord(sd);
+  RestoreFonts();
   if (DDWindowMode == 0) VideoOutput().SetMinimized(false);
   ECLogPrintf("%s", "Restore Out");
   return 1;
@@ -81,5 +100,6 @@ bool DDRestore() {
       sd.bLost = 1;
   }
   if (DDColorBits == 8) lpDDPal->SetEntries(0, 0, 256, DDFadePalette);
+  RestoreFonts();
   return true;
 }

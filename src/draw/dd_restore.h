@@ -2,7 +2,8 @@
 // Getting surfaces back after a loss: Direct3D resets its device and makes
 // every texture again; DirectDraw restores its lost surfaces and reloads
 // their bitmaps. Surfaces that have no bitmap come back empty with `bLost`
-// set, for their owners to draw again.
+// set, for their owners to draw again; the fonts draw their glyph caches
+// again themselves.
 
 #include <cstdint>
 

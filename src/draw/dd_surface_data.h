@@ -86,6 +86,13 @@ bool DDIsEmptySurfaceFile(const DDSURFACEDATA& sd);
 // How a picture-table entry (or a record of a caller's container) makes its
 // surface.
 struct PICTUREDATA {
+  // Copies the name (cut on a character boundary to fit) and the numbers.
+  void Set(const char* szFile, int32_t bColorKey, int32_t nMemory, int32_t nD3DMemType, int32_t bLinked,
+           int32_t bPalMap, int32_t bOptional, int32_t nMirrorW, int32_t nMirrorH, int32_t nWidth, int32_t nHeight);
+  // Copies a file name, cut on a character boundary to fit: names come
+  // from stage and world-map files.
+  void SetFile(const char* szFile);
+
   char szFile[kSurfaceNameSize] = {};  // bitmap path, or "E" for an empty surface
   int32_t bColorKey = 0;
   int32_t nMemory = 0;

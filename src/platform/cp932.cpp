@@ -130,3 +130,18 @@ bool IsUtf8(std::string_view text) {
   }
   return true;
 }
+
+char32_t Cp932CodeToUnicode(uint16_t code) {
+  char bytes[2];
+  size_t length = 0;
+  if (code > 0xFF) bytes[length++] = static_cast<char>(code >> 8);
+  bytes[length++] = static_cast<char>(code & 0xFF);
+  std::string utf8;
+  if (ToUtf8().ConvertPrefix(std::string_view(bytes, length), utf8) != length || utf8.empty()) return 0;
+  // One character of at most three bytes: code page 932 lies in the
+  // basic multilingual plane.
+  const auto byte = [&utf8](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
+  if (utf8.size() == 1) return byte(0);
+  if (utf8.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+  return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+}

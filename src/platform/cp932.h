@@ -4,6 +4,7 @@
 // system: file names on disk, fonts, window titles. Pure ASCII passes
 // through unchanged (0x5C stays a backslash, 0x7E a tilde).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,3 +37,8 @@ constexpr bool IsSjisTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E
 inline int IsSjisDoubleByte(const char* p) {
   return IsSjisLeadByte(static_cast<unsigned char>(p[0])) && IsSjisTrailByte(static_cast<unsigned char>(p[1])) ? 1 : 0;
 }
+
+// The Unicode character of one Shift-JIS character code (a byte, or a lead
+// byte and a trail byte as lead << 8 | trail); 0 when code page 932 does
+// not define it.
+char32_t Cp932CodeToUnicode(uint16_t code);

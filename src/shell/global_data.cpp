@@ -19,11 +19,10 @@
 //
 // Still to come, each at its place in that order as its part of the program
 // arrives: the window list and the main window object; the menu cursor; the
-// surface sets of the swords, effects, menus, shown pictures and messages,
-// the fonts and the picture tables; the sound table, the sound records and
-// the music manager; the block map; the rankings. (The drawing library's
-// own state, plain values and its global surface records, lives in
-// draw/dd_state.cpp.)
+// surface sets of the swords, effects, menus, shown pictures and messages;
+// the sound table, the sound records and the music manager; the block map;
+// the rankings. (The drawing library's own state, plain values and its
+// global surface records, lives in draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
 #include "data/database.h"
@@ -35,6 +34,8 @@
 #include "data/system_data.h"
 #include "data/user_option.h"
 #include "data/world_map.h"
+#include "draw/font.h"
+#include "draw/picture_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "support/thread.h"
@@ -52,6 +53,14 @@ cCheckedVector<cInputState> PadInput(1);
 KEYCONFIGDATA KeyConfig;
 
 cSurfaceVector CharaSpSD;
+DDSURFACEDATA PictureSD[kPictureCount];
+DDSURFACEDATA FontSD[kFontCount];
+cFont GameFont[kFontCount];
+PICTUREDATA PictureTable[kPictureCount];
+PICTUREDATA NumberPictureTable[kNumberPictureCount];
+FONTDATA FontTable[kFontCount];
+// The tables are static data, filled before the program starts.
+[[maybe_unused]] const bool kTablesFilled = (InitPictureTable(), InitNumberPictures(), InitFontTable(), true);
 
 cCommonPalette CommonPalette;
 cSystemData SystemData;

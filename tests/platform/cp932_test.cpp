@@ -45,6 +45,19 @@ TEST(Cp932Test, RecognisesUtf8) {
   EXPECT_FALSE(IsUtf8("\xE8\xA1"));      // cut off
 }
 
+TEST(Cp932Test, GivesTheUnicodeCharacterOfOneCode) {
+  struct Case {
+    uint16_t code;
+    char32_t unicode;
+  };
+  const Case cases[] = {
+      {0x41, U'A'},       {0x5C, U'\\'},        {0xB1, U'\uFF71'},  // half-width katakana
+      {0x82A0, U'\u3042'}, {0x8140, U'\u3000'}, {0x8740, U'\u2460'},  // NEC special row
+      {0x81AD, 0},        {0x82, 0},           {0xFD, 0},         // undefined, a lone lead byte, no character
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp932CodeToUnicode(c.code), c.unicode) << std::hex << c.code;
+}
+
 }  // namespace
 
 TEST(Cp932Test, DoubleBytePairs) {

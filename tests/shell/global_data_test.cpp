@@ -3,7 +3,9 @@
 // runs, by a test environment.
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,8 @@
 #include "data/stage.h"
 #include "data/user_option.h"
 #include "data/world_map.h"
+#include "draw/font.h"
+#include "draw/picture_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "world/chara.h"
@@ -39,6 +43,9 @@ struct StartState {
   size_t heroes = 0, charas = 0, items = 0;
   int charaSpSurfaces = 0;
   bool playing = false;
+  std::array<std::string, kPictureCount> pictureFiles{};
+  std::array<FONTDATA, kFontCount> fontTable{};
+  bool fontsEmpty = false;
 };
 
 StartState& AtStart() {
@@ -57,6 +64,12 @@ class StartStateCopy : public ::testing::Environment {
     AtStart().items = ItemList.size();
     AtStart().charaSpSurfaces = CharaSpSD.size();
     AtStart().playing = PlayScene != nullptr;
+    StartState& start = AtStart();
+    for (int32_t i = 0; i < kPictureCount; ++i) start.pictureFiles[static_cast<size_t>(i)] = PictureTable[i].szFile;
+    std::copy(std::begin(FontTable), std::end(FontTable), start.fontTable.begin());
+    const auto fontEmpty = [](const cFont& f) { return f.m_lpFastFont_Half == nullptr && f.m_hFont == nullptr; };
+    const auto stripEmpty = [](const DDSURFACEDATA& sd) { return sd.lpDT == nullptr && sd.lpDDS == nullptr; };
+    start.fontsEmpty = std::ranges::all_of(GameFont, fontEmpty) && std::ranges::all_of(FontSD, stripEmpty);
   }
 };
 
@@ -123,6 +136,30 @@ TEST(GlobalDataTest, NoGameObjectIsInPlayBeforeAStageStarts) {
   EXPECT_EQ(start.heroes + start.charas + start.items, 0u);
   EXPECT_EQ(start.charaSpSurfaces, 0);
   EXPECT_FALSE(start.playing);
+}
+
+// The tables are filled before the program starts; the fonts and their
+// digit strips wait for start-up.
+TEST(GlobalDataTest, DrawingTablesAreFilledAndFontsEmptyBeforeStartUp) {
+  const StartState& start = AtStart();
+  EXPECT_EQ(start.pictureFiles[1], "bmp\\Debug.bmp");
+  EXPECT_EQ(start.pictureFiles[70], "E");
+  const int32_t heights[] = {9, 16, 30}, pitches[] = {10, 16, 32}, cacheModes[] = {2, 2, 0};
+  for (size_t i = 0; i < start.fontTable.size(); ++i) {
+    const FONTDATA& f = start.fontTable[i];
+    EXPECT_STREQ(f.szFace, "ＭＳ ゴシック");
+    EXPECT_EQ(f.nWidth, 0);
+    EXPECT_EQ(f.nHeight, heights[i]);
+    EXPECT_EQ(f.nPitch, pitches[i]);
+    EXPECT_EQ(f.nLinePitch, pitches[i]);
+    EXPECT_EQ(f.nColor, 241);
+    EXPECT_EQ(f.nWindowPicture, 45);
+    EXPECT_EQ(f.nFrame, 1);
+    EXPECT_EQ(f.nFrameColor, 240);
+    EXPECT_EQ(f.nSymbolPicture, 50);
+    EXPECT_EQ(f.nCacheMode, cacheModes[i]);
+  }
+  EXPECT_TRUE(start.fontsEmpty);
 }
 
 }  // namespace

@@ -29,11 +29,15 @@
 #include "demo_content.h"
 #include "demo_media.h"
 #include "demo_palette.h"
+#include "draw/dd_backend.h"
+#include "draw/dd_surface.h"
+#include "draw/picture_table.h"
 #include "platform/host_path.h"
 #include "platform/message_box.h"
 #include "platform/video/bmp_reader.h"
 #include "project_dir.h"
 #include "support/report_log.h"
+#include "video_test_util.h"
 
 namespace {
 
@@ -421,9 +425,12 @@ TEST_F(DemoProjectTest, BitmapsAreStrictEightBitPicturesOverTheDemoPalette) {
       demo::media::kStatusWindowBmp, demo::media::kTitleBmp,        demo::media::kGameModeBmp,
       demo::media::kAccessoryBmp,    demo::media::kSymbolBmp,       demo::media::kWordBmp,
       demo::media::kWorldMapChipBmp, demo::media::kWorldEventBmp,   demo::media::kHitEffectBmp,
-      demo::media::kHelpPictureBmp,  demo::media::kSkyBackBmp,
+      demo::media::kHelpPictureBmp,  demo::media::kSkyBackBmp,       demo::media::kWorldBackBmp,
   };
-  for (std::string_view path : bitmaps) {
+  std::vector<std::string_view> all(std::begin(bitmaps), std::end(bitmaps));
+  all.insert(all.end(), std::begin(demo::media::kSpareCharacterBmps), std::end(demo::media::kSpareCharacterBmps));
+  all.insert(all.end(), std::begin(demo::media::kBackgroundSlotBmps), std::end(demo::media::kBackgroundSlotBmps));
+  for (std::string_view path : all) {
     const std::string host = ResolveHostPath(path);
     ASSERT_FALSE(host.empty()) << path;
     cDib dib;
@@ -446,6 +453,28 @@ TEST_F(DemoProjectTest, BitmapsAreStrictEightBitPicturesOverTheDemoPalette) {
   ASSERT_EQ(LoadBmpFile(ResolveHostPath(demo::media::kTitleBmp), {}, title), BmpError::None);
   EXPECT_EQ(title.Width(), 640);
   EXPECT_EQ(title.Height(), 480);
+}
+
+// Every picture of the runtime's table loads from the demo project, on
+// both back ends, even with none of them taken as optional.
+TEST_F(DemoProjectTest, EveryPictureOfTheRuntimesTableLoads) {
+  ResetVideoSettings();
+  cNullVideoOutput output;
+  SetVideoOutput(&output);
+  output.SetDesktopMode(DisplayMode{1920, 1080, 32, 60});
+  for (PICTUREDATA& picture : PictureTable) picture.bOptional = 0;
+  LinkMirrorSD();
+  std::vector<int32_t> entries;
+  for (int32_t i = 1; i < kPictureCount; ++i) entries.push_back(i);  // the palette is not a surface
+  for (const int32_t d3d : {1, 0}) {
+    ASSERT_TRUE(DDInit(d3d, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0));
+    EXPECT_TRUE(DDLoadPictures(PictureSD, entries.data(), static_cast<int32_t>(entries.size()))) << d3d;
+    DDRelease();
+  }
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  InitPictureTable();
+  SetVideoOutput(nullptr);
+  ResetVideoSettings();
 }
 
 TEST_F(DemoProjectTest, EveryFileTheDataNamesExistsInItsFormat) {

@@ -554,6 +554,26 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t ba
   return D3D_OK;
 }
 
+HRESULT IDirect3DDevice9::DrawSpriteImage(const cPixelBuffer& image, int32_t x, int32_t y) {
+  if (!inScene_ || renderTarget_ == nullptr || image.Format() != PixelFormat::A8R8G8B8) return D3DERR_INVALIDCALL;
+  if (state_ != eState::Operational || image.Width() == 0 || image.Height() == 0) return D3D_OK;
+  cRasterState state;
+  state.cullMode = D3DCULL_NONE;
+  state.alphaBlend = true;
+  state.srcBlend = D3DBLEND_SRCALPHA;
+  state.destBlend = D3DBLEND_INVSRCALPHA;
+  state.stage.colorOp = D3DTOP_SELECTARG1;
+  state.stage.alphaOp = D3DTOP_SELECTARG1;
+  const float left = static_cast<float>(x) - 0.5f, top = static_cast<float>(y) - 0.5f;
+  const float right = left + static_cast<float>(image.Width()), bottom = top + static_cast<float>(image.Height());
+  const cTLVertex quad[4] = {{left, top, 0, 1, 0xFFFFFFFF, 0, 0},
+                             {left, bottom, 0, 1, 0xFFFFFFFF, 0, 1},
+                             {right, top, 0, 1, 0xFFFFFFFF, 1, 0},
+                             {right, bottom, 0, 1, 0xFFFFFFFF, 1, 1}};
+  DrawTriangleStrip(renderTarget_->pixels_, &image, state, quad, 4);
+  return D3D_OK;
+}
+
 void IDirect3DDevice9::SimulateDeviceLoss() {
   state_ = eState::Lost;
   backBuffer_->pixels_.Zero();

@@ -168,6 +168,12 @@ class IDirect3DDevice9 : public cSoftObject {
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT minIndex, UINT vertexCount,
                                UINT startIndex, UINT primitiveCount);
 
+  // Stand-in only: what a D3DX sprite draws, an A8R8G8B8 image at (x, y) on
+  // the render target, blended by its alpha (source alpha over inverse
+  // source alpha, alpha included) whatever the device's states. Refused
+  // outside a scene; nothing is drawn while the device is lost.
+  HRESULT DrawSpriteImage(const cPixelBuffer& image, int32_t x, int32_t y);
+
   // Stand-in only: the device becomes lost, as when a full-screen window
   // loses the display; SimulateDeviceRegained makes it resettable.
   void SimulateDeviceLoss();

@@ -100,6 +100,7 @@ IDirectDrawSurface7::IDirectDrawSurface7(IDirectDraw7* owner, int width, int hei
 }
 
 IDirectDrawSurface7::~IDirectDrawSurface7() {
+  DeleteDC(dc_);
   for (IDirectDrawSurface7* back : backBuffers_) back->Release();
   if (palette_ != nullptr) palette_->Release();
   if (clipper_ != nullptr) clipper_->Release();
@@ -131,6 +132,24 @@ HRESULT IDirectDrawSurface7::Lock(const RECT* /*rect*/, DDSURFACEDESC2* desc, DW
 
 HRESULT IDirectDrawSurface7::Unlock(const RECT* /*rect*/) {
   if (!locked_) return DDERR_NOTLOCKED;
+  locked_ = false;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::GetDC(HDC* dc) {
+  if (dc == nullptr) return DDERR_INVALIDPARAMS;
+  if (const HRESULT hr = CheckUsable(); FAILED(hr)) return hr;
+  const IDirectDrawPalette* palette = owner_->primary_ != nullptr ? owner_->primary_->palette_ : nullptr;
+  dc_ = CreatePixelDC(&pixels_, palette != nullptr ? palette->Entries() : nullptr);
+  locked_ = true;
+  *dc = dc_;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface7::ReleaseDC(HDC dc) {
+  if (dc == nullptr || dc != dc_) return DDERR_INVALIDPARAMS;
+  DeleteDC(dc_);
+  dc_ = nullptr;
   locked_ = false;
   return DD_OK;
 }

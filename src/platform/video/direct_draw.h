@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/text/gdi_text.h"
 #include "platform/video/pixel_buffer.h"
 #include "platform/video/soft_object.h"
 #include "platform/win_types.h"
@@ -153,6 +154,11 @@ class IDirectDrawSurface7 : public cSoftObject {
  public:
   HRESULT Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event);
   HRESULT Unlock(const RECT* rect);
+  // A GDI device context that draws onto the surface, which stays locked
+  // until ReleaseDC. An 8-bit surface takes its colours from the primary
+  // surface's palette.
+  HRESULT GetDC(HDC* dc);
+  HRESULT ReleaseDC(HDC dc);
   HRESULT Blt(const RECT* dstRect, IDirectDrawSurface7* src, const RECT* srcRect, DWORD flags, const DDBLTFX* fx);
   HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src, const RECT* srcRect, DWORD flags);
   HRESULT Flip(IDirectDrawSurface7* target, DWORD flags);
@@ -188,6 +194,7 @@ class IDirectDrawSurface7 : public cSoftObject {
   DWORD caps_;
   bool lost_ = false;
   bool locked_ = false;
+  HDC dc_ = nullptr;
   bool hasColorKey_ = false;
   uint32_t colorKey_ = 0;
   IDirectDrawPalette* palette_ = nullptr;

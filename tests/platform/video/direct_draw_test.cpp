@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/glyph_source.h"
 #include "video_test_util.h"
 
 namespace {
@@ -39,6 +40,14 @@ class DirectDrawTest : public testutil::VideoTest {
     IDirectDrawSurface7* primary = nullptr;
     EXPECT_EQ(dd_->CreateSurface(&desc, &primary, nullptr), DD_OK);
     return primary;
+  }
+
+  // A palette of these entries on the primary, which keeps it.
+  void AttachPalette(IDirectDrawSurface7* primary, const PALETTEENTRY* entries) {
+    IDirectDrawPalette* palette = nullptr;
+    ASSERT_EQ(dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr), DD_OK);
+    ASSERT_EQ(primary->SetPalette(palette), DD_OK);
+    palette->Release();
   }
 
   static IDirectDrawSurface7* BackBufferOf(IDirectDrawSurface7* primary) {
@@ -106,13 +115,37 @@ TEST_F(DirectDrawTest, EightBitFramesAreShownThroughThePrimarysPalette) {
   IDirectDrawSurface7* primary = FlippingPrimary(1);
   PALETTEENTRY entries[256] = {};
   entries[7] = PALETTEENTRY{10, 20, 30, 0};
-  IDirectDrawPalette* palette = nullptr;
-  ASSERT_EQ(dd_->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr), DD_OK);
-  ASSERT_EQ(primary->SetPalette(palette), DD_OK);
-  palette->Release();  // the primary keeps it
+  AttachPalette(primary, entries);
   Fill(primary, 7);
   EXPECT_EQ(output_.LastFrame()[0], 0xFF0A141Eu);
   primary->Release();
+}
+
+// The text of a device context lands in the surface, in the primary's
+// palette at 8 bits; the surface is busy while the context is out.
+TEST_F(DirectDrawTest, GetDCDrawsTextThroughThePrimarysPaletteWhileTheSurfaceIsBusy) {
+  SetGlyphSourceMaker(MakeBoxGlyphSource);
+  FullScreen(8);
+  IDirectDrawSurface7* primary = FlippingPrimary(1);
+  PALETTEENTRY entries[256] = {};
+  entries[9] = PALETTEENTRY{0, 255, 0, 0};
+  AttachPalette(primary, entries);
+  IDirectDrawSurface7* surface = Offscreen(8, 4);
+  HDC dc = nullptr;
+  ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+  DDSURFACEDESC2 desc;
+  EXPECT_EQ(surface->Lock(nullptr, &desc, 0, nullptr), DDERR_SURFACEBUSY);
+  const HFONT font = CreateFontA(4, 0, 0, 0, 400, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "");
+  SelectObject(dc, font);
+  SetTextColor(dc, RGB(0, 250, 0));
+  EXPECT_TRUE(TextOutA(dc, 1, 0, "A", 1));
+  EXPECT_EQ(surface->ReleaseDC(dc), DD_OK);
+  DeleteObject(font);
+  EXPECT_EQ(Row(surface, 0), (std::vector<uint32_t>{0, 9, 9, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(surface->Lock(nullptr, &desc, 0, nullptr), DD_OK);
+  surface->Unlock(nullptr);
+  for (auto* s : {surface, primary}) s->Release();
+  SetGlyphSourceMaker(nullptr);
 }
 
 TEST_F(DirectDrawTest, AWindowPrimaryTakesScreenCoordinatesOfTheClientArea) {

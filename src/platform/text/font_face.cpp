@@ -1,0 +1,96 @@
+#include "platform/text/font_face.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <strings.h>
+
+namespace {
+
+// Fontconfig's configuration is loaded once and freed at exit (so that
+// leak checks see none of it); the lookups share it under a lock, and
+// their answers are kept, since faces are asked for by the same few names
+// again and again.
+std::mutex& LookupMutex() {
+  static std::mutex* mutex = new std::mutex;
+  return *mutex;
+}
+
+FcConfig* Config() {
+  static const bool ready = FcInit() && std::atexit(FcFini) == 0;
+  return ready ? FcConfigGetCurrent() : nullptr;
+}
+
+// The face names below are written as UTF-8, as they are compared.
+std::string_view Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+bool Contains(std::string_view text, const char8_t* part) { return text.find(Utf8(part)) != std::string_view::npos; }
+bool StartsWith(std::string_view text, const char8_t* part) { return text.starts_with(Utf8(part)); }
+
+// True when one of the pattern's family names is `family` (ASCII case
+// ignored): fontconfig always answers with its best match, which may be
+// another family altogether.
+bool HasFamily(FcPattern* font, const std::string& family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+    if (strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0) return true;
+  return false;
+}
+
+// The installed file of a family, looked up without a lock.
+std::optional<cFaceFile> MatchFamily(const std::string& family) {
+  FcConfig* config = Config();
+  if (config == nullptr || family.empty()) return std::nullopt;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* font = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::optional<cFaceFile> found;
+  FcChar8* file = nullptr;
+  if (font != nullptr && HasFamily(font, family) && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
+    int index = 0;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    found = cFaceFile{reinterpret_cast<const char*>(file), index, false};
+  }
+  if (font != nullptr) FcPatternDestroy(font);
+  return found;
+}
+
+std::optional<cFaceFile> CachedMatch(const std::string& family) {
+  static auto* cache = new std::map<std::string, std::optional<cFaceFile>>;
+  std::lock_guard lock(LookupMutex());
+  auto [it, added] = cache->try_emplace(family);
+  if (added) it->second = MatchFamily(family);
+  return it->second;
+}
+
+}  // namespace
+
+std::string StandInFamily(std::string_view faceUtf8) {
+  const bool mincho = Contains(faceUtf8, u8"明朝") || Contains(faceUtf8, u8"Mincho") || Contains(faceUtf8, u8"教科書") ||
+                      Contains(faceUtf8, u8"楷書") || Contains(faceUtf8, u8"行書");
+  const bool proportional = StartsWith(faceUtf8, u8"ＭＳ Ｐ") || StartsWith(faceUtf8, u8"MS P") ||
+                            StartsWith(faceUtf8, u8"HGP") || faceUtf8 == "MS UI Gothic" ||
+                            faceUtf8 == Utf8(u8"メイリオ") || faceUtf8 == "Meiryo";
+  return std::string(proportional ? "IPAP" : "IPA") + (mincho ? "Mincho" : "Gothic");
+}
+
+std::optional<cFaceFile> FindFaceFile(std::string_view faceUtf8) {
+  const std::string face(faceUtf8);
+  if (auto installed = CachedMatch(face)) return installed;
+  auto standIn = CachedMatch(StandInFamily(faceUtf8));
+  if (!standIn) standIn = CachedMatch("IPAGothic");
+  if (standIn) standIn->standIn = true;
+  return standIn;
+}
+
+std::optional<cFaceFile> FallbackFaceFile() {
+  auto file = CachedMatch("IPAGothic");
+  if (file) file->standIn = true;
+  return file;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Finding the font file behind a Windows face name. A face installed under
+// its own name is used as it is (an alias fontconfig offers for it does not
+// count). Every other face, the Windows Japanese faces ("ＭＳ ゴシック" and
+// its kin) among them, is stood in for by the IPA fonts: IPA Mincho where a Mincho face is asked
+// for, IPA Gothic otherwise, each in its proportional form (IPA P...) where
+// the Windows face is proportional.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct cFaceFile {
+  std::string path;
+  int index = 0;  // face index within the file
+  // A stand-in is scaled so that its em fills the cell, as the Windows
+  // Japanese faces' does (they have no internal leading).
+  bool standIn = false;
+};
+
+// The file for a face name given in UTF-8; nullopt when not even the
+// stand-in is installed.
+std::optional<cFaceFile> FindFaceFile(std::string_view faceUtf8);
+
+// The face that draws the characters another face lacks: IPA Gothic.
+std::optional<cFaceFile> FallbackFaceFile();
+
+// The IPA family that stands in for a face name (UTF-8), such as
+// "IPAPGothic" for "ＭＳ Ｐゴシック".
+std::string StandInFamily(std::string_view faceUtf8);

@@ -1,0 +1,181 @@
+// The FreeType glyph source: the face found for the requested name, sized
+// as GDI sizes a font by its cell height, with IPA Gothic drawing what the
+// face lacks.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/cp932.h"
+#include "platform/text/font_face.h"
+#include "platform/text/glyph_source.h"
+
+namespace {
+
+// FreeType's library object is shared by every face. No two threads draw
+// at once in this program, but a lock keeps a stray overlap harmless.
+std::mutex& FreeTypeMutex() {
+  static std::mutex* mutex = new std::mutex;
+  return *mutex;
+}
+
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library made = nullptr;
+    return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+  }();
+  return library;
+}
+
+// The face's cell in font units: GDI's cell runs from the Windows ascent
+// to the Windows descent.
+struct cCellUnits {
+  double ascent = 0;
+  double descent = 0;
+  double aveCharWidth = 0;
+};
+
+cCellUnits CellUnits(FT_Face face) {
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  cCellUnits cell;
+  if (os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
+    cell.ascent = os2->usWinAscent;
+    cell.descent = os2->usWinDescent;
+  } else {
+    cell.ascent = face->ascender;
+    cell.descent = -face->descender;
+  }
+  if (cell.ascent + cell.descent <= 0) cell.ascent = face->units_per_EM;
+  cell.aveCharWidth = os2 != nullptr && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : face->units_per_EM / 2.0;
+  return cell;
+}
+
+// One opened face with its size set.
+class cSizedFace {
+ public:
+  cSizedFace() = default;
+  cSizedFace(const cSizedFace&) = delete;
+  cSizedFace& operator=(const cSizedFace&) = delete;
+  ~cSizedFace() {
+    if (face_ == nullptr) return;
+    std::lock_guard lock(FreeTypeMutex());
+    FT_Done_Face(face_);
+  }
+
+  // Opens the file and sizes it for the cell height; a stand-in's em fills
+  // the cell. A non-zero width scales it across to that average width.
+  bool Open(const cFaceFile& file, int32_t height, int32_t width) {
+    if (Library() == nullptr || FT_New_Face(Library(), file.path.c_str(), file.index, &face_) != 0) {
+      face_ = nullptr;
+      return false;
+    }
+    const cCellUnits cell = CellUnits(face_);
+    const double unitsPerEm = face_->units_per_EM;
+    emY_ = file.standIn ? height : height * unitsPerEm / (cell.ascent + cell.descent);
+    ascent_ = static_cast<int32_t>(std::lround(height * cell.ascent / (cell.ascent + cell.descent)));
+    aveCharWidth_ = static_cast<int32_t>(std::lround(cell.aveCharWidth * emY_ / unitsPerEm));
+    double emX = emY_;
+    if (width > 0 && aveCharWidth_ > 0) {
+      emX = emY_ * width / aveCharWidth_;
+      aveCharWidth_ = width;
+    }
+    const auto to26Dot6 = [](double v) { return static_cast<FT_F26Dot6>(std::lround(std::max(v, 1.0) * 64)); };
+    return FT_Set_Char_Size(face_, to26Dot6(emX), to26Dot6(emY_), 72, 72) == 0;
+  }
+
+  FT_Face Face() const { return face_; }
+  int32_t Ascent() const { return ascent_; }
+  int32_t AveCharWidth() const { return aveCharWidth_; }
+
+ private:
+  FT_Face face_ = nullptr;
+  double emY_ = 0;
+  int32_t ascent_ = 0;
+  int32_t aveCharWidth_ = 0;
+};
+
+class cFreeTypeGlyphSource : public cGlyphSource {
+ public:
+  explicit cFreeTypeGlyphSource(const cFontRequest& request) {
+    const int32_t height = std::max(request.height, 1);
+    std::lock_guard lock(FreeTypeMutex());
+    const std::string faceUtf8 = Cp932ToUtf8Replacing(request.face);
+    const auto file = FindFaceFile(faceUtf8);
+    if (file) primary_.Open(*file, height, request.width);
+    const auto fallback = FallbackFaceFile();
+    if (fallback && (!file || file->path != fallback->path)) fallback_.Open(*fallback, height, request.width);
+    metrics_.height = height;
+    metrics_.ascent = primary_.Face() != nullptr ? primary_.Ascent() : height - height / 8;
+    metrics_.descent = height - metrics_.ascent;
+    metrics_.aveCharWidth = primary_.Face() != nullptr ? primary_.AveCharWidth() : height / 2;
+  }
+
+  const cTextMetrics& Metrics() const override { return metrics_; }
+
+  const cGlyph& Glyph(uint16_t code, GlyphMode mode) override {
+    std::lock_guard lock(FreeTypeMutex());
+    const uint32_t key = static_cast<uint32_t>(mode) << 16 | code;
+    auto [it, added] = glyphs_.try_emplace(key);
+    if (added) it->second = Render(code, mode);
+    return it->second;
+  }
+
+ private:
+  cGlyph Render(uint16_t code, GlyphMode mode) const {
+    cGlyph glyph;
+    glyph.advance = IsFullWidthCode(code) ? 2 * metrics_.aveCharWidth : metrics_.aveCharWidth;
+    const char32_t unicode = Cp932CodeToUnicode(code);
+    if (unicode < U' ') return glyph;
+    FT_Face face = nullptr;
+    FT_UInt index = 0;
+    for (const cSizedFace* sized : {&primary_, &fallback_}) {
+      if (sized->Face() == nullptr) continue;
+      index = FT_Get_Char_Index(sized->Face(), unicode);
+      if (index != 0) {
+        face = sized->Face();
+        break;
+      }
+    }
+    if (face == nullptr) return glyph;
+    const bool mono = mode == GlyphMode::Mono;
+    if (FT_Load_Glyph(face, index, mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL) != 0 ||
+        FT_Render_Glyph(face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
+      return glyph;
+    const FT_GlyphSlot slot = face->glyph;
+    glyph.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+    CopyBitmap(slot->bitmap, glyph);
+    glyph.left = slot->bitmap_left;
+    glyph.top = metrics_.ascent - slot->bitmap_top;
+    return glyph;
+  }
+
+  static void CopyBitmap(const FT_Bitmap& bitmap, cGlyph& glyph) {
+    glyph.width = static_cast<int32_t>(bitmap.width);
+    glyph.height = static_cast<int32_t>(bitmap.rows);
+    glyph.coverage.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height), 0);
+    for (int32_t y = 0; y < glyph.height; ++y) {
+      const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+      for (int32_t x = 0; x < glyph.width; ++x) {
+        const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+        const uint8_t value = mono ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
+        glyph.coverage[static_cast<size_t>(y * glyph.width + x)] = value;
+      }
+    }
+  }
+
+  cSizedFace primary_;
+  cSizedFace fallback_;
+  cTextMetrics metrics_;
+  std::unordered_map<uint32_t, cGlyph> glyphs_;
+};
+
+}  // namespace
+
+std::shared_ptr<cGlyphSource> OpenFreeTypeGlyphSource(const cFontRequest& request) {
+  return std::make_shared<cFreeTypeGlyphSource>(request);
+}

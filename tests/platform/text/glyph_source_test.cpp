@@ -1,0 +1,103 @@
+#include "platform/text/glyph_source.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+TEST(GlyphSourceTest, SplitsShiftJisCharacters) {
+  struct Case {
+    const char* text;
+    int32_t length;
+    uint16_t code;
+    int32_t bytes;
+  };
+  const Case cases[] = {
+      {"Ab", 2, 0x41, 1},       {"あ", 2, 0x82A0, 2},       {"表", 2, 0x955C, 2},  // a trail byte that is '\'
+      {"\x82", 1, 0x82, 1},      // a lead byte at the end is one byte
+      {"\x82 ", 2, 0x82, 1},     // so is one before a byte that cannot trail
+      {"あ", 1, 0x82, 1},        // the length cuts the pair
+      {"\xB1", 1, 0xB1, 1},      // half-width katakana
+  };
+  for (const Case& c : cases) {
+    const cSjisChar got = NextSjisChar(c.text, c.length);
+    EXPECT_EQ(got.code, c.code) << c.text;
+    EXPECT_EQ(got.bytes, c.bytes) << c.text;
+  }
+}
+
+TEST(GlyphSourceTest, BoxGlyphsFillTheirAdvanceAndSkipBlanks) {
+  const auto source = MakeBoxGlyphSource(cFontRequest{"", 16, 0});
+  EXPECT_EQ(source->Metrics().height, 16);
+  EXPECT_EQ(source->Metrics().ascent, 14);
+  EXPECT_EQ(source->Metrics().aveCharWidth, 8);
+  struct Case {
+    uint16_t code;
+    int32_t advance, width;
+  };
+  const Case cases[] = {{0x41, 8, 8}, {0x82A0, 16, 16}, {0x20, 8, 0}, {0x8140, 16, 0},
+                        {0x0A, 8, 0}, {0x81AD, 16, 0},  {0x82, 8, 0}};
+  for (const Case& c : cases) {
+    const cGlyph& g = source->Glyph(c.code, GlyphMode::Mono);
+    EXPECT_EQ(g.advance, c.advance) << std::hex << c.code;
+    EXPECT_EQ(g.width, c.width) << std::hex << c.code;
+    if (g.width > 0) {
+      EXPECT_EQ(g.height, 16);
+      EXPECT_EQ(g.left, 0);
+      EXPECT_EQ(g.top, 0);
+    }
+  }
+}
+
+TEST(GlyphSourceTest, AnotherMakerCanBePutInPlaceAndTakenAway) {
+  SetGlyphSourceMaker(MakeBoxGlyphSource);
+  const auto boxes = OpenGlyphSource(cFontRequest{"ＭＳ ゴシック", 10, 0});
+  EXPECT_EQ(boxes->Glyph(0x41, GlyphMode::Mono).height, 10);
+  SetGlyphSourceMaker(nullptr);
+  const auto real = OpenGlyphSource(cFontRequest{"ＭＳ ゴシック", 10, 0});
+  EXPECT_LT(real->Glyph(0x41, GlyphMode::Mono).height, 10);  // an outline, not a box
+}
+
+// IPA Gothic stands in for "ＭＳ ゴシック" with its em filling the 16-pixel
+// cell: half-width characters advance 8 pixels, full-width ones 16.
+TEST(FreeTypeGlyphsTest, SizesTheStandInByItsCellAndDrawsInBothModes) {
+  const auto source = OpenFreeTypeGlyphSource(cFontRequest{"ＭＳ ゴシック", 16, 0});
+  const cTextMetrics& m = source->Metrics();
+  EXPECT_EQ(m.height, 16);
+  EXPECT_EQ(m.ascent, 13);
+  EXPECT_EQ(m.descent, 3);
+  EXPECT_EQ(m.aveCharWidth, 8);
+
+  const cGlyph& mono = source->Glyph(0x41, GlyphMode::Mono);
+  EXPECT_EQ(mono.advance, 8);
+  ASSERT_GT(mono.width, 0);
+  EXPECT_TRUE(std::all_of(mono.coverage.begin(), mono.coverage.end(), [](uint8_t c) { return c == 0 || c == 255; }));
+  // The capital stands on the baseline (hinting may lift it a pixel),
+  // inside the cell.
+  EXPECT_GE(mono.top, 0);
+  EXPECT_LE(mono.top + mono.height, m.ascent);
+  EXPECT_GE(mono.top + mono.height, m.ascent - 1);
+
+  const cGlyph& grey = source->Glyph(0x82A0, GlyphMode::Grey);
+  EXPECT_EQ(grey.advance, 16);
+  EXPECT_TRUE(std::any_of(grey.coverage.begin(), grey.coverage.end(), [](uint8_t c) { return c > 0 && c < 255; }));
+}
+
+TEST(FreeTypeGlyphsTest, UndefinedCodesAndLoneLeadBytesDrawNothing) {
+  const auto source = OpenFreeTypeGlyphSource(cFontRequest{"ＭＳ ゴシック", 16, 0});
+  EXPECT_EQ(source->Glyph(0x81AD, GlyphMode::Mono).width, 0);
+  EXPECT_EQ(source->Glyph(0x81AD, GlyphMode::Mono).advance, 16);
+  EXPECT_EQ(source->Glyph(0x82, GlyphMode::Mono).width, 0);
+  EXPECT_EQ(source->Glyph(0x82, GlyphMode::Mono).advance, 8);
+  EXPECT_EQ(source->Glyph(0x0A, GlyphMode::Grey).width, 0);
+}
+
+TEST(FreeTypeGlyphsTest, AWidthScalesAcross) {
+  const auto narrow = OpenFreeTypeGlyphSource(cFontRequest{"ＭＳ ゴシック", 16, 4});
+  EXPECT_EQ(narrow->Metrics().aveCharWidth, 4);
+  EXPECT_EQ(narrow->Glyph(0x82A0, GlyphMode::Mono).advance, 8);
+}
+
+}  // namespace
