@@ -196,4 +196,11 @@ class cGameObj : public cGameObjMembers {
   void BindFlowRuns();
   // Clears every link to and from the object.
   void RemoveRelations();
+
+  // Condition kinds that look at a character, this object asking
+  // (chara_conditions.h): a status switch ("ステータス条件2"), a state
+  // ("ステータス条件3") and a range ("距離条件").
+  bool CheckSwitchCond(const cCond& condition);
+  bool CheckStateCond(const cCond& condition);
+  bool CheckRangeCond(const cCond& condition);
 };

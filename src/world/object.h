@@ -17,9 +17,11 @@
 #include <cstdint>
 
 #include "data/stage_settings.h"
+#include "support/checked_vector.h"
 #include "world/anime.h"
 
 struct cFlowCmdRun;
+class cGameObj;
 class cObject;
 
 // Values of cObject::m_nKind.
@@ -121,6 +123,11 @@ class cObject {
   // The picture's rectangle in the view, from the position, the picture
   // offset and the play field's scroll axes.
   void UpdateScreenRect();
+  // 1 when the position box overlaps the 640 x 480 view.
+  int32_t IsOnScreen() const;
+  // The nearest character of `list` to the centre of this object's picture
+  // on screen, for homing shots (target_search.h); none when none passes.
+  cGameObj* FindTargetFromCentre(const cCheckedList<cGameObj*>& list) const;
   // -1 facing left, +1 facing right.
   int32_t FacingSign() const { return m_nFacing == 0 ? -1 : 1; }
 

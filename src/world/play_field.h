@@ -59,6 +59,10 @@ class cPlayField {
                           const cCharaDef& /*definition*/, const cItemDef* /*carriedItem*/) {}
   virtual void PlaceItem(cCheckedList<cItem>& /*list*/, int32_t /*bx*/, int32_t /*by*/, int32_t& /*idCounter*/,
                          const cItemDef& /*definition*/) {}
+  // The hero's sight radius changed: its sight surfaces are built again.
+  virtual void OnSightChanged() {}
+  // The play being run is a replay played back.
+  virtual bool PlaysReplay() const { return false; }
 
   int32_t m_nStopCode = kStopNone;  // written by commands: kStopStageEnd, kStopHeroMiss
   cScrollAxis m_ScrollX;

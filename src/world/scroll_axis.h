@@ -25,4 +25,7 @@ struct cScrollAxis {
 
   // The screen scrolls by itself along this axis right now.
   bool AutoScrolls() const { return m_dAutoSpeed != 0 && m_bAtLimit == 0; }
+  // Turns the screen's own scrolling on (at `value` tenths of a pixel per
+  // frame, spread over the stage's sub-steps) or off. Returns 0.
+  int32_t SetAutoScroll(int32_t on, int32_t value);
 };

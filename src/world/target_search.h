@@ -1,0 +1,48 @@
+#pragma once
+// Choosing a character: the target commands pick one from a group list or
+// from a character's relations, and homing shots aim at the nearest one.
+// Defeated characters are never chosen; the other tests of a filter are
+// each switched on by the command.
+
+#include <cstdint>
+
+#include "support/checked_vector.h"
+
+class cGameObj;
+
+// Which characters a search may choose.
+struct cCharaFilter {
+  bool byCharaId = false;  // the definition's character id equals charaId
+  int32_t charaId = 0;
+  bool excludeId = false;  // not the object with id excludedId
+  int32_t excludedId = 0;
+  bool skipInvincible1 = false;  // not invincible in mode 1 (shots still hit)
+  bool skipInvincible2 = false;  // not invincible in mode 2 (shots pass)
+  bool skipBlockChara = false;
+  bool byVar = false;  // character variable varIndex compared with varValue by varOp (CompareValues)
+  int32_t varIndex = 0;
+  int32_t varValue = 0;
+  int32_t varOp = 0;
+
+  bool Passes(cGameObj& chara) const;
+};
+
+// Where the nearest search looks.
+enum : int32_t {
+  kSearchOnScreenFirst = 0,  // on-screen characters, and only when none passes the others
+  kSearchAll = 1,
+  kSearchOnScreen = 2,
+};
+
+// The first character of `list` that passes, in list order.
+cGameObj* FindCharaInList(const cCheckedList<cGameObj*>& list, const cCharaFilter& filter);
+// The newest entry of `chara`'s relations of `kind` whose object passes.
+cGameObj* FindCharaInRelations(cGameObj& chara, int32_t kind, const cCharaFilter& filter);
+// The active character of `list` that passes and whose picture centre on
+// screen is nearest to x, y (view pixels) by |dx| + |dy|; on a tie the
+// earlier one. `mode` is a kSearch value; any other finds none.
+cGameObj* FindNearestChara(int32_t x, int32_t y, const cCheckedList<cGameObj*>& list, int32_t mode,
+                           const cCharaFilter& filter);
+// The nearest character shots can hit: on-screen ones only when the stage
+// collides on screen only, else on-screen ones first.
+cGameObj* FindNearestCharaFrom(int32_t x, int32_t y, const cCheckedList<cGameObj*>& list);
