@@ -15,10 +15,13 @@ namespace {
 
 constexpr int kSize = 1024;
 
-// A 24-bit bitmap of kSize x kSize with varied colours, written once.
+// A 24-bit bitmap of kSize x kSize with varied colours, written once into
+// the temporary folder, which becomes the current directory (the project
+// folder: stored paths may not lead out of it).
 const std::string& BitmapPath() {
   static const std::string path = [] {
-    const auto file = std::filesystem::temp_directory_path() / "korvane_bench_1024.bmp";
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    const std::string file = "korvane_bench_1024.bmp";
     const uint32_t stride = kSize * 3, pixels = stride * kSize, offset = 54;
     std::string bytes = "BM";
     auto le = [&bytes](uint32_t v, int n) {
@@ -28,7 +31,7 @@ const std::string& BitmapPath() {
     le(0, 4), le(pixels, 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4);
     for (uint32_t i = 0; i < pixels; ++i) bytes.push_back(static_cast<char>(i * 13 + i / 4096));
     std::ofstream(file, std::ios::binary) << bytes;
-    return file.string();
+    return file;
   }();
   return path;
 }

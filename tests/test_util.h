@@ -75,6 +75,21 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// Makes a folder the current directory while it lives, as the project
+// folder is for the game; the previous one comes back after.
+class CurrentDirectoryScope {
+ public:
+  explicit CurrentDirectoryScope(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentDirectoryScope() { std::filesystem::current_path(previous_); }
+  CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
+  CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 // `hWndMain` is a window of the test thread for the stand-in's lifetime.
 class MainWindowStandIn {
  public:
@@ -95,8 +110,9 @@ class MainWindowStandIn {
   MainWindowStandIn& operator=(const MainWindowStandIn&) = delete;
 };
 
-// Base fixture: a scratch folder holding a fresh report log, no recorded
-// boxes and a main window without close requests.
+// Base fixture: a scratch folder made the current directory (the project
+// folder) holding a fresh report log, no recorded boxes and a main window
+// without close requests.
 class LoggedTest : public ::testing::Test {
  protected:
   LoggedTest() {
@@ -107,6 +123,7 @@ class LoggedTest : public ::testing::Test {
   std::string ReportText() const { return ReadFileBytes(ReportPath()); }
 
   ScratchDir scratch_;
+  CurrentDirectoryScope inScratch_{scratch_.path()};
   MainWindowStandIn mainWindow_;
 };
 

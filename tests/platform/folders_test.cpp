@@ -102,4 +102,17 @@ TEST_F(FoldersTest, RemoveTakesLinksNotWhatTheyPointTo) {
   EXPECT_FALSE(RemoveStoredFolder("missing"));
 }
 
+TEST_F(FoldersTest, NothingIsWrittenThroughALinkLeadingOutside) {
+  MakeFile("outside/keep/file.txt", "keep");
+  MakeFile("project/default/System.dat", "sys");
+  const testutil::CurrentDirectoryScope inProject(scratch_.path() / "project");
+  fs::create_directory_symlink("../outside", "user_data");
+  EXPECT_FALSE(CreateStoredFolder("user_data"));
+  EXPECT_FALSE(CreateStoredFolder("user_data\\story"));
+  EXPECT_FALSE(CopyStoredFolder("default", "user_data\\copy"));
+  EXPECT_FALSE(RemoveStoredFolder("user_data\\keep"));
+  EXPECT_FALSE(CreateStoredFolder("..\\outside\\new"));
+  EXPECT_EQ(Tree("../outside"), (std::map<std::string, std::string>{{"keep", "folder"}, {"keep/file.txt", "keep"}}));
+}
+
 }  // namespace
