@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,25 @@ inline std::string ReadFileBytes(const std::filesystem::path& path) {
 inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every entry below `root` by relative path: file bytes, "link:" + the
+// link's target, "folder" or "other" (a pipe, a device).
+inline std::map<std::string, std::string> FolderTree(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> tree;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = it->path().lexically_relative(root).string();
+    if (it->is_symlink())
+      tree[name] = "link:" + fs::read_symlink(it->path()).string();
+    else if (it->is_directory())
+      tree[name] = "folder";
+    else if (it->is_regular_file())
+      tree[name] = ReadFileBytes(it->path());
+    else
+      tree[name] = "other";
+  }
+  return tree;
 }
 
 // A fresh, empty folder for one test, removed afterwards.

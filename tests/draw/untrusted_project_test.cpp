@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 
 #include <gtest/gtest.h>
 
@@ -29,21 +28,6 @@ namespace {
 
 using testutil::ReadFileBytes;
 using testutil::WriteFileBytes;
-
-// Every entry below `root`: file bytes, "link:" + target, or "folder".
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> tree;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string name = it->path().lexically_relative(root).string();
-    if (it->is_symlink())
-      tree[name] = "link:" + fs::read_symlink(it->path()).string();
-    else if (it->is_directory())
-      tree[name] = "folder";
-    else
-      tree[name] = ReadFileBytes(it->path());
-  }
-  return tree;
-}
 
 // The highest resident size of the process so far, in KiB.
 long PeakResidentKiB() {
@@ -131,7 +115,7 @@ TEST_F(UntrustedProjectTest, NothingOutsideIsReadCreatedOrChanged) {
        },
        [](const fs::path&) { return LoadsBitmap("huge.bmp"); }, "huge.bmp: not a bitmap file"},
   };
-  const auto before = Tree(outside_);
+  const auto before = testutil::FolderTree(outside_);
   const long peakBefore = PeakResidentKiB();
   for (size_t i = 0; i < attacks.size(); ++i) {
     const Attack& attack = attacks[i];
@@ -145,7 +129,7 @@ TEST_F(UntrustedProjectTest, NothingOutsideIsReadCreatedOrChanged) {
       EXPECT_NE(ReportText().find(attack.reported + "\r\n"), std::string::npos);
     }
   }
-  EXPECT_EQ(Tree(outside_), before);
+  EXPECT_EQ(testutil::FolderTree(outside_), before);
   EXPECT_LT(PeakResidentKiB() - peakBefore, 64 * 1024);
 }
 

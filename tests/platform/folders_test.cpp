@@ -17,23 +17,7 @@ using testutil::Utf8;
 
 class FoldersTest : public testutil::ProjectDirTest {
  protected:
-  // Every entry below `root` by relative path: file bytes, "link:" + the
-  // link's target, "folder" or "other".
-  static std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> tree;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-      const std::string name = it->path().lexically_relative(root).string();
-      if (it->is_symlink())
-        tree[name] = "link:" + fs::read_symlink(it->path()).string();
-      else if (it->is_directory())
-        tree[name] = "folder";
-      else if (it->is_regular_file())
-        tree[name] = ReadFileBytes(it->path());
-      else
-        tree[name] = "other";
-    }
-    return tree;
-  }
+  static std::map<std::string, std::string> Tree(const fs::path& root) { return testutil::FolderTree(root); }
 
   // A default folder with nested, UTF-8 and raw Shift-JIS names, an empty
   // folder and links that loop back.

@@ -226,19 +226,15 @@ BmpImage Indexed(int bits, int width, int height, std::vector<uint32_t> pixels =
   return image;
 }
 
-std::vector<uint32_t> Rgb(const cDib& dib) {
-  std::vector<uint32_t> rgb;
+// Every pixel's colour (PixelRgb) or colour index (ColorIndex), top row first.
+std::vector<uint32_t> EachPixel(const cDib& dib, uint32_t (cDib::*pixel)(int, int) const) {
+  std::vector<uint32_t> values;
   for (int y = 0; y < dib.Height(); ++y)
-    for (int x = 0; x < dib.Width(); ++x) rgb.push_back(dib.PixelRgb(x, y));
-  return rgb;
+    for (int x = 0; x < dib.Width(); ++x) values.push_back((dib.*pixel)(x, y));
+  return values;
 }
-
-std::vector<uint32_t> Indices(const cDib& dib) {
-  std::vector<uint32_t> indices;
-  for (int y = 0; y < dib.Height(); ++y)
-    for (int x = 0; x < dib.Width(); ++x) indices.push_back(dib.ColorIndex(x, y));
-  return indices;
-}
+std::vector<uint32_t> Rgb(const cDib& dib) { return EachPixel(dib, &cDib::PixelRgb); }
+std::vector<uint32_t> Indices(const cDib& dib) { return EachPixel(dib, &cDib::ColorIndex); }
 
 // Every escape, rows from the bottom: runs, an absolute run (padded at 8
 // bits), an end of line, a delta that skips pixels, an end of bitmap.
