@@ -10,17 +10,16 @@
 
 #include "draw/dd_backend.h"
 #include "draw/dd_surface.h"
+#include "temp_project.h"
 
 namespace {
 
 constexpr int kSize = 1024;
 
-// A 24-bit bitmap of kSize x kSize with varied colours, written once into
-// the temporary folder, which becomes the current directory (the project
-// folder: stored paths may not lead out of it).
+// A 24-bit bitmap of kSize x kSize with varied colours, written once.
 const std::string& BitmapPath() {
   static const std::string path = [] {
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    EnterTemporaryProjectFolder();
     const std::string file = "korvane_bench_1024.bmp";
     const uint32_t stride = kSize * 3, pixels = stride * kSize, offset = 54;
     std::string bytes = "BM";
