@@ -10,6 +10,7 @@
 
 #include "draw/dd_backend.h"
 #include "draw/dd_surface.h"
+#include "temp_project.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ constexpr int kSize = 1024;
 // A 24-bit bitmap of kSize x kSize with varied colours, written once.
 const std::string& BitmapPath() {
   static const std::string path = [] {
-    const auto file = std::filesystem::temp_directory_path() / "korvane_bench_1024.bmp";
+    EnterTemporaryProjectFolder();
+    const std::string file = "korvane_bench_1024.bmp";
     const uint32_t stride = kSize * 3, pixels = stride * kSize, offset = 54;
     std::string bytes = "BM";
     auto le = [&bytes](uint32_t v, int n) {
@@ -28,7 +30,7 @@ const std::string& BitmapPath() {
     le(0, 4), le(pixels, 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4);
     for (uint32_t i = 0; i < pixels; ++i) bytes.push_back(static_cast<char>(i * 13 + i / 4096));
     std::ofstream(file, std::ios::binary) << bytes;
-    return file.string();
+    return file;
   }();
   return path;
 }

@@ -16,6 +16,7 @@
 #include "draw/dd_batch.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_surface.h"
+#include "temp_project.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ constexpr int kScreenH = 480;
 // colour before any is set) form 4 x 4 blocks over about a third of it,
 // as a sprite sheet has; written once per size.
 std::string KeyedBitmap(int width, int height) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("korvane_bench_keyed_" + std::to_string(width) + "x" + std::to_string(height) + ".bmp");
+  EnterTemporaryProjectFolder();
+  const std::string file = "korvane_bench_keyed_" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
   const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u, offset = 54;
   const uint32_t pixels = stride * static_cast<uint32_t>(height);
   std::string bytes = "BM";
@@ -48,7 +49,7 @@ std::string KeyedBitmap(int width, int height) {
     bytes += row;
   }
   std::ofstream(file, std::ios::binary) << bytes;
-  return file.string();
+  return file;
 }
 
 // The drawing library in full screen on one back end for one benchmark.

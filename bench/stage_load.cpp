@@ -11,6 +11,7 @@
 #include "data/data_file.h"
 #include "data/stage.h"
 #include "platform/whole_file.h"
+#include "temp_project.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ cCharaDef CharaWithFlows() {
 // Writes the stage file once per run and removes it at the end.
 class LargeStageFile {
  public:
-  LargeStageFile() : path_(std::filesystem::temp_directory_path() / "korvane_bench_stage.stg4_000") {
+  LargeStageFile() : path_("korvane_bench_stage.stg4_000") {
+    EnterTemporaryProjectFolder();
     cStage stage;
     stage.Width = 2000;
     stage.Height = 30;

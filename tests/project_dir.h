@@ -19,8 +19,6 @@ inline const std::string kEmoji = "\xF0\x9F\x98\x80";
 
 class ProjectDirTest : public ::testing::Test {
  protected:
-  ProjectDirTest() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(scratch_.path()); }
-  ~ProjectDirTest() override { std::filesystem::current_path(previous_); }
 
   // Creates a file (and the folders on its way) below the project folder;
   // `hostPath` is a host path, UTF-8 or raw bytes.
@@ -32,9 +30,7 @@ class ProjectDirTest : public ::testing::Test {
   static void MakeFolder(const std::string& hostPath) { std::filesystem::create_directories(hostPath); }
 
   ScratchDir scratch_;
-
- private:
-  std::filesystem::path previous_;
+  CurrentDirectoryScope inScratch_{scratch_.path()};
 };
 
 }  // namespace testutil

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,25 @@ inline void WriteFileBytes(const std::filesystem::path& path, const std::string&
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Every entry below `root` by relative path: file bytes, "link:" + the
+// link's target, "folder" or "other" (a pipe, a device).
+inline std::map<std::string, std::string> FolderTree(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> tree;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = it->path().lexically_relative(root).string();
+    if (it->is_symlink())
+      tree[name] = "link:" + fs::read_symlink(it->path()).string();
+    else if (it->is_directory())
+      tree[name] = "folder";
+    else if (it->is_regular_file())
+      tree[name] = ReadFileBytes(it->path());
+    else
+      tree[name] = "other";
+  }
+  return tree;
+}
+
 // A fresh, empty folder for one test, removed afterwards.
 class ScratchDir {
  public:
@@ -75,6 +95,21 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// Makes a folder the current directory while it lives, as the project
+// folder is for the game; the previous one comes back after.
+class CurrentDirectoryScope {
+ public:
+  explicit CurrentDirectoryScope(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentDirectoryScope() { std::filesystem::current_path(previous_); }
+  CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
+  CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 // `hWndMain` is a window of the test thread for the stand-in's lifetime.
 class MainWindowStandIn {
  public:
@@ -95,8 +130,9 @@ class MainWindowStandIn {
   MainWindowStandIn& operator=(const MainWindowStandIn&) = delete;
 };
 
-// Base fixture: a scratch folder holding a fresh report log, no recorded
-// boxes and a main window without close requests.
+// Base fixture: a scratch folder made the current directory (the project
+// folder) holding a fresh report log, no recorded boxes and a main window
+// without close requests.
 class LoggedTest : public ::testing::Test {
  protected:
   LoggedTest() {
@@ -107,6 +143,7 @@ class LoggedTest : public ::testing::Test {
   std::string ReportText() const { return ReadFileBytes(ReportPath()); }
 
   ScratchDir scratch_;
+  CurrentDirectoryScope inScratch_{scratch_.path()};
   MainWindowStandIn mainWindow_;
 };
 

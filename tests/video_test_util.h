@@ -31,6 +31,7 @@ struct BmpImage {
   bool topDown = false;                          // store rows top-down (negative height)
   uint32_t headerSize = 40;                      // 12, 40, 108 or 124
   std::optional<std::array<uint32_t, 3>> masks;  // bit fields (16 and 32 bits)
+  std::string runLength;  // when set: RLE8 (8 bits) or RLE4 (4 bits) data stored in place of `pixels`
 };
 
 inline void PutLe(std::string& out, uint32_t value, int bytes) {
@@ -44,9 +45,12 @@ inline std::string BuildBmp(const BmpImage& image) {
   const size_t tableBytes = image.colors.size() * entrySize + (separateMasks ? 12 : 0);
   const size_t offset = 14 + image.headerSize + tableBytes;
   const size_t stride = (static_cast<size_t>(image.width) * static_cast<size_t>(image.bitCount) + 31) / 32 * 4;
+  const bool runLength = !image.runLength.empty();
+  const size_t pixelBytes = runLength ? image.runLength.size() : stride * static_cast<size_t>(image.height);
+  const uint32_t compression = runLength ? (image.bitCount == 8 ? 1 : 2) : image.masks ? 3 : 0;
 
   std::string out = "BM";
-  PutLe(out, static_cast<uint32_t>(offset + stride * static_cast<size_t>(image.height)), 4);
+  PutLe(out, static_cast<uint32_t>(offset + pixelBytes), 4);
   PutLe(out, 0, 4);
   PutLe(out, static_cast<uint32_t>(offset), 4);
   PutLe(out, image.headerSize, 4);
@@ -60,8 +64,8 @@ inline std::string BuildBmp(const BmpImage& image) {
     PutLe(out, static_cast<uint32_t>(image.topDown ? -image.height : image.height), 4);
     PutLe(out, 1, 2);
     PutLe(out, static_cast<uint32_t>(image.bitCount), 2);
-    PutLe(out, image.masks ? 3 : 0, 4);                           // compression
-    PutLe(out, static_cast<uint32_t>(stride * static_cast<size_t>(image.height)), 4);
+    PutLe(out, compression, 4);
+    PutLe(out, static_cast<uint32_t>(pixelBytes), 4);
     PutLe(out, 2835, 4);
     PutLe(out, 2835, 4);
     PutLe(out, static_cast<uint32_t>(image.colors.size()), 4);  // colours used
@@ -79,6 +83,7 @@ inline std::string BuildBmp(const BmpImage& image) {
     out.push_back(static_cast<char>(c.rgbRed));
     if (!core) out.push_back(0);
   }
+  if (runLength) return out + image.runLength;
   const bool bottomUp = core || !image.topDown;
   for (int fileRow = 0; fileRow < image.height; ++fileRow) {
     const int y = bottomUp ? image.height - 1 - fileRow : fileRow;

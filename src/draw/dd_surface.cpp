@@ -404,7 +404,11 @@ bool DDLoadBitmap(const char* szFile, cDib& out) {
   if (lpDTCon != nullptr)
     limits = BmpLimits{static_cast<int32_t>(lpDTCon->Caps.MaxTextureWidth),
                        static_cast<int32_t>(lpDTCon->Caps.MaxTextureHeight)};
-  return LoadBmpFile(BitmapHostPath(szFile), limits, out) == BmpError::None;
+  const BmpError error = LoadBmpFile(BitmapHostPath(szFile), limits, out);
+  // A file that is not there is the caller's to report; any other refusal
+  // (a damaged file, a pipe named as a bitmap) says why here.
+  if (error != BmpError::None && error != BmpError::CannotOpen) ReportPrintf("%s: %s", szFile, BmpErrorText(error));
+  return error == BmpError::None;
 }
 
 bool DDCreateSurface(DDSURFACEDATA* lpSD, int32_t nWidth, int32_t nHeight, int32_t bColorKey, int32_t nMemory,

@@ -52,5 +52,6 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFile, int32_t nBpp, int32_t b
 bool DDCreateMirror(DDSURFACEDATA* lpSD, DDSURFACEDATA* lpSrc, int32_t nMirrorW, int32_t nMirrorH);
 
 // Loads a bitmap file as the library does everywhere (the largest size the
-// back end can hold); false when it cannot be read.
+// back end can hold); false when it cannot be read. Why a file that is there
+// was refused (damaged, a pipe, too large) goes to the report log.
 bool DDLoadBitmap(const char* szFile, cDib& out);

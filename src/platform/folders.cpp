@@ -57,7 +57,7 @@ bool CopyStoredFolder(std::string_view source, std::string_view target) {
 }
 
 bool RemoveStoredFolder(std::string_view storedFolder) {
-  const std::string host = ResolveHostPath(storedFolder);
+  const std::string host = ResolveHostPathForWrite(storedFolder);
   std::error_code error;
   if (host.empty() || !fs::is_directory(fs::symlink_status(host, error))) return false;
   fs::remove_all(host, error);

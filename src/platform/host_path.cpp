@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -22,20 +23,50 @@ bool HasDriveLetter(std::string_view path) {
 
 bool IsNetworkPath(std::string_view path) { return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]); }
 
-// Folds the capitals of ASCII and of full-width Latin (U+FF21 to U+FF3A,
-// bytes EF BC A1 to EF BC BA) of a UTF-8 text to small letters.
+// The small letter Windows takes as equal to `c`, for the capitals that
+// Shift-JIS holds: ASCII, Greek, Cyrillic, Roman numerals and full-width
+// Latin. Every other character is its own.
+char32_t FoldLetter(char32_t c) {
+  if ((c >= U'A' && c <= U'Z') || (c >= U'Α' && c <= U'Ω' && c != 0x03A2) || (c >= U'А' && c <= U'Я') ||
+      (c >= U'Ａ' && c <= U'Ｚ'))
+    return c + 0x20;
+  if (c == U'Ё') return U'ё';
+  if (c >= 0x2160 && c <= 0x216F) return c + 0x10;  // Roman numerals
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Folds the capitals of a UTF-8 text to small letters (FoldLetter). Every
+// letter that folds is two or three bytes long; anything else is copied.
 std::string FoldCase(std::string_view utf8) {
-  std::string folded(utf8);
-  for (size_t i = 0; i < folded.size(); ++i) {
-    char& c = folded[i];
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    } else if (c == '\xEF' && i + 2 < folded.size() && folded[i + 1] == '\xBC' &&
-               static_cast<unsigned char>(folded[i + 2]) >= 0xA1 && static_cast<unsigned char>(folded[i + 2]) <= 0xBA) {
-      folded[i + 1] = '\xBD';
-      folded[i + 2] = static_cast<char>(folded[i + 2] - 0x20);
-      i += 2;
-    }
+  std::string folded;
+  folded.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const auto byte = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i + k])); };
+    const char32_t lead = byte(0);
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    length = std::min(length, utf8.size() - i);
+    char32_t c = lead;
+    if (length == 2) c = (lead & 0x1F) << 6 | (byte(1) & 0x3F);
+    if (length == 3) c = (lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    const char32_t letter = length <= 3 ? FoldLetter(c) : c;
+    if (letter != c)
+      AppendUtf8(folded, letter);
+    else
+      folded.append(utf8.substr(i, length));
+    i += length;
   }
   return folded;
 }
@@ -273,13 +304,12 @@ std::string ExactHostPath(const ParsedPath& parsed) {
   return FinishHostPath(host);
 }
 
-std::string Resolve(std::string_view storedPath, Purpose purpose) {
-  const std::optional<ParsedPath> parsed = ParseStoredPath(storedPath);
-  if (!parsed) return {};
-  std::string exact = ExactHostPath(*parsed);
+// The host path a parsed path names on disk, wherever that is.
+std::string Locate(const ParsedPath& parsed, Purpose purpose) {
+  std::string exact = ExactHostPath(parsed);
   if (EntryExists(exact)) return exact;
   for (const bool fresh : {false, true}) {
-    Walk walk = WalkNames(*parsed, purpose, fresh);
+    Walk walk = WalkNames(parsed, purpose, fresh);
     switch (walk.status) {
       case WalkStatus::kMissing:
         return {};
@@ -309,6 +339,141 @@ std::optional<std::string> StoredNameFromHost(std::string_view name) {
     stored = std::string(name);  // a raw Shift-JIS name on disk
   if (stored && FindStoredSeparator(*stored) != std::string::npos) return std::nullopt;
   return stored;
+}
+
+// ---- Where a path may lead
+
+// A place on disk by the keys of its names from the root, so that places
+// compare as stored names do (without regard to case).
+using Place = std::vector<std::string>;
+
+Place HostPlace(std::string_view absoluteHostPath) {
+  Place place;
+  for (size_t start = 0; start < absoluteHostPath.size();) {
+    size_t end = absoluteHostPath.find('/', start);
+    if (end == std::string_view::npos) end = absoluteHostPath.size();
+    const std::string_view name = absoluteHostPath.substr(start, end - start);
+    if (!name.empty()) {
+      const std::optional<std::string> stored = StoredNameFromHost(name);
+      place.push_back(stored ? StoredName(*stored).key : std::string(name));
+    }
+    start = end + 1;
+  }
+  return place;
+}
+
+bool IsWithin(const Place& place, const Place& folder) {
+  return place.size() >= folder.size() && std::equal(folder.begin(), folder.end(), place.begin());
+}
+
+// Where a parsed path lands, taken by name as Windows does ("a\..\b" is
+// "b"), seen from the current directory `current`.
+Place LandingPlace(const ParsedPath& parsed, const Place& current) {
+  Place place = parsed.fromRoot ? Place{} : current;
+  place.resize(place.size() - std::min(place.size(), static_cast<size_t>(parsed.parentSteps)));
+  for (const StoredName& name : parsed.names) place.push_back(name.key);
+  return place;
+}
+
+std::optional<std::string> CurrentHostDirectory() {
+  std::error_code error;
+  std::string current = std::filesystem::current_path(error).string();
+  if (error) return std::nullopt;
+  return current;
+}
+
+// The folders the user named, with the real place of each (links
+// resolved). A short list: the oldest goes when it is full.
+class UserFolderList {
+ public:
+  void Add(Place place, std::string realPath) {
+    std::lock_guard lock(mutex_);
+    if (folders_.size() >= kMaxFolders) folders_.erase(folders_.begin());
+    folders_.push_back({std::move(place), std::move(realPath)});
+  }
+  // The real place of a named folder that is `place` or holds it directly.
+  std::optional<std::string> Holding(const Place& place) const {
+    std::lock_guard lock(mutex_);
+    for (const Folder& folder : folders_)
+      if (IsWithin(place, folder.place) && place.size() <= folder.place.size() + 1) return folder.realPath;
+    return std::nullopt;
+  }
+
+ private:
+  struct Folder {
+    Place place;
+    std::string realPath;
+  };
+  static constexpr size_t kMaxFolders = 16;
+  mutable std::mutex mutex_;
+  std::vector<Folder> folders_;
+};
+
+// Never destroyed, as a thread left running at exit may still open files.
+UserFolderList& UserFolders() {
+  static UserFolderList* folders = new UserFolderList;
+  return *folders;
+}
+
+// The folder a parsed path may lead into: "." for the project folder, the
+// real place of a folder the user named, nullopt when it leads outside both.
+std::optional<std::string> LandingFolder(const ParsedPath& parsed) {
+  if (!parsed.fromRoot && parsed.parentSteps == 0) return ".";
+  const std::optional<std::string> current = CurrentHostDirectory();
+  if (!current) return std::nullopt;
+  const Place project = HostPlace(*current);
+  const Place place = LandingPlace(parsed, project);
+  if (IsWithin(place, project)) return ".";
+  return UserFolders().Holding(place);
+}
+
+// True when the folder `hostFolder` really lies inside `landing`, once
+// every link on the way is followed.
+bool LeadsInside(const std::string& hostFolder, const std::string& landing) {
+  std::error_code error;
+  const std::string real = std::filesystem::canonical(hostFolder, error).string();
+  if (error) return false;
+  const std::string root = std::filesystem::canonical(landing, error).string();
+  if (error) return false;
+  if (root == "/" || real == root) return true;
+  return real.size() > root.size() && real.starts_with(root) && real[root.size()] == '/';
+}
+
+std::string HostFolderOf(const std::string& hostPath) {
+  const size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// A write goes nowhere a link would take it outside: neither the folder
+// that holds the target nor a folder in the target's place may lead out.
+bool WriteStaysInside(const std::string& hostPath, const std::string& landing) {
+  return LeadsInside(HostFolderOf(hostPath), landing) && (!IsFolder(hostPath) || LeadsInside(hostPath, landing));
+}
+
+std::atomic<PathRefusalReporter> refusalReporter{nullptr};
+
+void ReportRefusal(std::string_view storedPath, PathRefusal reason) {
+  if (const PathRefusalReporter reporter = refusalReporter.load()) reporter(storedPath, reason);
+}
+
+std::string Resolve(std::string_view storedPath, Purpose purpose) {
+  const std::optional<ParsedPath> parsed = ParseStoredPath(storedPath);
+  if (!parsed) {
+    if (HasDriveLetter(storedPath) || IsNetworkPath(storedPath)) ReportRefusal(storedPath, PathRefusal::kOutside);
+    return {};
+  }
+  const std::optional<std::string> landing = LandingFolder(*parsed);
+  if (!landing) {
+    ReportRefusal(storedPath, PathRefusal::kOutside);
+    return {};
+  }
+  std::string host = Locate(*parsed, purpose);
+  if (purpose == Purpose::kWrite && !host.empty() && !WriteStaysInside(host, *landing)) {
+    ReportRefusal(storedPath, PathRefusal::kLinkLeadsOutside);
+    return {};
+  }
+  return host;
 }
 
 std::optional<std::string> StoredPathFromHostUnlimited(std::string_view hostPath) {
@@ -361,9 +526,19 @@ std::string ResolveHostPath(std::string_view storedPath) { return Resolve(stored
 
 std::string ResolveHostPathForWrite(std::string_view storedPath) { return Resolve(storedPath, Purpose::kWrite); }
 
-FILE* OpenStoredFile(std::string_view storedPath, const char* mode) {
-  const std::string host = mode[0] == 'r' ? ResolveHostPath(storedPath) : ResolveHostPathForWrite(storedPath);
-  return host.empty() ? nullptr : std::fopen(host.c_str(), mode);
+void SetPathRefusalReporter(PathRefusalReporter reporter) { refusalReporter.store(reporter); }
+
+void AllowUserPath(std::string_view storedPath) {
+  const std::string_view folder = storedPath.substr(0, StoredNameStart(storedPath));
+  const std::optional<ParsedPath> parsed = ParseStoredPath(folder.empty() ? "." : folder);
+  const std::optional<std::string> current = CurrentHostDirectory();
+  if (!parsed || !current) return;
+  const std::string host = Locate(*parsed, Purpose::kRead);
+  if (host.empty()) return;
+  std::error_code error;
+  std::string real = std::filesystem::canonical(host, error).string();
+  if (error) return;
+  UserFolders().Add(LandingPlace(*parsed, HostPlace(*current)), std::move(real));
 }
 
 bool StoredPathExists(std::string_view storedPath) { return !ResolveHostPath(storedPath).empty(); }

@@ -11,16 +11,26 @@
 //  - "." and ".." are taken by name, as Windows does; the trailing dots and
 //    spaces of every name are dropped;
 //  - each name is looked up in its folder's listing (cached between calls),
-//    ignoring the case of ASCII and full-width Latin letters; an entry on
-//    disk may be named in UTF-8 or in raw Shift-JIS; when several entries
-//    match, the one spelled exactly as asked wins;
-//  - a drive letter ("C:\...") or a network path ("\\server\...") never
-//    exists here: such paths are simply not found.
-// Every file opener of the program calls ResolveHostPath (reading),
-// ResolveHostPathForWrite (creating or overwriting) or OpenStoredFile.
+//    ignoring the case of the letters Windows folds (ASCII, Greek,
+//    Cyrillic, Roman numerals and full-width Latin); an entry on disk may be
+//    named in UTF-8 or in raw Shift-JIS; when several entries match, the one
+//    spelled exactly as asked wins.
+//
+// A project folder may come from anywhere, so a stored path may only lead
+// inside it (the current directory), as taken by name: a path with a drive
+// letter ("C:\..."), on a network ("\\server\..."), from the root to a place
+// outside the folder ("\etc\x"), or whose ".." climbs above the folder is
+// refused, for reading and for writing alike ("data\..\bmp\a.bmp" stays
+// inside and is fine). The one way out is a file the user named on the
+// command line or in a file dialog (AllowUserPath). Reads may follow links
+// (a player may link a music folder in); writes never leave through one: a
+// write whose folder, or a folder standing in the target's place, is a link
+// leading outside is refused. Each refusal is handed to the reporter
+// (SetPathRefusalReporter) and the caller fails as for a missing file.
+// Every file opener of the program calls ResolveHostPath (reading) or
+// ResolveHostPathForWrite (creating or overwriting).
 
 #include <cstddef>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,20 +61,36 @@ bool SameStoredName(std::string_view a, std::string_view b);
 // ---- Stored path to host path
 
 // Host path of the existing file or folder named by `storedPath`; empty when
-// there is none. A relative stored path gives a host path relative to the
-// current directory.
+// there is none or the path is refused. A relative stored path gives a host
+// path relative to the current directory.
 std::string ResolveHostPath(std::string_view storedPath);
 
 // Host path for creating or overwriting `storedPath`: the folders on the way
 // must exist (matched as in ResolveHostPath); an existing entry of the last
 // name is reused whatever its case, otherwise the name is given in UTF-8.
-// Empty when a folder on the way is missing or the name cannot be written.
+// Empty when a folder on the way is missing, the name cannot be written or
+// the path is refused. The caller must still not follow a link that stands
+// in the target's place (whole_file.h replaces or refuses it).
 std::string ResolveHostPathForWrite(std::string_view storedPath);
 
-// std::fopen of a stored path. Modes starting with 'r' open an existing
-// file (ResolveHostPath), the others create or overwrite one
-// (ResolveHostPathForWrite). nullptr on failure, as std::fopen.
-FILE* OpenStoredFile(std::string_view storedPath, const char* mode);
+// Why a stored path was refused.
+enum class PathRefusal {
+  kOutside,           // it leads outside the project folder
+  kLinkLeadsOutside,  // a write through a folder link that leads outside
+};
+
+// Receives every refused path; set once by the layer that keeps the report
+// log. nullptr (the start) reports nothing. Called on the thread that asked;
+// the reporter must not resolve stored paths itself.
+using PathRefusalReporter = void (*)(std::string_view storedPath, PathRefusal reason);
+void SetPathRefusalReporter(PathRefusalReporter reporter);
+
+// The user named `storedPath` (on the command line or in a file dialog):
+// from now on paths may lead into the folder that holds it, and to the
+// entries directly in that folder, even when it lies outside the project
+// folder. Nothing happens when that folder does not exist. The last 16
+// folders named are kept.
+void AllowUserPath(std::string_view storedPath);
 
 // True when a file or a folder of that name exists.
 bool StoredPathExists(std::string_view storedPath);

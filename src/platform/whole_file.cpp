@@ -8,8 +8,56 @@
 #include <cerrno>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace {
+
+// A file descriptor, closed when it goes out of scope.
+class FileHandle {
+ public:
+  explicit FileHandle(int fd = -1) : fd_(fd) {}
+  FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileHandle& operator=(FileHandle&&) = delete;
+  ~FileHandle() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int fd() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Opens a regular file for reading, without blocking, so that a pipe is
+// refused instead of waiting for a writer. `size` receives its length.
+FileHandle OpenRegularFile(const std::filesystem::path& path, MediaReadError& error, uint64_t& size) {
+  FileHandle file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!file || fstat(file.fd(), &info) != 0) {
+    error = MediaReadError::kCannotOpen;
+    return FileHandle();
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = MediaReadError::kNotRegularFile;
+    return FileHandle();
+  }
+  size = static_cast<uint64_t>(info.st_size);
+  return file;
+}
+
+// Appends up to `count` bytes of the file to `out`, fewer at its end.
+bool ReadUpTo(int fd, uint64_t count, std::vector<uint8_t>& out) {
+  uint8_t chunk[65536];
+  while (count > 0) {
+    const ssize_t got = read(fd, chunk, static_cast<size_t>(std::min<uint64_t>(sizeof chunk, count)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    out.insert(out.end(), chunk, chunk + got);
+    count -= static_cast<uint64_t>(got);
+  }
+  return true;
+}
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -36,29 +84,25 @@ bool WriteTemporary(const std::filesystem::path& temporary, std::span<const uint
   return written && closed;
 }
 
+// Opens a log file for writing with `flags` added; only a regular file with
+// no other name, never through a link in its place.
+FileHandle OpenLogFile(const std::filesystem::path& path, int flags) {
+  FileHandle file(open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags, 0644));
+  struct stat info {};
+  if (!file || fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) return FileHandle();
+  return file;
+}
+
 }  // namespace
 
-// Only regular files are read: a pipe would block and a device such as
-// /dev/zero never ends. The file is opened without blocking so that a pipe
-// is refused instead of waiting for a writer.
 std::optional<std::vector<uint8_t>> ReadFileStart(const std::filesystem::path& path, size_t maxBytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  std::optional<std::vector<uint8_t>> bytes;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    bytes.emplace();
-    bytes->reserve(std::min(static_cast<size_t>(info.st_size), maxBytes));
-    uint8_t chunk[65536];
-    while (bytes->size() < maxBytes) {
-      const ssize_t got = read(fd, chunk, std::min(sizeof chunk, maxBytes - bytes->size()));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) bytes.reset();
-      if (got <= 0) break;
-      bytes->insert(bytes->end(), chunk, chunk + got);
-    }
-  }
-  close(fd);
+  MediaReadError error = MediaReadError::kNone;
+  uint64_t size = 0;
+  const FileHandle file = OpenRegularFile(path, error, size);
+  if (!file) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(std::min<uint64_t>(size, maxBytes)));
+  if (!ReadUpTo(file.fd(), maxBytes, bytes)) return std::nullopt;
   return bytes;
 }
 
@@ -69,9 +113,39 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   std::filesystem::path temporary = path;
   temporary += ".tmp";
-  if (WriteTemporary(temporary, bytes) && std::rename(temporary.c_str(), path.c_str()) == 0)
-    return true;
+  if (WriteTemporary(temporary, bytes) && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
   std::error_code ignored;
   std::filesystem::remove(temporary, ignored);
   return false;
+}
+
+bool CreateEmptyFile(const std::filesystem::path& path) {
+  const FileHandle file = OpenLogFile(path, O_CREAT);
+  return file && ftruncate(file.fd(), 0) == 0;
+}
+
+bool AppendToFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  const FileHandle file = OpenLogFile(path, O_APPEND);
+  return file && WriteAll(file.fd(), bytes);
+}
+
+MediaReadError ReadMediaFile(const std::filesystem::path& path, const MediaFileFormat& format,
+                             std::vector<uint8_t>& out) {
+  MediaReadError error = MediaReadError::kNone;
+  uint64_t size = 0;
+  const FileHandle file = OpenRegularFile(path, error, size);
+  if (!file) return error;
+  std::vector<uint8_t> bytes;
+  if (!ReadUpTo(file.fd(), format.headerBytes, bytes)) return MediaReadError::kCannotOpen;
+  uint64_t length = format.declaredLength(bytes);
+  if (length == kMediaLengthToEnd) length = size;
+  if (length > format.maxBytes) return MediaReadError::kTooLarge;
+  if (length <= bytes.size()) {
+    bytes.resize(static_cast<size_t>(length));
+  } else {
+    bytes.reserve(static_cast<size_t>(std::min(length, size)));
+    if (!ReadUpTo(file.fd(), length - bytes.size(), bytes)) return MediaReadError::kCannotOpen;
+  }
+  out = std::move(bytes);
+  return MediaReadError::kNone;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// Whole-file reads and writes on host paths. A write goes to a temporary
-// file beside the target, which is flushed to disk and renamed over the
-// target, so readers only ever see the old file or the complete new one.
+// Reading and writing files on host paths (see platform/host_path.h for how
+// a stored path becomes one). Reads take regular files only: a pipe would
+// block and a device such as /dev/zero never ends. Writes never follow a
+// link that stands in the target's place.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -15,6 +17,50 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
 // ReadWholeFile.
 std::optional<std::vector<uint8_t>> ReadFileStart(const std::filesystem::path& path, size_t maxBytes);
 
-// Replaces `path` with `bytes`. Returns false when anything fails; the
-// temporary file is then removed and a previous file at `path` is untouched.
+// Replaces `path` with `bytes`: they go to a temporary file beside the
+// target, which is flushed to disk and renamed over the target, so readers
+// only ever see the old file or the complete new one, and a link in the
+// target's place is replaced, never followed. Returns false when anything
+// fails; the temporary file is then removed and a previous file at `path`
+// is untouched.
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// ---- Log files, written line by line
+// Both refuse a link, a pipe or a device in the file's place, and a file
+// with a second name (a hard link), whose other name could be anyone's.
+
+// Creates `path` or empties the regular file there.
+bool CreateEmptyFile(const std::filesystem::path& path);
+
+// Appends `bytes` to the existing regular file `path`; false when it is gone.
+bool AppendToFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// ---- Media files (bitmaps, WAVE, Ogg, MIDI)
+// A media file is read in two steps, so that a file named as one cannot
+// make the program read more than the format allows: first its header, then
+// at most the length that header declares, refused above a cap.
+
+// The declared length of a format that declares none (Ogg, MIDI): the file
+// is read to its end, within the cap.
+constexpr uint64_t kMediaLengthToEnd = UINT64_MAX;
+
+struct MediaFileFormat {
+  size_t headerBytes = 0;  // read first (all of a shorter file)
+  uint64_t maxBytes = 0;   // the cap on the length read
+  // The file's whole length, header included, as the header declares it;
+  // header.size() to read no more (a header that is not of this format, to
+  // be refused by its decoder), or kMediaLengthToEnd.
+  std::function<uint64_t(std::span<const uint8_t> header)> declaredLength;
+};
+
+enum class MediaReadError {
+  kNone,
+  kCannotOpen,      // missing, unreadable, or failed while reading
+  kNotRegularFile,  // a folder, a pipe, a device
+  kTooLarge,        // declares (or, to its end, holds) more than the cap
+};
+
+// Reads the header, then up to the declared length (less when the file is
+// shorter: the decoder finds it truncated). On failure `out` is untouched.
+MediaReadError ReadMediaFile(const std::filesystem::path& path, const MediaFileFormat& format,
+                             std::vector<uint8_t>& out);

@@ -155,6 +155,7 @@ int FindLastNumberedFile(std::string& out, std::string_view name, const char* ex
 
 int AcceptHostPath(const char* hostPath, std::string& stored) {
   if (std::optional<std::string> converted = StoredPathFromHost(hostPath)) {
+    AllowUserPath(*converted);
     stored = std::move(*converted);
     return 1;
   }

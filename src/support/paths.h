@@ -53,7 +53,8 @@ int InsertNumberSuffix(std::string& out, std::string_view name, int a, int b);
 int FindLastNumberedFile(std::string& out, std::string_view name, const char* ext);
 
 // Takes a path named on the command line or chosen in a file dialog (UTF-8,
-// '/') into stored form. A name with a character Shift-JIS lacks, or one
-// longer than kMaxStoredPath, is refused with an error box: 0, `stored`
-// unchanged.
+// '/') into stored form. It is the user's, so the files beside it may be
+// opened even outside the project folder (AllowUserPath). A name with a
+// character Shift-JIS lacks, or one longer than kMaxStoredPath, is refused
+// with an error box: 0, `stored` unchanged.
 int AcceptHostPath(const char* hostPath, std::string& stored);

@@ -1,20 +1,23 @@
 #include "support/report_log.h"
 
 #include <cstdarg>
-#include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/host_path.h"
+#include "platform/whole_file.h"
 #include "support/main_window_handle.h"
 #include "support/text_format.h"
 
 namespace {
 
-// Every thread writes to the logs; one lock keeps their lines whole.
+// Every thread writes to the logs; one lock keeps their lines whole. Each
+// log's host path is found once, when it is set up, so that writing a line
+// never resolves a stored path (which may itself report a line).
 struct LogState {
   std::mutex mutex;
-  std::string reportLogPath;
-  std::string ecLogPath;
+  std::filesystem::path reportLogPath;
+  std::filesystem::path ecLogPath;
   int ecLogEnabled = 0;
   bool ecLogFirstLineDone = false;
 };
@@ -26,40 +29,35 @@ LogState& Logs() {
   return *state;
 }
 
-void WriteLine(FILE* file, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fwrite("\r\n", 1, 2, file);
+bool AppendLine(const std::filesystem::path& path, const std::string& text) {
+  const std::string line = text + "\r\n";
+  return AppendToFile(path, {reinterpret_cast<const uint8_t*>(line.data()), line.size()});
 }
 
-// Opens the existing report log for appending one line; null when it is gone.
-FILE* OpenReportLog(const LogState& logs) {
-  if (logs.reportLogPath.empty()) return nullptr;
-  FILE* file = OpenStoredFile(logs.reportLogPath, "r+b");
-  if (file != nullptr) std::fseek(file, 0, SEEK_END);
-  return file;
+// The absolute host path where a log named by a stored path may be written;
+// empty when it may not.
+std::filesystem::path LogHostPath(const char* storedPath) {
+  const std::string host = ResolveHostPathForWrite(storedPath);
+  if (host.empty()) return {};
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(host, error);
+  return error ? std::filesystem::path() : absolute;
 }
 
 int WriteReportLine(const std::string& text) {
   LogState& logs = Logs();
   std::lock_guard lock(logs.mutex);
-  FILE* file = OpenReportLog(logs);
-  if (file == nullptr) return 0;
-  WriteLine(file, text);
-  std::fclose(file);
-  return 1;
+  return !logs.reportLogPath.empty() && AppendLine(logs.reportLogPath, text) ? 1 : 0;
 }
 
 int WriteECLine(const std::string& text) {
   LogState& logs = Logs();
   std::lock_guard lock(logs.mutex);
-  if (!logs.ecLogEnabled) return 0;
+  if (!logs.ecLogEnabled || logs.ecLogPath.empty()) return 0;
   const bool first = !logs.ecLogFirstLineDone;
   logs.ecLogFirstLineDone = true;
-  FILE* file = OpenStoredFile(logs.ecLogPath, first ? "wb" : "ab");
-  if (file == nullptr) return 0;
-  WriteLine(file, text);
-  std::fclose(file);
-  return 1;
+  if (first && !CreateEmptyFile(logs.ecLogPath)) return 0;
+  return AppendLine(logs.ecLogPath, text) ? 1 : 0;
 }
 
 // The report line comes first; the EC log sees it only when that worked.
@@ -67,6 +65,18 @@ int WriteReportAndECLine(const std::string& text) {
   if (!WriteReportLine(text)) return 0;
   WriteECLine(text);
   return 1;
+}
+
+void ReportPathRefusal(std::string_view storedPath, PathRefusal reason) {
+  const std::string path(storedPath);
+  switch (reason) {
+    case PathRefusal::kOutside:
+      ReportPrintf("プロジェクトフォルダの外を指すパスは使えません: %s", path.c_str());
+      break;
+    case PathRefusal::kLinkLeadsOutside:
+      ReportPrintf("プロジェクトフォルダの外へ通じるリンクを通しては書き込みません: %s", path.c_str());
+      break;
+  }
 }
 
 }  // namespace
@@ -86,12 +96,14 @@ void AppendFormatString(std::string& out, const char* format, ...) {
 }
 
 bool ReportInit(const char* path) {
+  std::filesystem::path host = LogHostPath(path);
+  if (host.empty() || !CreateEmptyFile(host)) return false;
   LogState& logs = Logs();
-  std::lock_guard lock(logs.mutex);
-  FILE* file = OpenStoredFile(path, "wb");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  logs.reportLogPath = path;
+  {
+    std::lock_guard lock(logs.mutex);
+    logs.reportLogPath = std::move(host);
+  }
+  SetPathRefusalReporter(ReportPathRefusal);
   return true;
 }
 
@@ -112,10 +124,11 @@ int ReportPrintfEC(const char* format, ...) {
 }
 
 void ECLogInit(int enable, const char* path) {
+  std::filesystem::path host = enable ? LogHostPath(path) : std::filesystem::path();
   LogState& logs = Logs();
   std::lock_guard lock(logs.mutex);
   logs.ecLogEnabled = enable;
-  logs.ecLogPath = path;
+  logs.ecLogPath = std::move(host);
 }
 
 bool ECLogEnabled() {

@@ -17,7 +17,10 @@ constexpr size_t kBoxTextBufferSize = 1024;
 void FormatString(std::string& out, const char* format, ...) KORVANE_PRINTF(2, 3);
 void AppendFormatString(std::string& out, const char* format, ...) KORVANE_PRINTF(2, 3);
 
-// Creates or empties the report log and remembers its path.
+// Creates or empties the report log and remembers its path; false when it
+// cannot be created, or a link, a pipe or a device stands in its place (a
+// log is never written through one). From then on each stored path that is
+// refused (platform/host_path.h) gets a line in it.
 bool ReportInit(const char* path);
 int ReportPrintf(const char* format, ...) KORVANE_PRINTF(1, 2);
 int ReportPrintfEC(const char* format, ...) KORVANE_PRINTF(1, 2);

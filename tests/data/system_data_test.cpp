@@ -360,6 +360,7 @@ TEST(SystemDataTest, CurrentFileRoundTripsByteForByte) {
 
 TEST(SystemDataTest, DefaultRecordHoldsANewProjectAndSavesThroughAFile) {
   testutil::ScratchDir dir;
+  const testutil::CurrentDirectoryScope inProject(dir.path());
   cSystemData defaults;
   EXPECT_EQ(defaults.nFontFace, 60);
   EXPECT_EQ(defaults.nExtraLifeScore, 100);
@@ -727,6 +728,7 @@ TEST(SystemDataTest, FixedListsArePaddedWithDefaultsOrCut) {
 
 TEST(SystemDataTest, MusicNumbersOutsideTheDatabaseBecomeNone) {
   testutil::ScratchDir dir;
+  const testutil::CurrentDirectoryScope inProject(dir.path());
   SystemDatImage image(CurDataVersion);
   image.screenBgm = {7, 4, -1, 5};
   const std::string path = (dir / "System.dat").string();

@@ -17,23 +17,7 @@ using testutil::Utf8;
 
 class FoldersTest : public testutil::ProjectDirTest {
  protected:
-  // Every entry below `root` by relative path: file bytes, "link:" + the
-  // link's target, "folder" or "other".
-  static std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> tree;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-      const std::string name = it->path().lexically_relative(root).string();
-      if (it->is_symlink())
-        tree[name] = "link:" + fs::read_symlink(it->path()).string();
-      else if (it->is_directory())
-        tree[name] = "folder";
-      else if (it->is_regular_file())
-        tree[name] = ReadFileBytes(it->path());
-      else
-        tree[name] = "other";
-    }
-    return tree;
-  }
+  static std::map<std::string, std::string> Tree(const fs::path& root) { return testutil::FolderTree(root); }
 
   // A default folder with nested, UTF-8 and raw Shift-JIS names, an empty
   // folder and links that loop back.
@@ -100,6 +84,19 @@ TEST_F(FoldersTest, RemoveTakesLinksNotWhatTheyPointTo) {
   EXPECT_EQ(ReadFileBytes("keep/file.txt"), "keep");
   EXPECT_FALSE(RemoveStoredFolder("keep\\file.txt"));
   EXPECT_FALSE(RemoveStoredFolder("missing"));
+}
+
+TEST_F(FoldersTest, NothingIsWrittenThroughALinkLeadingOutside) {
+  MakeFile("outside/keep/file.txt", "keep");
+  MakeFile("project/default/System.dat", "sys");
+  const testutil::CurrentDirectoryScope inProject(scratch_.path() / "project");
+  fs::create_directory_symlink("../outside", "user_data");
+  EXPECT_FALSE(CreateStoredFolder("user_data"));
+  EXPECT_FALSE(CreateStoredFolder("user_data\\story"));
+  EXPECT_FALSE(CopyStoredFolder("default", "user_data\\copy"));
+  EXPECT_FALSE(RemoveStoredFolder("user_data\\keep"));
+  EXPECT_FALSE(CreateStoredFolder("..\\outside\\new"));
+  EXPECT_EQ(Tree("../outside"), (std::map<std::string, std::string>{{"keep", "folder"}, {"keep/file.txt", "keep"}}));
 }
 
 }  // namespace

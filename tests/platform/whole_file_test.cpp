@@ -70,4 +70,87 @@ TEST(AtomicFileTest, OnlyRegularFilesAreRead) {
   EXPECT_EQ(ReadWholeFile(dir.path()), std::nullopt);
 }
 
+TEST(LogFileTest, CreatesEmptiesAndAppends) {
+  testutil::ScratchDir dir;
+  const auto log = dir / "log.txt";
+  EXPECT_FALSE(AppendToFile(log, kBytes));
+  ASSERT_TRUE(CreateEmptyFile(log));
+  ASSERT_TRUE(AppendToFile(log, kBytes));
+  ASSERT_TRUE(AppendToFile(log, kBytes));
+  EXPECT_EQ(ReadWholeFile(log)->size(), 2 * kBytes.size());
+  ASSERT_TRUE(CreateEmptyFile(log));
+  EXPECT_EQ(ReadWholeFile(log)->size(), 0u);
+}
+
+// A log planted as a link, a second name of another file, or a pipe is
+// neither written nor emptied, and nothing blocks.
+TEST(LogFileTest, WritesOnlyARegularFileOfItsOwn) {
+  testutil::ScratchDir dir;
+  testutil::WriteFileBytes(dir / "users", "the user's");
+  std::filesystem::create_symlink(dir / "users", dir / "link.txt");
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling.txt");
+  std::filesystem::create_hard_link(dir / "users", dir / "second_name.txt");
+  ASSERT_EQ(mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+  for (const char* name : {"link.txt", "dangling.txt", "second_name.txt", "pipe.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(CreateEmptyFile(dir / name));
+    EXPECT_FALSE(AppendToFile(dir / name, kBytes));
+  }
+  EXPECT_EQ(testutil::ReadFileBytes(dir / "users"), "the user's");
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+}
+
+// A file of 1,000 bytes whose 8-byte header declares a length.
+TEST(MediaFileTest, ReadsTheHeaderThenWhatItDeclaresWithinTheCap) {
+  testutil::ScratchDir dir;
+  std::string content;
+  for (int i = 0; i < 1000; ++i) content += static_cast<char>('a' + i % 26);
+  testutil::WriteFileBytes(dir / "media", content);
+  struct Case {
+    uint64_t declared;
+    uint64_t cap;
+    MediaReadError error;
+    size_t size;
+  };
+  const Case cases[] = {
+      {100, 1000, MediaReadError::kNone, 100},
+      {4, 1000, MediaReadError::kNone, 4},  // less than the header
+      {5000, 10000, MediaReadError::kNone, 1000},  // the file is shorter: the decoder finds it truncated
+      {5000, 4000, MediaReadError::kTooLarge, 0},
+      {kMediaLengthToEnd, 1000, MediaReadError::kNone, 1000},
+      {kMediaLengthToEnd, 999, MediaReadError::kTooLarge, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declared);
+    std::string header;
+    const MediaFileFormat format{8, c.cap, [&](std::span<const uint8_t> bytes) {
+                                   header.assign(bytes.begin(), bytes.end());
+                                   return c.declared;
+                                 }};
+    std::vector<uint8_t> out{'o', 'l', 'd'};
+    EXPECT_EQ(ReadMediaFile(dir / "media", format, out), c.error);
+    EXPECT_EQ(header, "abcdefgh");
+    if (c.error == MediaReadError::kNone)
+      EXPECT_EQ(std::string(out.begin(), out.end()), content.substr(0, c.size));
+    else
+      EXPECT_EQ(out.size(), 3u);
+  }
+}
+
+TEST(MediaFileTest, OnlyRegularFilesAreOpened) {
+  testutil::ScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  bool asked = false;
+  const MediaFileFormat format{8, 1000, [&](std::span<const uint8_t>) {
+                                 asked = true;
+                                 return kMediaLengthToEnd;
+                               }};
+  std::vector<uint8_t> out;
+  EXPECT_EQ(ReadMediaFile(dir / "pipe", format, out), MediaReadError::kNotRegularFile);
+  EXPECT_EQ(ReadMediaFile("/dev/zero", format, out), MediaReadError::kNotRegularFile);
+  EXPECT_EQ(ReadMediaFile(dir.path(), format, out), MediaReadError::kNotRegularFile);
+  EXPECT_EQ(ReadMediaFile(dir / "missing", format, out), MediaReadError::kCannotOpen);
+  EXPECT_FALSE(asked);
+}
+
 }  // namespace

@@ -198,4 +198,18 @@ TEST_F(AcceptHostPathTest, ConvertsOrRefusesWithABox) {
   EXPECT_EQ(boxes[0].caption, "エラー");
 }
 
+// The user may name a file outside the project folder; the files beside it
+// open, what lies elsewhere outside stays refused.
+TEST_F(AcceptHostPathTest, WhatTheUserNamesMayLieOutsideTheProjectFolder) {
+  testutil::WriteFileBytes(scratch_ / "chosen.stg4_001", "1");
+  testutil::WriteFileBytes(scratch_ / "chosen.stg4_002", "2");
+  std::filesystem::create_directory(scratch_ / "project");
+  const testutil::CurrentDirectoryScope inProject(scratch_ / "project");
+  std::string stored;
+  ASSERT_EQ(AcceptHostPath((scratch_ / "chosen.stg4").c_str(), stored), 1);
+  EXPECT_EQ(FindLastNumberedFile(stored, stored, "stg4"), 1);
+  EXPECT_EQ(ResolveHostPath(stored), (scratch_ / "chosen.stg4_002").string());
+  EXPECT_EQ(ResolveHostPath("..\\..\\x"), "");
+}
+
 }  // namespace

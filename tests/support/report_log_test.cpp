@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/host_path.h"
 #include "support/message_box.h"
 #include "test_util.h"
 
@@ -27,8 +28,28 @@ TEST_F(ReportLogTest, InitFailsOnAnUncreatableFile) {
   EXPECT_FALSE(ReportInit((scratch_ / "missing" / "log.txt").c_str()));
 }
 
+// A project that ships its log as a link to a file of the user's: the
+// link is not followed and the file stays as it was.
+TEST_F(ReportLogTest, InitRefusesALinkInThePlaceOfTheLog) {
+  WriteFileBytes(scratch_ / "users.txt", "the user's");
+  std::filesystem::create_symlink("users.txt", scratch_ / "Linked.txt");
+  EXPECT_FALSE(ReportInit("Linked.txt"));
+  EXPECT_EQ(ReadFileBytes(scratch_ / "users.txt"), "the user's");
+  EXPECT_EQ(ReportPrintf("still here"), 1);
+  EXPECT_EQ(ReportText(), "still here\r\n");
+}
+
+TEST_F(ReportLogTest, RefusedPathsAreReported) {
+  EXPECT_EQ(ResolveHostPath("..\\x.dat"), "");
+  EXPECT_EQ(ResolveHostPathForWrite("\\etc\\passwd"), "");
+  EXPECT_EQ(ReportText(),
+            "プロジェクトフォルダの外を指すパスは使えません: ..\\x.dat\r\n"
+            "プロジェクトフォルダの外を指すパスは使えません: \\etc\\passwd\r\n");
+}
+
 TEST(ReportLogWithoutFile, WritesNothingAndNeverRecreatesTheFile) {
   ScratchDir scratch;
+  const testutil::CurrentDirectoryScope inProject(scratch.path());
   const auto path = scratch / "Report_Game.txt";
   ASSERT_TRUE(ReportInit(path.c_str()));
   std::filesystem::remove(path);

@@ -173,11 +173,12 @@ TEST_F(ThreadTest, WaitWhileDispatchingEndsTheJobOnWmQuitAndKeepsTheQuit) {
 }
 
 // The global thread objects are destroyed at exit, after much else; one
-// that still has to abandon its thread then logs through the report log
-// and the host-path layer, which must still be there.
+// that still has to abandon its thread then logs through the report log,
+// which must still be there.
 TEST(ThreadAtExit, GlobalThreadLeftRunningIsAbandonedAndLogged) {
   testutil::ScratchDir dir;
-  // In a Japanese folder and spelled in another case, so the log is reached
+  const testutil::CurrentDirectoryScope inProject(dir.path());
+  // In a Japanese folder and spelled in another case, so the log is found
   // through the Shift-JIS conversion and the folder listings.
   const std::filesystem::path folder = dir / std::filesystem::path(u8"表");
   std::filesystem::create_directory(folder);

@@ -2,8 +2,9 @@
 // A strict reader of Windows bitmap files, the only image format the game
 // loads. It accepts 1, 4 and 8 bits with a colour table, 16 bits (5-5-5 or
 // bit fields such as 5-6-5), 24 and 32 bits, stored bottom-up or top-down,
-// and refuses everything else with a reason: truncated or damaged files,
-// run-length compression, sizes of 0 or less or above the caller's limit,
+// and 8 and 4 bits run-length encoded (RLE8, RLE4) as Windows reads them.
+// It refuses everything else with a reason: truncated or damaged files,
+// other compressions, sizes of 0 or less or above the caller's limit,
 // colour tables and pixel data that do not fit the file.
 
 #include <cstdint>
@@ -16,13 +17,14 @@
 enum class BmpError {
   None,
   CannotOpen,
+  NotRegularFile,  // a folder, a pipe or a device
   NotBitmap,    // no "BM" signature
-  Truncated,    // a header, table or the pixel rows run past the end
+  Truncated,    // a header, table, the pixel rows or run-length data run past the end
   BadHeader,    // unknown header size or plane count
   BadSize,      // width or height of 0 or less
-  TooLarge,     // above the caller's limit
+  TooLarge,     // above the caller's limit, or a file declaring more than such a bitmap needs
   BadDepth,     // bits per pixel other than 1, 4, 8, 16, 24, 32
-  Compressed,   // run-length or other compression
+  Compressed,   // a compression other than run-length and bit fields, or not fitting the depth
   BadMasks,     // bit fields that are empty, overlap or are not contiguous
   BadPalette,   // more colour-table entries than the depth can index
   BadOffset,    // pixel data placed over the headers or the colour table
@@ -36,7 +38,8 @@ struct BmpLimits {
   int32_t maxHeight = 8192;
 };
 
-// A decoded bitmap in the file's own pixel layout, rows top-down.
+// A decoded bitmap in the file's own pixel layout, rows top-down; run-length
+// data is unpacked into plain rows of its depth.
 class cDib {
  public:
   int Width() const { return width_; }
@@ -76,5 +79,7 @@ class cDib {
 // Decodes a whole bitmap file held in memory. On failure `out` is untouched.
 BmpError DecodeBmp(std::span<const uint8_t> file, const BmpLimits& limits, cDib& out);
 
-// Reads and decodes the bitmap file at a host path.
+// Reads and decodes the bitmap file at a host path. Only a regular file is
+// read, and only as much of it as its headers declare for a bitmap within
+// the limits (platform/whole_file.h, ReadMediaFile).
 BmpError LoadBmpFile(const std::string& hostPath, const BmpLimits& limits, cDib& out);
