@@ -67,6 +67,7 @@ cSystemData SystemData;
 cDatabase Database;
 StepTable AnimeStepTable;
 StepTable EffectStepTable;
+cCheckedVector<StepTable> AnimeSetStepTables;
 cCheckedVector<cCharaEffect> CharaEffectFwd;
 cCheckedVector<cScreenEffect> ScrEffectFwd;
 cCheckedVector<cCharaEffect> CharaEffectRev;
