@@ -7,8 +7,6 @@
 
 static_assert(kCharaCommandKinds == std::tuple_size_v<decltype(CharaCmdKinds)>);
 
-std::array<CharaCommandExecutor, kCharaCommandKinds> CharaCommandTable{};
-
 int32_t CmdParam(const cFlowCmd& command, int32_t index) {
   const std::vector<int32_t>& params = command.parameters;
   if (static_cast<size_t>(index) < params.size()) [[likely]]

@@ -65,14 +65,14 @@ void SetupCircleMove(cFlowCmdRun& entry, const cFlowCmd& command, const cGameObj
   entry.m_nSpan = ClampToInt32(radius * 16 * subSteps);
   entry.m_nAngleFrom = ClampToInt32((move.angle + clone * move.anglePerClone + halfTurn) * subSteps);
   entry.m_nAngleTo = ClampToInt32((move.distance + clone * move.distancePerClone + halfTurn) * subSteps);
-  const int64_t span = move.distance > move.angle ? int64_t{entry.m_nAngleTo} - entry.m_nAngleFrom
-                                                  : int64_t{entry.m_nAngleFrom} - entry.m_nAngleTo;
-  const double perFrame = static_cast<double>(span) / static_cast<double>(subSteps);
+  const auto span = static_cast<double>(move.distance > move.angle ? int64_t{entry.m_nAngleTo} - entry.m_nAngleFrom
+                                                                     : int64_t{entry.m_nAngleFrom} - entry.m_nAngleTo);
+  const auto subStepsF = static_cast<double>(subSteps);
   if (move.timingMode == 0) {
     // A duration of 0 ends in one step, turning the whole span in it.
-    entry.m_dSpeed = perFrame / (entry.m_nDuration != 0 ? entry.m_nDuration : 1);
+    entry.m_dSpeed = span / (entry.m_nDuration != 0 ? entry.m_nDuration : 1) / subStepsF;
   } else if (move.timingMode == 1) {
-    const int64_t steps = entry.m_dSpeed != 0 ? DoubleToInt(perFrame / entry.m_dSpeed) : 0;
+    const int64_t steps = entry.m_dSpeed != 0 ? DoubleToInt(span / entry.m_dSpeed / subStepsF) : 0;
     entry.m_nDuration = ClampToInt32(steps < 0 ? -steps : steps);
   }
 }

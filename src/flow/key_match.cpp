@@ -29,11 +29,15 @@ KeyCursors CursorsAtNow(const cInputState& input) {
   return cursors;
 }
 
-// Moves every cursor `delta` frames, back in time for delta <= 0. A
-// cursor stops at the oldest run of its list and at the newest; a cursor
+// The keys a sequence reads, one bit each: only their cursors need to move.
+using KeyMask = uint32_t;
+
+// Moves the cursors of `keys` `delta` frames, back in time for delta <= 0.
+// A cursor stops at the oldest run of its list and at the newest; a cursor
 // just before the start of a run moves onto the end of the run before it.
-void ShiftKeyCursors(KeyCursors& cursors, const cInputState& input, int64_t delta) {
+void ShiftKeyCursors(KeyCursors& cursors, KeyMask keys, const cInputState& input, int64_t delta) {
   for (size_t key = 0; key < kKeyCondKeys; ++key) {
+    if ((keys >> key & 1) == 0) continue;
     const KeyStateList& list = KeyList(input, key);
     const int32_t oldest = static_cast<int32_t>(list.size()) - 1;
     KeyCursor& cursor = cursors[key];
@@ -85,6 +89,18 @@ bool KeyModeHolds(int8_t mode, int32_t matches, int32_t misses) {
 constexpr std::array<uint8_t, kKeyCondKeys> kMirroredKey = {0, 2, 1, 3, 4, 7, 8, 5, 6, 9,
                                                              10, 11, 12, 13, 14, 15, 16, 17, 18};
 
+bool IsMirrored(const cKeyCond& keyCond, int32_t facing) { return keyCond.facingRelative == 1 && facing == 0; }
+
+KeyMask KeysRead(const cFlowRun& run, int32_t facing) {
+  KeyMask keys = 0;
+  for (const cKeyCond* keyCond : run.m_KeyConds) {
+    const bool mirrored = IsMirrored(*keyCond, facing);
+    for (size_t k = 0; k < kKeyCondKeys; ++k)
+      if (keyCond->keys[k] != 0) keys |= KeyMask{1} << (mirrored ? kMirroredKey[k] : k);
+  }
+  return keys;
+}
+
 // Whether `keyCond` holds at the cursors. `length` gets how long the
 // matched runs had lasted there (mode 0 the shortest, mode 1 the longest,
 // otherwise the last key's), 0 when no key matched.
@@ -93,7 +109,7 @@ bool MatchKeyStep(const cKeyCond& keyCond, const KeyCursors& cursors, const cInp
   length = 0;
   int32_t matches = 0;
   int32_t misses = 0;
-  const bool mirrored = keyCond.facingRelative == 1 && facing == 0;
+  const bool mirrored = IsMirrored(keyCond, facing);
   for (size_t k = 0; k < kKeyCondKeys; ++k) {
     const int8_t state = keyCond.keys[k];
     if (state == 0) continue;
@@ -117,18 +133,18 @@ bool MatchKeyStep(const cKeyCond& keyCond, const KeyCursors& cursors, const cInp
 // the search began (the first frame of the later condition's runs), and
 // unless Compat669 loosens the rule the later condition must still hold
 // there too.
-bool SearchKeyStep(const cFlowRun& run, size_t n, KeyCursors& cursors, const cInputState& input, int32_t facing,
-                   int64_t& length) {
+bool SearchKeyStep(const cFlowRun& run, size_t n, KeyCursors& cursors, KeyMask keys, const cInputState& input,
+                   int32_t facing, int64_t& length) {
   const cKeyCond& keyCond = *run.m_KeyConds[static_cast<int>(n)];
   const int32_t window = run.m_pFlow->keyGap;
   int32_t searched = 0;
   while (searched < window) {
-    ShiftKeyCursors(cursors, input, -1);
+    ShiftKeyCursors(cursors, keys, input, -1);
     ++searched;
     if (MatchKeyStep(keyCond, cursors, input, facing, length)) return true;
   }
-  if (searched > 0) ShiftKeyCursors(cursors, input, searched);
-  ShiftKeyCursors(cursors, input, 1);
+  if (searched > 0) ShiftKeyCursors(cursors, keys, input, searched);
+  ShiftKeyCursors(cursors, keys, input, 1);
   if (!MatchKeyStep(keyCond, cursors, input, facing, length)) return false;
   int64_t laterLength = 0;
   return SystemData.Compat669 != 0 ||
@@ -144,12 +160,13 @@ int32_t MatchKeySequence(const cFlowRun& run, const cInputState& input, int32_t 
   int64_t length = 0;
   if (!MatchKeyStep(*run.m_KeyConds[static_cast<int>(count - 1)], cursors, input, facing, length)) return 0;
   if (run.m_pFlow->keyRepeat != 0 && run.m_bKeyHeld != 0) return 1;
+  const KeyMask keys = KeysRead(run, facing);
   for (size_t n = count - 1; n-- > 0;) {
     // Each earlier condition is tested just before the shortest run the
     // later one matched began.
-    ShiftKeyCursors(cursors, input, -length);
+    ShiftKeyCursors(cursors, keys, input, -length);
     if (MatchKeyStep(*run.m_KeyConds[static_cast<int>(n)], cursors, input, facing, length)) continue;
-    if (run.m_pFlow->keyGap == 0 || !SearchKeyStep(run, n, cursors, input, facing, length)) return 0;
+    if (run.m_pFlow->keyGap == 0 || !SearchKeyStep(run, n, cursors, keys, input, facing, length)) return 0;
   }
   return 1;
 }

@@ -11,9 +11,9 @@
 // surfaces and picture descriptors of the drawing code, the fonts and the
 // picture tables; the sound table, the sound records and the music manager;
 // the project data (common palette, System.dat, databases and the tables
-// built from them); the replay recorders; the game objects in play (heroes,
-// block map, characters, items); the stage and its play copy; the world
-// map; the player's progress and its snapshots, the options, the save-slot
+// built from them); the command executors by kind; the replay recorders;
+// the game objects in play (heroes, block map, characters, items); the
+// stage and its play copy; the world map; the player's progress and its snapshots, the options, the save-slot
 // list and the rankings. The key configuration, a plain record that stays
 // all zero until start-up loads it, stands beside the input states.
 //
@@ -36,6 +36,7 @@
 #include "data/world_map.h"
 #include "draw/font.h"
 #include "draw/picture_table.h"
+#include "flow/command_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "support/thread.h"
@@ -72,6 +73,8 @@ cCheckedVector<cCharaEffect> CharaEffectFwd;
 cCheckedVector<cScreenEffect> ScrEffectFwd;
 cCheckedVector<cCharaEffect> CharaEffectRev;
 cCheckedVector<cScreenEffect> ScrEffectRev;
+
+std::array<CharaCommandExecutor, kCharaCommandKinds> CharaCommandTable{};
 
 cReplay Replay;
 cReplay ReplayPrev;
