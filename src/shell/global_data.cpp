@@ -13,9 +13,10 @@
 // the project data (common palette, System.dat, databases and the tables
 // built from them); the command executors by kind; the replay recorders;
 // the game objects in play (heroes, block map, characters, items); the
-// stage and its play copy; the world map; the player's progress and its snapshots, the options, the save-slot
-// list and the rankings. The key configuration, a plain record that stays
-// all zero until start-up loads it, stands beside the input states.
+// stage and its play copy; the world map; the player's progress and its
+// snapshots, the options, the save-slot list and the rankings. The key
+// configuration, a plain record that stays all zero until start-up loads
+// it, stands beside the input states.
 //
 // Still to come, each at its place in that order as its part of the program
 // arrives: the window list and the main window object; the menu cursor; the
