@@ -34,8 +34,8 @@ bool IsLoop(const cFlowCmd& command) {
   return (command.set == 0 && command.kind == kCmdLoop) || (command.set == 1 && command.kind == kItemCmdLoop);
 }
 
-// Kinds 0 and 1 of a circle's rotation trade places; the facing-dependent
-// rotations stay.
+// A circle's turning senses "右回り" (0) and "左回り" (1) trade places; the
+// senses that depend on the facing (2, 3) stay.
 void FlipRotation(int8_t& rotation) {
   if (rotation == 0 || rotation == 1) rotation = static_cast<int8_t>(1 - rotation);
 }

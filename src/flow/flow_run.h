@@ -65,8 +65,8 @@ struct cFlowCmdRun {
   int32_t Run(cGameObj& object);
   // Timing of a movement by distance: "時間と距離を指定" sets the speed from
   // the duration, "速度と距離を指定" the duration from the speed (its sign
-  // kept under Compat695). A duration or speed of 0 makes the movement end
-  // in one step, covering its distance in it.
+  // kept under Compat695). A duration of 0 covers the whole distance in the
+  // one step the command then lasts; a speed of 0 ends it in one step.
   void SetMoveTiming(const cFlowCmd& command, int32_t clone);
 };
 
