@@ -103,11 +103,27 @@ void BuildEffectStepTable(StepTable& table) {
   }
 }
 
+void BuildAnimeSetStepTables(cCheckedVector<StepTable>& tables) {
+  tables.clear();
+  tables.reserve(Database.AnimeSetList.size());
+  for (const cAnimeSetDef& set : Database.AnimeSetList) {
+    StepTable& table = tables.emplace_back();
+    table.reserve(set.slots.size());
+    for (const cAnimeDef& anime : set.slots) {
+      AnimeSequence& steps = table.emplace_back();
+      steps.reserve(anime.frames.size() + 1);
+      for (const cAnimeFrame& frame : anime.frames) steps.push_back({frame.picture, FramesOfTenths(frame.time), 1});
+      steps.push_back({kStepLoop, 0, 1});
+    }
+  }
+}
+
 void BuildDatabaseTables() {
   Database.CharaEffectWork = Database.CharaEffectList;
   Database.ScrEffectWork = Database.ScrEffectList;
   BuildAnimeStepTable(AnimeStepTable);
   BuildEffectStepTable(EffectStepTable);
+  BuildAnimeSetStepTables(AnimeSetStepTables);
   BuildCharaEffectRuns(CharaEffectFwd, CharaEffectRev);
   BuildScrEffectRuns(ScrEffectFwd, ScrEffectRev);
 }

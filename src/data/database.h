@@ -74,6 +74,9 @@ extern cDatabase Database;
 // One step sequence per entry of Database.AnimeList and Database.EffectList.
 extern StepTable AnimeStepTable;
 extern StepTable EffectStepTable;
+// One step table per entry of Database.AnimeSetList: what the animation
+// player of a character plays (cGameObj::SetAnimeSet).
+extern cCheckedVector<StepTable> AnimeSetStepTables;
 
 // Writes a report line and shows an error box for the database file at
 // `path` that could not be loaded; a file refused as newer than this
@@ -87,9 +90,12 @@ void ReportDataLoadError(const char* path);
 void BuildAnimeStepTable(StepTable& table);
 // The same for the animated effects, whose frames are never held.
 void BuildEffectStepTable(StepTable& table);
+// Animation set n: one sequence per animation of the set, a step per frame
+// {picture, time x 6 frames, 1}, then the loop step {-2, 0, 1}.
+void BuildAnimeSetStepTables(cCheckedVector<StepTable>& tables);
 
 // What start-up does right after LoadAll: fills the working copies of the
-// effect lists, then builds both step tables and the effect templates.
+// effect lists, then builds the step tables and the effect templates.
 void BuildDatabaseTables();
 
 // Publishes the entry counts of `database` and the frame times of its sword

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/field_math.h"
+#include "support/report_log.h"
 
 void cKeyCond::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
   r.Field(facingRelative);
@@ -70,6 +71,11 @@ void cFlow::UpgradeTrigger(uint32_t version) {
 }
 
 void cFlow::Validate() {
+  // The byte is read unsigned, as the id tables of the runtime index it.
+  if (static_cast<uint8_t>(group) > kMaxFlowGroup) {
+    ReportPrintf("フローの排他IDが範囲外です（%d）：なしにします", static_cast<uint8_t>(group));
+    group = 0;
+  }
   for (cFlowCmd& command : commands) command.Validate();
 }
 

@@ -18,6 +18,36 @@
 #include "data/flow_cmd.h"
 #include "data/record.h"
 
+// Trigger kinds of a flow (cFlow::trigger): the event on which it may start.
+enum FlowTrigger : int8_t {
+  kTriggerAlways = 0,          // "常時": every sub-step
+  kTriggerDamaged = 1,         // "ダメージを受けた時"
+  kTriggerImpacted = 2,        // "衝撃を受けた時"
+  kTriggerDeath = 3,           // "死亡した時"
+  kTriggerHitChara = 4,        // "キャラに当たった時"
+  kTriggerHitBlockChara = 5,   // "ブロックキャラに当たった時"
+  kTriggerOnBlockChara = 6,    // "ブロックキャラに乗っている時"
+  kTriggerHitShot = 7,         // "ショットに当たった時"
+  kTriggerHitItem = 8,         // "アイテムに当たった時"
+  kTriggerHitBlock = 9,        // "ブロックに当たった時"
+  kTriggerBlockSide = 10,      // "自分の左右にブロックが当たった時"
+  kTriggerBlockLeft = 11,      // "自分の左にブロックが当たった時"
+  kTriggerBlockRight = 12,     // "自分の右にブロックが当たった時"
+  kTriggerBlockVertical = 13,  // "自分の上下にブロックが当たった時"
+  kTriggerBlockAbove = 14,     // "自分の上にブロックが当たった時"
+  kTriggerBlockBelow = 15,     // "自分の下にブロックが当たった時"
+  kTriggerRiddenByHero = 16,   // "主人公に乗られている時"
+  kTriggerRiddenByChara = 17,  // "キャラに乗られている時"
+  kTriggerDamageDealt = 18,    // "アタックでダメージを与えた時"
+  kTriggerImpactDealt = 19,    // "アタックで衝撃を与えた時"
+  kTriggerAttackHit = 20,      // "アタックを当てた時"
+  kTriggerStageStart = 21,     // "ステージ開始前"
+  kTriggerNone = 22,           // "なし（フローの操作コマンドで実行）": only a command starts it
+};
+
+// The highest exclusive id of "常時" flows (cFlow::group); 0 is none.
+constexpr int32_t kMaxFlowGroup = 26;
+
 // The keys a key condition tests, by index: 0 no direction, 1 left, 2 right,
 // 3 up, 4 down, 5 up-left, 6 down-left, 7 up-right, 8 down-right, 9 any
 // direction, 10 no button, 11 to 18 buttons 1 to 8.
@@ -45,7 +75,7 @@ class cFlow : public cRecord {
  public:
   std::string name;  // empty after every load: the runtime keeps no name
   int8_t flowId = 0;
-  int8_t group = 0;  // exclusive group of "常時" flows; 0 none
+  int8_t group = 0;  // exclusive id of "常時" flows, 1 to kMaxFlowGroup; 0 none
   int8_t testPlayOnly = 0;
   std::vector<cCond> conditions;
   int8_t condMode = 0;  // 0 every condition, 1 one or more
@@ -64,7 +94,8 @@ class cFlow : public cRecord {
   // Validates, then writes the current form.
   void Save(DataWriter& out) override;
 
-  // Validates every command (cFlowCmd::Validate).
+  // Validates every command (cFlowCmd::Validate). An exclusive id beyond
+  // kMaxFlowGroup becomes none (reported).
   void Validate();
   // Checks every command's palette references (cFlowCmd::ValidateRefs).
   void ValidateRefs();

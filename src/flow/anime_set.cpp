@@ -1,5 +1,11 @@
+#include "data/database.h"
 #include "world/game_obj.h"
 
-// Stand-in until animation sets are built: the number is kept, the
-// animation player keeps what it plays.
-void cGameObj::SetAnimeSet(int16_t set, int32_t /*force*/) { m_nAnimeSet = set; }
+void cGameObj::SetAnimeSet(int16_t set, int32_t force) {
+  if (force == 0 && set == m_nAnimeSet) return;
+  m_nAnimeSet = set;
+  // Before the databases are loaded there are no sets: the player plays
+  // nothing. A set the database lacks is a bad index of the guarded vector.
+  static const StepTable kNoSet;
+  m_Anime.Build(AnimeSetStepTables.empty() ? &kNoSet : &AnimeSetStepTables[set]);
+}

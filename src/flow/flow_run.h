@@ -3,13 +3,22 @@
 // parallel to the object's flow list (run i belongs to flow i), and one
 // cFlowCmdRun per command of the flow. The records point into the object's
 // own copy of its definition; the object rebinds them whenever its flow
-// list is copied or changed (cGameObj::BindFlowRuns). Starting, stepping and
-// stopping flows is the flow runtime's.
+// list is copied or changed (cGameObj::BindFlowRuns).
+//
+// A step is one collision sub-step of the play frame. A running flow takes
+// its commands in order: a timed command (zero-time byte 0) lasts its
+// duration in steps and its successor starts in the next step; a zero-time
+// command lets the flow go on in the same step, and one whose duration has
+// not run out stays active beside the commands after it until it finishes.
+// A flow finishes when its last command finishes.
 
 #include <cstdint>
 
 #include "data/flow.h"
 #include "support/checked_vector.h"
+
+class cGameObj;
+struct cFlowRun;
 
 // A delayed target point of the homing move.
 struct cAimPoint {
@@ -44,6 +53,21 @@ struct cFlowCmdRun {
   double m_dAngleY = 0;
   double m_dSpeedLimit = 0;   // pixels per step
   int32_t m_nLastFacing = 0;  // facing after the previous straight-move call
+
+  // Starts the entry afresh: its duration, the executors' counter, set-up
+  // flag and running angles. Every command but "アレンジ" then takes the
+  // arrange bindings pending in `run` (the flow it belongs to), which are
+  // used up.
+  void Reset(cGameObj& object, cFlowRun& run);
+  // Executes the command once through the object's dispatcher (the play
+  // field names this entry as the current command); 1 when its duration has
+  // run out (at once for a duration of 1 or less), else 0.
+  int32_t Run(cGameObj& object);
+  // Timing of a movement by distance: "時間と距離を指定" sets the speed from
+  // the duration, "速度と距離を指定" the duration from the speed (its sign
+  // kept under Compat695). A duration of 0 covers the whole distance in the
+  // one step the command then lasts; a speed of 0 ends it in one step.
+  void SetMoveTiming(const cFlowCmd& command, int32_t clone);
 };
 
 // A lead-in animation of a command, started as a timed sub-animation when
@@ -81,4 +105,21 @@ struct cFlowRun {
   int32_t m_bMsgChain = 0;                          // message continuation flag
   int32_t m_bAbortStep = 0;                         // stop working on this flow for the current step
   cCheckedList<cCheckedVector<int32_t>> m_Arrange;  // pending arrange bindings
+
+  // Runs the flow from its first command: running, started this frame; an
+  // always-flow ("常時") with an exclusive id takes the id. A stage-start
+  // flow ("ステージ開始前") runs its zero-time commands of kind 16 and above
+  // at once, skips every other command and stops.
+  void Start(cGameObj& object);
+  // One step of a running flow; 1 when its last command has finished (the
+  // caller then calls Stop), else 0.
+  int32_t Step(cGameObj& object);
+  // Ends the run (nothing when it is not running); it may start again. Its
+  // exclusive id is released at the end of the object's runner pass.
+  void Stop(cGameObj& object);
+  // Stops the flow for good: it is neither stepped nor started again.
+  void End(cGameObj& object);
+  // A paused flow keeps its place, and is neither stepped nor started.
+  void Pause() { m_bPaused = 1; }
+  void Resume() { m_bPaused = 0; }
 };

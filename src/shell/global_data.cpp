@@ -11,11 +11,12 @@
 // surfaces and picture descriptors of the drawing code, the fonts and the
 // picture tables; the sound table, the sound records and the music manager;
 // the project data (common palette, System.dat, databases and the tables
-// built from them); the replay recorders; the game objects in play (heroes,
-// block map, characters, items); the stage and its play copy; the world
-// map; the player's progress and its snapshots, the options, the save-slot
-// list and the rankings. The key configuration, a plain record that stays
-// all zero until start-up loads it, stands beside the input states.
+// built from them); the command executors by kind; the replay recorders;
+// the game objects in play (heroes, block map, characters, items); the
+// stage and its play copy; the world map; the player's progress and its
+// snapshots, the options, the save-slot list and the rankings. The key
+// configuration, a plain record that stays all zero until start-up loads
+// it, stands beside the input states.
 //
 // Still to come, each at its place in that order as its part of the program
 // arrives: the window list and the main window object; the menu cursor; the
@@ -36,6 +37,7 @@
 #include "data/world_map.h"
 #include "draw/font.h"
 #include "draw/picture_table.h"
+#include "flow/command_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "support/thread.h"
@@ -67,10 +69,13 @@ cSystemData SystemData;
 cDatabase Database;
 StepTable AnimeStepTable;
 StepTable EffectStepTable;
+cCheckedVector<StepTable> AnimeSetStepTables;
 cCheckedVector<cCharaEffect> CharaEffectFwd;
 cCheckedVector<cScreenEffect> ScrEffectFwd;
 cCheckedVector<cCharaEffect> CharaEffectRev;
 cCheckedVector<cScreenEffect> ScrEffectRev;
+
+std::array<CharaCommandExecutor, kCharaCommandKinds> CharaCommandTable{};
 
 cReplay Replay;
 cReplay ReplayPrev;

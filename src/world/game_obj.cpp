@@ -52,9 +52,11 @@ void cGameObj::CopyGameObj(const cGameObj& source) {
   if (&source == this) return;
   const int32_t tempCopy = m_bTempCopy;
   const int32_t gravityOff = m_bGravityOff;
+  const int32_t flowPassDepth = m_nFlowPassDepth;
   cGameObjMembers::operator=(source);
   m_bTempCopy = tempCopy;
   m_bGravityOff = gravityOff;
+  m_nFlowPassDepth = flowPassDepth;
   BindFlowRuns();
 }
 

@@ -10,6 +10,7 @@
 // the copied run states point at the copy's own flows.
 
 #include <cstdint>
+#include <vector>
 
 #include "data/chara_def.h"
 #include "data/effect_templates.h"
@@ -72,6 +73,10 @@ class cGameObjMembers : public cObject {
   int32_t m_bIdsEnded = 0;
   int32_t m_bFlowDeletePending = 0;
   int32_t m_nNextRunKey = 0;  // serial of the next flow run
+  // Trigger walks and runner passes over the flows now under way (they
+  // nest): flows erased meanwhile are only marked, and removed at the end
+  // of the outermost runner pass.
+  int32_t m_nFlowPassDepth = 0;
   int16_t m_nAnimeSet = 0;    // animation set of the animation player
   double m_dMoveRefX = 0;     // reference point of the movement commands
   double m_dMoveRefY = 0;
@@ -147,8 +152,8 @@ class cGameObj : public cGameObjMembers {
   void SetCenterYStop(int32_t cy, cFlowCmdRun& entry) override;
 
   // Copies every cObject and cGameObj member but the temporary-copy and
-  // gravity-suspended flags; the flow run states are rebound to the copy's
-  // own flows.
+  // gravity-suspended flags and the depth of flow walks under way; the flow
+  // run states are rebound to the copy's own flows.
   virtual void CopyGameObj(const cGameObj& source);
   // The item the object carries; none.
   virtual cItem* GetCarriedItem() { return nullptr; }
@@ -186,14 +191,74 @@ class cGameObj : public cGameObjMembers {
   void StartHPGauge(int32_t delta);
   void StartSPGauge(int32_t delta);
 
-  // Selects the definition's animation set for the animation player.
+  // Plays animation set `set` of the animation-set database: one sequence
+  // per animation of the set, each looping. Without force the set playing
+  // keeps playing.
   void SetAnimeSet(int16_t set, int32_t force);
+  // Target slot 1 becomes the hero (player 1) and the parent `parent` (or
+  // none); the hero and the parent note the object in their relation lists
+  // once.
+  void SetParent(cGameObj* parent);
+  // Puts `object` into target slot `slot` (0..3) and keeps the relation
+  // lists in step; a null object clears the slot when `allowClear` is set
+  // and changes nothing otherwise. 1 when the slot was changed.
+  int32_t SetTarget(int32_t slot, cGameObj* object, int32_t allowClear);
+
+  // ---- Flows
+  // Builds run states for `flows`. With `add` 0 the list is the object's
+  // own flow list (copied in when it is another) and every run is new; with
+  // `add` 1 copies of the flows are inserted into the object's list before
+  // position `index` (appended for -1 or a position beyond the list). Loop
+  // commands are unrolled in `flows` first. Returns the number of flows in
+  // `flows`.
+  int32_t LoadFlows(std::vector<cFlow>& flows, int32_t add, int32_t index);
   // Copies the run states of another object and binds them to this
   // object's flows.
   void CopyFlowRuns(const cCheckedVector<cFlowRun>& source);
   // Points every run state at the flow, key conditions and commands at its
   // own position in the flow list.
   void BindFlowRuns();
+  // Stops flow `index`, ends its sub-animations and removes it with its run
+  // state; while a walk over the flows is under way it is only marked for
+  // removal at the end of the runner pass.
+  void EraseFlow(int32_t index);
+  // Stops and removes every flow of flow number `flowNo` (1..255), or every
+  // flow for 0, with their sub-animations. Returns the first position
+  // removed, -1 when none matched, 0 for number 0.
+  int32_t RemoveFlowsByNo(int32_t flowNo);
+
+  // Clears the once-per-frame latches: called once a frame, before the
+  // first sub-step.
+  void ResetFlowLatches();
+  // Raises trigger `kind` with no other object for every flow.
+  void Trigger(int32_t kind);
+  // Starts the idle flows of trigger `kind` that may start: the
+  // once-per-frame latch, the exclusive ids of always-flows, the flow
+  // number `flowNo` (1..255; 0 any), then the conditions and the key
+  // sequence. `other` (or null) is the object that caused the event; a
+  // flow that takes it as its target keeps it only when it starts.
+  void RunTriggeredFlows(int32_t kind, cGameObj* other, int32_t flowNo);
+  // Whether the flow's key sequence lets it start now (player 1's input).
+  int32_t CheckFlowKeyConds(cFlowRun& run);
+  // The runner's pass over the flows in one sub-step: steps every running,
+  // unpaused flow (with `deathOnly` only those of trigger "死亡した時") and
+  // stops those that finish. 1 when the caller must return at once: the
+  // object is marked for removal, or outside a defeat its HP fell to 0.
+  int32_t StepFlows(int32_t deathOnly);
+  // The end of a runner pass: the play field's current object, flow and
+  // command are cleared, flows marked for removal go (after the outermost
+  // pass) and the exclusive ids stopped flows released become free.
+  void EndFlowPass();
+  // Executes one command entry of this object by the executor of its kind
+  // (command_table.h); the executor's result.
+  int32_t ExecCommand(cFlowCmdRun& entry);
+
+  // Removes the object's sub-animations started by flow run `key`.
+  void EndSubAnime(int32_t key);
+  // The upward speed, pixels per sub-step, of a jump `halfBlocks` high, and
+  // its rise time in tenths of a second (at least 1).
+  double JumpSpeedHbl(int8_t halfBlocks) const;
+  int32_t JumpFrames(int8_t halfBlocks) const;
   // Clears every link to and from the object.
   void RemoveRelations();
 

@@ -1,4 +1,5 @@
 #include "support/double_to_int.h"
+#include "world/game_obj.h"
 #include "world/object.h"
 #include "world/play_field.h"
 
@@ -20,3 +21,9 @@ int32_t cObject::IsOnScreen() const {
              ? 1
              : 0;
 }
+
+// Stand-ins until jumps are built: no jump rises, and a jump lasts the
+// shortest time.
+double cGameObj::JumpSpeedHbl(int8_t /*halfBlocks*/) const { return 0; }
+
+int32_t cGameObj::JumpFrames(int8_t /*halfBlocks*/) const { return 1; }

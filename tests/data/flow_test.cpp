@@ -158,6 +158,16 @@ TEST_F(FlowTest, LoadValidatesItsCommands) {
   EXPECT_EQ(flow.commands[0].parameters[1], 1);
 }
 
+TEST_F(FlowTest, ExclusiveIdsBeyondTheTableReadAsNone) {
+  const std::pair<int8_t, int8_t> cases[] = {{26, 26}, {27, 0}, {static_cast<int8_t>(200), 0}};
+  for (const auto& [stored, loaded] : cases) {
+    FlowImage image;
+    image.group = stored;
+    EXPECT_EQ(Load(image).group, loaded) << int{stored};
+  }
+  EXPECT_NE(ReportText().find("フローの排他IDが範囲外です（200）"), std::string::npos);
+}
+
 TEST_F(FlowTest, DropTestPlayFlowsKeepsTheOthersInOrder) {
   std::vector<cFlow> flows(5);
   for (int8_t i = 0; i < 5; ++i) {

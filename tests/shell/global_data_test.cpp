@@ -19,6 +19,7 @@
 #include "data/world_map.h"
 #include "draw/font.h"
 #include "draw/picture_table.h"
+#include "flow/command_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "world/chara.h"
@@ -40,6 +41,7 @@ struct StartState {
   cCheckedVector<cSaveSlot> saveSlots;
   cCheckedVector<cInputState> padInput;
   KEYCONFIGDATA keyConfig;
+  size_t stepTables = 0, executors = 0;
   size_t heroes = 0, charas = 0, items = 0;
   int charaSpSurfaces = 0;
   bool playing = false;
@@ -59,6 +61,8 @@ class StartStateCopy : public ::testing::Environment {
     AtStart() = {CommonPalette, Database, Replay,       ReplayPrev,       Stage,      PlayStage,
                  WorldMap,      SaveData, SaveDataSnap, SaveDataSnapPrev, UserOption, SaveSlotList,
                  PadInput,      KeyConfig};
+    AtStart().stepTables = AnimeStepTable.size() + EffectStepTable.size() + AnimeSetStepTables.size();
+    AtStart().executors = static_cast<size_t>(std::ranges::count_if(CharaCommandTable, [](auto executor) { return executor != nullptr; }));
     AtStart().heroes = Player.size();
     AtStart().charas = CharaList.size();
     AtStart().items = ItemList.size();
@@ -112,6 +116,8 @@ TEST(GlobalDataTest, ProjectDataHoldsItsDefaultsBeforeAnyLoad) {
   EXPECT_EQ(start.worldMap.StartY, 7);
   EXPECT_FALSE(start.database.AnimeSetList.empty());
   EXPECT_FALSE(start.database.BgmList.empty());
+  EXPECT_EQ(start.stepTables, 0u) << "built from the databases at start-up";
+  EXPECT_EQ(start.executors, 0u) << "filled at start-up";
 }
 
 TEST(GlobalDataTest, InputHoldsOnePlayerWithNoHistoryAndAZeroKeyConfiguration) {

@@ -1,0 +1,7 @@
+#include "flow/arrange.h"
+
+// Stand-ins until the command-parameter table is built: the parameters
+// stay as they are.
+void ApplyFlowArrange(cFlowCmd& /*command*/, cGameObj& /*object*/, cFlowRun* /*run*/) {}
+
+void ApplyHeroArrange(cFlowCmd& /*command*/, cHero& /*hero*/) {}
