@@ -43,14 +43,21 @@ bool StartLog() {
   return ReportInit(path.c_str());
 }
 
-// The game window, hidden and centred on the desktop.
-bool CreateMainWindow() {
+// The display; its boxes show on it, or are only recorded on a display
+// without a screen, where no one could answer them.
+bool StartDisplay() {
   const char* error = nullptr;
   if (!OpenDisplay(&error)) {
     ReportPrintf("Display : %s", error);
     ErrorBox("ウインドウが生成出来ません！");
     return false;
   }
+  StartMessageBoxThread(IsHeadlessDisplay() ? MessageBoxBackEnd::kRecorded : MessageBoxBackEnd::kDisplay);
+  return true;
+}
+
+// The game window, hidden and centred on the desktop.
+bool CreateMainWindow() {
   MainWindow.SetGeometry(kGameWidth, kGameHeight, kMinClientWidth, kMinClientHeight, kGameWidth, kGameHeight,
                          kMainWindowStyle);
   MainWindow.m_hWnd = CreateGameWindow(MainWindowProc, 100, 100, MainWindow.OuterWidth(), MainWindow.OuterHeight());
@@ -64,8 +71,9 @@ bool CreateMainWindow() {
 
 // The window of a failed start is not destroyed (that would tell the
 // editor that a running game closed); its handle goes with the process.
-void CloseMainWindow() {
+void StopDisplay() {
   ReleaseGameWindow();
+  StopMessageBoxThread();
   CloseDisplay();
 }
 
@@ -139,8 +147,8 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   ReportPrintf("App : ver %u", CurDataVersion);
   WriteSystemReport();
   bFromEditor = nCmdShow == SW_SHOW ? 1 : 0;
+  if (!StartDisplay()) return 0;
   CatchCloseSignals();
-  StartMessageBoxThread(MessageBoxBackEnd::kDisplay);
 
   int exitCode = 0;
   cInstanceLock lock(InstanceLockPath(kInstanceName));
@@ -157,8 +165,7 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
       AppExit();
     }
   }
-  CloseMainWindow();
-  StopMessageBoxThread();
   ReleaseCloseSignals();
+  StopDisplay();
   return exitCode;
 }
