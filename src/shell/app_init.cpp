@@ -7,6 +7,7 @@
 #include "data/data_file.h"
 #include "data/data_paths.h"
 #include "data/database.h"
+#include "data/load_context.h"
 #include "data/player_settings.h"
 #include "data/stage.h"
 #include "data/stage_loader.h"
@@ -108,6 +109,10 @@ bool LoadProjectData() {
     ReportPrintfBox("%s の読み込みに失敗…", PathOf(DataPath::kSystemDat));
     return false;
   }
+  // Flows meant for test play only are kept when the editor started the
+  // game or the project asks for them always.
+  LoadContext.fromEditor = bFromEditor != 0;
+  LoadContext.keepTestPlayFlows = SystemData.bKeepTestPlayFlows != 0;
   return true;
 }
 

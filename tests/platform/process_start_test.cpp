@@ -1,0 +1,142 @@
+// What a start hands the game: the command line joined into one Shift-JIS
+// text, the editor's start flag and notices, and the signals that close the
+// game in order.
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/close_signals.h"
+#include "platform/command_line.h"
+#include "platform/editor_link.h"
+#include "project_dir.h"
+
+namespace {
+
+using testutil::Utf8;
+
+TEST(CommandLineTest, ArgumentsJoinIntoOneShiftJisText) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line;
+  };
+  const std::string rawSjis = "\x95\x5C.stg4";  // "表" in Shift-JIS, not UTF-8
+  const Case cases[] = {
+      {{}, ""},
+      {{"data/stg4/a.stg4"}, "data/stg4/a.stg4"},
+      {{"\"my", "stage.stg4\""}, "\"my stage.stg4\""},
+      {{"", "x"}, " x"},
+      {{Utf8(u8"表.stg4")}, "表.stg4"},
+      {{rawSjis}, rawSjis},
+      {{"a" + testutil::kEmoji}, "a?"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"korvane4"};
+    for (const std::string& argument : c.arguments) argv.push_back(argument.c_str());
+    EXPECT_EQ(CommandLineFromArguments(static_cast<int>(argv.size()), argv.data()), c.line);
+  }
+}
+
+// Sets an environment variable for one test.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(EditorLinkTest, TheEnvironmentSaysWhetherTheEditorStartedTheGame) {
+  for (const auto& [value, started] : {std::pair<const char*, bool>{nullptr, false}, {"", false}, {"0", false},
+                                       {"1", true}, {"yes", true}}) {
+    const ScopedVariable variable(kFromEditorVariable, value);
+    EXPECT_EQ(StartedByEditor(), started) << (value != nullptr ? value : "unset");
+  }
+}
+
+// A datagram socket standing for the editor.
+class EditorListener {
+ public:
+  explicit EditorListener(const std::string& path) : fd_(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    bound_ = bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~EditorListener() { close(fd_); }
+  bool Bound() const { return bound_; }
+  // The next notice as {dwData, value, window}; empty when none is waiting.
+  std::vector<uint64_t> Next() {
+    uint8_t bytes[32];
+    const ssize_t got = recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT);
+    if (got != 16) return {};
+    auto field = [&](int at, int size) {
+      uint64_t value = 0;
+      for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + i];
+      return value;
+    };
+    return {field(0, 4), field(4, 4), field(8, 8)};
+  }
+
+ private:
+  int fd_;
+  bool bound_ = false;
+};
+
+TEST(EditorLinkTest, NoticesReachTheEditorsSocket) {
+  const testutil::ScratchDir scratch;
+  const std::string path = (scratch / "editor.sock").string();
+  EditorListener editor(path);
+  ASSERT_TRUE(editor.Bound());
+  {
+    const ScopedVariable unset(kEditorSocketVariable, nullptr);
+    EXPECT_FALSE(SendEditorNotice(1, 1, 7));
+  }
+  const ScopedVariable variable(kEditorSocketVariable, path.c_str());
+  EXPECT_TRUE(SendEditorNotice(1, 1, 0x1122334455667788u));
+  EXPECT_TRUE(SendEditorNotice(0, -1, 0));
+  EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{1, 1, 0x1122334455667788u}));
+  EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{0, 0xFFFFFFFF, 0}));
+  EXPECT_TRUE(editor.Next().empty());
+}
+
+TEST(EditorLinkTest, WithoutAListenerANoticeGoesNowhere) {
+  const testutil::ScratchDir scratch;
+  const ScopedVariable variable(kEditorSocketVariable, (scratch / "nobody.sock").c_str());
+  EXPECT_FALSE(SendEditorNotice(0, 1, 0));
+}
+
+TEST(CloseSignalsTest, TerminateAndInterruptAreNotedOnceEach) {
+  CatchCloseSignals();
+  EXPECT_FALSE(TakeCloseSignal());
+  for (int signal : {SIGTERM, SIGINT}) {
+    std::raise(signal);
+    EXPECT_TRUE(TakeCloseSignal()) << signal;
+    EXPECT_FALSE(TakeCloseSignal()) << signal;
+  }
+  std::raise(SIGTERM);
+  ReleaseCloseSignals();
+  EXPECT_FALSE(TakeCloseSignal());
+}
+
+}  // namespace
