@@ -2,24 +2,20 @@
 // text, the editor's start flag and notices, and the signals that close the
 // game in order.
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/close_signals.h"
 #include "platform/command_line.h"
+#include "editor_listener.h"
 #include "platform/editor_link.h"
 #include "project_dir.h"
 
 namespace {
 
+using testutil::EditorListener;
+using testutil::ScopedVariable;
 using testutil::Utf8;
 
 TEST(CommandLineTest, ArgumentsJoinIntoOneShiftJisText) {
@@ -44,28 +40,6 @@ TEST(CommandLineTest, ArgumentsJoinIntoOneShiftJisText) {
   }
 }
 
-// Sets an environment variable for one test.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedVariable() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST(EditorLinkTest, TheEnvironmentSaysWhetherTheEditorStartedTheGame) {
   for (const auto& [value, started] : {std::pair<const char*, bool>{nullptr, false}, {"", false}, {"0", false},
                                        {"1", true}, {"yes", true}}) {
@@ -73,35 +47,6 @@ TEST(EditorLinkTest, TheEnvironmentSaysWhetherTheEditorStartedTheGame) {
     EXPECT_EQ(StartedByEditor(), started) << (value != nullptr ? value : "unset");
   }
 }
-
-// A datagram socket standing for the editor.
-class EditorListener {
- public:
-  explicit EditorListener(const std::string& path) : fd_(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    bound_ = bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~EditorListener() { close(fd_); }
-  bool Bound() const { return bound_; }
-  // The next notice as {dwData, value, window}; empty when none is waiting.
-  std::vector<uint64_t> Next() {
-    uint8_t bytes[32];
-    const ssize_t got = recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT);
-    if (got != 16) return {};
-    auto field = [&](int at, int size) {
-      uint64_t value = 0;
-      for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + i];
-      return value;
-    };
-    return {field(0, 4), field(4, 4), field(8, 8)};
-  }
-
- private:
-  int fd_;
-  bool bound_ = false;
-};
 
 TEST(EditorLinkTest, NoticesReachTheEditorsSocket) {
   const testutil::ScratchDir scratch;

@@ -4,12 +4,6 @@
 
 #include "shell/main_window.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -23,6 +17,7 @@
 #include "data/save_data.h"
 #include "data/system_data.h"
 #include "data/system_ini.h"
+#include "editor_listener.h"
 #include "platform/editor_link.h"
 #include "platform/game_window.h"
 #include "platform/messages.h"
@@ -227,28 +222,16 @@ TEST_F(MainWindowTest, CloseEndsTheThreadsInOrderStopsTheMusicAndDestroysTheWind
 
 TEST_F(MainWindowTest, TheEditorHearsOfTheDestructionWithoutAWindow) {
   const std::string path = (scratch_ / "editor.sock").string();
-  const int editor = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(bind(editor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  setenv(kEditorSocketVariable, path.c_str(), 1);
+  testutil::EditorListener editor(path);
+  ASSERT_TRUE(editor.Bound());
+  const testutil::ScopedVariable socketVariable(kEditorSocketVariable, path.c_str());
 
   bFromEditor = 1;
+  const uint64_t window = reinterpret_cast<uintptr_t>(MainWindow.m_hWnd);
   NotifyEditorOpen();
   Send(WM_CLOSE);
-  unsetenv(kEditorSocketVariable);
-
-  uint8_t notice[16];
-  ASSERT_EQ(recv(editor, notice, sizeof notice, MSG_DONTWAIT), 16);
-  EXPECT_EQ(notice[0], 1);  // opened: {1, 1, the window}
-  EXPECT_EQ(notice[4], 1);
-  EXPECT_NE(std::vector<uint8_t>(notice + 8, notice + 16), std::vector<uint8_t>(8, 0));
-  ASSERT_EQ(recv(editor, notice, sizeof notice, MSG_DONTWAIT), 16);
-  EXPECT_EQ(notice[0], 0);  // destroyed: {0, 1, no window}
-  EXPECT_EQ(notice[4], 1);
-  EXPECT_EQ(std::vector<uint8_t>(notice + 8, notice + 16), std::vector<uint8_t>(8, 0));
-  close(editor);
+  EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{1, 1, window}));
+  EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{0, 1, 0}));  // the handle is cleared first
 }
 
 // The display's minimize event for the one SDL window, taken by the pump.

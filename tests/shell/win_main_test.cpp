@@ -4,25 +4,21 @@
 
 #include "shell/win_main.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
 
 #include "demo_project.h"
+#include "editor_listener.h"
 #include "platform/clock.h"
 #include "platform/editor_link.h"
 #include "platform/game_window.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "project_dir.h"
+#include "shell/main_window.h"
 #include "shell/start_state_keeper.h"
 #include "support/checked_vector.h"
 #include "support/main_window_handle.h"
@@ -135,30 +131,11 @@ TEST_F(SingleInstanceTest, YesWithoutARunningCopyToEndGoesOn) {
   EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
 }
 
-// Sets an environment variable for one test.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_.empty())
-      unsetenv(name_);
-    else
-      setenv(name_, old_.c_str(), 1);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-};
-
 // WinMain in a scratch project folder. Whatever a run loads into the
 // long-lived objects is put back afterwards.
 class WinMainTest : public testutil::ProjectDirTest {
  protected:
-  WinMainTest() : runtime_("XDG_RUNTIME_DIR", scratch_.path().string()), savedStep_(FrameStep) {
+  WinMainTest() : runtime_("XDG_RUNTIME_DIR", scratch_.path().c_str()), savedStep_(FrameStep) {
     FrameStep = CountingStep;
     framesStepped = 0;
     lastFrame = 20;
@@ -177,7 +154,7 @@ class WinMainTest : public testutil::ProjectDirTest {
   std::string Report() const { return testutil::ReadFileBytes("Report_Game.txt"); }
 
  private:
-  ScopedVariable runtime_;
+  testutil::ScopedVariable runtime_;
   int (*savedStep_)();
   testutil::StartStateKeeper keeper_;
 };
@@ -211,25 +188,17 @@ TEST_F(WinMainTest, ATerminateSignalClosesTheGameInOrderWithExitCode0) {
 
 TEST_F(WinMainTest, AStartByTheEditorTellsItTheWindowExistsAndThatStartUpFailed) {
   const std::string path = (scratch_ / "editor.sock").string();
-  const int editor = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(bind(editor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  const ScopedVariable socketVariable(kEditorSocketVariable, path);
+  testutil::EditorListener editor(path);
+  ASSERT_TRUE(editor.Bound());
+  const testutil::ScopedVariable socketVariable(kEditorSocketVariable, path.c_str());
 
   // An empty folder: no "data" and no "default" to make it from.
   EXPECT_EQ(WinMain("", SW_SHOW), 0);
   EXPECT_EQ(framesStepped, 0);
-  uint8_t notice[16];
-  ASSERT_EQ(recv(editor, notice, sizeof notice, MSG_DONTWAIT), 16);
-  EXPECT_EQ(notice[0], 1);
-  EXPECT_EQ(notice[4], 1);
-  ASSERT_EQ(recv(editor, notice, sizeof notice, MSG_DONTWAIT), 16);
-  EXPECT_EQ(notice[0], 0);
-  EXPECT_EQ(notice[4], 0);
-  EXPECT_EQ(recv(editor, notice, sizeof notice, MSG_DONTWAIT), -1);
-  close(editor);
+  const uint64_t window = reinterpret_cast<uintptr_t>(MainWindow.m_hWnd);
+  EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{1, 1, window}));
+  EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{0, 0, window}));
+  EXPECT_TRUE(editor.Next().empty());
   EXPECT_NE(Report().find("「data」フォルダの作成に失敗"), std::string::npos);
 }
 
