@@ -145,6 +145,8 @@ bool ShowWindow(HWND window, int showCommand) {
   }
   SDL_ShowWindow(sdl);
   if (showCommand == SW_SHOWMAXIMIZED) SDL_MaximizeWindow(sdl);
+  // Showing activates the window, as it does on Windows.
+  SDL_RaiseWindow(sdl);
   // Without a screen no focus ever arrives: the shown window is active.
   if (!game->shown && IsHeadlessDisplay()) Post(WM_ACTIVATEAPP, 1, 0);
   game->shown = true;
