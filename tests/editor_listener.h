@@ -41,18 +41,31 @@ class ScopedVariable {
   std::optional<std::string> old_;
 };
 
+// A socket path must fit in 108 bytes, so it lives in a short folder of
+// its own rather than in a test's scratch folder.
 class EditorListener {
  public:
-  explicit EditorListener(const std::string& path) : fd_(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+  EditorListener() : fd_(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    char folder[] = "/tmp/korvane-editor-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return;
+    folder_ = folder;
+    path_ = folder_ + "/socket";
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
     bound_ = bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   }
-  ~EditorListener() { close(fd_); }
+  ~EditorListener() {
+    close(fd_);
+    if (!folder_.empty()) {
+      unlink(path_.c_str());
+      rmdir(folder_.c_str());
+    }
+  }
   EditorListener(const EditorListener&) = delete;
   EditorListener& operator=(const EditorListener&) = delete;
 
+  const std::string& path() const { return path_; }
   bool Bound() const { return bound_; }
   // The next notice as {dwData, value, window}; empty when none waits.
   std::vector<uint64_t> Next() {
@@ -69,6 +82,8 @@ class EditorListener {
 
  private:
   int fd_;
+  std::string folder_;
+  std::string path_;
   bool bound_ = false;
 };
 

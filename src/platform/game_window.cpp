@@ -7,6 +7,7 @@
 
 #include "platform/close_signals.h"
 #include "platform/cp932.h"
+#include "platform/input/sdl_input.h"
 #include "platform/video/sdl_video_output.h"
 
 namespace {
@@ -28,12 +29,6 @@ SDL_Window* SdlWindowOf(HWND window) {
 }
 
 void Post(UINT message, WPARAM wParam, LPARAM lParam) { PostMessage(game->handle, message, wParam, lParam); }
-
-// The virtual-key code of a key event; 0 for a key the game does not know.
-int VirtualKeyOf(const SDL_Keysym& key) { return key.sym == SDLK_ESCAPE ? VK_ESCAPE : 0; }
-
-// The one place where the display's events reach the key and joystick state.
-void FeedInput(const SDL_Event& /*event*/) {}
 
 void PostSize(WPARAM kind) {
   int width = 0, height = 0;
@@ -90,7 +85,7 @@ void PumpDisplayEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (game->output->HandleEvent(event)) continue;
-    FeedInput(event);
+    HandleInputEvent(event);
     TranslateEvent(event);
   }
   if (TakeCloseSignal()) Post(WM_CLOSE, 0, 0);

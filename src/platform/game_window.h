@@ -14,7 +14,8 @@
 //    and restoring post WM_SIZE (SIZE_* and the client size);
 //  - a key pressed posts WM_KEYDOWN with its virtual-key code.
 // Every event is first offered to the video output (its wake-ups, lost
-// render targets, uncovered window) and to the key and joystick state.
+// render targets, uncovered window) and to the key and joystick state
+// (platform/input/sdl_input.h).
 //
 // The window manager draws the frame around the client area, so here a
 // window's outer rectangle is its client area and every frame metric is 0.
@@ -39,8 +40,6 @@ constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXFULLSCREEN = 16;  // the client area a maximized window can have
 constexpr int SM_CYFULLSCREEN = 17;
-
-constexpr int VK_ESCAPE = 0x1B;
 
 constexpr LPARAM MakeLParam(int low, int high) {
   return static_cast<LPARAM>((static_cast<uint32_t>(high & 0xFFFF) << 16) | static_cast<uint32_t>(low & 0xFFFF));

@@ -17,6 +17,8 @@
 #include "draw/dd_backend.h"
 #include "draw/dd_palette.h"
 #include "draw/dd_state.h"
+#include "input/input_state.h"
+#include "input/key_config.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/folders.h"
@@ -55,8 +57,6 @@ const char* PathOf(int entry) { return DataPathTable[entry].c_str(); }
 void BuildCommandTables() {}
 // The scene manager's timing: 60 frames a second, fade step 10.
 void SetSceneTiming() {}
-// Key repeat of every player's input (18 frames, then every 6).
-void SetInputRepeat() {}
 // The picture table's surfaces and descriptions, handed to the drawing library.
 DDSURFACEDATA* PictureSurfaces() { return nullptr; }
 PICTUREDATA* PictureDescriptions() { return nullptr; }
@@ -69,9 +69,6 @@ void LinkMirrors() {}
 bool LoadStartPictures() { return true; }
 // The three fonts and their digit strips; false when they cannot be made.
 bool CreateGameFonts() { return true; }
-// Joystick buttons and the key configuration (user_data\KeyConfig.dat, or
-// the default one).
-void SetUpInput() {}
 // The player's colour scheme at 8 bits per pixel; false when its palette
 // cannot be loaded.
 bool LoadColourScheme() { return true; }
@@ -231,6 +228,18 @@ void ChoosePacing() {
   DWORD frequency = 0;
   if (lpDD == nullptr || lpDD->GetMonitorFrequency(&frequency) != DD_OK) frequency = 0;
   bTimerPacing = SystemIni.VSync == 0 || frequency < static_cast<DWORD>(kFramesPerSecond) ? 1 : 0;
+}
+
+// Key repeat of every player's input: after 18 frames, then every 6.
+void SetInputRepeat() {
+  for (cInputState& input : PadInput) input.SetRepeat(18, 6);
+}
+
+// Joystick buttons and the key configuration: the player's file, or the
+// built-in keys.
+void SetUpInput() {
+  for (cInputState& input : PadInput) input.InitJoyButtons();
+  if (!LoadKeyConfig(PathOf(DataPath::kKeyConfig), &KeyConfig)) SetDefaultKeyConfig(&KeyConfig);
 }
 
 bool LoadPlayerOptions() {

@@ -13,6 +13,7 @@
 #include "draw/dd_state.h"
 #include "platform/editor_link.h"
 #include "platform/game_window.h"
+#include "platform/input/keyboard.h"
 #include "platform/messages.h"
 #include "platform/video/video_output.h"
 #include "shell/sound_slots.h"

@@ -8,6 +8,7 @@
 #include "platform/close_signals.h"
 #include "platform/clock.h"
 #include "platform/game_window.h"
+#include "platform/input/sdl_input.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
@@ -43,8 +44,8 @@ bool StartLog() {
   return ReportInit(path.c_str());
 }
 
-// The display; its boxes show on it, or are only recorded on a display
-// without a screen, where no one could answer them.
+// The display and its joysticks; boxes show on the display, or are only
+// recorded on a display without a screen, where no one could answer them.
 bool StartDisplay() {
   const char* error = nullptr;
   if (!OpenDisplay(&error)) {
@@ -53,6 +54,7 @@ bool StartDisplay() {
     return false;
   }
   StartMessageBoxThread(IsHeadlessDisplay() ? MessageBoxBackEnd::kRecorded : MessageBoxBackEnd::kDisplay);
+  InitJoysticks();
   return true;
 }
 
@@ -72,6 +74,7 @@ bool CreateMainWindow() {
 // The window of a failed start is not destroyed (that would tell the
 // editor that a running game closed); its handle goes with the process.
 void StopDisplay() {
+  ShutdownJoysticks();
   ReleaseGameWindow();
   StopMessageBoxThread();
   CloseDisplay();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/close_signals.h"
+#include "platform/input/keyboard.h"
 #include "test_util.h"
 
 namespace {
@@ -80,7 +81,10 @@ TEST_F(GameWindowTest, DisplayEventsBecomeMessages) {
   Push(SDL_WINDOWEVENT_CLOSE);
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
   key.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&key);
+  key.type = SDL_KEYUP;
   SDL_PushEvent(&key);
   EXPECT_EQ(Taken(), (std::vector<Posted>{{WM_ACTIVATEAPP, 0, 0},
                                           {WM_ACTIVATEAPP, 1, 0},

@@ -49,15 +49,13 @@ TEST(EditorLinkTest, TheEnvironmentSaysWhetherTheEditorStartedTheGame) {
 }
 
 TEST(EditorLinkTest, NoticesReachTheEditorsSocket) {
-  const testutil::ScratchDir scratch;
-  const std::string path = (scratch / "editor.sock").string();
-  EditorListener editor(path);
+  EditorListener editor;
   ASSERT_TRUE(editor.Bound());
   {
     const ScopedVariable unset(kEditorSocketVariable, nullptr);
     EXPECT_FALSE(SendEditorNotice(1, 1, 7));
   }
-  const ScopedVariable variable(kEditorSocketVariable, path.c_str());
+  const ScopedVariable variable(kEditorSocketVariable, editor.path().c_str());
   EXPECT_TRUE(SendEditorNotice(1, 1, 0x1122334455667788u));
   EXPECT_TRUE(SendEditorNotice(0, -1, 0));
   EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{1, 1, 0x1122334455667788u}));
@@ -66,8 +64,12 @@ TEST(EditorLinkTest, NoticesReachTheEditorsSocket) {
 }
 
 TEST(EditorLinkTest, WithoutAListenerANoticeGoesNowhere) {
-  const testutil::ScratchDir scratch;
-  const ScopedVariable variable(kEditorSocketVariable, (scratch / "nobody.sock").c_str());
+  std::string path;
+  {
+    const EditorListener gone;  // its socket is removed again
+    path = gone.path();
+  }
+  const ScopedVariable variable(kEditorSocketVariable, path.c_str());
   EXPECT_FALSE(SendEditorNotice(0, 1, 0));
 }
 

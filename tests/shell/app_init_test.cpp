@@ -13,6 +13,8 @@
 #include "data/stage.h"
 #include "demo_project.h"
 #include "draw/dd_state.h"
+#include "input/input_state.h"
+#include "input/key_config.h"
 #include "data/data_file.h"
 #include "platform/game_window.h"
 #include "platform/message_box.h"
@@ -102,6 +104,11 @@ TEST_F(AppInitTest, TheDemoStartsInAWindowWithDirect3D) {
   EXPECT_TRUE(RecordedMessageBoxes().empty());
   for (const char* folder : {"user_data/rpl4", "data/stg4/old_ver", "bmp/hbt", "wave", "bgm"})
     EXPECT_TRUE(fs::is_directory(folder)) << folder;
+  KEYCONFIGDATA builtIn{};
+  SetDefaultKeyConfig(&builtIn);
+  EXPECT_EQ(KeyConfig, builtIn);  // no KeyConfig.dat
+  EXPECT_EQ(PadInput[0].m_nRepeatDelay, 18);
+  EXPECT_EQ(PadInput[0].m_nRepeatInterval, 6);
 
   AppExit();
   EXPECT_EQ(lpDTCon, nullptr);

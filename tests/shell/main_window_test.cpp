@@ -20,6 +20,7 @@
 #include "editor_listener.h"
 #include "platform/editor_link.h"
 #include "platform/game_window.h"
+#include "platform/input/keyboard.h"
 #include "platform/messages.h"
 #include "project_dir.h"
 #include "shell/sound_slots.h"
@@ -221,10 +222,9 @@ TEST_F(MainWindowTest, CloseEndsTheThreadsInOrderStopsTheMusicAndDestroysTheWind
 }
 
 TEST_F(MainWindowTest, TheEditorHearsOfTheDestructionWithoutAWindow) {
-  const std::string path = (scratch_ / "editor.sock").string();
-  testutil::EditorListener editor(path);
+  testutil::EditorListener editor;
   ASSERT_TRUE(editor.Bound());
-  const testutil::ScopedVariable socketVariable(kEditorSocketVariable, path.c_str());
+  const testutil::ScopedVariable socketVariable(kEditorSocketVariable, editor.path().c_str());
 
   bFromEditor = 1;
   const uint64_t window = reinterpret_cast<uintptr_t>(MainWindow.m_hWnd);

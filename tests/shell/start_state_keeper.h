@@ -14,6 +14,8 @@
 #include "data/user_option.h"
 #include "data/world_map.h"
 #include "draw/dd_backend.h"
+#include "input/input_state.h"
+#include "input/key_config.h"
 #include "platform/video/video_settings.h"
 #include "support/process_state.h"
 
@@ -27,7 +29,8 @@ class StartStateKeeper {
         worldMap_(WorldMap),
         stage_(Stage),
         playStage_(PlayStage),
-        option_(UserOption) {}
+        option_(UserOption),
+        input_(PadInput) {}
   ~StartStateKeeper() {
     DDRelease();
     ResetVideoSettings();
@@ -37,6 +40,8 @@ class StartStateKeeper {
     Stage = stage_;
     PlayStage = playStage_;
     UserOption = option_;
+    PadInput = input_;
+    KeyConfig = {};
     Database.Reset();
     SystemData.Reset();
     SaveData.Reset();
@@ -56,6 +61,7 @@ class StartStateKeeper {
   cWorldMap worldMap_;
   cStage stage_, playStage_;
   cUserOption option_;
+  cCheckedVector<cInputState> input_;
 };
 
 }  // namespace testutil

@@ -187,10 +187,9 @@ TEST_F(WinMainTest, ATerminateSignalClosesTheGameInOrderWithExitCode0) {
 }
 
 TEST_F(WinMainTest, AStartByTheEditorTellsItTheWindowExistsAndThatStartUpFailed) {
-  const std::string path = (scratch_ / "editor.sock").string();
-  testutil::EditorListener editor(path);
+  testutil::EditorListener editor;
   ASSERT_TRUE(editor.Bound());
-  const testutil::ScopedVariable socketVariable(kEditorSocketVariable, path.c_str());
+  const testutil::ScopedVariable socketVariable(kEditorSocketVariable, editor.path().c_str());
 
   // An empty folder: no "data" and no "default" to make it from.
   EXPECT_EQ(WinMain("", SW_SHOW), 0);
