@@ -1,7 +1,9 @@
 #include "shell/app_init.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "data/common_palette.h"
 #include "data/data_file.h"
@@ -17,6 +19,9 @@
 #include "draw/dd_backend.h"
 #include "draw/dd_palette.h"
 #include "draw/dd_state.h"
+#include "draw/dd_surface.h"
+#include "draw/font.h"
+#include "draw/picture_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "platform/clock.h"
@@ -57,18 +62,6 @@ const char* PathOf(int entry) { return DataPathTable[entry].c_str(); }
 void BuildCommandTables() {}
 // The scene manager's timing: 60 frames a second, fade step 10.
 void SetSceneTiming() {}
-// The picture table's surfaces and descriptions, handed to the drawing library.
-DDSURFACEDATA* PictureSurfaces() { return nullptr; }
-PICTUREDATA* PictureDescriptions() { return nullptr; }
-int32_t PictureCount() { return 0; }
-// The palette bitmap: the picture table's first entry.
-const char* PaletteBitmap() { return "bmp\\plt\\Palette.bmp"; }
-// Direct3D draws mirrored pictures from their sources.
-void LinkMirrors() {}
-// Picture 1 (the debug digits), loaded at start; false when it cannot be.
-bool LoadStartPictures() { return true; }
-// The three fonts and their digit strips; false when they cannot be made.
-bool CreateGameFonts() { return true; }
 // The player's colour scheme at 8 bits per pixel; false when its palette
 // cannot be loaded.
 bool LoadColourScheme() { return true; }
@@ -83,10 +76,8 @@ bool StartTestPlay(const std::string& stage) { return LoadStageForPlay(stage.c_s
 // The scene manager starts in stage play for test play.
 void SetScenesForTestPlay() {}
 // Releases in AppExit.
-void ReportFontCaches() {}
 void ReleaseSound() {}
 void ReleaseScenes() {}
-void ReleaseFonts() {}
 
 // ---- The steps ------------------------------------------------------------
 
@@ -151,8 +142,7 @@ bool InitDrawing(int nCmdShow) {
   const int32_t vsync = SystemIni.VSync != 0 ? 1 : 0;
   const auto init = [&] {
     return DDInit(SystemIni.Direct3D, MainWindow.m_hWnd, kGameWidth, kGameHeight, SystemIni.Bpp, vsync, bWindowed,
-                  kBackBufferCount, kFramesPerSecond, vsync, PictureSurfaces(), PictureDescriptions(), PictureCount(),
-                  0);
+                  kBackBufferCount, kFramesPerSecond, vsync, PictureSD, PictureTable, kPictureCount, 0);
   };
   bool ready = init();
   if (!ready && SystemIni.Direct3D != 0) {
@@ -170,7 +160,7 @@ bool InitDrawing(int nCmdShow) {
     lpDTCon->strTexFailMessage =
         "テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\n"
         "System.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。";
-    LinkMirrors();
+    LinkMirrorSD();
   }
   return true;
 }
@@ -193,14 +183,14 @@ void PlaceAndShowWindow(int nCmdShow) {
 
 bool SetPaletteAndTransparency() {
   if (lpDTCon == nullptr && lpDDPal == nullptr) return true;
-  if (!DDLoadPaletteFromFile(DDPalette, PaletteBitmap(), bWindowed)) {
+  if (!DDLoadPaletteFromFile(DDPalette, PictureTable[kPicturePalette].szFile, bWindowed)) {
     ECLogWrite("DDLoadPaletteFromFile失敗");
     return false;
   }
   std::copy(std::begin(DDPalette), std::end(DDPalette), std::begin(DDFadePalette));
   const bool rgb = SystemData.nColourMode != 0;
   if (!rgb || DDColorBits == 16) {
-    if (!DDSetTransmit(PaletteBitmap())) {
+    if (!DDSetTransmit(PictureTable[kPicturePalette].szFile)) {
       ECLogWrite("DDSetTransmit失敗");
       return false;
     }
@@ -240,6 +230,31 @@ void SetInputRepeat() {
 void SetUpInput() {
   for (cInputState& input : PadInput) input.InitJoyButtons();
   if (!LoadKeyConfig(PathOf(DataPath::kKeyConfig), &KeyConfig)) SetDefaultKeyConfig(&KeyConfig);
+}
+
+// The three fonts in the project's face, with the glyph caches System.ini
+// chooses for the back end in use, and their digit strips.
+bool CreateGameFonts() {
+  for (FONTDATA& font : FontTable) {
+    std::snprintf(font.szFace, sizeof font.szFace, "%s", FontNameOf(SystemData.nFontFace));
+    if (font.nCacheMode == 2) font.nCacheMode = lpDTCon != nullptr ? SystemIni.D3D_FontCache : SystemIni.DD_FontCache;
+  }
+  if (!CreateFonts(GameFont, FontTable, kFontCount)) return false;
+  GameFont[1].m_bSymbol = SystemData.bFontOutline;
+  GameFont[1].m_bCentre = SystemData.bCentreGlyphs;
+  return CreateNumberSurfaces(FontSD, NumberPictureTable, kNumberPictureCount, GameFont, FontTable) != 0;
+}
+
+// The number of characters each of the two smaller fonts took into its
+// full-width glyph cache during the run.
+void ReportFontCaches() {
+  if (const cFastFont* cache = GameFont[0].m_lpFastFont_FullAdd.get()) ReportPrintf("Font10 : %d", cache->nCount);
+  if (const cFastFont* cache = GameFont[1].m_lpFastFont_FullAdd.get()) ReportPrintf("Font16 : %d", cache->nCount);
+}
+
+void ReleaseFonts() {
+  for (cFont& font : GameFont) font.Release();
+  for (DDSURFACEDATA& digits : FontSD) DDReleaseSurface(&digits);
 }
 
 bool LoadPlayerOptions() {
@@ -290,6 +305,8 @@ void TakeCommandLine(const char* lpCmdLine, cSystemIni& ini) {
     length = next;
   }
   ini.FreeStage.assign(line.substr(0, length));
+  // The user named it: it may lie outside the project folder.
+  AllowUserPath(ini.FreeStage);
 }
 
 bool AppInit(const char* lpCmdLine, int nCmdShow) {
@@ -309,7 +326,7 @@ bool AppInit(const char* lpCmdLine, int nCmdShow) {
   WriteDisplayReport(1);
   if (!SetPaletteAndTransparency()) return false;
   ChoosePacing();
-  if (!LoadStartPictures() || !CreateGameFonts()) return false;
+  if (!DDLoadPictures(PictureSD, kStartUpPictures, std::size(kStartUpPictures)) || !CreateGameFonts()) return false;
   SetUpInput();
   if (!LoadPlayerOptions()) return false;
   StartMusic();

@@ -17,5 +17,6 @@ bool AppInit(const char* lpCmdLine, int nCmdShow);
 void AppExit();
 
 // A command line that is not empty replaces FreeStage, as it stands (quotes
-// and blanks included), cut to its first kMaxFreeStage bytes.
+// and blanks included), cut to its first kMaxFreeStage bytes. The user named
+// it, so its folder may lie outside the project folder.
 void TakeCommandLine(const char* lpCmdLine, cSystemIni& ini);

@@ -13,6 +13,8 @@
 #include "data/stage.h"
 #include "demo_project.h"
 #include "draw/dd_state.h"
+#include "draw/font.h"
+#include "draw/picture_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "data/data_file.h"
@@ -109,9 +111,18 @@ TEST_F(AppInitTest, TheDemoStartsInAWindowWithDirect3D) {
   EXPECT_EQ(KeyConfig, builtIn);  // no KeyConfig.dat
   EXPECT_EQ(PadInput[0].m_nRepeatDelay, 18);
   EXPECT_EQ(PadInput[0].m_nRepeatInterval, 6);
+  EXPECT_NE(PictureSD[1].lpDT, nullptr);  // only picture 1 at start
+  EXPECT_EQ(PictureSD[2].lpDT, nullptr);
+  for (int i = 0; i < kFontCount; ++i) {
+    EXPECT_NE(GameFont[i].m_lpD3DXFont, nullptr) << i;
+    EXPECT_EQ(FontSD[i].nWidth, 10 * FontTable[i].nPitch) << i;
+  }
+  EXPECT_EQ(GameFont[1].m_bSymbol, SystemData.bFontOutline);
 
   AppExit();
   EXPECT_EQ(lpDTCon, nullptr);
+  EXPECT_EQ(GameFont[1].m_lpD3DXFont, nullptr);
+  EXPECT_EQ(FontSD[1].lpDT, nullptr);
 }
 
 TEST_F(AppInitTest, ANamedStageIsTestPlayedInItsNewestVersion) {
@@ -127,6 +138,16 @@ TEST_F(AppInitTest, AStageFileWithoutNumberedVersionsIsPlayedUnderItsOwnName) {
   ASSERT_TRUE(AppInit("mine.stage", SW_SHOWNORMAL));
   EXPECT_EQ(bTestPlay, 1);
   EXPECT_EQ(Stage.FilePath, "mine.stage");
+}
+
+TEST_F(AppInitTest, AStageNamedOutsideTheProjectFolderIsPlayed) {
+  const fs::path elsewhere = scratch_.path().string() + "-elsewhere";
+  fs::create_directories(elsewhere);
+  fs::copy_file("data/stg4/stage1.stg4_000", elsewhere / "outside.stg4_001");
+  EXPECT_TRUE(AppInit((elsewhere / "outside.stg4").c_str(), SW_SHOWNORMAL));
+  EXPECT_EQ(bTestPlay, 1);
+  EXPECT_NE(Stage.FilePath.find("outside.stg4_001"), std::string::npos);
+  fs::remove_all(elsewhere);
 }
 
 TEST_F(AppInitTest, AMissingStageIsLoggedAndTheTitleStarts) {

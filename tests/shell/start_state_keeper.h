@@ -14,6 +14,7 @@
 #include "data/user_option.h"
 #include "data/world_map.h"
 #include "draw/dd_backend.h"
+#include "draw/font.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "platform/video/video_settings.h"
@@ -33,6 +34,7 @@ class StartStateKeeper {
         input_(PadInput) {}
   ~StartStateKeeper() {
     DDRelease();
+    InitFontTable();
     ResetVideoSettings();
     LoadContext = context_;
     CommonPalette = palette_;
