@@ -18,8 +18,22 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# Runs apt-get, waiting while another install holds the package manager's
+# locks (up to ten minutes) instead of failing at once.
+apt_get() {
+  local tries=0 output
+  until output=$(apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1); do
+    if grep -q "Could not get lock" <<<"$output" && [ $((tries += 1)) -lt 120 ]; then
+      sleep 5
+      continue
+    fi
+    echo "$output" >&2
+    return 1
+  done
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -1,5 +1,7 @@
 #include "demo_project.h"
 
+#include <span>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -10,6 +12,7 @@
 #include "demo_content.h"
 #include "demo_media.h"
 #include "platform/folders.h"
+#include "platform/whole_file.h"
 
 namespace demo {
 namespace {
@@ -87,6 +90,17 @@ bool WriteDataFiles() {
          SaveAt(commonPalette, DataPath::kCommonPalette) && WriteStages(commonPalette);
 }
 
+// System.ini as a game ships it: the project's number settings written
+// out with CR LF line ends, ended by the "Exit" line the reader requires.
+bool WriteSystemIni() {
+  std::string text;
+  const cSystemData system = BuildDemoSystemData();
+  for (const cOptionEntry& entry : system.IniEntries)
+    if (entry.nIniKind == kIniKindNumber) text += entry.IniKey + "=" + std::to_string(entry.nIniValue) + "\r\n";
+  text += "Exit\r\n";
+  return WriteFileAtomically("System.ini", std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
 }  // namespace
 
 bool WriteDemoProject(const std::filesystem::path& folder) {
@@ -96,7 +110,7 @@ bool WriteDemoProject(const std::filesystem::path& folder) {
   const CurrentDirectory inFolder(folder, error);
   if (error) return false;
   const LoadContextKeeper keeper;
-  return CreateFolders() && WriteDataFiles() && WriteDemoPictures() && WriteDemoSounds();
+  return CreateFolders() && WriteDataFiles() && WriteSystemIni() && WriteDemoPictures() && WriteDemoSounds();
 }
 
 }  // namespace demo

@@ -8,7 +8,7 @@
 namespace demo {
 
 // Writes the project into `folder` (created when missing; files already
-// there are overwritten): data\System.dat, the ten databases, the common
+// there are overwritten): System.ini, data\System.dat, the ten databases, the common
 // palette, the world map, the stage files of the story and the challenges,
 // an empty user_data folder and every picture, sound and tune the data
 // names. The current directory is the project folder while it writes and

@@ -111,9 +111,12 @@ LRESULT CallProcedure(const MSG& msg, Lock& lock) {
   if (window == nullptr) return 0;
   const WNDPROC procedure = window->procedure;
   lock.unlock();
-  const LRESULT result = procedure(msg.hwnd, msg.message, msg.wParam, msg.lParam);
-  lock.lock();
-  return result;
+  // Locked again however the procedure ends, an exception included.
+  struct Relock {
+    Lock& lock;
+    ~Relock() { lock.lock(); }
+  } relock{lock};
+  return procedure(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
 // Runs the oldest message sent to `queue`'s thread; false when none waits.
@@ -122,7 +125,14 @@ bool RunOneSent(MessageQueue& queue, Lock& lock) {
   SentMessage* request = queue.sent.front();
   queue.sent.pop_front();
   request->state = SentMessage::State::kRunning;
-  request->result = CallProcedure(request->msg, lock);
+  try {
+    request->result = CallProcedure(request->msg, lock);
+  } catch (...) {
+    // The sender gets 0 and goes on; the exception is the owner's to handle.
+    request->state = SentMessage::State::kDone;
+    request->sender->wake.notify_all();
+    throw;
+  }
   request->state = SentMessage::State::kDone;
   request->sender->wake.notify_all();
   return true;

@@ -20,7 +20,8 @@
 //   A message already running is always waited for, since its lParam may
 //   point into the sender's stack.
 // - Sent messages run on the owner thread inside its PeekMessage, GetMessage,
-//   WaitMessage and its own cross-thread sends.
+//   WaitMessage and its own cross-thread sends. A procedure that throws
+//   leaves through that call, and a sender waiting for it gets 0.
 
 #include "platform/win_types.h"
 

@@ -6,33 +6,38 @@
 // fill and empty them in place. This is the one file that may include every
 // folder; each folder declares its own objects in its own headers.
 //
-// The order, by what the objects hold: the window list and the main
-// window; the threads; the menu cursor and the players' input states; the
-// surfaces and picture descriptors of the drawing code, the fonts and the
-// picture tables; the sound table, the sound records and the music manager;
-// the project data (common palette, System.dat, databases and the tables
-// built from them); the command executors by kind; the replay recorders;
-// the game objects in play (heroes, block map, characters, items); the
-// stage and its play copy; the world map; the player's progress and its
-// snapshots, the options, the save-slot list and the rankings. The key
+// The order, by what the objects hold: how the process runs (its start,
+// active and mode flags, the main window's request flags), the window list
+// and the main window; the threads; the menu cursor and the players' input
+// states; the surfaces and picture descriptors of the drawing code, the
+// fonts and the picture tables; the sound table, the sound records and the
+// music manager (with the sound calls of the main window's requests); the
+// project data (common palette, System.dat, System.ini's settings,
+// databases and the tables built from them); the command executors by
+// kind; the replay recorders; the game objects in play (heroes, block map,
+// characters, items); the stage and its play copy; the world map; the
+// player's progress and its snapshots, the options, the window place and
+// the start-up choice, the save-slot list and the rankings. The key
 // configuration, a plain record that stays all zero until start-up loads
 // it, stands beside the input states.
 //
 // Still to come, each at its place in that order as its part of the program
-// arrives: the window list and the main window object; the menu cursor; the
-// surface sets of the swords, effects, menus, shown pictures and messages;
-// the sound table, the sound records and the music manager; the block map;
-// the rankings. (The drawing library's own state, plain values and its
-// global surface records, lives in draw/dd_state.cpp.)
+// arrives: the window list; the menu cursor; the surface sets of the swords,
+// effects, menus, shown pictures and messages; the sound table, the sound
+// records and the music manager; the block map; the rankings. (The drawing
+// library's own state, plain values and its global surface records, lives
+// in draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
 #include "data/database.h"
 #include "data/effect_templates.h"
+#include "data/player_settings.h"
 #include "data/replay.h"
 #include "data/save_data.h"
 #include "data/save_slot.h"
 #include "data/stage.h"
 #include "data/system_data.h"
+#include "data/system_ini.h"
 #include "data/user_option.h"
 #include "data/world_map.h"
 #include "draw/font.h"
@@ -40,11 +45,27 @@
 #include "flow/command_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
+#include "shell/main_window.h"
+#include "shell/sound_slots.h"
+#include "support/main_window_handle.h"
+#include "support/process_state.h"
 #include "support/thread.h"
 #include "world/chara.h"
 #include "world/hero.h"
 #include "world/item.h"
 #include "world/picture_choice.h"
+
+int32_t bFromEditor = 0;
+std::atomic<int32_t> bAppActive{0};
+uint8_t bGameStarted = 0;
+int32_t bWindowed = 0;
+int32_t bTimerPacing = 0;
+int32_t bTestPlay = 0;
+std::atomic<int32_t> ReqDone{0};
+std::atomic<int32_t> ReqResult{0};
+std::atomic<int32_t> NameDlgDone{0};
+
+cMainWindow MainWindow;
 
 cThread thGame;
 cThread thPause;
@@ -64,8 +85,11 @@ FONTDATA FontTable[kFontCount];
 // The tables are static data, filled before the program starts.
 [[maybe_unused]] const bool kTablesFilled = (InitPictureTable(), InitNumberPictures(), InitFontTable(), true);
 
+cSoundSlots SoundSlots;
+
 cCommonPalette CommonPalette;
 cSystemData SystemData;
+cSystemIni SystemIni;
 cDatabase Database;
 StepTable AnimeStepTable;
 StepTable EffectStepTable;
@@ -92,4 +116,6 @@ cSaveData SaveData;
 cSaveData SaveDataSnap;
 cSaveData SaveDataSnapPrev;
 cUserOption UserOption;
+cWindowSetting WindowSetting;
+cBootSetting BootSetting;
 cCheckedVector<cSaveSlot> SaveSlotList(kSaveSlotCount);

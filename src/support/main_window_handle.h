@@ -1,8 +1,10 @@
 #pragma once
-// The main window's handle and the one request every subsystem may make of
-// it from any thread: close the application in an orderly way.
+// The main window's handle and what every subsystem may ask of it from any
+// thread: close the application in an orderly way, or have work done on the
+// window thread (the requests below, sent with SendMessage).
 
 #include <atomic>
+#include <cstdint>
 
 #include "platform/win_types.h"
 
@@ -14,3 +16,20 @@ extern std::atomic<HWND> hWndMain;
 // Posts WM_CLOSE (wParam 0, lParam 0) to `window`. Never waits, safe from any
 // thread; the window's close handling then shuts the program down.
 void PostCloseMessage(HWND window);
+
+// The requests. For the four dialog requests the sender clears the done
+// flag before sending and waits until it is 1 (sleeping 1 ms at a time);
+// the window sets it when the request has been served, also when it failed.
+constexpr UINT kReqNameEntry = WM_USER + 1;   // the ranking name dialog; sets NameDlgDone
+constexpr UINT kReqOpenStage = WM_USER + 2;   // open a stage file and play it; ReqDone, ReqResult
+constexpr UINT kReqOpenReplay = WM_USER + 3;  // open a replay file; ReqDone, ReqResult
+constexpr UINT kReqSaveReplay = WM_USER + 4;  // wParam 0 the current play, 1 the previous; ReqDone, ReqResult
+constexpr UINT kReqPlaySound = WM_USER + 5;   // wParam: the sound table entry
+constexpr UINT kReqPlayMusic = WM_USER + 6;   // wParam 0..3 a menu screen's music, 4 stage music lParam
+constexpr UINT kReqRestoreDevice = WM_USER + 100;  // restore the Direct3D device
+
+// Done flags and the result of the last file request (1 a file was chosen
+// and used, 0 cancelled). Written by the window thread, polled by the sender.
+extern std::atomic<int32_t> ReqDone;
+extern std::atomic<int32_t> ReqResult;
+extern std::atomic<int32_t> NameDlgDone;

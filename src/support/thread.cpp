@@ -40,6 +40,7 @@ bool cThread::Create(ThreadRoutine routine, void* argument) {
   m_hThread = BeginThread(RunGuarded, start);
   if (!m_hThread) delete start;
   m_dwThreadId = m_hThread ? m_hThread->Id() : 0;
+  m_bRunning = m_hThread != nullptr;
   return m_hThread != nullptr;
 }
 
@@ -55,6 +56,7 @@ bool cThread::Start(ThreadRoutine routine, void* argument) {
 void cThread::Wait() {
   if (!m_hThread) return;
   while (!m_hThread->HasEnded()) Sleep(1);
+  m_bRunning = false;
   m_hThread.reset();
 }
 
@@ -101,6 +103,7 @@ void cThread::Exit() {
     }
   }
   ECLogWrite("Exit D");
+  m_bRunning = false;
   m_hThread.reset();
   ECLogWrite("Exit E");
 }

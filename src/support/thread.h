@@ -7,6 +7,7 @@
 // Threads cannot be killed here: `Exit` asks with WM_QUIT and, when the
 // thread has not ended after 200 polls, abandons it (logged) instead.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -42,10 +43,16 @@ class cThread {
   // millisecond, posting WM_QUIT again, until it ends; after 200 polls it is
   // abandoned and a report-log line says so. Afterwards the object is idle.
   void Exit();
+  // True from Create until Wait or Exit closed the thread; safe to ask from
+  // any thread (the window thread asks whether the pause loop runs).
+  bool IsRunning() const { return m_bRunning.load(); }
 
   DWORD m_dwThreadId = 0;
   // Null while no thread runs (before Create, after Wait or Exit).
   std::unique_ptr<ThreadHandle> m_hThread;
+
+ private:
+  std::atomic<bool> m_bRunning{false};
 };
 
 // The game loop, the pause loop, the ranking display and the stage loader.

@@ -459,6 +459,12 @@ HRESULT IDirectDraw7::GetAvailableVidMem(const DDSCAPS2* /*caps*/, DWORD* total,
   return DD_OK;
 }
 
+HRESULT IDirectDraw7::GetMonitorFrequency(DWORD* frequency) const {
+  if (frequency == nullptr) return DDERR_INVALIDPARAMS;
+  *frequency = static_cast<DWORD>(DisplayRefreshRate());
+  return DD_OK;
+}
+
 void IDirectDraw7::SimulateSurfaceLoss() {
   for (IDirectDrawSurface7* surface : surfaces_)
     if (surface->InVideoMemory()) surface->MakeLost();

@@ -211,6 +211,8 @@ class IDirectDraw7 : public cSoftObject {
   HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** out, void* outer);
   HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer);
   HRESULT GetAvailableVidMem(const DDSCAPS2* caps, DWORD* total, DWORD* free) const;
+  // The refresh rate of the display mode in use, in Hz.
+  HRESULT GetMonitorFrequency(DWORD* frequency) const;
 
   // Stand-in only: every surface in video memory, the primary and its flip
   // chain included, loses its content and reports DDERR_SURFACELOST until it

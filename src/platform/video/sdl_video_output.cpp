@@ -128,9 +128,14 @@ void cSdlVideoOutput::ShowPicture(const std::vector<uint32_t>& pixels, int width
     textureWidth_ = width, textureHeight_ = height;
   }
   SDL_UpdateTexture(texture_, nullptr, pixels.data(), width * 4);
+  DrawTexture();
+}
+
+void cSdlVideoOutput::DrawTexture() {
+  if (renderer_ == nullptr || texture_ == nullptr) return;
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  const RECT fit = FitPicture(outputWidth, outputHeight, width, height);
+  const RECT fit = FitPicture(outputWidth, outputHeight, textureWidth_, textureHeight_);
   const SDL_Rect dst{fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -176,6 +181,12 @@ bool cSdlVideoOutput::HandleEvent(const SDL_Event& event) {
       renderer_ = nullptr;
       vsync_ = -1;
     }
+    return true;
+  }
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+    // Uncovered while the game draws nothing (it stands still while
+    // inactive): show the last frame again.
+    DrawTexture();
     return true;
   }
   if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED) {

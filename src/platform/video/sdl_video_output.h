@@ -52,7 +52,8 @@ class cSdlVideoOutput : public cVideoOutput {
   // window changes asked for from other threads. True when a frame was shown.
   bool ServeFrame();
   // Window thread: handles the output's own events (its wake-up event, lost
-  // render targets). True when the event was the output's.
+  // render targets, the window uncovered). True when the event was the
+  // output's.
   bool HandleEvent(const SDL_Event& event);
   // Releases every thread waiting in Present; later frames are dropped.
   void Shutdown();
@@ -61,6 +62,8 @@ class cSdlVideoOutput : public cVideoOutput {
   bool OnWindowThread() const { return std::this_thread::get_id() == windowThread_; }
   void ApplyWindowChanges();
   void ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, int syncRate);
+  // Draws the texture (the last frame shown) scaled into the window.
+  void DrawTexture();
   void WaitForRefresh(int syncRate);
 
   SDL_Window* window_;

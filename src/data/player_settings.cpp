@@ -1,0 +1,38 @@
+#include "data/player_settings.h"
+
+#include <algorithm>
+
+#include "data/data_file.h"
+
+// The same layout in every data version.
+void cWindowSetting::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
+  r.Field(x);
+  r.Field(y);
+  r.Field(width);
+  r.Field(height);
+  r.Field(maximized);
+}
+
+bool cWindowSetting::Load(const char* path, int32_t screenWidth, int32_t screenHeight, int32_t minWidth,
+                          int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
+  if (!LoadFile(*this, path)) return false;
+  x = std::clamp(x, 0, std::max(screenWidth, 0));
+  y = std::clamp(y, 0, std::max(screenHeight, 0));
+  width = std::clamp(width, minWidth, maxWidth);
+  height = std::clamp(height, minHeight, maxHeight);
+  return true;
+}
+
+void cWindowSetting::Set(int32_t nX, int32_t nY, int32_t nWidth, int32_t nHeight, int32_t bMaximized) {
+  x = nX;
+  y = nY;
+  width = nWidth;
+  height = nHeight;
+  maximized = bMaximized;
+}
+
+// The same layout in every data version.
+void cBootSetting::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
+  r.Field(nDrawMode);
+  r.Field(bDontAsk);
+}

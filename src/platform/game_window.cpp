@@ -1,0 +1,209 @@
+#include "platform/game_window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/close_signals.h"
+#include "platform/cp932.h"
+#include "platform/input/sdl_input.h"
+#include "platform/video/sdl_video_output.h"
+
+namespace {
+
+struct GameWindow {
+  HWND handle = nullptr;
+  SDL_Window* window = nullptr;
+  std::unique_ptr<cSdlVideoOutput> output;
+  bool minimized = false;
+  bool maximized = false;
+  bool shown = false;
+};
+
+// Window thread only.
+GameWindow* game = nullptr;
+
+SDL_Window* SdlWindowOf(HWND window) {
+  return game != nullptr && window != nullptr && window == game->handle ? game->window : nullptr;
+}
+
+void Post(UINT message, WPARAM wParam, LPARAM lParam) { PostMessage(game->handle, message, wParam, lParam); }
+
+void PostSize(WPARAM kind) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(game->window, &width, &height);
+  Post(WM_SIZE, kind, MakeLParam(width, height));
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      Post(WM_CLOSE, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Post(WM_ACTIVATEAPP, 1, 0);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Post(WM_ACTIVATEAPP, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      Post(WM_MOVE, 0, MakeLParam(event.data1, event.data2));
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      PostSize(game->minimized ? SIZE_MINIMIZED : game->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      game->minimized = true;
+      PostSize(SIZE_MINIMIZED);
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      game->minimized = false;
+      game->maximized = true;
+      PostSize(SIZE_MAXIMIZED);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      game->minimized = false;
+      game->maximized = false;
+      PostSize(SIZE_RESTORED);
+      break;
+    default:
+      break;
+  }
+}
+
+void TranslateEvent(const SDL_Event& event) {
+  if (event.type == SDL_WINDOWEVENT && event.window.windowID == SDL_GetWindowID(game->window)) {
+    TranslateWindowEvent(event.window);
+  } else if (event.type == SDL_KEYDOWN) {
+    if (const int key = VirtualKeyOf(event.key.keysym)) Post(WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+  }
+}
+
+void PumpDisplayEvents() {
+  if (game == nullptr) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (game->output->HandleEvent(event)) continue;
+    HandleInputEvent(event);
+    TranslateEvent(event);
+  }
+  if (TakeCloseSignal()) Post(WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+bool OpenDisplay(const char** error) {
+  // Terminate and interrupt signals are the game's own (close_signals.h).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  if (error != nullptr) *error = SDL_GetError();
+  return false;
+}
+
+void CloseDisplay() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+bool IsHeadlessDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clientHeight) {
+  if (game != nullptr || procedure == nullptr) return nullptr;
+  SDL_Window* window = SDL_CreateWindow("", x, y, clientWidth, clientHeight, SDL_WINDOW_HIDDEN);
+  if (window == nullptr) return nullptr;
+  game = new GameWindow;
+  game->window = window;
+  game->output = std::make_unique<cSdlVideoOutput>(window, clientWidth, clientHeight);
+  SetVideoOutput(game->output.get());
+  SetThreadMessagePump(PumpDisplayEvents);
+  game->handle = CreateWindowHandle(procedure);
+  return game->handle;
+}
+
+void ReleaseGameWindow() {
+  if (game == nullptr) return;
+  SetThreadMessagePump(nullptr);
+  SetVideoOutput(nullptr);
+  game->output.reset();
+  SDL_DestroyWindow(game->window);
+  delete game;
+  game = nullptr;
+}
+
+bool ShowWindow(HWND window, int showCommand) {
+  SDL_Window* sdl = SdlWindowOf(window);
+  if (sdl == nullptr) return false;
+  if (showCommand == SW_HIDE) {
+    SDL_HideWindow(sdl);
+    return true;
+  }
+  SDL_ShowWindow(sdl);
+  if (showCommand == SW_SHOWMAXIMIZED) SDL_MaximizeWindow(sdl);
+  // Showing activates the window, as it does on Windows.
+  SDL_RaiseWindow(sdl);
+  // Without a screen no focus ever arrives: the shown window is active.
+  if (!game->shown && IsHeadlessDisplay()) Post(WM_ACTIVATEAPP, 1, 0);
+  game->shown = true;
+  return true;
+}
+
+bool SetWindowText(HWND window, const char* title) {
+  SDL_Window* sdl = SdlWindowOf(window);
+  if (sdl == nullptr) return false;
+  SDL_SetWindowTitle(sdl, Cp932ToUtf8Replacing(title != nullptr ? title : "").c_str());
+  return true;
+}
+
+bool GetWindowRect(HWND window, RECT* rect) {
+  SDL_Window* sdl = SdlWindowOf(window);
+  if (sdl == nullptr) return false;
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(sdl, &x, &y);
+  SDL_GetWindowSize(sdl, &width, &height);
+  *rect = RECT{x, y, x + width, y + height};
+  return true;
+}
+
+bool SetWindowPos(HWND window, int x, int y, int width, int height) {
+  SDL_Window* sdl = SdlWindowOf(window);
+  if (sdl == nullptr) return false;
+  SDL_SetWindowPosition(sdl, x, y);
+  SDL_SetWindowSize(sdl, width, height);
+  return true;
+}
+
+bool IsIconic(HWND window) { return SdlWindowOf(window) != nullptr && game->minimized; }
+
+bool IsZoomed(HWND window) { return SdlWindowOf(window) != nullptr && game->maximized; }
+
+bool SetWindowSizing(HWND window, bool resizable, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+  SDL_Window* sdl = SdlWindowOf(window);
+  if (sdl == nullptr) return false;
+  SDL_SetWindowMinimumSize(sdl, minWidth, minHeight);
+  SDL_SetWindowMaximumSize(sdl, maxWidth, maxHeight);
+  SDL_SetWindowResizable(sdl, resizable ? SDL_TRUE : SDL_FALSE);
+  return true;
+}
+
+RECT GetDesktopRect() {
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(0, &bounds) != 0) return RECT{};
+  return RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+}
+
+int GetSystemMetrics(int index) {
+  SDL_Rect bounds{};
+  switch (index) {
+    case SM_CXSCREEN:
+    case SM_CYSCREEN:
+      if (SDL_GetDisplayBounds(0, &bounds) != 0) return 0;
+      return index == SM_CXSCREEN ? bounds.w : bounds.h;
+    case SM_CXFULLSCREEN:
+    case SM_CYFULLSCREEN:
+      if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 0;
+      return index == SM_CXFULLSCREEN ? bounds.w : bounds.h;
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,96 @@
+#include "platform/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/cp932.h"
+
+namespace {
+
+constexpr int kIdWaitPolls = 50;  // a holder writes its id right after taking the lock
+constexpr DWORD kPollMs = 10;
+
+int ReadProcessId(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return 0;
+  char text[32] = {};
+  const ssize_t got = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (got <= 0) return 0;
+  const long id = std::strtol(text, nullptr, 10);
+  return id > 0 && id <= INT32_MAX ? static_cast<int>(id) : 0;
+}
+
+bool WaitForLock(cInstanceLock& lock, DWORD limitMs) {
+  const DWORD start = timeGetTime();
+  while (!lock.TryTake()) {
+    if (timeGetTime() - start >= limitMs) return false;
+    Sleep(kPollMs);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string InstanceLockPath(std::string_view name) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::filesystem::path folder =
+      runtime != nullptr && runtime[0] != '\0' ? std::filesystem::path(runtime) : std::filesystem::temp_directory_path();
+  return (folder / ("korvane4-" + Cp932ToUtf8Replacing(name) + ".lock")).string();
+}
+
+bool cInstanceLock::TryTake() {
+  if (Held()) return true;
+  // O_NOFOLLOW: a link planted under the lock's name is not written through.
+  const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  const std::string id = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, id.data(), id.size(), 0) != static_cast<ssize_t>(id.size())) {
+    close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+int cInstanceLock::HolderProcessId() const {
+  if (Held()) return getpid();
+  for (int poll = 0; poll < kIdWaitPolls; ++poll) {
+    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return 0;
+    const bool free = flock(fd, LOCK_SH | LOCK_NB) == 0;
+    close(fd);
+    if (free) return 0;
+    if (const int id = ReadProcessId(path_)) return id;
+    Sleep(kPollMs);
+  }
+  return 0;
+}
+
+void cInstanceLock::Release() {
+  if (!Held()) return;
+  // The id stays in the file: a free lock means no holder, whatever it says.
+  close(fd_);
+  fd_ = -1;
+}
+
+EndResult EndLockHolder(cInstanceLock& lock, DWORD graceMs) {
+  const int holder = lock.HolderProcessId();
+  if (holder == 0 || holder == getpid()) return EndResult::kGone;
+  if (kill(holder, SIGTERM) != 0) return errno == ESRCH ? EndResult::kGone : EndResult::kRefused;
+  if (WaitForLock(lock, graceMs)) return EndResult::kEnded;
+  kill(holder, SIGKILL);
+  return WaitForLock(lock, graceMs) ? EndResult::kEnded : EndResult::kStillRunning;
+}

@@ -1,0 +1,347 @@
+#include "shell/app_init.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+#include "data/common_palette.h"
+#include "data/data_file.h"
+#include "data/data_paths.h"
+#include "data/database.h"
+#include "data/load_context.h"
+#include "data/player_settings.h"
+#include "data/stage.h"
+#include "data/stage_loader.h"
+#include "data/system_data.h"
+#include "data/user_option.h"
+#include "data/world_map.h"
+#include "draw/dd_backend.h"
+#include "draw/dd_palette.h"
+#include "draw/dd_state.h"
+#include "draw/dd_surface.h"
+#include "draw/font.h"
+#include "draw/picture_table.h"
+#include "input/input_state.h"
+#include "input/key_config.h"
+#include "platform/clock.h"
+#include "platform/cp932.h"
+#include "platform/folders.h"
+#include "platform/game_window.h"
+#include "platform/host_path.h"
+#include "platform/video/video_output.h"
+#include "shell/main_window.h"
+#include "shell/screen_mode.h"
+#include "shell/system_report.h"
+#include "support/main_window_handle.h"
+#include "support/message_box.h"
+#include "support/paths.h"
+#include "support/process_state.h"
+#include "support/report_log.h"
+
+namespace {
+
+// The folders start-up makes, in order; existing ones are fine.
+constexpr std::array<const char*, 22> kStartFolders = {
+    "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free",  "user_data\\rpl4",
+    "data",      "data\\database",   "data\\stg4",           "data\\stg4\\old_ver", "data\\work",
+    "data\\plt4", "bmp",             "bmp\\back",            "bmp\\chara_sp",   "bmp\\effect",
+    "bmp\\picture", "bmp\\sword",    "bmp\\convert",         "bmp\\plt",        "bmp\\hbt",
+    "wave",      "bgm"};
+
+constexpr int32_t kFramesPerSecond = 60;
+constexpr int32_t kBackBufferCount = 1;
+
+const char* PathOf(int entry) { return DataPathTable[entry].c_str(); }
+
+// ---- Steps whose subsystems are not in the program yet ------------------
+// Each does what its step needs of a subsystem that a later change brings;
+// until then it does the least harmless thing: nothing, or success.
+
+// The command-parameter table of the flows.
+void BuildCommandTables() {}
+// The scene manager's timing: 60 frames a second, fade step 10.
+void SetSceneTiming() {}
+// The player's colour scheme at 8 bits per pixel; false when its palette
+// cannot be loaded.
+bool LoadColourScheme() { return true; }
+// The music manager, when the player's music option is on.
+void StartMusic() {}
+// The sound list, DirectSound and the sound effects; false when
+// DirectSound cannot be started.
+bool StartSoundEffects() { return true; }
+// Test play of a stage file (the stage-file start of the title screen):
+// loads the stage for play; false when it cannot be played.
+bool StartTestPlay(const std::string& stage) { return LoadStageForPlay(stage.c_str(), false, &PlayStage); }
+// The scene manager starts in stage play for test play.
+void SetScenesForTestPlay() {}
+// Releases in AppExit.
+void ReleaseSound() {}
+void ReleaseScenes() {}
+
+// ---- The steps ------------------------------------------------------------
+
+bool LoadProjectData() {
+  if (!CreateDefaultData(MainWindow.m_hWnd)) {
+    ReportPrintfBox("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
+    return false;
+  }
+  for (const char* folder : kStartFolders) CreateStoredFolder(folder);
+  if (!Database.LoadAll()) {
+    ReportPrintfBox("データベースの読み込みに失敗…");
+    return false;
+  }
+  PublishDatabaseSizes(Database);
+  BuildDatabaseTables();
+  if (!LoadSystemData(SystemData, PathOf(DataPath::kSystemDat), static_cast<uint32_t>(Database.BgmList.size()))) {
+    ReportPrintfBox("%s の読み込みに失敗…", PathOf(DataPath::kSystemDat));
+    return false;
+  }
+  // Flows meant for test play only are kept when the editor started the
+  // game or the project asks for them always.
+  LoadContext.fromEditor = bFromEditor != 0;
+  LoadContext.keepTestPlayFlows = SystemData.bKeepTestPlayFlows != 0;
+  return true;
+}
+
+void LoadSettings() {
+  SetSystemIniDefault(SystemIni, SystemData.IniEntries);
+  if (!LoadSystemIni("System.ini", SystemIni, SystemData.IniEntries)) {
+    ReportPrintfBox("System.ini の読み込みに失敗しました！");
+    SetSystemIniDefault(SystemIni, SystemData.IniEntries);
+  }
+}
+
+// System.ini may leave the drawing back end to the player: the choice kept
+// in Boot.dat decides (the start-up dialog that asks is not in the program
+// yet; its stored answer stands for it).
+void ChooseDrawingBackEnd() {
+  if (SystemIni.Direct3D < 2) return;
+  LoadFile(BootSetting, PathOf(DataPath::kBoot));
+  SystemIni.Direct3D = BootSetting.nDrawMode == 1 ? 1 : 0;
+}
+
+bool ChooseScreenMode() {
+  ScreenFacts facts;
+  facts.d3dDepthChoice = SystemData.nD3DDepth;
+  facts.ddDepthChoice = SystemData.nDDDepth;
+  facts.rgbTransparent = SystemData.nColourMode != 0;
+  facts.desktopDepth = VideoOutput().DesktopMode().bitsPerPixel;
+  facts.osAtLeast6 = IsOsAtLeast(6, 0);
+  const ScreenMode mode = ApplyScreenModeRules(SystemIni, facts);
+  if (!mode.accepted) {
+    ErrorBoxPrintf("%s", mode.refusal);
+    return false;
+  }
+  bWindowed = mode.windowed;
+  if (SystemIni.Direct3D != 0 && SystemIni.WindowMode == 2) MainWindow.AddStyle(WS_THICKFRAME);
+  return true;
+}
+
+bool InitDrawing(int nCmdShow) {
+  const int32_t vsync = SystemIni.VSync != 0 ? 1 : 0;
+  const auto init = [&] {
+    return DDInit(SystemIni.Direct3D, MainWindow.m_hWnd, kGameWidth, kGameHeight, SystemIni.Bpp, vsync, bWindowed,
+                  kBackBufferCount, kFramesPerSecond, vsync, PictureSD, PictureTable, kPictureCount, 0);
+  };
+  bool ready = init();
+  if (!ready && SystemIni.Direct3D != 0) {
+    // Direct3D failed: DirectDraw at the same depth.
+    DDRelease();
+    SystemIni.Direct3D = 0;
+    ShowWindow(MainWindow.m_hWnd, SystemIni.WindowMode != 0 ? nCmdShow : SW_SHOWMAXIMIZED);
+    ready = init();
+  }
+  if (!ready) {
+    ECLogWrite("DDInit失敗");
+    return false;
+  }
+  if (lpDTCon != nullptr) {
+    lpDTCon->strTexFailMessage =
+        "テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\n"
+        "System.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。";
+    LinkMirrorSD();
+  }
+  return true;
+}
+
+// Window mode puts the window where it was last closed (Window.dat), then
+// the window is shown.
+void PlaceAndShowWindow(int nCmdShow) {
+  int showCommand = nCmdShow;
+  const bool resizable = SystemIni.Direct3D != 0 && SystemIni.WindowMode == 2;
+  if (SystemIni.WindowMode != 0 &&
+      WindowSetting.Load(PathOf(DataPath::kWindow), GetSystemMetrics(SM_CXFULLSCREEN),
+                         GetSystemMetrics(SM_CYFULLSCREEN), kMinClientWidth, kMinClientHeight, kGameWidth,
+                         kGameHeight)) {
+    MainWindow.MoveTo(WindowSetting.x, WindowSetting.y);
+    if (resizable) MainWindow.SetClientSize(WindowSetting.width, WindowSetting.height);
+    if (WindowSetting.maximized != 0) showCommand = SW_SHOWMAXIMIZED;
+  }
+  ShowWindow(MainWindow.m_hWnd, SystemIni.Direct3D != 0 || SystemIni.WindowMode != 0 ? showCommand : SW_SHOWMAXIMIZED);
+}
+
+bool SetPaletteAndTransparency() {
+  if (lpDTCon == nullptr && lpDDPal == nullptr) return true;
+  if (!DDLoadPaletteFromFile(DDPalette, PictureTable[kPicturePalette].szFile, bWindowed)) {
+    ECLogWrite("DDLoadPaletteFromFile失敗");
+    return false;
+  }
+  std::copy(std::begin(DDPalette), std::end(DDPalette), std::begin(DDFadePalette));
+  const bool rgb = SystemData.nColourMode != 0;
+  if (!rgb || DDColorBits == 16) {
+    if (!DDSetTransmit(PictureTable[kPicturePalette].szFile)) {
+      ECLogWrite("DDSetTransmit失敗");
+      return false;
+    }
+    if (rgb) {
+      const RGBTRIPLE colour{SystemData.TransBlue, SystemData.TransGreen, SystemData.TransRed};
+      if (lpDTCon != nullptr)
+        lpDTCon->rgbTransmit16 = colour;
+      else
+        lpDDCon->rgbSourceMatch = colour;
+    }
+  } else {
+    DDSetTransmit(SystemData.TransRed, SystemData.TransGreen, SystemData.TransBlue);
+  }
+  return true;
+}
+
+// DirectDraw paces frames by the clock in a window, and in full screen when
+// vertical sync is off or the display is slower than the game.
+void ChoosePacing() {
+  if (lpDTCon != nullptr) return;
+  if (bWindowed) {
+    bTimerPacing = 1;
+    return;
+  }
+  DWORD frequency = 0;
+  if (lpDD == nullptr || lpDD->GetMonitorFrequency(&frequency) != DD_OK) frequency = 0;
+  bTimerPacing = SystemIni.VSync == 0 || frequency < static_cast<DWORD>(kFramesPerSecond) ? 1 : 0;
+}
+
+// Key repeat of every player's input: after 18 frames, then every 6.
+void SetInputRepeat() {
+  for (cInputState& input : PadInput) input.SetRepeat(18, 6);
+}
+
+// Joystick buttons and the key configuration: the player's file, or the
+// built-in keys.
+void SetUpInput() {
+  for (cInputState& input : PadInput) input.InitJoyButtons();
+  if (!LoadKeyConfig(PathOf(DataPath::kKeyConfig), &KeyConfig)) SetDefaultKeyConfig(&KeyConfig);
+}
+
+// The three fonts in the project's face, with the glyph caches System.ini
+// chooses for the back end in use, and their digit strips.
+bool CreateGameFonts() {
+  for (FONTDATA& font : FontTable) {
+    std::snprintf(font.szFace, sizeof font.szFace, "%s", FontNameOf(SystemData.nFontFace));
+    if (font.nCacheMode == 2) font.nCacheMode = lpDTCon != nullptr ? SystemIni.D3D_FontCache : SystemIni.DD_FontCache;
+  }
+  if (!CreateFonts(GameFont, FontTable, kFontCount)) return false;
+  GameFont[1].m_bSymbol = SystemData.bFontOutline;
+  GameFont[1].m_bCentre = SystemData.bCentreGlyphs;
+  return CreateNumberSurfaces(FontSD, NumberPictureTable, kNumberPictureCount, GameFont, FontTable) != 0;
+}
+
+// The number of characters each of the two smaller fonts took into its
+// full-width glyph cache during the run.
+void ReportFontCaches() {
+  if (const cFastFont* cache = GameFont[0].m_lpFastFont_FullAdd.get()) ReportPrintf("Font10 : %d", cache->nCount);
+  if (const cFastFont* cache = GameFont[1].m_lpFastFont_FullAdd.get()) ReportPrintf("Font16 : %d", cache->nCount);
+}
+
+void ReleaseFonts() {
+  for (cFont& font : GameFont) font.Release();
+  for (DDSURFACEDATA& digits : FontSD) DDReleaseSurface(&digits);
+}
+
+bool LoadPlayerOptions() {
+  LoadFile(UserOption, PathOf(DataPath::kOption));
+  return DDColorBits != 8 || LoadColourScheme();
+}
+
+bool LoadWorld() {
+  if (!LoadFile(WorldMap, PathOf(DataPath::kWorldMap))) {
+    ReportPrintfBox("%s のロードに失敗！", PathOf(DataPath::kWorldMap));
+    return false;
+  }
+  if (!LoadCommonPalette(PathOf(DataPath::kCommonPalette))) {
+    ReportPrintfBox("%s のロードに失敗！", PathOf(DataPath::kCommonPalette));
+    return false;
+  }
+  return true;
+}
+
+// A stage named by the command line or FreeStage is test-played: its newest
+// numbered version, else the file itself. A name that is neither starts the
+// title screen instead.
+bool StartNamedStage() {
+  std::string& stage = SystemIni.FreeStage;
+  if (stage.empty()) return true;
+  FindLastNumberedFile(stage, stage, FileExtTable[FileExt::kStage].c_str());
+  if (!StoredPathExists(stage)) {
+    ReportPrintfEC("「%s」の読み込みに失敗しました！", stage.c_str());
+    stage.clear();
+    return true;
+  }
+  bTestPlay = 1;
+  if (!StartTestPlay(stage)) return false;
+  SetScenesForTestPlay();
+  return true;
+}
+
+}  // namespace
+
+void TakeCommandLine(const char* lpCmdLine, cSystemIni& ini) {
+  if (lpCmdLine == nullptr || lpCmdLine[0] == '\0') return;
+  const std::string_view line = lpCmdLine;
+  // Cut at a character boundary, so no lone lead byte ends the name.
+  size_t length = 0;
+  while (length < line.size()) {
+    const size_t next = length + (IsSjisDoubleByte(lpCmdLine + length) ? 2 : 1);
+    if (next > kMaxFreeStage) break;
+    length = next;
+  }
+  ini.FreeStage.assign(line.substr(0, length));
+  // The user named it: it may lie outside the project folder.
+  AllowUserPath(ini.FreeStage);
+}
+
+bool AppInit(const char* lpCmdLine, int nCmdShow) {
+  std::srand(timeGetTime());
+  BuildCommandTables();
+  if (!LoadProjectData()) return false;
+  LoadSettings();
+  ChooseDrawingBackEnd();
+  TakeCommandLine(lpCmdLine, SystemIni);
+  SetSceneTiming();
+  SetInputRepeat();
+  if (!ChooseScreenMode()) return false;
+  MainWindow.Init();
+  SetWindowText(MainWindow.m_hWnd, SystemData.GameTitle.c_str());
+  if (!InitDrawing(nCmdShow)) return false;
+  PlaceAndShowWindow(nCmdShow);
+  WriteDisplayReport(1);
+  if (!SetPaletteAndTransparency()) return false;
+  ChoosePacing();
+  if (!DDLoadPictures(PictureSD, kStartUpPictures, std::size(kStartUpPictures)) || !CreateGameFonts()) return false;
+  SetUpInput();
+  if (!LoadPlayerOptions()) return false;
+  StartMusic();
+  if (!StartSoundEffects()) return false;
+  if (!LoadWorld()) return false;
+  return StartNamedStage();
+}
+
+void AppExit() {
+  if (lpDTCon != nullptr || lpDDCon != nullptr) ReportFontCaches();
+  ReleaseSound();
+  ReleaseScenes();
+  ReleaseFonts();
+  if (bWindowed)
+    DDEnd();
+  else
+    DDRelease();
+}

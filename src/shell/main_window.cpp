@@ -1,0 +1,213 @@
+#include "shell/main_window.h"
+
+#include <algorithm>
+
+#include "data/data_file.h"
+#include "data/data_paths.h"
+#include "data/database.h"
+#include "data/player_settings.h"
+#include "data/save_data.h"
+#include "data/system_data.h"
+#include "data/system_ini.h"
+#include "draw/dd_restore.h"
+#include "draw/dd_state.h"
+#include "platform/editor_link.h"
+#include "platform/game_window.h"
+#include "platform/input/keyboard.h"
+#include "platform/messages.h"
+#include "platform/video/video_output.h"
+#include "shell/sound_slots.h"
+#include "support/main_window_handle.h"
+#include "support/process_state.h"
+#include "support/report_log.h"
+#include "support/thread.h"
+
+namespace {
+
+constexpr WPARAM kStageMusicSlot = 4;
+
+uint64_t WindowId(HWND window) { return reinterpret_cast<uintptr_t>(window); }
+
+}  // namespace
+
+// ---- cWindow -----------------------------------------------------------
+
+void cWindow::SetGeometry(int32_t width, int32_t height, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
+                          int32_t maxHeight, uint32_t style) {
+  m_dwStyle = style;
+  m_rcClient = RECT{0, 0, width, height};
+  m_rcMin = RECT{0, 0, minWidth, minHeight};
+  m_rcMax = RECT{0, 0, maxWidth, maxHeight};
+  ComputeFrame();
+}
+
+void cWindow::MoveTo(int32_t x, int32_t y) {
+  SetWindowPos(m_hWnd, x, y, OuterWidth(), OuterHeight());
+  m_x = x;
+  m_y = y;
+  ComputeFrame();
+}
+
+void cWindow::CenterOnDesktop() {
+  RECT window{};
+  GetWindowRect(m_hWnd, &window);
+  const RECT desktop = GetDesktopRect();
+  MoveTo((window.left + desktop.right - window.right) / 2, (window.top + desktop.bottom - window.bottom) / 2);
+}
+
+void cWindow::SetClientSize(int32_t width, int32_t height) {
+  RECT window{};
+  GetWindowRect(m_hWnd, &window);
+  m_rcClient = RECT{0, 0, width, height};
+  ComputeFrame();
+  SetWindowPos(m_hWnd, window.left, window.top, OuterWidth(), OuterHeight());
+}
+
+void cWindow::AddStyle(uint32_t bits) {
+  m_dwStyle |= bits;
+  ApplySizing();
+}
+
+void cWindow::RefreshStyle() {
+  RECT window{};
+  if (!GetWindowRect(m_hWnd, &window)) return;
+  m_rcClient = RECT{0, 0, window.right - window.left, window.bottom - window.top};
+  ComputeFrame();
+}
+
+void cWindow::ApplySizing() {
+  SetWindowSizing(m_hWnd, (m_dwStyle & WS_THICKFRAME) != 0, m_rcMin.right, m_rcMin.bottom, m_rcMax.right,
+                  m_rcMax.bottom);
+}
+
+// ---- cMainWindow -------------------------------------------------------
+
+void cMainWindow::Init() {
+  ApplySizing();
+  hWndMain = m_hWnd;
+}
+
+LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  m_hWnd = hwnd;
+  switch (msg) {
+    case WM_CREATE:
+      m_bCreated = 1;
+      return 0;
+    case WM_DESTROY:
+      ECLogWrite("WM_DESTROY");
+      m_hWnd = nullptr;
+      hWndMain = nullptr;
+      if (bFromEditor) NotifyEditor(1);
+      PostQuitMessage(0);
+      return 0;
+    case WM_MOVE:
+      rcClient = VideoOutput().ClientRectOnScreen();
+      return 0;
+    case WM_SIZE:
+      RefreshStyle();
+      return 0;
+    case WM_ACTIVATEAPP:
+      // A full-screen Direct3D device comes back before the game draws again.
+      if (bAppActive == 0 && wParam != 0 && lpDTCon != nullptr && DDWindowMode == 0)
+        SendMessage(hWndMain, kReqRestoreDevice, 0, 0);
+      bAppActive = wParam != 0 ? 1 : 0;
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE) PostMessage(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_COMMAND:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      return 0;
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case kReqNameEntry:
+      // Stand-in until the name-entry dialog exists: the name stays as it is.
+      NameDlgDone = 1;
+      return 0;
+    case kReqOpenStage:
+    case kReqOpenReplay:
+    case kReqSaveReplay:
+      // Stand-in until the file dialogs exist: the dialog was cancelled.
+      ReqResult = 0;
+      ReqDone = 1;
+      return 0;
+    case kReqPlaySound:
+      if (SoundSlots.playEffect) SoundSlots.playEffect(static_cast<int32_t>(wParam));
+      return 0;
+    case kReqPlayMusic:
+      OnMusicRequest(wParam, lParam);
+      return 0;
+    case kReqRestoreDevice:
+      DDRestoreSurface();
+      return 0;
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
+// The first close while the pause loop runs only stops that loop: the play
+// frame it returns to sees the abort flag and closes again. Otherwise the
+// worker threads end in the order load, pause, ranking, game, and the
+// window goes; its WM_DESTROY ends the message loop.
+void cMainWindow::OnClose() {
+  SaveWindowPlace();
+  if (thPause.IsRunning()) {
+    ECLogWrite("WM_CLOSE thPause.m_hThread");
+    AbortPlayScene();
+    PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
+    return;
+  }
+  ECLogWrite("WM_CLOSE 成功！");
+  if (SoundSlots.stopMusic) SoundSlots.stopMusic();
+  thLoad.Exit();
+  thPause.Exit();
+  thRanking.Exit();
+  ECLogWrite("thPause.Exit()");
+  thGame.Exit();
+  ECLogWrite("thGame.Exit()");
+  DestroyWindow(m_hWnd);
+}
+
+void cMainWindow::SaveWindowPlace() {
+  if (SystemIni.WindowMode == 0 || bGameStarted != 1 || IsIconic(m_hWnd)) return;
+  RECT window{};
+  GetWindowRect(m_hWnd, &window);
+  WindowSetting.Set(window.left, window.top, ClientWidth(), ClientHeight(), IsZoomed(m_hWnd) ? 1 : 0);
+  SaveFile(WindowSetting, DataPathTable[DataPath::kWindow].c_str());
+}
+
+void cMainWindow::OnMusicRequest(WPARAM wParam, LPARAM lParam) {
+  if (wParam > kStageMusicSlot) return;
+  const int32_t slot = static_cast<int32_t>(wParam);
+  int32_t bgm;
+  int32_t loop;
+  if (wParam == kStageMusicSlot) {
+    bgm = static_cast<int32_t>(lParam);
+    SaveData.nBgm = bgm;
+    loop = SaveData.nBgmLoop;
+    if (SoundSlots.setMusicFile) SoundSlots.setMusicFile(slot, Database.BgmList[bgm].file.c_str());
+  } else {
+    bgm = SystemData.ScreenBgm[slot];
+    loop = SystemData.ScreenBgmLoop[slot];
+    if (bgm != 0 && SoundSlots.setMusicFile) SoundSlots.setMusicFile(slot, Database.BgmList[bgm].file.c_str());
+  }
+  if (bgm == 0) {
+    if (SoundSlots.stopMusic) SoundSlots.stopMusic();
+  } else if (SoundSlots.playMusic) {
+    SoundSlots.playMusic(slot, loop);
+  }
+}
+
+LRESULT MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return MainWindow.WndProc(hwnd, msg, wParam, lParam);
+}
+
+// Stand-in until the stage-play scene exists: there is no play to abort.
+void AbortPlayScene() {}
+
+void NotifyEditorOpen() { SendEditorNotice(1, 1, WindowId(MainWindow.m_hWnd)); }
+
+void NotifyEditor(int32_t value) { SendEditorNotice(0, value, WindowId(MainWindow.m_hWnd)); }

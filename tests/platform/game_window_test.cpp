@@ -1,0 +1,150 @@
+// The game window on SDL's dummy display: the display's events and the
+// close signals become messages to the window, and the window functions act
+// on the SDL window.
+
+#include "platform/game_window.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include "platform/close_signals.h"
+#include "platform/input/keyboard.h"
+#include "test_util.h"
+
+namespace {
+
+struct Posted {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  bool operator==(const Posted&) const = default;
+};
+
+LRESULT IgnoreAll(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+class GameWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* error = nullptr;
+    if (!OpenDisplay(&error)) GTEST_SKIP() << error;
+    window_ = CreateGameWindow(IgnoreAll, 100, 100, 640, 480);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_TRUE(SetWindowText(window_, "korvane test window"));
+    sdl_ = FindSdlWindow("korvane test window");
+    ASSERT_NE(sdl_, nullptr);
+  }
+  void TearDown() override {
+    if (window_ != nullptr) {
+      Taken();
+      DestroyWindow(window_);
+    }
+    ReleaseGameWindow();
+    CloseDisplay();
+  }
+
+  static SDL_Window* FindSdlWindow(const char* title) {
+    for (Uint32 id = 1; id < 1000; ++id)
+      if (SDL_Window* window = SDL_GetWindowFromID(id); window != nullptr && std::strcmp(SDL_GetWindowTitle(window), title) == 0)
+        return window;
+    return nullptr;
+  }
+
+  void Push(Uint8 windowEvent, int data1 = 0, int data2 = 0) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(sdl_);
+    event.window.event = windowEvent;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    SDL_PushEvent(&event);
+  }
+
+  // The messages waiting for the window, in order (taking them runs the pump).
+  std::vector<Posted> Taken() {
+    std::vector<Posted> taken;
+    MSG msg;
+    while (PeekMessage(&msg, window_, 0, 0, PM_REMOVE)) taken.push_back({msg.message, msg.wParam, msg.lParam});
+    return taken;
+  }
+
+  HWND window_ = nullptr;
+  SDL_Window* sdl_ = nullptr;
+};
+
+TEST_F(GameWindowTest, DisplayEventsBecomeMessages) {
+  Push(SDL_WINDOWEVENT_FOCUS_LOST);
+  Push(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Push(SDL_WINDOWEVENT_MOVED, 30, 40);
+  Push(SDL_WINDOWEVENT_CLOSE);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&key);
+  key.type = SDL_KEYUP;
+  SDL_PushEvent(&key);
+  EXPECT_EQ(Taken(), (std::vector<Posted>{{WM_ACTIVATEAPP, 0, 0},
+                                          {WM_ACTIVATEAPP, 1, 0},
+                                          {WM_MOVE, 0, MakeLParam(30, 40)},
+                                          {WM_CLOSE, 0, 0},
+                                          {WM_KEYDOWN, VK_ESCAPE, 0}}));
+}
+
+TEST_F(GameWindowTest, MinimisingAndMaximisingAreTracked) {
+  Push(SDL_WINDOWEVENT_MINIMIZED);
+  Taken();
+  EXPECT_TRUE(IsIconic(window_));
+  EXPECT_FALSE(IsZoomed(window_));
+  Push(SDL_WINDOWEVENT_MAXIMIZED);
+  const std::vector<Posted> taken = Taken();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].message, WM_SIZE);
+  EXPECT_EQ(taken[0].wParam, SIZE_MAXIMIZED);
+  EXPECT_FALSE(IsIconic(window_));
+  EXPECT_TRUE(IsZoomed(window_));
+  Push(SDL_WINDOWEVENT_RESTORED);
+  Taken();
+  EXPECT_FALSE(IsZoomed(window_));
+}
+
+TEST_F(GameWindowTest, ACloseSignalPostsWmClose) {
+  CatchCloseSignals();
+  std::raise(SIGTERM);
+  EXPECT_EQ(Taken(), (std::vector<Posted>{{WM_CLOSE, 0, 0}}));
+  std::raise(SIGINT);
+  EXPECT_EQ(Taken(), (std::vector<Posted>{{WM_CLOSE, 0, 0}}));
+  ReleaseCloseSignals();
+}
+
+TEST_F(GameWindowTest, AHeadlessWindowIsActiveOnceShown) {
+  ASSERT_TRUE(IsHeadlessDisplay());
+  EXPECT_TRUE(Taken().empty());
+  EXPECT_TRUE(ShowWindow(window_, SW_SHOWNORMAL));
+  EXPECT_EQ(Taken(), (std::vector<Posted>{{WM_ACTIVATEAPP, 1, 0}}));
+  EXPECT_TRUE(ShowWindow(window_, SW_SHOWNORMAL));
+  EXPECT_TRUE(Taken().empty());
+  EXPECT_TRUE(SDL_GetWindowFlags(sdl_) & SDL_WINDOW_SHOWN);
+}
+
+TEST_F(GameWindowTest, WindowFunctionsActOnTheGameWindowOnly) {
+  ASSERT_TRUE(SetWindowPos(window_, 50, 60, 320, 200));
+  RECT rect{};
+  ASSERT_TRUE(GetWindowRect(window_, &rect));
+  EXPECT_EQ(rect.right - rect.left, 320);
+  EXPECT_EQ(rect.bottom - rect.top, 200);
+  EXPECT_STREQ(SDL_GetWindowTitle(sdl_), "korvane test window");
+
+  const HWND other = CreateWindowHandle(IgnoreAll);
+  EXPECT_FALSE(ShowWindow(other, SW_SHOW));
+  EXPECT_FALSE(GetWindowRect(other, &rect));
+  EXPECT_FALSE(IsIconic(other));
+  DestroyWindow(other);
+  EXPECT_EQ(CreateGameWindow(IgnoreAll, 0, 0, 640, 480), nullptr);  // one game window at a time
+  EXPECT_GT(GetSystemMetrics(SM_CXFULLSCREEN), 0);
+  EXPECT_GT(GetDesktopRect().right, 0);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// The start-up sequence on the demo project, without a display: what each
+// setting chooses, test play of a named stage, every failure that ends
+// start-up, and the release sequence after a start that stopped midway.
+
+#include "shell/app_init.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "data/data_paths.h"
+#include "data/stage.h"
+#include "demo_project.h"
+#include "draw/dd_state.h"
+#include "draw/font.h"
+#include "draw/picture_table.h"
+#include "input/input_state.h"
+#include "input/key_config.h"
+#include "data/data_file.h"
+#include "platform/game_window.h"
+#include "platform/message_box.h"
+#include "platform/messages.h"
+#include "platform/video/video_settings.h"
+#include "project_dir.h"
+#include "shell/main_window.h"
+#include "shell/start_state_keeper.h"
+#include "support/main_window_handle.h"
+#include "support/process_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The demo project, generated once per test process and copied into each
+// test's folder; removed when the process ends.
+class DemoTemplateFolder {
+ public:
+  DemoTemplateFolder() : path_(fs::temp_directory_path() / "korvane_tests" / ("app_init_demo_" + std::to_string(getpid()))) {
+    fs::remove_all(path_);
+    if (!demo::WriteDemoProject(path_)) path_.clear();
+  }
+  ~DemoTemplateFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const fs::path& DemoTemplate() {
+  static const DemoTemplateFolder folder;
+  return folder.path();
+}
+
+class AppInitTest : public testutil::ProjectDirTest {
+ protected:
+  AppInitTest() {
+    ReportInit("Report_Game.txt");
+    ResetRecordedMessageBoxes();
+    savedMain_ = hWndMain;
+    MainWindow.m_hWnd = CreateWindowHandle(MainWindowProc);
+  }
+  ~AppInitTest() override {
+    AppExit();
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    DestroyWindow(MainWindow.m_hWnd);
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    MainWindow.m_hWnd = nullptr;
+    hWndMain = savedMain_;
+    ResetRecordedMessageBoxes();
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(DemoTemplate().empty());
+    fs::copy(DemoTemplate(), scratch_.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+
+  static void WriteIni(const std::string& lines) { MakeFile("System.ini", lines + "Exit\n"); }
+  static std::string Report() { return testutil::ReadFileBytes("Report_Game.txt"); }
+  static bool BoxShown(const std::string& text) {
+    for (const RecordedMessageBox& box : RecordedMessageBoxes())
+      if (box.text == text) return true;
+    return false;
+  }
+
+ private:
+  HWND savedMain_ = nullptr;
+  testutil::StartStateKeeper keeper_;
+};
+
+TEST_F(AppInitTest, TheDemoStartsInAWindowWithDirect3D) {
+  ASSERT_TRUE(AppInit("", SW_SHOWNORMAL));
+  EXPECT_EQ(hWndMain, MainWindow.m_hWnd);
+  EXPECT_EQ(bWindowed, 1);
+  EXPECT_EQ(SystemIni.Direct3D, 1);
+  EXPECT_EQ(SystemIni.Bpp, 32);
+  EXPECT_NE(lpDTCon, nullptr);
+  EXPECT_FALSE(lpDTCon->strTexFailMessage.empty());
+  EXPECT_EQ(bTestPlay, 0);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  for (const char* folder : {"user_data/rpl4", "data/stg4/old_ver", "bmp/hbt", "wave", "bgm"})
+    EXPECT_TRUE(fs::is_directory(folder)) << folder;
+  KEYCONFIGDATA builtIn{};
+  SetDefaultKeyConfig(&builtIn);
+  EXPECT_EQ(KeyConfig, builtIn);  // no KeyConfig.dat
+  EXPECT_EQ(PadInput[0].m_nRepeatDelay, 18);
+  EXPECT_EQ(PadInput[0].m_nRepeatInterval, 6);
+  EXPECT_NE(PictureSD[1].lpDT, nullptr);  // only picture 1 at start
+  EXPECT_EQ(PictureSD[2].lpDT, nullptr);
+  for (int i = 0; i < kFontCount; ++i) {
+    EXPECT_NE(GameFont[i].m_lpD3DXFont, nullptr) << i;
+    EXPECT_EQ(FontSD[i].nWidth, 10 * FontTable[i].nPitch) << i;
+  }
+  EXPECT_EQ(GameFont[1].m_bSymbol, SystemData.bFontOutline);
+
+  AppExit();
+  EXPECT_EQ(lpDTCon, nullptr);
+  EXPECT_EQ(GameFont[1].m_lpD3DXFont, nullptr);
+  EXPECT_EQ(FontSD[1].lpDT, nullptr);
+}
+
+TEST_F(AppInitTest, ANamedStageIsTestPlayedInItsNewestVersion) {
+  fs::copy_file("data/stg4/stage1.stg4_000", "data/stg4/stage1.stg4_002");
+  ASSERT_TRUE(AppInit("data\\stg4\\stage1.stg4", SW_SHOWNORMAL));
+  EXPECT_EQ(bTestPlay, 1);
+  EXPECT_EQ(SystemIni.FreeStage, "data\\stg4\\stage1.stg4_002");
+  EXPECT_EQ(Stage.FilePath, "data\\stg4\\stage1.stg4_002");
+}
+
+TEST_F(AppInitTest, AStageFileWithoutNumberedVersionsIsPlayedUnderItsOwnName) {
+  fs::copy_file("data/stg4/stage2.stg4_000", "mine.stage");
+  ASSERT_TRUE(AppInit("mine.stage", SW_SHOWNORMAL));
+  EXPECT_EQ(bTestPlay, 1);
+  EXPECT_EQ(Stage.FilePath, "mine.stage");
+}
+
+TEST_F(AppInitTest, AStageNamedOutsideTheProjectFolderIsPlayed) {
+  const fs::path elsewhere = scratch_.path().string() + "-elsewhere";
+  fs::create_directories(elsewhere);
+  fs::copy_file("data/stg4/stage1.stg4_000", elsewhere / "outside.stg4_001");
+  EXPECT_TRUE(AppInit((elsewhere / "outside.stg4").c_str(), SW_SHOWNORMAL));
+  EXPECT_EQ(bTestPlay, 1);
+  EXPECT_NE(Stage.FilePath.find("outside.stg4_001"), std::string::npos);
+  fs::remove_all(elsewhere);
+}
+
+TEST_F(AppInitTest, AMissingStageIsLoggedAndTheTitleStarts) {
+  WriteIni("FreeStage=data\\stg4\\stage1.stg4\n");
+  ASSERT_TRUE(AppInit("\"data\\stg4\\stage1.stg4\"", SW_SHOWNORMAL));  // quotes are part of the name
+  EXPECT_EQ(bTestPlay, 0);
+  EXPECT_EQ(SystemIni.FreeStage, "");
+  EXPECT_NE(Report().find("「\"data\\stg4\\stage1.stg4\"」の読み込みに失敗しました！"), std::string::npos);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+}
+
+TEST_F(AppInitTest, WithoutACommandLineFreeStageFromSystemIniIsPlayed) {
+  WriteIni("FreeStage=data\\stg4\\stage3.stg4\n");
+  ASSERT_TRUE(AppInit("", SW_SHOWNORMAL));
+  EXPECT_EQ(bTestPlay, 1);
+  EXPECT_EQ(Stage.FilePath, "data\\stg4\\stage3.stg4_000");
+}
+
+TEST_F(AppInitTest, ACommandLineReplacesFreeStageVerbatimAndBounded) {
+  cSystemIni ini;
+  ini.FreeStage = "kept";
+  TakeCommandLine("", ini);
+  TakeCommandLine(nullptr, ini);
+  EXPECT_EQ(ini.FreeStage, "kept");
+  TakeCommandLine(" \"a b\" ", ini);
+  EXPECT_EQ(ini.FreeStage, " \"a b\" ");
+  TakeCommandLine(std::string(300, 'x').c_str(), ini);
+  EXPECT_EQ(ini.FreeStage, std::string(259, 'x'));
+  // A double-byte character across the limit is not cut in half.
+  TakeCommandLine((std::string(258, 'x') + "表").c_str(), ini);
+  EXPECT_EQ(ini.FreeStage, std::string(258, 'x'));
+}
+
+TEST_F(AppInitTest, Direct3DThatCannotStartFallsBackToDirectDrawAtTheSameDepth) {
+  WriteIni("Direct3D=1\nWindowMode=1\nBpp=16\n");
+  VideoSettings().direct3DAvailable = false;
+  ASSERT_FALSE(AppInit("", SW_SHOWNORMAL));  // 16 bits in a window on a 32-bit desktop
+  AppExit();
+  WriteIni("Direct3D=1\nWindowMode=0\nBpp=16\nVSync=1\n");
+  ASSERT_TRUE(AppInit("", SW_SHOWNORMAL));
+  EXPECT_EQ(SystemIni.Direct3D, 0);
+  EXPECT_EQ(lpDTCon, nullptr);
+  EXPECT_NE(lpDDCon, nullptr);
+  EXPECT_EQ(DDColorBits, 16);
+  EXPECT_EQ(bTimerPacing, 0);  // full screen with vertical sync at 60 Hz
+}
+
+TEST_F(AppInitTest, DirectDrawPacesByTheClockInAWindowOrWithoutVerticalSync) {
+  struct Case {
+    const char* ini;
+    int32_t pacing;
+  };
+  for (const Case& c : {Case{"Direct3D=0\nWindowMode=1\nVSync=1\n", 1}, Case{"Direct3D=0\nWindowMode=0\nVSync=0\n", 1},
+                        Case{"Direct3D=0\nWindowMode=0\nVSync=1\n", 0}}) {
+    WriteIni(c.ini);
+    bTimerPacing = -1;
+    ASSERT_TRUE(AppInit("", SW_SHOWNORMAL)) << c.ini;
+    EXPECT_EQ(bTimerPacing, c.pacing) << c.ini;
+    AppExit();
+  }
+}
+
+TEST_F(AppInitTest, BootDatDecidesWhenSystemIniLeavesTheBackEndOpen) {
+  WriteIni("Direct3D=2\n");
+  ASSERT_TRUE(AppInit("", SW_SHOWNORMAL));
+  EXPECT_EQ(SystemIni.Direct3D, 1);  // no Boot.dat: Direct3D
+  AppExit();
+  BootSetting.nDrawMode = 0;
+  ASSERT_TRUE(SaveFile(BootSetting, "user_data\\Boot.dat"));
+  BootSetting = {};
+  ASSERT_TRUE(AppInit("", SW_SHOWNORMAL));
+  EXPECT_EQ(SystemIni.Direct3D, 0);
+  EXPECT_NE(lpDDCon, nullptr);
+}
+
+TEST_F(AppInitTest, ABrokenSystemIniFallsBackToTheProjectsDefaults) {
+  MakeFile("System.ini", "Direct3D=0\nWindowMode=0\n");  // no Exit
+  ASSERT_TRUE(AppInit("", SW_SHOWNORMAL));
+  EXPECT_TRUE(BoxShown("System.ini の読み込みに失敗しました！"));
+  EXPECT_EQ(SystemIni.WindowMode, 1);  // the demo's default
+  EXPECT_EQ(SystemIni.Direct3D, 1);
+}
+
+// Every failure ends start-up with false; the release sequence then copes
+// with what was set up so far.
+TEST_F(AppInitTest, EveryFailureEndsStartUpAndAppExitCopes) {
+  struct Case {
+    const char* name;
+    void (*damage)();
+    const char* box;  // null: none shown
+  };
+  const Case cases[] = {
+      {"no data folder", [] { fs::remove_all("data"); }, "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。"},
+      {"a database", [] { fs::remove("data/database/Bgm.dat"); }, "データベースの読み込みに失敗…"},
+      {"System.dat", [] { fs::remove("data/System.dat"); }, "data\\System.dat の読み込みに失敗…"},
+      {"screen mode", [] { WriteIni("WindowMode=1\nBpp=24\n"); },
+       "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！"},
+      {"no back end", [] { VideoSettings().direct3DAvailable = VideoSettings().directDrawAvailable = false; },
+       nullptr},
+      {"palette bitmap", [] { fs::remove("bmp/plt/Palette.bmp"); }, nullptr},
+      {"world map", [] { fs::remove("data/WorldMap.dat"); }, "data\\WorldMap.dat のロードに失敗！"},
+      {"common palette", [] { fs::remove("data/CommonPalette.cplt4"); }, "data\\CommonPalette.cplt4 のロードに失敗！"},
+      {"unplayable stage", [] { MakeFile("data/stg4/bad.stg4_000", "not a stage"); WriteIni("FreeStage=data\\stg4\\bad.stg4\n"); },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    fs::remove("System.ini");
+    ResetVideoSettings();
+    ResetRecordedMessageBoxes();
+    c.damage();
+    EXPECT_FALSE(AppInit("", SW_SHOWNORMAL));
+    if (c.box != nullptr) {
+      EXPECT_TRUE(BoxShown(c.box));
+    }
+    AppExit();
+    EXPECT_EQ(lpDTCon, nullptr);
+    EXPECT_EQ(lpDDCon, nullptr);
+    EXPECT_EQ(DDReady, 0);
+  }
+}
+
+}  // namespace

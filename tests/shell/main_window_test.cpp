@@ -1,0 +1,291 @@
+// The game window's procedure: the close protocol with the worker threads,
+// the requests of the game's threads, the editor's notice at destruction
+// and where Window.dat is written.
+
+#include "shell/main_window.h"
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "data/data_file.h"
+#include "data/database.h"
+#include "data/player_settings.h"
+#include "data/save_data.h"
+#include "data/system_data.h"
+#include "data/system_ini.h"
+#include "editor_listener.h"
+#include "platform/editor_link.h"
+#include "platform/game_window.h"
+#include "platform/input/keyboard.h"
+#include "platform/messages.h"
+#include "project_dir.h"
+#include "shell/sound_slots.h"
+#include "support/main_window_handle.h"
+#include "support/process_state.h"
+#include "support/thread.h"
+
+namespace {
+
+// What the sound slots were asked, in order.
+std::vector<std::string>& SoundCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+void RecordSoundCalls() {
+  SoundCalls().clear();
+  SoundSlots.playEffect = [](int32_t entry) { SoundCalls().push_back("effect " + std::to_string(entry)); };
+  SoundSlots.stopMusic = [] { SoundCalls().push_back("stop"); };
+  SoundSlots.setMusicFile = [](int32_t slot, const char* file) {
+    SoundCalls().push_back("file " + std::to_string(slot) + " " + file);
+  };
+  SoundSlots.playMusic = [](int32_t slot, int32_t loop) {
+    SoundCalls().push_back("play " + std::to_string(slot) + " loop " + std::to_string(loop));
+  };
+}
+
+// The game window's procedure on a window of the test thread, without a
+// display; hWndMain names it while the test runs.
+class MainWindowTest : public testutil::ProjectDirTest {
+ protected:
+  MainWindowTest() {
+    ReportInit((scratch_ / "Report_Game.txt").string().c_str());
+    savedMain_ = hWndMain;
+    MainWindow.m_hWnd = CreateWindowHandle(MainWindowProc);
+    MainWindow.Init();
+    ResetCloseRequestCount();
+    RecordSoundCalls();
+  }
+  ~MainWindowTest() override {
+    if (IsWindow(MainWindow.m_hWnd)) {
+      CloseRequestCount();
+      DestroyWindow(MainWindow.m_hWnd);
+    }
+    TakeQuit();
+    MainWindow.m_hWnd = nullptr;
+    hWndMain = savedMain_;
+    SoundSlots = {};
+    Database.Reset();
+    SystemData.Reset();
+    SaveData.Reset();
+    SystemIni = {};
+    bFromEditor = 0;
+    bAppActive = 0;
+    bGameStarted = 0;
+  }
+
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessage(MainWindow.m_hWnd, message, wParam, lParam);
+  }
+
+  // The WM_QUIT the window's destruction posted, taken out: its code, or
+  // -1 when there is none.
+  static int TakeQuit() {
+    MSG msg;
+    return PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) ? static_cast<int>(msg.wParam) : -1;
+  }
+
+  std::string ReportText() const { return testutil::ReadFileBytes(scratch_ / "Report_Game.txt"); }
+
+ private:
+  HWND savedMain_ = nullptr;
+};
+
+TEST_F(MainWindowTest, DialogRequestsAnswerCancelledUntilTheDialogsExist) {
+  for (UINT request : {kReqOpenStage, kReqOpenReplay, kReqSaveReplay}) {
+    ReqDone = 0;
+    ReqResult = 1;
+    Send(request);
+    EXPECT_EQ(ReqDone, 1) << request;
+    EXPECT_EQ(ReqResult, 0) << request;
+  }
+  NameDlgDone = 0;
+  Send(kReqNameEntry);
+  EXPECT_EQ(NameDlgDone, 1);
+}
+
+TEST_F(MainWindowTest, SoundAndMusicRequestsCallTheSoundCode) {
+  Database.BgmList.resize(4);
+  Database.BgmList[0].file = "bgm\\none.ogg";
+  Database.BgmList[2].file = "bgm\\Title.mid";
+  Database.BgmList[3].file = "bgm\\Stage.ogg";
+  SystemData.ScreenBgm = {2, 0, 3, 2};
+  SystemData.ScreenBgmLoop = {1, 1, 0, 1};
+  SaveData.nBgmLoop = 0;
+
+  struct Case {
+    WPARAM wParam;
+    LPARAM lParam;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {0, 0, {"file 0 bgm\\Title.mid", "play 0 loop 1"}},
+      {1, 0, {"stop"}},  // no music on that screen
+      {2, 0, {"file 2 bgm\\Stage.ogg", "play 2 loop 0"}},
+      {4, 3, {"file 4 bgm\\Stage.ogg", "play 4 loop 0"}},
+      {4, 0, {"file 4 bgm\\none.ogg", "stop"}},  // stage music 0: slot 4 still gets entry 0's file
+      {5, 2, {}},
+      {1000, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SoundCalls().clear();
+    SaveData.nBgm = -1;
+    Send(kReqPlayMusic, c.wParam, c.lParam);
+    EXPECT_EQ(SoundCalls(), c.calls) << c.wParam << " " << c.lParam;
+    EXPECT_EQ(SaveData.nBgm, c.wParam == 4 ? c.lParam : -1) << c.wParam;
+  }
+
+  SoundCalls().clear();
+  Send(kReqPlaySound, 17);
+  EXPECT_EQ(SoundCalls(), std::vector<std::string>{"effect 17"});
+  EXPECT_EQ(CloseRequestCount(), 0);
+}
+
+TEST_F(MainWindowTest, ABadMusicNumberIsReportedClosesAndUsesEntryZero) {
+  Database.BgmList.resize(2);
+  Database.BgmList[0].file = "bgm\\none.ogg";
+  Send(kReqPlayMusic, 4, 99);
+  EXPECT_EQ(SoundCalls(), (std::vector<std::string>{"file 4 bgm\\none.ogg", "play 4 loop 0"}));
+  EXPECT_NE(ReportText().find("err V[99]"), std::string::npos);
+  EXPECT_EQ(CloseRequestCount(), 1);
+}
+
+TEST_F(MainWindowTest, WithoutSoundTheRequestsDoNothing) {
+  SoundSlots = {};
+  Send(kReqPlaySound, 3);
+  Send(kReqPlayMusic, 0);
+  Send(kReqPlayMusic, 4, 1);
+  EXPECT_EQ(CloseRequestCount(), 0);
+}
+
+TEST_F(MainWindowTest, ActivationAndTheEscapeKey) {
+  Send(WM_ACTIVATEAPP, 1);
+  EXPECT_EQ(bAppActive, 1);
+  Send(WM_ACTIVATEAPP, 0);
+  EXPECT_EQ(bAppActive, 0);
+  Send(WM_KEYDOWN, 'A');
+  EXPECT_EQ(CloseRequestCount(), 0);
+  Send(WM_KEYDOWN, VK_ESCAPE);
+  EXPECT_EQ(CloseRequestCount(), 1);
+}
+
+// A thread routine that waits for WM_QUIT and then notes its name.
+struct Worker {
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static std::vector<std::string>& Ended() {
+    static std::vector<std::string> ended;
+    return ended;
+  }
+  static unsigned Run(void* name) {
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+    }
+    std::lock_guard lock(Mutex());
+    Ended().push_back(static_cast<const char*>(name));
+    return 0;
+  }
+};
+
+TEST_F(MainWindowTest, TheFirstCloseWhilePausedOnlyStopsThePauseLoop) {
+  Worker::Ended().clear();
+  ASSERT_TRUE(thPause.Start(Worker::Run, const_cast<char*>("pause")));
+  Send(WM_CLOSE);
+  EXPECT_TRUE(IsWindow(MainWindow.m_hWnd));
+  thPause.Wait();  // as the game thread does; the pause loop has its WM_QUIT
+  EXPECT_EQ(Worker::Ended(), std::vector<std::string>{"pause"});
+
+  Send(WM_CLOSE);
+  EXPECT_FALSE(IsWindow(MainWindow.m_hWnd));
+  EXPECT_EQ(hWndMain, nullptr);
+  EXPECT_EQ(TakeQuit(), 0);
+}
+
+TEST_F(MainWindowTest, CloseEndsTheThreadsInOrderStopsTheMusicAndDestroysTheWindow) {
+  Worker::Ended().clear();
+  // Started in another order than they end.
+  ASSERT_TRUE(thGame.Start(Worker::Run, const_cast<char*>("game")));
+  ASSERT_TRUE(thRanking.Start(Worker::Run, const_cast<char*>("ranking")));
+  ASSERT_TRUE(thLoad.Start(Worker::Run, const_cast<char*>("load")));
+  Send(WM_CLOSE);
+  EXPECT_EQ(Worker::Ended(), (std::vector<std::string>{"load", "ranking", "game"}));
+  EXPECT_FALSE(thGame.IsRunning());
+  EXPECT_EQ(SoundCalls(), std::vector<std::string>{"stop"});
+  EXPECT_FALSE(IsWindow(MainWindow.m_hWnd));
+  EXPECT_EQ(TakeQuit(), 0);
+}
+
+TEST_F(MainWindowTest, TheEditorHearsOfTheDestructionWithoutAWindow) {
+  testutil::EditorListener editor;
+  ASSERT_TRUE(editor.Bound());
+  const testutil::ScopedVariable socketVariable(kEditorSocketVariable, editor.path().c_str());
+
+  bFromEditor = 1;
+  const uint64_t window = reinterpret_cast<uintptr_t>(MainWindow.m_hWnd);
+  NotifyEditorOpen();
+  Send(WM_CLOSE);
+  EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{1, 1, window}));
+  EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{0, 1, 0}));  // the handle is cleared first
+}
+
+// The display's minimize event for the one SDL window, taken by the pump.
+void Minimize() {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  for (Uint32 id = 1; id < 1000 && event.window.windowID == 0; ++id)
+    if (SDL_GetWindowFromID(id) != nullptr) event.window.windowID = id;
+  SDL_PushEvent(&event);
+  MSG msg;
+  while (PeekMessage(&msg, MainWindow.m_hWnd, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+// The window position is kept only for a started game in window mode that
+// is not minimized, on a real (dummy) display window.
+TEST_F(MainWindowTest, WindowDatIsWrittenOnlyForAStartedVisibleWindow) {
+  DestroyWindow(MainWindow.m_hWnd);
+  TakeQuit();
+  const char* error = nullptr;
+  if (!OpenDisplay(&error)) GTEST_SKIP() << error;
+  MakeFolder("user_data");
+  struct Case {
+    int32_t windowMode;
+    uint8_t started;
+    bool minimized;
+    bool written;
+  };
+  for (const Case& c : {Case{1, 1, false, true}, Case{0, 1, false, false}, Case{1, 0, false, false},
+                        Case{1, 1, true, false}}) {
+    std::filesystem::remove("user_data/Window.dat");
+    SystemIni.WindowMode = c.windowMode;
+    bGameStarted = c.started;
+    MainWindow.SetGeometry(kGameWidth, kGameHeight, kMinClientWidth, kMinClientHeight, kGameWidth, kGameHeight,
+                           kMainWindowStyle);
+    MainWindow.m_hWnd = CreateGameWindow(MainWindowProc, 0, 0, kGameWidth, kGameHeight);
+    ASSERT_NE(MainWindow.m_hWnd, nullptr);
+    MainWindow.Init();
+    MainWindow.MoveTo(20, 30);
+    if (c.minimized) Minimize();
+    Send(WM_CLOSE);
+    EXPECT_EQ(std::filesystem::exists("user_data/Window.dat"), c.written) << c.windowMode << c.started << c.minimized;
+    if (c.written) {
+      cWindowSetting stored;
+      ASSERT_TRUE(LoadFile(stored, "user_data\\Window.dat"));
+      EXPECT_EQ(stored.x, 20);
+      EXPECT_EQ(stored.y, 30);
+      EXPECT_EQ(stored.width, kGameWidth);
+      EXPECT_EQ(stored.height, kGameHeight);
+    }
+    TakeQuit();
+    ReleaseGameWindow();
+  }
+  CloseDisplay();
+}
+
+}  // namespace

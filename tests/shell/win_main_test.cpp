@@ -1,0 +1,204 @@
+// The process entry in this process: the game thread's loop, the window
+// thread's loop, the single-instance question, and whole runs of WinMain
+// on SDL's dummy display with a frame step that stands for the scenes.
+
+#include "shell/win_main.h"
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "demo_project.h"
+#include "editor_listener.h"
+#include "platform/clock.h"
+#include "platform/editor_link.h"
+#include "platform/game_window.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "project_dir.h"
+#include "shell/main_window.h"
+#include "shell/start_state_keeper.h"
+#include "support/checked_vector.h"
+#include "support/main_window_handle.h"
+#include "support/process_state.h"
+#include "support/thread.h"
+
+namespace {
+
+std::atomic<int> framesStepped{0};
+std::atomic<int> lastFrame{0};  // the frame that returns 0
+
+int CountingStep() { return ++framesStepped == lastFrame ? 0 : 1; }
+
+class GameLoopTest : public testutil::LoggedTest {
+ protected:
+  GameLoopTest() : savedStep_(FrameStep) {
+    FrameStep = CountingStep;
+    framesStepped = 0;
+    lastFrame = 5;
+  }
+  ~GameLoopTest() override {
+    thGame.Exit();
+    FrameStep = savedStep_;
+    bAppActive = 0;
+  }
+
+ private:
+  int (*savedStep_)();
+};
+
+TEST_F(GameLoopTest, FramesRunOnlyWhileActiveAndAFailedFrameClosesTheGame) {
+  ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
+  Sleep(30);
+  EXPECT_EQ(framesStepped, 0);
+  bAppActive = 1;
+  while (!thGame.m_hThread->HasEnded()) Sleep(1);
+  EXPECT_EQ(framesStepped, 5);
+  EXPECT_EQ(CloseRequestCount(), 1);
+}
+
+TEST_F(GameLoopTest, AQuitRightAfterTheStartEndsTheThread) {
+  const int abandoned = AbandonedThreadCount();
+  ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
+  thGame.Exit();
+  EXPECT_FALSE(thGame.IsRunning());
+  EXPECT_EQ(AbandonedThreadCount(), abandoned);
+}
+
+LRESULT EmptyVectorIndex(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_USER) return DefWindowProc(window, message, wParam, lParam);
+  cCheckedVector<int> empty;
+  return empty[0];
+}
+
+class MessageLoopTest : public testutil::LoggedTest {};
+
+TEST_F(MessageLoopTest, AnIndexIntoAnEmptyVectorIsReportedAndClosesTheGame) {
+  const HWND window = CreateWindowHandle(EmptyVectorIndex);
+  LRESULT sentResult = 1;
+  std::thread sender([&] { sentResult = SendMessage(window, WM_USER, 0, 0); });
+  while (sentResult == 1) {
+    MSG msg;
+    try {
+      PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    } catch (const std::out_of_range&) {
+      break;  // the send ran here and threw
+    }
+    Sleep(1);
+  }
+  sender.join();
+  EXPECT_EQ(sentResult, 0);  // the sender is released with 0
+  ResetCloseRequestCount();
+
+  // The window thread's loop catches it and goes on.
+  PostMessage(window, WM_USER, 0, 0);
+  PostQuitMessage(3);
+  EXPECT_EQ(RunMessageLoop(), 3);
+  EXPECT_NE(ReportText().find("invalid vector<T> subscript"), std::string::npos);
+  EXPECT_GE(CloseRequestCount(), 1);
+  DestroyWindow(window);
+}
+
+class SingleInstanceTest : public testutil::LoggedTest {
+ protected:
+  const std::string path_ = (scratch_ / "korvane4-test.lock").string();
+};
+
+TEST_F(SingleInstanceTest, ASecondCopyAsksAndStopsOnNo) {
+  cInstanceLock first(path_);
+  EXPECT_TRUE(CheckSingleInstance(first));
+  EXPECT_TRUE(first.Held());
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+
+  cInstanceLock second(path_);
+  EXPECT_FALSE(CheckSingleInstance(second));  // the recorder answers No
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].caption, "二重起動");
+  EXPECT_EQ(RecordedMessageBoxes()[0].type, MB_YESNO);
+  EXPECT_FALSE(second.Held());
+}
+
+TEST_F(SingleInstanceTest, YesWithoutARunningCopyToEndGoesOn) {
+  cInstanceLock first(path_);
+  ASSERT_TRUE(first.TryTake());
+  SetMessageBoxAnswer([](const RecordedMessageBox&) { return IDYES; });
+  cInstanceLock second(path_);
+  // The holder is this very process, which cannot be ended: as when the
+  // running copy's window is not found, the start goes on.
+  EXPECT_TRUE(CheckSingleInstance(second));
+  EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
+}
+
+// WinMain in a scratch project folder. Whatever a run loads into the
+// long-lived objects is put back afterwards.
+class WinMainTest : public testutil::ProjectDirTest {
+ protected:
+  WinMainTest() : runtime_("XDG_RUNTIME_DIR", scratch_.path().c_str()), savedStep_(FrameStep) {
+    FrameStep = CountingStep;
+    framesStepped = 0;
+    lastFrame = 20;
+  }
+  ~WinMainTest() override {
+    FrameStep = savedStep_;
+    ResetRecordedMessageBoxes();
+  }
+
+  void SetUp() override {
+    const char* error = nullptr;
+    if (!OpenDisplay(&error)) GTEST_SKIP() << error;
+    CloseDisplay();
+  }
+
+  std::string Report() const { return testutil::ReadFileBytes("Report_Game.txt"); }
+
+ private:
+  testutil::ScopedVariable runtime_;
+  int (*savedStep_)();
+  testutil::StartStateKeeper keeper_;
+};
+
+TEST_F(WinMainTest, TheDemoRunsUntilAFrameFailsAndClosesInOrder) {
+  ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
+  EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
+  EXPECT_EQ(framesStepped, 20);
+  const std::string report = Report();
+  EXPECT_EQ(report.rfind("App : ver 785\r\n", 0), 0u);
+  EXPECT_NE(report.find("Mode : Window"), std::string::npos);
+  EXPECT_EQ(report.find("System.ini"), std::string::npos);  // the demo's System.ini reads
+  EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat"));
+  EXPECT_EQ(hWndMain, nullptr);
+  EXPECT_FALSE(thGame.IsRunning());
+}
+
+// The game thread sends the terminate signal to its own process midway.
+int SignalOnFrame3() {
+  if (++framesStepped == 3) std::raise(SIGTERM);
+  return 1;
+}
+
+TEST_F(WinMainTest, ATerminateSignalClosesTheGameInOrderWithExitCode0) {
+  ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
+  FrameStep = SignalOnFrame3;
+  EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
+  EXPECT_GE(framesStepped, 3);
+  EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat"));
+}
+
+TEST_F(WinMainTest, AStartByTheEditorTellsItTheWindowExistsAndThatStartUpFailed) {
+  testutil::EditorListener editor;
+  ASSERT_TRUE(editor.Bound());
+  const testutil::ScopedVariable socketVariable(kEditorSocketVariable, editor.path().c_str());
+
+  // An empty folder: no "data" and no "default" to make it from.
+  EXPECT_EQ(WinMain("", SW_SHOW), 0);
+  EXPECT_EQ(framesStepped, 0);
+  const uint64_t window = reinterpret_cast<uintptr_t>(MainWindow.m_hWnd);
+  EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{1, 1, window}));
+  EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{0, 0, window}));
+  EXPECT_TRUE(editor.Next().empty());
+  EXPECT_NE(Report().find("「data」フォルダの作成に失敗"), std::string::npos);
+}
+
+}  // namespace
