@@ -16,6 +16,7 @@ using LRESULT = intptr_t;
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using ULONG = uint32_t;
+using LONG = int32_t;
 
 // COM result codes: negative values are failures.
 using HRESULT = int32_t;
