@@ -42,11 +42,11 @@ HMMIO mmioOpen(const char* storedPath, void* info, DWORD flags) {
   if (storedPath == nullptr || info != nullptr || flags != MMIO_READ) return nullptr;
   const std::string hostPath = ResolveHostPath(storedPath);
   if (hostPath.empty()) return nullptr;
-  auto bytes = ReadFilePrefix(hostPath, kRiffHeaderBytes);
+  auto bytes = ReadFileStart(hostPath, kRiffHeaderBytes);
   if (!bytes) return nullptr;
   if (bytes->size() == kRiffHeaderBytes && ReadDword(*bytes, 0) == kRiff) {
     const uint64_t declared = uint64_t{ReadDword(*bytes, 4)} + 8;
-    bytes = ReadFilePrefix(hostPath, std::min<uint64_t>(declared, kMaxRiffFileBytes));
+    bytes = ReadFileStart(hostPath, std::min<uint64_t>(declared, kMaxRiffFileBytes));
     if (!bytes) return nullptr;
   }
   auto* file = new MmioFile;

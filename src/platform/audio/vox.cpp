@@ -59,7 +59,7 @@ constexpr ov_callbacks kMemoryCallbacks{ReadMemory, SeekMemory, nullptr, TellMem
 std::optional<std::vector<uint8_t>> ReadOggFile(const char* storedPath) {
   const std::string hostPath = ResolveHostPath(storedPath);
   if (hostPath.empty()) return std::nullopt;
-  const auto head = ReadFilePrefix(hostPath, 4);
+  const auto head = ReadFileStart(hostPath, 4);
   if (!head || head->size() < 4 || std::memcmp(head->data(), "OggS", 4) != 0) {
     AudioReport("Ogg %s: not an Ogg file", storedPath);
     return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<std::vector<uint8_t>> ReadOggFile(const char* storedPath) {
     AudioReport("Ogg %s: larger than %ju bytes", storedPath, kMaxOggFileBytes);
     return std::nullopt;
   }
-  return ReadFilePrefix(hostPath, kMaxOggFileBytes);
+  return ReadFileStart(hostPath, kMaxOggFileBytes);
 }
 
 // The open piece: the file, its decoder and the resampler to the mixer's rate.
