@@ -18,12 +18,13 @@
 // configuration, a plain record that stays all zero until start-up loads
 // it, stands beside the input states.
 //
+// The music manager's two tables of slot names stand with the sound records.
+//
 // Still to come, each at its place in that order as its part of the program
 // arrives: the window list and the main window object; the menu cursor; the
 // surface sets of the swords, effects, menus, shown pictures and messages;
-// the sound table, the sound records and the music manager; the block map;
-// the rankings. (The drawing library's own state, plain values and its
-// global surface records, lives in draw/dd_state.cpp.)
+// the block map; the rankings. (The drawing library's own state, plain
+// values and its global surface records, lives in draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
 #include "data/database.h"
@@ -40,6 +41,8 @@
 #include "flow/command_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
+#include "sound/bgm.h"
+#include "sound/sound_effects.h"
 #include "support/thread.h"
 #include "world/chara.h"
 #include "world/hero.h"
@@ -63,6 +66,12 @@ PICTUREDATA NumberPictureTable[kNumberPictureCount];
 FONTDATA FontTable[kFontCount];
 // The tables are static data, filled before the program starts.
 [[maybe_unused]] const bool kTablesFilled = (InitPictureTable(), InitNumberPictures(), InitFontTable(), true);
+
+cCheckedVector<SOUNDDATA> SoundTable;
+cCheckedVector<SOUNDINFO> SoundList;
+cCheckedVector<std::string> BgmOggNames = DefaultBgmOggNames();
+cCheckedVector<std::string> BgmMidiNames = DefaultBgmMidiNames();
+cBgm Bgm;
 
 cCommonPalette CommonPalette;
 cSystemData SystemData;
