@@ -24,6 +24,10 @@ constexpr int kDecodeFrames = 1024;
 // Silence fed behind the last samples of a piece, so the resampler gives
 // out all it holds.
 constexpr int kTailFrames = 4096;
+// A piece shorter than a twentieth of a second is too short to loop (a
+// damaged or hostile file): it ends instead of keeping the audio thread
+// busy starting it again.
+constexpr long kShortestLoopDivisor = 20;
 constexpr size_t kFrameBytes = sizeof(float) * cAudioMixer::kChannels;
 
 // The file in memory, read by libvorbisfile through these callbacks.
@@ -95,6 +99,7 @@ class cOggPiece {
         return "parts of different formats";
     }
     channels_ = first->channels;
+    rate_ = first->rate;
     resampler_ = SDL_NewAudioStream(AUDIO_F32SYS, cAudioMixer::kChannels, static_cast<int>(first->rate),
                                     AUDIO_F32SYS, cAudioMixer::kChannels, cAudioMixer::kRate);
     return resampler_ == nullptr ? "rate not supported" : nullptr;
@@ -143,7 +148,7 @@ class cOggPiece {
     }
     if (frames == OV_HOLE) return true;  // a gap in the data: go on after it
     // The end of a pass (or damage that ends it).
-    if (loops != 0 && framesThisPass_ > 0 && ov_pcm_seek(&vorbis_, 0) == 0) {
+    if (loops != 0 && framesThisPass_ >= std::max(1L, rate_ / kShortestLoopDivisor) && ov_pcm_seek(&vorbis_, 0) == 0) {
       if (loops != kVoxLoopForever) --loops;
       framesThisPass_ = 0;
       return true;
@@ -162,6 +167,7 @@ class cOggPiece {
   SDL_AudioStream* resampler_ = nullptr;
   bool ended_ = false;
   long framesThisPass_ = 0;
+  long rate_ = 0;
 };
 
 // What the mixer pulls: the player's piece while it plays.

@@ -10,7 +10,8 @@
 // to the mixer's rate (SDL's resampler); mono plays on both sides. Files of
 // more than two channels, or whose chained parts differ in rate or
 // channels, are refused. A loop goes on from the first sample within the
-// same audio block, without a gap; a damaged stretch ends the pass.
+// same audio block, without a gap; a damaged stretch ends the pass, and a
+// piece shorter than a twentieth of a second plays once.
 
 #include <cstdint>
 

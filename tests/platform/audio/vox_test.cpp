@@ -110,6 +110,12 @@ TEST_F(VoxTest, LoopsWithoutAGapAsOftenAsTold) {
   player_->SetLoop(2);
   player_->Play();
   EXPECT_NEAR(static_cast<double>(SoundingFrames(RenderLeft(24000))), 14400, 150) << "three passes";
+
+  WriteOgg("click.ogg", Sine(48000, 1, 1000.0, 0.02));
+  ASSERT_TRUE(player_->Open("click.ogg"));
+  player_->SetLoop(kVoxLoopForever);
+  player_->Play();
+  EXPECT_LT(SoundingFrames(RenderLeft(24000)), 2000u) << "too short to loop: it plays once";
 }
 
 TEST_F(VoxTest, StopGoesBackToTheStartAndDropLeavesNothingToPlay) {
