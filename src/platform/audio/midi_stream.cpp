@@ -46,6 +46,14 @@ std::shared_ptr<cMidiStream> StreamOf(HMIDISTRM handle) {
   return handle->stream;
 }
 
+// Runs a state change on the open stream behind `handle`.
+MMRESULT OnStream(HMIDISTRM handle, void (cMidiStream::*change)()) {
+  const auto midi = StreamOf(handle);
+  if (midi == nullptr) return MMSYSERR_INVALHANDLE;
+  ((*midi).*change)();
+  return MMSYSERR_NOERROR;
+}
+
 bool IsValidHeader(const MIDIHDR* header, UINT size) {
   return header != nullptr && size >= sizeof(MIDIHDR) && header->lpData != nullptr && header->dwBufferLength > 0 &&
          header->dwBufferLength <= kLongestBuffer;
@@ -307,33 +315,13 @@ MMRESULT midiStreamOut(HMIDISTRM stream, MIDIHDR* header, UINT headerSize) {
   return midi->Out(header);
 }
 
-MMRESULT midiStreamRestart(HMIDISTRM stream) {
-  const auto midi = StreamOf(stream);
-  if (midi == nullptr) return MMSYSERR_INVALHANDLE;
-  midi->Restart();
-  return MMSYSERR_NOERROR;
-}
+MMRESULT midiStreamRestart(HMIDISTRM stream) { return OnStream(stream, &cMidiStream::Restart); }
 
-MMRESULT midiStreamPause(HMIDISTRM stream) {
-  const auto midi = StreamOf(stream);
-  if (midi == nullptr) return MMSYSERR_INVALHANDLE;
-  midi->Pause();
-  return MMSYSERR_NOERROR;
-}
+MMRESULT midiStreamPause(HMIDISTRM stream) { return OnStream(stream, &cMidiStream::Pause); }
 
-MMRESULT midiStreamStop(HMIDISTRM stream) {
-  const auto midi = StreamOf(stream);
-  if (midi == nullptr) return MMSYSERR_INVALHANDLE;
-  midi->Stop();
-  return MMSYSERR_NOERROR;
-}
+MMRESULT midiStreamStop(HMIDISTRM stream) { return OnStream(stream, &cMidiStream::Stop); }
 
-MMRESULT midiOutReset(HMIDIOUT stream) {
-  const auto midi = StreamOf(stream);
-  if (midi == nullptr) return MMSYSERR_INVALHANDLE;
-  midi->Reset();
-  return MMSYSERR_NOERROR;
-}
+MMRESULT midiOutReset(HMIDIOUT stream) { return OnStream(stream, &cMidiStream::Reset); }
 
 MMRESULT midiOutPrepareHeader(HMIDIOUT stream, MIDIHDR* header, UINT headerSize) {
   if (StreamOf(stream) == nullptr) return MMSYSERR_INVALHANDLE;
