@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/host_path.h"
-#include "sound/sound_report.h"
 #include "support/message_box.h"
 #include "support/paths.h"
 #include "support/report_log.h"
@@ -89,7 +88,6 @@ void cVox::Release() {
 
 int cBgm::Init(int nChannels, cCheckedVector<std::string>* lpOggNames, cCheckedVector<std::string>* lpMidiNames,
                int nSlots) {
-  ReportAudioToLog();
   m_bInit = 1;
   m_Midi.m_Players.clear();
   m_lpOggName = lpOggNames;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <optional>
 
 #include "platform/host_path.h"
 #include "platform/whole_file.h"
@@ -192,18 +190,23 @@ int WriteVarLen(std::vector<uint8_t>& out, uint32_t value) {
 
 cMidiFile::cMidiFile(const char* szFile) { ReadFile(szFile); }
 
+// The header first; a Standard MIDI File declares no length, so one is read
+// to its end within the cap, anything else no further than its header.
 void cMidiFile::ReadFile(const char* szFile) {
   m_strName = szFile;
   const std::string hostPath = ResolveHostPath(szFile);
-  std::error_code error;
-  std::optional<std::vector<uint8_t>> data;
-  if (!hostPath.empty() && std::filesystem::file_size(hostPath, error) <= kMaxMidiFileBytes)
-    data = ReadFileStart(hostPath, kMaxMidiFileBytes);
-  if (!data) {
+  MediaFileFormat format;
+  format.headerBytes = kFileHeader;
+  format.maxBytes = kMaxMidiFileBytes;
+  format.declaredLength = [](std::span<const uint8_t> header) {
+    return header.size() >= 4 && std::memcmp(header.data(), "MThd", 4) == 0 ? kMediaLengthToEnd : header.size();
+  };
+  std::vector<uint8_t> data;
+  if (hostPath.empty() || ReadMediaFile(hostPath, format, data) != MediaReadError::kNone) {
     ReportPrintf("Midi %s Create ファイルが開けません", szFile);
     return;
   }
-  m_lpSMF = CheckHeader(*data);
+  m_lpSMF = CheckHeader(data);
 }
 
 std::vector<uint8_t> cMidiFile::CheckHeader(std::span<const uint8_t> data) const {

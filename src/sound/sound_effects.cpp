@@ -5,7 +5,6 @@
 
 #include "input/input_state.h"
 #include "platform/audio/mmio.h"
-#include "sound/sound_report.h"
 #include "support/report_log.h"
 
 IDirectSound* lpDS = nullptr;
@@ -104,7 +103,6 @@ IDirectSoundBuffer* CopyOf(SOUNDDATA* lpSD, int nCopy) {
 }  // namespace
 
 bool DS_Init(HWND hWnd, int nRate, int nBits, int nChannels) {
-  ReportAudioToLog();
   if (lpDS != nullptr) return true;
   if (FAILED(DirectSoundCreate(nullptr, &lpDS, nullptr))) {
     ECLogPrintf("DIRECTSOUNDCREATE_ERR!");

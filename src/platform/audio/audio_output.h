@@ -28,7 +28,8 @@ AudioOutputKind CurrentAudioOutput();
 void SetAudioOffline(bool offline);
 
 // The report lines of the audio stand-ins go to the routine installed (the
-// sound code installs the report log); before that they go nowhere.
+// report log installs its own when it is set up); before that they go
+// nowhere.
 using AudioReportRoutine = void (*)(const char* line);
 void SetAudioReport(AudioReportRoutine routine);
 void AudioReport(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "platform/host_path.h"
@@ -19,7 +20,7 @@ constexpr FOURCC kRiff = mmioFOURCC('R', 'I', 'F', 'F');
 constexpr FOURCC kList = mmioFOURCC('L', 'I', 'S', 'T');
 constexpr size_t kRiffHeaderBytes = 12;
 
-DWORD ReadDword(const std::vector<uint8_t>& bytes, uint64_t at) {
+DWORD ReadDword(std::span<const uint8_t> bytes, uint64_t at) {
   DWORD value = 0;
   for (int i = 3; i >= 0; --i) value = value << 8 | bytes[at + static_cast<uint64_t>(i)];
   return value;
@@ -42,16 +43,17 @@ HMMIO mmioOpen(const char* storedPath, void* info, DWORD flags) {
   if (storedPath == nullptr || info != nullptr || flags != MMIO_READ) return nullptr;
   const std::string hostPath = ResolveHostPath(storedPath);
   if (hostPath.empty()) return nullptr;
-  auto bytes = ReadFileStart(hostPath, kRiffHeaderBytes);
-  if (!bytes) return nullptr;
-  if (bytes->size() == kRiffHeaderBytes && ReadDword(*bytes, 0) == kRiff) {
-    const uint64_t declared = uint64_t{ReadDword(*bytes, 4)} + 8;
-    bytes = ReadFileStart(hostPath, std::min<uint64_t>(declared, kMaxRiffFileBytes));
-    if (!bytes) return nullptr;
-  }
+  MediaFileFormat format;
+  format.headerBytes = kRiffHeaderBytes;
+  format.maxBytes = kMaxRiffFileBytes;
+  format.declaredLength = [](std::span<const uint8_t> header) -> uint64_t {
+    return header.size() == kRiffHeaderBytes && ReadDword(header, 0) == kRiff ? uint64_t{ReadDword(header, 4)} + 8
+                                                                                : header.size();
+  };
   auto* file = new MmioFile;
-  file->bytes = std::move(*bytes);
-  return file;
+  if (ReadMediaFile(hostPath, format, file->bytes) == MediaReadError::kNone) return file;
+  delete file;
+  return nullptr;
 }
 
 MMRESULT mmioClose(HMMIO file, UINT /*flags*/) {

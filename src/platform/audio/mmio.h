@@ -4,9 +4,11 @@
 // id inside its parent), read, seek, ascend out of the chunk, close. Read
 // only.
 //
-// The file is read into memory when it is opened, and only a regular file:
-// its first 12 bytes, then, when they start a RIFF form, as much as the form
-// declares, at most kMaxRiffFileBytes. Reads never go past what was read.
+// The file is read into memory when it is opened, as a media file
+// (platform/whole_file.h): a regular file, its first 12 bytes, then, when
+// they start a RIFF form, as much as the form declares; a form declared
+// longer than kMaxRiffFileBytes is refused. Reads never go past what was
+// read.
 
 #include <cstdint>
 #include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END

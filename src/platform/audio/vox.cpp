@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/audio_mixer.h"
@@ -29,6 +30,11 @@ constexpr int kTailFrames = 4096;
 // busy starting it again.
 constexpr long kShortestLoopDivisor = 20;
 constexpr size_t kFrameBytes = sizeof(float) * cAudioMixer::kChannels;
+constexpr std::string_view kOggPageMark = "OggS";
+
+bool IsOggPage(std::span<const uint8_t> bytes) {
+  return bytes.size() >= kOggPageMark.size() && std::memcmp(bytes.data(), kOggPageMark.data(), kOggPageMark.size()) == 0;
+}
 
 // The file in memory, read by libvorbisfile through these callbacks.
 struct MemoryFile {
@@ -60,20 +66,34 @@ long TellMemory(void* source) { return static_cast<long>(static_cast<MemoryFile*
 
 constexpr ov_callbacks kMemoryCallbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
 
+// An Ogg file starts with a page; it declares no length, so it is read to
+// its end within the cap.
 std::optional<std::vector<uint8_t>> ReadOggFile(const char* storedPath) {
   const std::string hostPath = ResolveHostPath(storedPath);
   if (hostPath.empty()) return std::nullopt;
-  const auto head = ReadFileStart(hostPath, 4);
-  if (!head || head->size() < 4 || std::memcmp(head->data(), "OggS", 4) != 0) {
-    AudioReport("Ogg %s: not an Ogg file", storedPath);
-    return std::nullopt;
+  MediaFileFormat format;
+  format.headerBytes = kOggPageMark.size();
+  format.maxBytes = kMaxOggFileBytes;
+  format.declaredLength = [](std::span<const uint8_t> header) {
+    return IsOggPage(header) ? kMediaLengthToEnd : header.size();
+  };
+  std::vector<uint8_t> bytes;
+  switch (ReadMediaFile(hostPath, format, bytes)) {
+    case MediaReadError::kNone:
+      if (IsOggPage(bytes)) return bytes;
+      AudioReport("Ogg %s: not an Ogg file", storedPath);
+      return std::nullopt;
+    case MediaReadError::kTooLarge:
+      AudioReport("Ogg %s: larger than %llu MiB", storedPath,
+                  static_cast<unsigned long long>(kMaxOggFileBytes >> 20));
+      return std::nullopt;
+    case MediaReadError::kNotRegularFile:
+      AudioReport("Ogg %s: not a regular file", storedPath);
+      return std::nullopt;
+    case MediaReadError::kCannotOpen:
+      break;
   }
-  std::error_code error;
-  if (std::filesystem::file_size(hostPath, error) > kMaxOggFileBytes) {
-    AudioReport("Ogg %s: larger than %ju bytes", storedPath, kMaxOggFileBytes);
-    return std::nullopt;
-  }
-  return ReadFileStart(hostPath, kMaxOggFileBytes);
+  return std::nullopt;
 }
 
 // The open piece: the file, its decoder and the resampler to the mixer's rate.

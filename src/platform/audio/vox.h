@@ -4,8 +4,9 @@
 // looked up, and that entry makes player objects; each player opens a file,
 // is told how often to loop, plays, stops, drops its file and is deleted.
 //
-// A player reads the whole file when it opens it: a regular file named by a
-// stored path, starting with an Ogg page, of at most kMaxOggFileBytes. It
+// A player reads the whole file when it opens it, as a media file
+// (platform/whole_file.h): a regular file named by a stored path, starting
+// with an Ogg page, of at most kMaxOggFileBytes. It
 // plays into the shared mixer, decoding as the mixer pulls and converting
 // to the mixer's rate (SDL's resampler); mono plays on both sides. Files of
 // more than two channels, or whose chained parts differ in rate or
@@ -16,7 +17,7 @@
 #include <cstdint>
 
 // The largest Ogg file a player opens.
-inline constexpr uintmax_t kMaxOggFileBytes = uintmax_t{64} << 20;
+inline constexpr uint64_t kMaxOggFileBytes = uint64_t{64} << 20;
 // The loop count of endless looping.
 inline constexpr int32_t kVoxLoopForever = 0x7FFFFFFF;
 

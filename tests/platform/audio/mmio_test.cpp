@@ -72,8 +72,9 @@ TEST_F(MmioTest, ChunksAreOnlyFoundWithinTheirParentAndTheFile) {
 }
 
 TEST_F(MmioTest, AChunkSizePastTheEndNeitherHangsNorReadsBeyond) {
-  HMMIO file = Open("RIFF" + Le(0xFFFFFFF0u, 4) + "WAVE" + "data" + Le(0xFFFFFFF0u, 4) + "ab");
-  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(Open("RIFF" + Le(0xFFFFFFF0u, 4) + "WAVE"), nullptr) << "a form longer than the cap is refused";
+  HMMIO file = Open("RIFF" + Le(0x100, 4) + "WAVE" + "data" + Le(0xFFFFFFF0u, 4) + "ab");
+  ASSERT_NE(file, nullptr) << "a file shorter than its form opens: its reader finds it short";
   MMCKINFO form;
   form.fccType = mmioFOURCC('W', 'A', 'V', 'E');
   ASSERT_EQ(mmioDescend(file, &form, nullptr, MMIO_FINDRIFF), MMSYSERR_NOERROR);
