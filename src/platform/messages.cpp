@@ -33,6 +33,9 @@ struct MessageQueue {
   int quitsPosted = 0;  // WM_QUIT messages among `posted`
   std::deque<SentMessage*> sent;
   void (*pump)() = nullptr;
+  // True while the thread blocks for messages with none to take: everything
+  // posted and sent to it so far has been handled.
+  bool idle = false;
 };
 
 struct Window {
@@ -48,6 +51,8 @@ struct Registry {
   std::unordered_map<DWORD, MessageQueue*> queues;
   std::unordered_map<uintptr_t, Window> windows;
   uintptr_t nextWindowKey = 1;
+  // Signalled when a thread becomes idle or its queue goes.
+  std::condition_variable idleChanged;
 };
 
 // Never destroyed: threads left running at exit may still post.
@@ -74,6 +79,7 @@ class OwnQueue {
     registry.queues.erase(queue_->threadId);
     std::erase_if(registry.windows, [&](const auto& entry) { return entry.second.owner == queue_.get(); });
     for (SentMessage* request : queue_->sent) GiveUp(request);
+    registry.idleChanged.notify_all();
   }
 
   MessageQueue* IfMade() const { return queue_.get(); }
@@ -103,6 +109,7 @@ Window* FindWindow(HWND window, const Lock&) {
 void Append(MessageQueue& queue, const MSG& msg, const Lock&) {
   queue.posted.push_back(msg);
   if (msg.message == WM_QUIT) ++queue.quitsPosted;
+  queue.idle = false;
   queue.wake.notify_all();
 }
 
@@ -155,10 +162,13 @@ void RunPump(MessageQueue& queue, Lock& lock) {
 // Blocks until something may have arrived: a post, a send, or (with a pump
 // installed) the next millisecond, when the display may have events.
 void WaitForArrival(MessageQueue& queue, Lock& lock) {
+  queue.idle = true;
+  TheRegistry().idleChanged.notify_all();
   if (queue.pump != nullptr)
     queue.wake.wait_for(lock, std::chrono::milliseconds(1));
   else
     queue.wake.wait(lock);
+  queue.idle = false;
 }
 
 bool Matches(const MSG& msg, HWND window, UINT first, UINT last) {
@@ -187,6 +197,7 @@ LRESULT SendAcrossThreads(MessageQueue& target, const MSG& msg, Lock& lock) {
   if (own.quitsPosted > 0) return 0;
   SentMessage request{msg, &own};
   target.sent.push_back(&request);
+  target.idle = false;
   target.wake.notify_all();
   for (;;) {
     switch (request.state) {
@@ -328,4 +339,13 @@ bool QuitRequested() {
 void SetThreadMessagePump(void (*pump)()) {
   Lock lock(TheRegistry().mutex);
   ownQueue.Get(lock).pump = pump;
+}
+
+bool WaitForThreadIdle(DWORD threadId, int timeoutMs) {
+  Registry& registry = TheRegistry();
+  Lock lock(registry.mutex);
+  return registry.idleChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    const auto found = registry.queues.find(threadId);
+    return found == registry.queues.end() || found->second->idle;
+  });
 }

@@ -82,6 +82,13 @@ LRESULT DispatchMessage(const MSG* message);
 // because of the quit never sets the flag.
 bool QuitRequested();
 
+// Blocks until thread `threadId` has handled every message posted and sent
+// to it and waits for the next one (in GetMessage or WaitMessage), or has no
+// queue (none made yet, or the thread has ended), or `timeoutMs` has passed;
+// false on the timeout. In the manner of WaitForInputIdle: whoever posts
+// work to a thread can wait until that thread has done it.
+bool WaitForThreadIdle(DWORD threadId, int timeoutMs);
+
 // Installs, for the calling thread (the window thread), the routine that
 // turns the display's events into posted messages. The thread's message
 // checks call it, and its blocking waits wake every millisecond to call it.

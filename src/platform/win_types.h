@@ -1,6 +1,6 @@
 #pragma once
-// The few Windows scalar and handle types the game's own code is written
-// against, and the window message codes it sends, posts and handles.
+// The few Windows scalar, result and handle types the game's own code is
+// written against, and the window message codes it sends, posts and handles.
 // Handles are opaque pointers; the messages layer gives them meaning.
 
 #include <cstdint>
@@ -13,6 +13,21 @@ using DWORD = uint32_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
+using BYTE = uint8_t;
+using WORD = uint16_t;
+using ULONG = uint32_t;
+using LONG = int32_t;
+
+// COM result codes: negative values are failures.
+using HRESULT = int32_t;
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr HRESULT MakeHresult(uint32_t code) { return static_cast<HRESULT>(code); }
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_FAIL = MakeHresult(0x80004005);
+constexpr HRESULT E_INVALIDARG = MakeHresult(0x80070057);
+constexpr HRESULT E_OUTOFMEMORY = MakeHresult(0x8007000E);
 
 // Window messages.
 constexpr UINT WM_CREATE = 0x0001;

@@ -21,12 +21,13 @@
 // configuration, a plain record that stays all zero until start-up loads
 // it, stands beside the input states.
 //
+// The music manager's two tables of slot names stand with the sound records.
+//
 // Still to come, each at its place in that order as its part of the program
 // arrives: the window list; the menu cursor; the surface sets of the swords,
-// effects, menus, shown pictures and messages; the sound table, the sound
-// records and the music manager; the block map; the rankings. (The drawing
-// library's own state, plain values and its global surface records, lives
-// in draw/dd_state.cpp.)
+// effects, menus, shown pictures and messages; the block map; the
+// rankings. (The drawing library's own state, plain values and its
+// global surface records, lives in draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
 #include "data/database.h"
@@ -47,6 +48,8 @@
 #include "input/key_config.h"
 #include "shell/main_window.h"
 #include "shell/sound_slots.h"
+#include "sound/bgm.h"
+#include "sound/sound_effects.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
 #include "support/thread.h"
@@ -85,6 +88,11 @@ FONTDATA FontTable[kFontCount];
 // The tables are static data, filled before the program starts.
 [[maybe_unused]] const bool kTablesFilled = (InitPictureTable(), InitNumberPictures(), InitFontTable(), true);
 
+cCheckedVector<SOUNDDATA> SoundTable;
+cCheckedVector<SOUNDINFO> SoundList;
+cCheckedVector<std::string> BgmOggNames = DefaultBgmOggNames();
+cCheckedVector<std::string> BgmMidiNames = DefaultBgmMidiNames();
+cBgm Bgm;
 cSoundSlots SoundSlots;
 
 cCommonPalette CommonPalette;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/audio/audio_output.h"
 #include "platform/host_path.h"
 #include "platform/whole_file.h"
 #include "support/main_window_handle.h"
@@ -67,6 +68,10 @@ int WriteReportAndECLine(const std::string& text) {
   return 1;
 }
 
+// What the audio stand-ins report: no audio device, the soundfont in use,
+// an Ogg file that cannot be played.
+void ReportAudioLine(const char* line) { ReportPrintf("%s", line); }
+
 void ReportPathRefusal(std::string_view storedPath, PathRefusal reason) {
   const std::string path(storedPath);
   switch (reason) {
@@ -104,6 +109,7 @@ bool ReportInit(const char* path) {
     logs.reportLogPath = std::move(host);
   }
   SetPathRefusalReporter(ReportPathRefusal);
+  SetAudioReport(ReportAudioLine);
   return true;
 }
 

@@ -254,6 +254,31 @@ TEST_F(MessagesTest, WaitMessageWakesForAPostFromAnotherThread) {
   DestroyWindow(window);
 }
 
+// A worker that takes 20 ms over each message: waiting for it to be idle
+// returns only once every message posted so far is handled.
+TEST_F(MessagesTest, WaitForThreadIdleWaitsUntilEveryPostIsHandled) {
+  std::atomic<DWORD> id{0};
+  std::atomic<int> handled{0};
+  std::thread worker([&] {
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    id = GetCurrentThreadId();
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+      Sleep(20);
+      ++handled;
+    }
+  });
+  while (id == 0) Sleep(0);
+  ASSERT_TRUE(PostThreadMessage(id, WM_APP, 0, 0));
+  ASSERT_TRUE(PostThreadMessage(id, WM_APP, 0, 0));
+  EXPECT_FALSE(WaitForThreadIdle(id, 5)) << "still busy with the first message";
+  EXPECT_TRUE(WaitForThreadIdle(id, 5000));
+  EXPECT_EQ(handled, 2);
+  PostThreadMessage(id, WM_QUIT, 0, 0);
+  worker.join();
+  EXPECT_TRUE(WaitForThreadIdle(id, 0)) << "a thread without a queue has nothing left to do";
+}
+
 // A display that has one event ready on its third pump.
 std::atomic<int> pumpCalls{0};
 HWND pumpWindow = nullptr;

@@ -22,6 +22,8 @@
 #include "flow/command_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
+#include "sound/bgm.h"
+#include "sound/sound_effects.h"
 #include "world/chara.h"
 #include "world/hero.h"
 #include "world/item.h"
@@ -48,6 +50,9 @@ struct StartState {
   std::array<std::string, kPictureCount> pictureFiles{};
   std::array<FONTDATA, kFontCount> fontTable{};
   bool fontsEmpty = false;
+  size_t sounds = 0, soundRecords = 0;
+  cCheckedVector<std::string> oggNames{}, midiNames{};
+  int musicReady = 0, currentMusic = 0;
 };
 
 StartState& AtStart() {
@@ -74,6 +79,12 @@ class StartStateCopy : public ::testing::Environment {
     const auto fontEmpty = [](const cFont& f) { return f.m_lpFastFont_Half == nullptr && f.m_hFont == nullptr; };
     const auto stripEmpty = [](const DDSURFACEDATA& sd) { return sd.lpDT == nullptr && sd.lpDDS == nullptr; };
     start.fontsEmpty = std::ranges::all_of(GameFont, fontEmpty) && std::ranges::all_of(FontSD, stripEmpty);
+    start.sounds = SoundTable.size();
+    start.soundRecords = SoundList.size();
+    start.oggNames = BgmOggNames;
+    start.midiNames = BgmMidiNames;
+    start.musicReady = Bgm.m_bInit;
+    start.currentMusic = Bgm.m_nCurrent;
   }
 };
 
@@ -166,6 +177,17 @@ TEST(GlobalDataTest, DrawingTablesAreFilledAndFontsEmptyBeforeStartUp) {
     EXPECT_EQ(f.nCacheMode, cacheModes[i]);
   }
   EXPECT_TRUE(start.fontsEmpty);
+}
+
+TEST(GlobalDataTest, SoundIsOffAndTheMusicSlotsNameTheScreensDefaultMusic) {
+  const StartState& start = AtStart();
+  EXPECT_EQ(start.sounds + start.soundRecords, 0u);
+  EXPECT_EQ(start.musicReady, 0);
+  EXPECT_EQ(start.currentMusic, -1);
+  EXPECT_EQ(start.oggNames, (cCheckedVector<std::string>{"bgm\\Title.ogg", "bgm\\WorldMap.ogg", "bgm\\Challenge.ogg",
+                                                         "bgm\\Option.ogg", "bgm\\Stage.ogg"}));
+  EXPECT_EQ(start.midiNames, (cCheckedVector<std::string>{"bgm\\Title.mid", "bgm\\WorldMap.mid", "bgm\\Challenge.mid",
+                                                          "bgm\\Option.mid", "bgm\\Stage.mid"}));
 }
 
 }  // namespace

@@ -1,22 +1,10 @@
 #pragma once
 // The Windows value types the video stand-ins and the drawing library are
-// written against: result codes, rectangles and colour records.
+// written against: rectangles and colour records.
 
 #include <cstdint>
 
-using HRESULT = int32_t;
-using BYTE = uint8_t;
-using WORD = uint16_t;
-using ULONG = uint32_t;
-
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
-constexpr HRESULT MakeHresult(uint32_t code) { return static_cast<HRESULT>(code); }
-
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_FAIL = MakeHresult(0x80004005);
-constexpr HRESULT E_INVALIDARG = MakeHresult(0x80070057);
-constexpr HRESULT E_OUTOFMEMORY = MakeHresult(0x8007000E);
+#include "platform/win_types.h"
 
 struct RECT {
   int32_t left = 0;
