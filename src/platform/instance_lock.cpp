@@ -91,6 +91,9 @@ EndResult EndLockHolder(cInstanceLock& lock, DWORD graceMs) {
   if (holder == 0 || holder == getpid()) return EndResult::kGone;
   if (kill(holder, SIGTERM) != 0) return errno == ESRCH ? EndResult::kGone : EndResult::kRefused;
   if (WaitForLock(lock, graceMs)) return EndResult::kEnded;
+  // A killed process always ends; how soon its lock comes free is only the
+  // system's latency, which a busy machine stretches.
+  constexpr DWORD kAfterKillMs = 5000;
   kill(holder, SIGKILL);
-  return WaitForLock(lock, graceMs) ? EndResult::kEnded : EndResult::kStillRunning;
+  return WaitForLock(lock, kAfterKillMs) ? EndResult::kEnded : EndResult::kStillRunning;
 }

@@ -40,7 +40,7 @@ enum class EndResult { kEnded, kGone, kRefused, kStillRunning };
 
 // Ends the process holding `lock` and takes the lock: a terminate signal
 // (which the game turns into its orderly close), up to `graceMs` for the
-// lock to come free, then a kill and up to `graceMs` again. kGone when no holder is
+// lock to come free, then a kill and up to 5 s more. kGone when no holder is
 // known or it had already ended, kRefused when this process may not signal
 // it, kStillRunning when the lock never came free.
 EndResult EndLockHolder(cInstanceLock& lock, DWORD graceMs);
