@@ -10,6 +10,7 @@
 #include "draw/dd_state.h"
 #include "draw/dd_batch.h"
 #include "draw/dd_palette.h"
+#include "draw/dd_pixel_local.h"
 #include "support/message_box.h"
 #include "support/report_log.h"
 
@@ -54,26 +55,14 @@ int32_t StretchQuad(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32
 bool RowInside(const DDSURFACEDATA* sd, int64_t y) { return y >= 0 && y < sd->nHeight; }
 bool ColumnInside(const DDSURFACEDATA* sd, int64_t x) { return x >= 0 && x < sd->nWidth; }
 
-// A 16-bit texel of the texture layout in the full-screen back buffer's
-// layout: red and blue moved, green doubled into its wider field, alpha
-// dropped.
-uint32_t TextureToBackPixel(uint32_t texel) {
-  const PIXELLAYOUT& t = PixelLayout;
-  const PIXELLAYOUT& b = BackPixelLayout;
-  const uint32_t r = (texel >> t.nShiftR) & static_cast<uint32_t>(t.nMaxR);
-  const uint32_t g = (texel >> t.nShiftG) & static_cast<uint32_t>(t.nMaxG);
-  const uint32_t bl = (texel >> t.nShiftB) & static_cast<uint32_t>(t.nMaxB);
-  return r << b.nShiftR | (g * 2) << b.nShiftG | bl << b.nShiftB;
-}
-
 // One pixel of the lock path: false when a transparent source pixel is left out.
 bool CopiedValue(uint32_t src, int32_t trans, bool toFullBackBuffer, uint32_t& out) {
   if (DDColorBits == 16) {
-    if (trans == 1 && (src & 0xA000) == 0) return false;
-    out = toFullBackBuffer ? TextureToBackPixel(src) : src;
+    if (trans == 1 && DDIsTransparentTexel(src, 16)) return false;
+    out = toFullBackBuffer ? DDTextureToBackPixel(src) : src;
     return true;
   }
-  if (trans == 1 && (src >> 24) == 0) return false;
+  if (trans == 1 && DDIsTransparentTexel(src, 32)) return false;
   out = src;
   return true;
 }
@@ -272,6 +261,16 @@ void DDSetQuadStage(DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaAr
   lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
   lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
   lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, alphaArg2);
+}
+
+eQuadDraw DDDrawQuad(DDSURFACEDATA* lpDst, IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad,
+                     IDirect3DTexture9* texture, DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2) {
+  if (!DDWriteQuad(lpVB, quad)) return eQuadDraw::kNoVertexBuffer;
+  if (!DDBeginScene() || !DDSetRenderTarget(0, lpDst)) return eQuadDraw::kNoTarget;
+  DDSetQuadStage(colorOp, colorArg2, alphaOp, alphaArg2);
+  lpDevice->SetTexture(0, texture);
+  DrawQuadFrom(lpVB);
+  return DDSetRenderTarget(0, lpDTCon->lpRenderTarget) ? eQuadDraw::kDrawn : eQuadDraw::kNotRestored;
 }
 
 uint32_t DDKeyedCopyClearColor(const DDSURFACEDATA* lpDst) {
