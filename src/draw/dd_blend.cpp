@@ -42,20 +42,19 @@ bool HasParts(const cBlit& b) {
 
 // Calls op(out, in) with the destination and source pixel of every point
 // of the blit whose two pixels lie inside their surfaces (the locks'
-// records), row by row.
-template <typename Op>
-void ForEachPoint(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, Op op) {
+// records), row by row; pixels of kBytes bytes.
+template <int kBytes, typename Op>
+__attribute__((always_inline)) inline void ForEachPoint(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, Op op) {
   const int64_t firstRow = std::max<int64_t>({0, -static_cast<int64_t>(b.y), -static_cast<int64_t>(b.sy)});
   const int64_t endRow = std::min<int64_t>({b.h, static_cast<int64_t>(dst.m_lpSD->nHeight) - b.y,
                                             static_cast<int64_t>(src.m_lpSD->nHeight) - b.sy});
   const int64_t firstColumn = std::max<int64_t>({0, -static_cast<int64_t>(b.x), -static_cast<int64_t>(b.sx)});
   const int64_t endColumn = std::min<int64_t>({b.w, static_cast<int64_t>(dst.m_lpSD->nWidth) - b.x,
                                                static_cast<int64_t>(src.m_lpSD->nWidth) - b.sx});
-  const int bytes = dst.m_nBytes;
   for (int64_t i = firstRow; i < endRow; ++i) {
-    uint8_t* out = dst.m_lpBits + (b.y + i) * dst.m_nPitch + (b.x + firstColumn) * bytes;
-    const uint8_t* in = src.m_lpBits + (b.sy + i) * src.m_nPitch + (b.sx + firstColumn) * bytes;
-    for (int64_t j = firstColumn; j < endColumn; ++j, out += bytes, in += bytes) op(out, in);
+    uint8_t* out = dst.m_lpBits + (b.y + i) * dst.m_nPitch + (b.x + firstColumn) * kBytes;
+    const uint8_t* in = src.m_lpBits + (b.sy + i) * src.m_nPitch + (b.sx + firstColumn) * kBytes;
+    for (int64_t j = 0; j < endColumn - firstColumn; ++j) op(out + j * kBytes, in + j * kBytes);
   }
 }
 
@@ -126,7 +125,7 @@ void ColorBltLoop16(const cSurfaceLock& dst, const cSurfaceLock& src, const cBli
   const cColourMix red(scaled(colour.peRed, t.nMaxR), level), green(scaled(colour.peGreen, t.nMaxG), level),
       blue(scaled(colour.peBlue, t.nMaxB), level);
   const bool toBack = DDIsFullBackBuffer(dst.m_lpSD);
-  ForEachPoint(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+  ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
     const uint32_t texel = LoadPixel(in, 2);
     if (trans == 1 && DDIsTransparentTexel(texel, 16)) return;
     const uint32_t r = red(DDField(texel, t.nShiftR, t.nMaxR)), g = DDField(texel, t.nShiftG, t.nMaxG),
@@ -146,7 +145,7 @@ void ColorBltLoop16(const cSurfaceLock& dst, const cSurfaceLock& src, const cBli
 void ColorBltLoop32(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, int32_t trans,
                     const PALETTEENTRY& colour, int32_t level) {
   const cColourMix red(colour.peRed, level), green(colour.peGreen, level), blue(colour.peBlue, level);
-  ForEachPoint(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+  ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
     const uint32_t texel = LoadPixel(in, 4);
     if (trans == 1 && DDIsTransparentTexel(texel, 32)) return;
     StorePixel(out, 4, MakeArgb(255, red(ArgbRed(texel)), green(ArgbGreen(texel)), blue(ArgbBlue(texel))));
@@ -179,8 +178,9 @@ bool ColorBltDirectDraw(const cBlit& b, int32_t trans, const PALETTEENTRY& colou
     cByteMap lookUp;
     for (int m = 0; m < 256; ++m) lookUp[m] = table[m * 256 + index];
     const cByteMap mix = MapPower(lookUp, level);
-    ForEachPoint(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
-      if (!(trans == 1 && DDIsKeyPixel(*in, 1))) *out = mix[*in];
+    const cColorKey isKey(1);
+    ForEachPoint<1>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+      if (!(trans == 1 && isKey(*in))) *out = mix[*in];
     });
   } else if (DDColorBits == 16) {
     // The palette holds the fields in the device's widths.
@@ -194,16 +194,18 @@ bool ColorBltDirectDraw(const cBlit& b, int32_t trans, const PALETTEENTRY& colou
     };
     const cFieldMap red = field(p.nShiftR, p.nMaxR, colour.peRed), green = field(p.nShiftG, p.nMaxG, colour.peGreen),
                     blue = field(p.nShiftB, p.nMaxB, colour.peBlue);
-    ForEachPoint(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+    const cColorKey isKey(2);
+    ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
       const uint32_t s = LoadPixel(in, 2);
-      if (!(trans == 1 && DDIsKeyPixel(s, 2))) StorePixel(out, 2, red(s) | green(s) | blue(s));
+      if (!(trans == 1 && isKey(s))) StorePixel(out, 2, red(s) | green(s) | blue(s));
     });
   } else if (DDColorBits == 32) {
     const cByteMap red = HalvingsToward(colour.peRed, level), green = HalvingsToward(colour.peGreen, level),
                    blue = HalvingsToward(colour.peBlue, level);
-    ForEachPoint(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+    const cColorKey isKey(4);
+    ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
       const uint32_t s = LoadPixel(in, 4);
-      if (trans == 1 && DDIsKeyPixel(s, 4)) return;
+      if (trans == 1 && isKey(s)) return;
       StorePixel(out, 4,
                  (LoadPixel(out, 4) & 0xFF000000u) | MakeArgb(0, red[ArgbRed(s)], green[ArgbGreen(s)], blue[ArgbBlue(s)]));
     });
@@ -219,7 +221,7 @@ void AlphaBltLoop16(const cSurfaceLock& dst, const cSurfaceLock& src, const cBli
   const PIXELLAYOUT& t = PixelLayout;
   const PIXELLAYOUT& back = BackPixelLayout;
   const bool toBack = DDIsFullBackBuffer(dst.m_lpSD);
-  ForEachPoint(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+  ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
     const uint32_t texel = LoadPixel(in, 2), d = LoadPixel(out, 2);
     if (trans == 1 && DDIsTransparentTexel(texel, 16)) return;
     auto average = [&](int32_t shift, int32_t max, uint32_t texelField) { return (texelField + DDField(d, shift, max)) >> 1; };
@@ -242,11 +244,18 @@ constexpr uint32_t AverageBytes(uint32_t a, uint32_t b) {
   return ((a & 0xFEFEFEFEu) >> 1) + ((b & 0xFEFEFEFEu) >> 1) + (a & b & 0x01010101u);
 }
 
-void AlphaBltLoop32(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, int32_t trans) {
-  ForEachPoint(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
-    const uint32_t texel = LoadPixel(in, 4);
-    if (trans == 1 && DDIsTransparentTexel(texel, 32)) return;
-    StorePixel(out, 4, AverageBytes(texel, LoadPixel(out, 4)) | 0xFF000000u);
+// The 32-bit loops are compiled for wider vector units too, chosen when the
+// program starts.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AlphaBltLoop32(const cSurfaceLock& dst,
+                                                                                         const cSurfaceLock& src,
+                                                                                         const cBlit& b,
+                                                                                         int32_t trans) {
+  ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+    // Every pixel is stored, a left-out one unchanged, so that the loop
+    // has no branch and vectorises.
+    const uint32_t texel = LoadPixel(in, 4), d = LoadPixel(out, 4);
+    const bool left = trans == 1 && DDIsTransparentTexel(texel, 32);
+    StorePixel(out, 4, left ? d : AverageBytes(texel, d) | 0xFF000000u);
   });
 }
 
@@ -287,30 +296,86 @@ class cAverageField {
   uint16_t m_placed[256] = {};
 };
 
+// The 5-6-5 layout's expansions (x 255 / largest value) and narrowings
+// (x largest value / 255), truncated, in products and shifts, so that a
+// loop of them vectorises; exact for every value.
+// Every product fits 16 bits, which lets the vectors hold twice the lanes.
+constexpr uint16_t Expand5(uint16_t f) { return static_cast<uint16_t>(static_cast<uint16_t>(f * 1053) >> 7); }
+constexpr uint16_t Expand6(uint16_t f) {
+  return static_cast<uint16_t>(4 * f + (static_cast<uint16_t>(f * 49) >> 10));
+}
+constexpr uint16_t Narrow5(uint16_t v) { return static_cast<uint16_t>(static_cast<uint16_t>(v * 249) >> 11); }
+constexpr uint16_t Narrow6(uint16_t v) { return static_cast<uint16_t>(static_cast<uint16_t>(v * 253) >> 10); }
+static_assert([] {
+  for (uint16_t f = 0; f < 64; ++f)
+    if ((f < 32 && Expand5(f) != DDExpandField(f, 0, 31)) || Expand6(f) != DDExpandField(f, 0, 63)) return false;
+  for (uint16_t v = 0; v < 256; ++v)
+    if (Narrow5(v) != DDNarrowChannel(v, 0, 31) || Narrow6(v) != DDNarrowChannel(v, 0, 63)) return false;
+  return true;
+}());
+
+bool Is565(const PIXELLAYOUT& p) {
+  return p.nShiftR == 11 && p.nShiftG == 5 && p.nShiftB == 0 && p.nMaxR == 31 && p.nMaxG == 63 && p.nMaxB == 31;
+}
+
+// DirectDraw: a source pixel of the colour key is left out (with trans), a
+// destination pixel of it takes the source unchanged, others average.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AverageDirectDraw16(const cSurfaceLock& dst,
+                                                                                              const cSurfaceLock& src,
+                                                                                              const cBlit& b,
+                                                                                              int32_t trans) {
+  const PIXELLAYOUT& p = PixelLayout;
+  const cColorKey isKey(2);
+  auto mix = [&](uint32_t s, uint32_t d, uint32_t average) {
+    const bool left = trans == 1 && isKey(s);
+    return left ? d : isKey(d) ? s : average;
+  };
+  if (Is565(p)) {
+    ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+      const auto s = static_cast<uint16_t>(LoadPixel(in, 2)), d = static_cast<uint16_t>(LoadPixel(out, 2));
+      auto average = [](uint16_t (*expand)(uint16_t), uint16_t a, uint16_t c) {
+        return static_cast<uint16_t>((expand(a) + expand(c)) >> 1);
+      };
+      const uint16_t red = Narrow5(average(Expand5, s >> 11, d >> 11));
+      const uint16_t green = Narrow6(average(Expand6, (s >> 5) & 63, (d >> 5) & 63));
+      const uint16_t blue = Narrow5(average(Expand5, s & 31, d & 31));
+      StorePixel(out, 2, mix(s, d, static_cast<uint16_t>(red << 11 | green << 5 | blue)));
+    });
+    return;
+  }
+  const cAverageField red(p.nShiftR, p.nMaxR), green(p.nShiftG, p.nMaxG), blue(p.nShiftB, p.nMaxB);
+  ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+    const uint32_t s = LoadPixel(in, 2), d = LoadPixel(out, 2);
+    StorePixel(out, 2, mix(s, d, red(s, d) | green(s, d) | blue(s, d)));
+  });
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AverageDirectDraw32(const cSurfaceLock& dst,
+                                                                                              const cSurfaceLock& src,
+                                                                                              const cBlit& b,
+                                                                                              int32_t trans) {
+  const cColorKey isKey(4);
+  ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+    const uint32_t s = LoadPixel(in, 4), d = LoadPixel(out, 4);
+    const uint32_t colour = isKey(d) ? s : AverageBytes(s, d);
+    const bool left = trans == 1 && isKey(s);
+    StorePixel(out, 4, left ? d : (d & 0xFF000000u) | (colour & 0xFFFFFFu));
+  });
+}
+
 bool AlphaBltDirectDraw(const cBlit& b, int32_t trans, const BYTE* table) {
   cSurfaceLock dst, src;
   if (!LockBoth(dst, src, b)) return false;
   if (DDColorBits == 8) {
     // Index 0 is the transparent index here, whatever the colour key.
-    ForEachPoint(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+    ForEachPoint<1>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
       if (trans == 1 && *in == 0) return;
       *out = *out == 0 ? *in : table[*out * 256 + *in];
     });
   } else if (DDColorBits == 16) {
-    const PIXELLAYOUT& p = PixelLayout;
-    const cAverageField red(p.nShiftR, p.nMaxR), green(p.nShiftG, p.nMaxG), blue(p.nShiftB, p.nMaxB);
-    ForEachPoint(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
-      const uint32_t s = LoadPixel(in, 2), d = LoadPixel(out, 2);
-      if (trans == 1 && DDIsKeyPixel(s, 2)) return;
-      StorePixel(out, 2, DDIsKeyPixel(d, 2) ? s : red(s, d) | green(s, d) | blue(s, d));
-    });
+    AverageDirectDraw16(dst, src, b, trans);
   } else if (DDColorBits == 32) {
-    ForEachPoint(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
-      const uint32_t s = LoadPixel(in, 4), d = LoadPixel(out, 4);
-      if (trans == 1 && DDIsKeyPixel(s, 4)) return;
-      const uint32_t colour = DDIsKeyPixel(d, 4) ? s : AverageBytes(s, d);
-      StorePixel(out, 4, (d & 0xFF000000u) | (colour & 0xFFFFFFu));
-    });
+    AverageDirectDraw32(dst, src, b, trans);
   }
   return true;
 }

@@ -22,14 +22,18 @@ using cChannels = std::array<uint32_t, 3>;
 class cPixelForm {
  public:
   cPixelForm(int32_t mode, const DDSURFACEDATA* dst)
-      : d3d_(lpDTCon != nullptr), bytes_(DDColorBits / 8), mode_(mode), toBack_(d3d_ && DDIsFullBackBuffer(dst)) {}
+      : d3d_(lpDTCon != nullptr),
+        bytes_(DDColorBits / 8),
+        mode_(mode),
+        toBack_(d3d_ && DDIsFullBackBuffer(dst)),
+        isKey_(bytes_) {}
 
   int Bytes() const { return bytes_; }
   bool Direct3D() const { return d3d_; }
   bool SkipsTransparent() const { return mode_ == 1; }
 
   bool Transparent(uint32_t pixel) const {
-    return d3d_ ? DDIsTransparentTexel(pixel, DDColorBits) : DDIsKeyPixel(pixel, bytes_);
+    return d3d_ ? DDIsTransparentTexel(pixel, DDColorBits) : isKey_(pixel);
   }
 
   cChannels Channels(uint32_t pixel) const {
@@ -62,6 +66,7 @@ class cPixelForm {
   int bytes_;
   int32_t mode_;
   bool toBack_;
+  cColorKey isKey_;
 };
 
 // The rectangle of an operation over two locked surfaces.

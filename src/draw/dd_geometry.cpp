@@ -100,7 +100,7 @@ bool CopyOpaqueTexel32(uint8_t* out, const uint8_t* in, int, int32_t) {
 }
 bool CopyUnkeyed(uint8_t* out, const uint8_t* in, int bytes, int32_t) {
   const uint32_t pixel = LoadPixel(in, bytes);
-  if (DDIsKeyPixel(pixel, bytes)) return false;
+  if (cColorKey(bytes)(pixel)) return false;
   StorePixel(out, bytes, pixel);
   return true;
 }
@@ -184,6 +184,7 @@ struct cRotation {
     const int64_t right = std::min(maxX + 2, dst.width + cx - x);
     if (left >= right) return;
     const bool d3d = lpDTCon != nullptr;
+    const cColorKey isKey(src.bytes);
     for (int64_t d = top; d < bottom; ++d) {
       const int64_t dy = d - cy;
       // The terms of each source co-ordinate, advanced by addition along the row.
@@ -193,7 +194,7 @@ struct cRotation {
         const int64_t pu = cx + (u >> 10), pt = cy + (t >> 10);
         if (pu < 0 || pu >= w || pt < 0 || pt >= h || !src.Inside(sx + pu, sy + pt)) continue;
         const uint32_t pixel = LoadPixel(src.At(sx + pu, sy + pt), src.bytes);
-        if (trans == 1 && (d3d ? DDIsTransparentTexel(pixel, DDColorBits) : DDIsKeyPixel(pixel, src.bytes))) continue;
+        if (trans == 1 && (d3d ? DDIsTransparentTexel(pixel, DDColorBits) : isKey(pixel))) continue;
         StorePixel(out, dst.bytes, pixel);
       }
     }

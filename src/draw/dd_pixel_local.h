@@ -26,11 +26,18 @@ inline bool DDIsTransparentTexel(uint32_t texel, int32_t nBits) {
   return nBits == 16 ? (texel & 0xA000) == 0 : (texel >> 24) == 0;
 }
 
-// DirectDraw: a pixel of the transparent colour. At 32 bits only the three
-// colour bytes are compared, as the surfaces' colour key does.
-inline bool DDIsKeyPixel(uint32_t pixel, int32_t nBytes) {
-  return nBytes == 4 ? ((pixel ^ DDColorKey) & 0xFFFFFF) == 0 : pixel == DDColorKey;
-}
+// DirectDraw: the test for a pixel of the transparent colour, taken once per
+// operation. At 32 bits only the three colour bytes are compared, as the
+// surfaces' colour key does.
+class cColorKey {
+ public:
+  explicit cColorKey(int32_t nBytes)
+      : m_mask(nBytes == 4 ? 0xFFFFFFu : 0xFFFFFFFFu), m_key(DDColorKey & m_mask) {}
+  bool operator()(uint32_t pixel) const { return (pixel & m_mask) == m_key; }
+
+ private:
+  uint32_t m_mask, m_key;
+};
 
 // A field of a pixel as it stands, and a value put into a field's place.
 inline uint32_t DDField(uint32_t pixel, int32_t shift, int32_t max) {

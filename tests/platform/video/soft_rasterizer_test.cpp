@@ -140,8 +140,9 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePath) {
 // The rectangle path's row kernels against the triangle path, for every
 // pair of texture and target formats the library draws with: textures of
 // mixed alpha (transparent, partial, opaque texels), with and without
-// blending, texels consecutive, stretched and mirrored; and rectangles of
-// one colour.
+// blending, texels consecutive, stretched and mirrored, as they are or
+// scaled by a vertex colour; and rectangles of one colour. Rows are 70
+// pixels, more than two whole vectors of any kernel and a rest.
 TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
   struct Formats {
     PixelFormat texture, target;
@@ -156,26 +157,29 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
     bool textured;
     D3DCOLOR diffuse;
   };
-  const std::vector<Rect> rects = {{"consecutive", 3, 20, true, 0xFFFFFFFF},
+  const std::vector<Rect> rects = {{"consecutive", 3, 70, true, 0xFFFFFFFF},
                                    {"stretched", 0, 9, true, 0xFFFFFFFF},
-                                   {"mirrored", 23, -20, true, 0xFFFFFFFF},
+                                   {"mirrored", 73, -70, true, 0xFFFFFFFF},
+                                   {"see-through", 3, 70, true, 0x80FFFFFF},
+                                   {"tinted", 3, 70, true, 0xC0408020},
+                                   {"tinted and stretched", 0, 31, true, 0x60FF00FF},
                                    {"opaque colour", 0, 1, false, 0xFF336699},
                                    {"half colour", 0, 1, false, 0x80336699},
                                    {"clear colour", 0, 1, false, 0x00336699}};
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 214013 + 2531011; };
   for (const Formats& f : formats) {
-    cPixelBuffer texture(24, 4, f.texture);
+    cPixelBuffer texture(80, 4, f.texture);
     const uint32_t alphas[3] = {0, 0x4D, 0xFF};
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 24; ++x) texture.SetPixel(x, y, ArgbToPixel(f.texture, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
+      for (int x = 0; x < 80; ++x) texture.SetPixel(x, y, ArgbToPixel(f.texture, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
     for (const Rect& r : rects) {
       for (const bool blend : {true, false}) {
         SCOPED_TRACE(std::string(r.name) + (blend ? " blended" : " copied") + " format " +
                      std::to_string(static_cast<int>(f.texture)) + " onto " + std::to_string(static_cast<int>(f.target)));
-        cPixelBuffer fast(24, 3, f.target), general(24, 3, f.target);
+        cPixelBuffer fast(80, 3, f.target), general(80, 3, f.target);
         for (int y = 0; y < 3; ++y)
-          for (int x = 0; x < 24; ++x) {
+          for (int x = 0; x < 80; ++x) {
             const uint32_t raw = ArgbToPixel(f.target, next() | 0xFF000000u);
             fast.SetPixel(x, y, raw);
             general.SetPixel(x, y, raw);
@@ -183,10 +187,10 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
         const cRasterState state = r.textured ? LibraryState() : ColourState(blend);
         cRasterState drawn = state;
         drawn.alphaBlend = blend;
-        const auto quad = Quad(1, 0, 20, 3, r.sx, 0, r.sw, 3, &texture, r.diffuse);
+        const auto quad = Quad(1, 0, 70, 3, r.sx, 0, r.sw, 3, &texture, r.diffuse);
         DrawTriangleStrip(fast, &texture, drawn, quad.data(), 4);
         DrawTriangleStripGeneral(general, &texture, drawn, quad.data(), 4);
-        EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 24, 3));
+        EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 80, 3));
       }
     }
   }
