@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "draw/dd_backend.h"
@@ -18,41 +21,52 @@ namespace {
 using cChannels = std::array<uint32_t, 3>;
 
 // How the current back end and depth read and write the pixels of a blur or
-// a mosaic.
+// a mosaic, as masks and shifts that hold for every pixel, so that the
+// loops over pixels have no branches.
 class cPixelForm {
  public:
   cPixelForm(int32_t mode, const DDSURFACEDATA* dst)
-      : d3d_(lpDTCon != nullptr),
-        bytes_(DDColorBits / 8),
-        mode_(mode),
-        toBack_(d3d_ && DDIsFullBackBuffer(dst)),
-        isKey_(bytes_) {}
+      : d3d_(lpDTCon != nullptr), bytes_(DDColorBits / 8), skips_(mode == 1), toBack_(d3d_ && DDIsFullBackBuffer(dst)) {
+    const PIXELLAYOUT& p = PixelLayout;
+    const PIXELLAYOUT& written = toBack_ ? BackPixelLayout : PixelLayout;
+    if (bytes_ == 4) {
+      // Bytes B, G, R; Direct3D writes alpha 255, DirectDraw keeps the
+      // fourth byte.
+      SetChannels({0, 8, 16}, {255, 255, 255}, {0, 8, 16}, {1, 1, 1});
+      keep_ = d3d_ ? 0 : 0xFF000000u;
+      set_ = d3d_ ? 0xFF000000u : 0;
+    } else {
+      // Fields R, G, B; green doubled into the full-screen back buffer's
+      // wider field; a texture gets its alpha bit.
+      SetChannels({p.nShiftR, p.nShiftG, p.nShiftB}, {p.nMaxR, p.nMaxG, p.nMaxB},
+                  {written.nShiftR, written.nShiftG, written.nShiftB}, {1, toBack_ ? 2u : 1u, 1});
+      set_ = d3d_ && !toBack_ ? DDOpaqueAlphaBit() : 0;
+    }
+    // Direct3D: alpha 0, or at 16 bits neither bit of 0xA000; DirectDraw:
+    // the colour key (its three colour bytes at 32 bits).
+    if (d3d_) {
+      transparentMask_ = bytes_ == 4 ? 0xFF000000u : 0xA000u;
+      transparentValue_ = 0;
+    } else {
+      transparentMask_ = bytes_ == 4 ? 0xFFFFFFu : bytes_ == 2 ? 0xFFFFu : 0xFFu;
+      transparentValue_ = DDColorKey & transparentMask_;
+    }
+  }
 
   int Bytes() const { return bytes_; }
   bool Direct3D() const { return d3d_; }
-  bool SkipsTransparent() const { return mode_ == 1; }
+  bool SkipsTransparent() const { return skips_; }
+  bool Transparent(uint32_t pixel) const { return (pixel & transparentMask_) == transparentValue_; }
+  // Whether a source pixel takes part in an average.
+  bool TakesPart(uint32_t pixel) const { return !(skips_ && Transparent(pixel)); }
 
-  bool Transparent(uint32_t pixel) const {
-    return d3d_ ? DDIsTransparentTexel(pixel, DDColorBits) : isKey_(pixel);
-  }
-
-  cChannels Channels(uint32_t pixel) const {
-    if (bytes_ == 4) return {pixel & 0xFF, (pixel >> 8) & 0xFF, (pixel >> 16) & 0xFF};
-    const PIXELLAYOUT& p = PixelLayout;
-    return {DDField(pixel, p.nShiftR, p.nMaxR), DDField(pixel, p.nShiftG, p.nMaxG), DDField(pixel, p.nShiftB, p.nMaxB)};
-  }
+  uint32_t Channel(uint32_t pixel, int k) const { return (pixel >> readShift_[k]) & readMask_[k]; }
+  cChannels Channels(uint32_t pixel) const { return {Channel(pixel, 0), Channel(pixel, 1), Channel(pixel, 2)}; }
 
   // The pixel written for averaged channels over the old destination pixel.
   uint32_t Pixel(const cChannels& c, uint32_t old) const {
-    if (bytes_ == 4) {
-      const uint32_t colour = c[2] << 16 | c[1] << 8 | c[0];
-      return d3d_ ? 0xFF000000u | colour : (old & 0xFF000000u) | colour;
-    }
-    const PIXELLAYOUT& p = toBack_ ? BackPixelLayout : PixelLayout;
-    if (toBack_) return c[0] << p.nShiftR | (c[1] * 2) << p.nShiftG | c[2] << p.nShiftB;
-    const uint32_t fields = DDPlaceField(c[0], p.nShiftR, p.nMaxR) | DDPlaceField(c[1], p.nShiftG, p.nMaxG) |
-                            DDPlaceField(c[2], p.nShiftB, p.nMaxB);
-    return d3d_ ? fields | DDOpaqueAlphaBit() : fields;
+    return (old & keep_) | set_ | (c[0] * writeScale_[0]) << writeShift_[0] | (c[1] * writeScale_[1]) << writeShift_[1] |
+           (c[2] * writeScale_[2]) << writeShift_[2];
   }
 
   // Direct3D mosaic: a cell's top-left pixel as written.
@@ -62,11 +76,23 @@ class cPixelForm {
   }
 
  private:
+  void SetChannels(std::array<int32_t, 3> readShift, std::array<int32_t, 3> readMask, std::array<int32_t, 3> writeShift,
+                   std::array<uint32_t, 3> writeScale) {
+    for (int k = 0; k < 3; ++k) {
+      readShift_[k] = static_cast<uint32_t>(readShift[k]);
+      readMask_[k] = static_cast<uint32_t>(readMask[k]);
+      writeShift_[k] = static_cast<uint32_t>(writeShift[k]);
+      writeScale_[k] = writeScale[k];
+    }
+  }
+
   bool d3d_;
   int bytes_;
-  int32_t mode_;
+  bool skips_;
   bool toBack_;
-  cColorKey isKey_;
+  uint32_t readShift_[3] = {}, readMask_[3] = {}, writeShift_[3] = {}, writeScale_[3] = {};
+  uint32_t keep_ = 0, set_ = 0;
+  uint32_t transparentMask_ = 0, transparentValue_ = 0;
 };
 
 // The rectangle of an operation over two locked surfaces.
@@ -92,119 +118,256 @@ struct cArea {
   int64_t EndRow() const { return std::min<int64_t>(h, dst.m_lpSD->nHeight - y); }
 };
 
-// Exact integer division by one divisor, through its reciprocal: the
-// quotient of the rounded product is off by one at most and is mended.
-class cDivisor {
+// Averages: sums of at most 255 x count divided by the count, truncated,
+// through reciprocals. For counts up to kExactCount, floor(x x ceil(2^32 /
+// c) / 2^32) is floor(x / c) itself: the product's excess over x / c is
+// below 255 c / 2^32, less than the 1 / c that separates x / c from the
+// next integer. Larger counts go through the double reciprocal, whose
+// quotient is off by one at most and is mended.
+class cAverager {
  public:
-  void Set(uint64_t d) {
-    if (d == d_) return;
-    d_ = d;
-    inverse_ = 1.0 / static_cast<double>(d);
+  static constexpr uint64_t kExactCount = 4104;
+
+  explicit cAverager(uint64_t largestCount) {
+    reciprocals_.resize(static_cast<size_t>(std::min(largestCount, kExactCount) + 1));
+    for (uint64_t c = 1; c < reciprocals_.size(); ++c) reciprocals_[c] = ((uint64_t{1} << 32) + c - 1) / c;
   }
-  uint32_t Divide(uint64_t x) const {
-    auto q = static_cast<uint64_t>(static_cast<double>(x) * inverse_);
-    if (q * d_ > x)
-      --q;
-    else if ((q + 1) * d_ <= x)
-      ++q;
-    return static_cast<uint32_t>(q);
+
+  // ceil(2^32 / c) for every count c up to the largest asked for, when all
+  // are exact; null otherwise.
+  const uint64_t* Reciprocals(uint64_t largestCount) const {
+    return largestCount < reciprocals_.size() ? reciprocals_.data() : nullptr;
+  }
+
+  // The averages of three sums over count pixels.
+  cChannels Averages(uint64_t count, uint64_t s0, uint64_t s1, uint64_t s2) const {
+    if (count < reciprocals_.size()) {
+      const uint64_t r = reciprocals_[count];
+      return {static_cast<uint32_t>(s0 * r >> 32), static_cast<uint32_t>(s1 * r >> 32), static_cast<uint32_t>(s2 * r >> 32)};
+    }
+    const double inverse = 1.0 / static_cast<double>(count);
+    auto divide = [&](uint64_t sum) {
+      auto q = static_cast<uint64_t>(static_cast<double>(sum) * inverse);
+      if (q * count > sum)
+        --q;
+      else if ((q + 1) * count <= sum)
+        ++q;
+      return static_cast<uint32_t>(q);
+    };
+    return {divide(s0), divide(s1), divide(s2)};
   }
 
  private:
-  uint64_t d_ = 0;
-  double inverse_ = 0;
+  std::vector<uint64_t> reciprocals_;
 };
 
 // ---- blur ----
 
-// Sums of the three channels and the count of the pixels that take part.
-struct cSums {
-  uint64_t v[4] = {};
-  void Add(const cSums& o) {
-    for (int c = 0; c < 4; ++c) v[c] += o.v[c];
-  }
-  void Subtract(const cSums& o) {
-    for (int c = 0; c < 4; ++c) v[c] -= o.v[c];
-  }
+// One output row's run of whole boxes (none cut by the summed columns'
+// edges), in planes: box k's sums are to[p][k] - from[p][k], its count in
+// plane 3.
+struct cBoxRun {
+  uint8_t* out;
+  const uint32_t* from[4];
+  const uint32_t* to[4];
+  const uint8_t* centres;  // mode 1: the source pixels at the boxes' centres
+  size_t count;
+  const uint64_t* reciprocals;  // for every count a box can have
 };
 
-// The box blur by running sums: each source row's window sums along the
-// row come from its prefix sums, and the rows of each output pixel's
-// window are kept summed as the window slides down. The sums are exact
-// integers, so the averages are those of summing every box in turn.
+// The run's averages written branch-free, so that it vectorises: a pixel
+// whose box is empty or whose centre is transparent is written back as it
+// was.
+template <int kBytes>
+__attribute__((always_inline)) inline void WriteBoxRun(const cBoxRun& run, const cPixelForm& pixelForm) {
+  // Local copies: stores through the pixel pointers could otherwise change
+  // them, for all the compiler knows.
+  const cBoxRun r = run;
+  const cPixelForm form = pixelForm;
+  const uint32_t *from0 = r.from[0], *from1 = r.from[1], *from2 = r.from[2], *from3 = r.from[3];
+  const uint32_t *to0 = r.to[0], *to1 = r.to[1], *to2 = r.to[2], *to3 = r.to[3];
+  for (size_t k = 0; k < r.count; ++k) {
+    const uint32_t n = to3[k] - from3[k];
+    const uint64_t reciprocal = r.reciprocals[n];
+    const cChannels average{static_cast<uint32_t>((to0[k] - from0[k]) * reciprocal >> 32),
+                            static_cast<uint32_t>((to1[k] - from1[k]) * reciprocal >> 32),
+                            static_cast<uint32_t>((to2[k] - from2[k]) * reciprocal >> 32)};
+    const uint32_t old = LoadPixel(r.out + k * kBytes, kBytes);
+    const bool left = n == 0 || (r.centres != nullptr && form.Transparent(LoadPixel(r.centres + k * kBytes, kBytes)));
+    StorePixel(r.out + k * kBytes, kBytes, left ? old : form.Pixel(average, old));
+  }
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void WriteBoxRun16(const cBoxRun& r,
+                                                                                        const cPixelForm& form) {
+  WriteBoxRun<2>(r, form);
+}
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void WriteBoxRun32(const cBoxRun& r,
+                                                                                        const cPixelForm& form) {
+  WriteBoxRun<4>(r, form);
+}
+
+// The box blur by running sums, exact integers all through, so that the
+// averages are those of summing every box in turn:
+// - each source row is read once into planes (three channels and whether
+//   the pixel takes part);
+// - each column keeps the sums of the rows of the current window, which
+//   slides down one row per output row (the row entering added, the row
+//   leaving, read again, taken away);
+// - along an output row, prefix sums of those column sums give each
+//   pixel's box.
+// SumT holds a prefix sum: 32 bits while 255 x the pixels summed fit.
+template <typename SumT>
 class cBoxBlur {
  public:
   cBoxBlur(const cArea& area, const cPixelForm& form, int64_t rx, int64_t ry)
-      : a_(area), form_(form), rx_(rx), ry_(ry) {
+      : a_(area), form_(form), rx_(rx), ry_(ry), averager_(LargestCount(rx, ry)) {
     firstColumn_ = a_.FirstColumn(), endColumn_ = a_.EndColumn();
     // Only rectangle columns and rows inside the source can take part.
     sumFirst_ = std::max<int64_t>({0, -a_.sx, firstColumn_ - rx});
-    sumEnd_ = std::min<int64_t>({a_.w, a_.src.m_lpSD->nWidth - a_.sx, endColumn_ - 1 + rx});
+    sumEnd_ = std::max(sumFirst_, std::min<int64_t>({a_.w, a_.src.m_lpSD->nWidth - a_.sx, endColumn_ - 1 + rx}));
     rowFirst_ = std::max<int64_t>(0, -a_.sy);
     rowEnd_ = std::min<int64_t>(a_.h, a_.src.m_lpSD->nHeight - a_.sy);
+  }
+
+  // The summed area's pixels: at most this many, 255 x them fit SumT.
+  static bool Fits(const cArea& area) {
+    const auto area64 = static_cast<uint64_t>(area.src.m_lpSD->nWidth) * static_cast<uint64_t>(area.src.m_lpSD->nHeight);
+    return area64 * 255 <= std::numeric_limits<SumT>::max();
   }
 
   void Run() {
     const int64_t first = a_.FirstRow(), end = a_.EndRow();
     if (first >= end || firstColumn_ >= endColumn_) return;
-    window_.assign(static_cast<size_t>(endColumn_ - firstColumn_), cSums{});
+    const auto columns = static_cast<size_t>(sumEnd_ - sumFirst_);
+    for (auto& plane : columnSums_) plane.assign(columns, 0);
+    for (auto& plane : row_) plane.resize(columns);
+    for (auto& plane : prefix_) plane.resize(columns + 1);
     // The rows above the first output row's last one, as far as any exist.
-    for (int64_t jj = std::max(first - ry_, rowFirst_); jj < std::min(first + ry_ - 1, rowEnd_); ++jj) AddRow(jj, true);
+    for (int64_t jj = std::max(first - ry_, rowFirst_); jj < std::min(first + ry_ - 1, rowEnd_); ++jj) AddRow(jj, 1);
     for (int64_t j = first; j < end; ++j) {
-      AddRow(j + ry_ - 1, true);
+      AddRow(j + ry_ - 1, 1);
       WriteRow(j);
-      AddRow(j - ry_, false);
+      AddRow(j - ry_, -1);
     }
   }
 
  private:
-  // Adds (or takes away) one source row's window sums to every output column.
-  void AddRow(int64_t jj, bool add) {
-    if (jj < rowFirst_ || jj >= rowEnd_ || sumFirst_ >= sumEnd_) return;
-    prefix_.assign(static_cast<size_t>(sumEnd_ - sumFirst_ + 1), cSums{});
-    for (int64_t i = sumFirst_; i < sumEnd_; ++i) {
-      cSums& next = prefix_[static_cast<size_t>(i - sumFirst_ + 1)];
-      next = prefix_[static_cast<size_t>(i - sumFirst_)];
-      const uint8_t* p = a_.Source(i, jj);
-      const uint32_t pixel = LoadPixel(p, form_.Bytes());
-      if (form_.SkipsTransparent() && form_.Transparent(pixel)) continue;
-      const cChannels c = form_.Channels(pixel);
-      next.v[0] += c[0], next.v[1] += c[1], next.v[2] += c[2], next.v[3] += 1;
+  static constexpr int kPlanes = 4;  // three channels and the count
+
+  // Source row jj over the summed columns into the row planes.
+  template <int kBytes>
+  void ReadRowOf(int64_t jj) {
+    const uint8_t* p = a_.Source(sumFirst_, jj);
+    uint16_t *c0 = row_[0].data(), *c1 = row_[1].data(), *c2 = row_[2].data(), *part = row_[3].data();
+    const cPixelForm form = form_;
+    for (size_t k = 0; k < row_[0].size(); ++k) {
+      const uint32_t pixel = LoadPixel(p + k * kBytes, kBytes);
+      const uint16_t takes = form.TakesPart(pixel) ? 0xFFFF : 0;
+      c0[k] = static_cast<uint16_t>(form.Channel(pixel, 0) & takes);
+      c1[k] = static_cast<uint16_t>(form.Channel(pixel, 1) & takes);
+      c2[k] = static_cast<uint16_t>(form.Channel(pixel, 2) & takes);
+      part[k] = takes & 1;
     }
-    for (int64_t i = firstColumn_; i < endColumn_; ++i) {
-      const int64_t from = std::clamp(i - rx_, sumFirst_, sumEnd_), to = std::clamp(i + rx_, sumFirst_, sumEnd_);
-      if (from >= to) continue;
-      cSums sum = prefix_[static_cast<size_t>(to - sumFirst_)];
-      sum.Subtract(prefix_[static_cast<size_t>(from - sumFirst_)]);
-      cSums& w = window_[static_cast<size_t>(i - firstColumn_)];
-      if (add)
-        w.Add(sum);
+  }
+
+  // Adds (sign 1) or takes away (-1) source row jj in the column sums.
+  void AddRow(int64_t jj, int sign) {
+    if (jj < rowFirst_ || jj >= rowEnd_ || sumFirst_ >= sumEnd_) return;
+    if (form_.Bytes() == 4)
+      ReadRowOf<4>(jj);
+    else
+      ReadRowOf<2>(jj);
+    for (int plane = 0; plane < kPlanes; ++plane) {
+      uint32_t* sums = columnSums_[plane].data();
+      const uint16_t* values = row_[plane].data();
+      const size_t n = row_[plane].size();
+      if (sign > 0)
+        for (size_t k = 0; k < n; ++k) sums[k] += values[k];
       else
-        w.Subtract(sum);
+        for (size_t k = 0; k < n; ++k) sums[k] -= values[k];
     }
   }
 
   void WriteRow(int64_t j) {
-    for (int64_t i = firstColumn_; i < endColumn_; ++i) {
-      const cSums& s = window_[static_cast<size_t>(i - firstColumn_)];
-      if (s.v[3] == 0) continue;
-      if (form_.SkipsTransparent()) {
-        const uint8_t* centre = a_.Source(i, j);
-        if (centre == nullptr || form_.Transparent(LoadPixel(centre, form_.Bytes()))) continue;
+    // The four planes' prefix sums run side by side.
+    SumT* prefix[kPlanes];
+    const uint32_t* sums[kPlanes];
+    for (int plane = 0; plane < kPlanes; ++plane) prefix[plane] = prefix_[plane].data(), sums[plane] = columnSums_[plane].data();
+    SumT running[kPlanes] = {};
+    const size_t n = columnSums_[0].size();
+    for (size_t k = 0; k < n; ++k) {
+      for (int plane = 0; plane < kPlanes; ++plane) {
+        prefix[plane][k] = running[plane];
+        running[plane] += sums[plane][k];
       }
-      divisor_.Set(s.v[3]);
-      const cChannels average{divisor_.Divide(s.v[0]), divisor_.Divide(s.v[1]), divisor_.Divide(s.v[2])};
-      uint8_t* out = a_.Destination(i, j);
-      StorePixel(out, form_.Bytes(), form_.Pixel(average, LoadPixel(out, form_.Bytes())));
     }
+    for (int plane = 0; plane < kPlanes; ++plane) prefix[plane][n] = running[plane];
+    if (form_.Bytes() == 4)
+      WritePixels<4>(j);
+    else
+      WritePixels<2>(j);
+  }
+
+  template <int kBytes>
+  void WritePixels(int64_t j) {
+    // Local copies: stores through the pixel pointers could otherwise
+    // change them, for all the compiler knows.
+    const cPixelForm form = form_;
+    const int64_t rx = rx_, sumFirst = sumFirst_, sumEnd = sumEnd_;
+    // In mode 1 a transparent centre pixel, or one beyond the source, is
+    // not written.
+    const uint8_t* centres = form.SkipsTransparent() && j >= rowFirst_ && j < rowEnd_ ? a_.Source(sumFirst, j) : nullptr;
+    // Boxes that no edge of the summed columns cuts go to the run kernel.
+    int64_t runFirst = std::max(firstColumn_, sumFirst + rx), runEnd = std::min(endColumn_, sumEnd - rx);
+    const uint64_t* reciprocals = averager_.Reciprocals(LargestCount(rx_, ry_));
+    if (!std::is_same_v<SumT, uint32_t> || reciprocals == nullptr || (form.SkipsTransparent() && centres == nullptr))
+      runFirst = runEnd = endColumn_;
+    auto one = [&](int64_t i) {
+      const auto from = static_cast<size_t>(std::clamp(i - rx, sumFirst, sumEnd) - sumFirst);
+      const auto to = static_cast<size_t>(std::clamp(i + rx, sumFirst, sumEnd) - sumFirst);
+      const SumT count = prefix_[3][to] - prefix_[3][from];
+      if (count == 0) return;
+      if (form.SkipsTransparent() && (centres == nullptr || i < sumFirst || i >= sumEnd ||
+                                      form.Transparent(LoadPixel(centres + (i - sumFirst) * kBytes, kBytes))))
+        return;
+      const cChannels average = averager_.Averages(count, prefix_[0][to] - prefix_[0][from],
+                                                   prefix_[1][to] - prefix_[1][from], prefix_[2][to] - prefix_[2][from]);
+      uint8_t* out = a_.Destination(i, j);
+      StorePixel(out, kBytes, form.Pixel(average, LoadPixel(out, kBytes)));
+    };
+    for (int64_t i = firstColumn_; i < std::min(runFirst, endColumn_); ++i) one(i);
+    if (runFirst < runEnd) {
+      if constexpr (std::is_same_v<SumT, uint32_t>) {
+        cBoxRun run{a_.Destination(runFirst, j), {}, {}, nullptr, static_cast<size_t>(runEnd - runFirst), reciprocals};
+        for (int plane = 0; plane < kPlanes; ++plane) {
+          run.from[plane] = prefix_[plane].data() + (runFirst - rx - sumFirst);
+          run.to[plane] = prefix_[plane].data() + (runFirst + rx - sumFirst);
+        }
+        if (form.SkipsTransparent()) run.centres = centres + (runFirst - sumFirst) * kBytes;
+        if constexpr (kBytes == 4)
+          WriteBoxRun32(run, form);
+        else
+          WriteBoxRun16(run, form);
+      }
+    }
+    for (int64_t i = std::max(runEnd, runFirst); i < endColumn_; ++i) one(i);
+  }
+
+  // The most pixels a box can hold.
+  static uint64_t LargestCount(int64_t rx, int64_t ry) {
+    const auto side = [](int64_t r) { return static_cast<uint64_t>(std::min<int64_t>(r, INT32_MAX)) * 2; };
+    return side(rx) * side(ry);
   }
 
   const cArea& a_;
   const cPixelForm& form_;
   int64_t rx_, ry_;
   int64_t firstColumn_, endColumn_, sumFirst_, sumEnd_, rowFirst_, rowEnd_;
-  std::vector<cSums> window_, prefix_;
-  cDivisor divisor_;
+  std::vector<uint16_t> row_[kPlanes];
+  std::vector<uint32_t> columnSums_[kPlanes];  // at most 255 x the rows of a surface
+  std::vector<SumT> prefix_[kPlanes];
+  cAverager averager_;
 };
 
 // ---- mosaic ----
@@ -293,7 +456,11 @@ bool DDBlur(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, 
   if (lpDTCon == nullptr && DDColorBits == 8) ECLogPrintf("%s", "8ビットぼかしは不可能！");
   if (DirectColour()) {
     const cPixelForm form(nMode, dst.m_lpSD);
-    cBoxBlur(cArea{dst, src, x, y, w, h, sx, sy}, form, rx, ry).Run();
+    const cArea area{dst, src, x, y, w, h, sx, sy};
+    if (cBoxBlur<uint32_t>::Fits(area))
+      cBoxBlur<uint32_t>(area, form, rx, ry).Run();
+    else
+      cBoxBlur<uint64_t>(area, form, rx, ry).Run();
   }
   src.Unlock();
   return true;
