@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "draw/dd_backend.h"
 #include "draw/dd_batch.h"
 #include "draw/dd_blit.h"
+#include "draw/dd_lens_local.h"
 #include "draw/dd_pixel_local.h"
 #include "draw/dd_state.h"
 #include "support/double_to_int.h"
@@ -76,43 +78,40 @@ struct cPixels {
   int64_t width, height;
 };
 
-// How a source pixel reaches the destination, per back end and depth: false
-// when it is not copied.
-using cCopyRule = bool (*)(uint8_t* out, const uint8_t* in, int bytes, int32_t trans);
+// How a source pixel reaches the destination, per back end and depth.
+enum class eLensRule { kNone, kTexel16, kTexel16ToBack, kOpaqueTexel32, kUnkeyed8, kUnkeyed16, kUnkeyed32 };
 
-bool CopyTexel16(uint8_t* out, const uint8_t* in, int, int32_t trans) {
-  const uint32_t texel = LoadPixel(in, 2);
-  if (trans == 1 && DDIsTransparentTexel(texel, 16)) return false;
-  StorePixel(out, 2, texel);
-  return true;
-}
-bool CopyTexel16ToBack(uint8_t* out, const uint8_t* in, int, int32_t trans) {
-  const uint32_t texel = LoadPixel(in, 2);
-  if (trans == 1 && DDIsTransparentTexel(texel, 16)) return false;
-  StorePixel(out, 2, DDTextureToBackPixel(texel));
-  return true;
-}
-bool CopyOpaqueTexel32(uint8_t* out, const uint8_t* in, int, int32_t) {
-  const uint32_t texel = LoadPixel(in, 4);
-  if (DDIsTransparentTexel(texel, 32)) return false;
-  StorePixel(out, 4, texel);
-  return true;
-}
-bool CopyUnkeyed(uint8_t* out, const uint8_t* in, int bytes, int32_t) {
-  const uint32_t pixel = LoadPixel(in, bytes);
-  if (cColorKey(bytes)(pixel)) return false;
-  StorePixel(out, bytes, pixel);
-  return true;
-}
-
-// The lens's rule for the current back end and depth; null where nothing is
-// written.
-cCopyRule LensRule(const DDSURFACEDATA* dst) {
+eLensRule LensRule(const DDSURFACEDATA* dst) {
   if (lpDTCon != nullptr) {
-    if (DDColorBits == 16) return DDIsFullBackBuffer(dst) ? CopyTexel16ToBack : CopyTexel16;
-    return DDColorBits == 32 ? CopyOpaqueTexel32 : nullptr;
+    if (DDColorBits == 16) return DDIsFullBackBuffer(dst) ? eLensRule::kTexel16ToBack : eLensRule::kTexel16;
+    return DDColorBits == 32 ? eLensRule::kOpaqueTexel32 : eLensRule::kNone;
   }
-  return DDColorBits == 8 || DDColorBits == 16 || DDColorBits == 32 ? CopyUnkeyed : nullptr;
+  switch (DDColorBits) {
+    case 8: return eLensRule::kUnkeyed8;
+    case 16: return eLensRule::kUnkeyed16;
+    case 32: return eLensRule::kUnkeyed32;
+    default: return eLensRule::kNone;
+  }
+}
+
+// Copies a source pixel by the rule; false when it is not copied. Direct3D
+// 16 bits: with trans 1 only texels with a bit of 0xA000; 32 bits: texels
+// of alpha above 0; DirectDraw: pixels other than the colour key.
+template <eLensRule kRule>
+bool CopyByRule(uint8_t* out, const uint8_t* in, int32_t trans, const cColorKey& isKey) {
+  constexpr int kBytes = kRule == eLensRule::kUnkeyed8 ? 1 : kRule == eLensRule::kOpaqueTexel32 || kRule == eLensRule::kUnkeyed32 ? 4 : 2;
+  const uint32_t pixel = LoadPixel(in, kBytes);
+  if constexpr (kRule == eLensRule::kTexel16 || kRule == eLensRule::kTexel16ToBack) {
+    if (trans == 1 && DDIsTransparentTexel(pixel, 16)) return false;
+    StorePixel(out, 2, kRule == eLensRule::kTexel16ToBack ? DDTextureToBackPixel(pixel) : pixel);
+    return true;
+  } else if constexpr (kRule == eLensRule::kOpaqueTexel32) {
+    if (DDIsTransparentTexel(pixel, 32)) return false;
+  } else {
+    if (isKey(pixel)) return false;
+  }
+  StorePixel(out, kBytes, pixel);
+  return true;
 }
 
 struct cLens {
@@ -121,35 +120,52 @@ struct cLens {
   int32_t trans;
   bool clear;
 
-  // The source offset along one axis of a point at squared distance d2:
-  // the offset scaled by depth / z, rounded as trunc(v + 0.5).
-  int64_t SourceOffset(int64_t offset, double z) const {
-    return z != 0 ? DoubleToInt(static_cast<double>(offset * depth) / z + 0.5) : offset;
-  }
-
-  void Draw(const cPixels& dst, const cPixels& src, cCopyRule copy) const {
+  template <eLensRule kRule>
+  void Draw(const cPixels& dst, const cPixels& src) const {
     const int64_t r2 = radius * radius;
+    const cColorKey isKey(src.bytes);
+    thread_local std::vector<int32_t> a, b;
     // Only rows and columns of the destination are visited.
     const int64_t firstRow = std::max(-radius, -cy), lastRow = std::min(radius, dst.height - 1 - cy);
     const int64_t firstColumn = std::max(-radius, -cx), lastColumn = std::min(radius, dst.width - 1 - cx);
     for (int64_t j = firstRow; j <= lastRow; ++j) {
-      // Without clearing, only the circle's own part of the row matters.
-      const int64_t reach = clear ? radius : SqrtTruncated(static_cast<double>(r2 - j * j));
+      // The circle's own part of the row; with clearing the rest of the
+      // lens square is cleared.
+      const int64_t reach = SqrtTruncated(static_cast<double>(r2 - j * j));
       const int64_t from = std::max(firstColumn, -reach), to = std::min(lastColumn, reach);
-      for (int64_t i = clear ? firstColumn : from; i <= (clear ? lastColumn : to); ++i) {
-        uint8_t* out = dst.At(cx + i, cy + j);
-        if (!DrawPoint(out, src, i, j, r2, copy) && clear) StorePixel(out, dst.bytes, 0);
+      uint8_t* row = dst.At(cx, cy + j);
+      auto clearRange = [&](int64_t i0, int64_t i1) {
+        for (int64_t i = i0; i < i1; ++i) StorePixel(row + i * dst.bytes, dst.bytes, 0);
+      };
+      if (clear) clearRange(firstColumn, std::min(from, lastColumn + 1));
+      if (from <= to) {
+        const auto n = static_cast<size_t>(to - from + 1);
+        a.resize(n), b.resize(n);
+        DDLensOffsets(from, n, j, depth, heightSquared, a.data(), b.data());
+        for (size_t k = 0; k < n; ++k) {
+          uint8_t* out = row + (from + static_cast<int64_t>(k)) * dst.bytes;
+          const int64_t u = scx + a[k], v = scy + b[k];
+          // The square root above can put a point on the rim a hair inside:
+          // the exact test decides.
+          const int64_t i = from + static_cast<int64_t>(k);
+          const bool copied = i * i + j * j <= r2 && src.Inside(u, v) && CopyByRule<kRule>(out, src.At(u, v), trans, isKey);
+          if (!copied && clear) StorePixel(out, dst.bytes, 0);
+        }
       }
+      if (clear) clearRange(std::max(to + 1, firstColumn), lastColumn + 1);
     }
   }
 
-  bool DrawPoint(uint8_t* out, const cPixels& src, int64_t i, int64_t j, int64_t r2, cCopyRule copy) const {
-    const int64_t d2 = i * i + j * j;
-    if (d2 > r2) return false;
-    const double z = std::sqrt(heightSquared - static_cast<double>(d2));
-    const int64_t u = scx + SourceOffset(i, z), v = scy + SourceOffset(j, z);
-    if (!src.Inside(u, v)) return false;
-    return copy(out, src.At(u, v), src.bytes, trans);
+  void Draw(const cPixels& dst, const cPixels& src, eLensRule rule) const {
+    switch (rule) {
+      case eLensRule::kTexel16: Draw<eLensRule::kTexel16>(dst, src); return;
+      case eLensRule::kTexel16ToBack: Draw<eLensRule::kTexel16ToBack>(dst, src); return;
+      case eLensRule::kOpaqueTexel32: Draw<eLensRule::kOpaqueTexel32>(dst, src); return;
+      case eLensRule::kUnkeyed8: Draw<eLensRule::kUnkeyed8>(dst, src); return;
+      case eLensRule::kUnkeyed16: Draw<eLensRule::kUnkeyed16>(dst, src); return;
+      case eLensRule::kUnkeyed32: Draw<eLensRule::kUnkeyed32>(dst, src); return;
+      case eLensRule::kNone: return;
+    }
   }
 };
 
@@ -362,12 +378,10 @@ bool DDLens(DDSURFACEDATA* lpDstSD, int32_t cx, int32_t cy, int32_t nRadius, int
   }
   cSurfaceLock dst, src;
   if (!dst.Lock(lpDstSD) || !src.Lock(lpSrcSD)) return false;
-  if (const cCopyRule rule = LensRule(dst.m_lpSD)) {
-    const bool clear = bClear != 0 && lpDTCon != nullptr && DDColorBits == 32;
-    const cLens lens{cx, cy, nRadius, nDepth, scx, scy, static_cast<double>(sphere) * static_cast<double>(sphere),
-                     bTrans, clear};
-    lens.Draw(cPixels(dst), cPixels(src), rule);
-  }
+  const bool clear = bClear != 0 && lpDTCon != nullptr && DDColorBits == 32;
+  const cLens lens{cx, cy, nRadius, nDepth, scx, scy, static_cast<double>(sphere) * static_cast<double>(sphere),
+                   bTrans, clear};
+  lens.Draw(cPixels(dst), cPixels(src), LensRule(dst.m_lpSD));
   src.Unlock();
   return true;
 }

@@ -51,8 +51,6 @@ bool IsTopLeft(const cFixedPoint& a, const cFixedPoint& b) {
   return (dy == 0 && dx > 0) || dy < 0;
 }
 
-bool Covers(int64_t edge, bool topLeft) { return edge > 0 || (edge == 0 && topLeft); }
-
 // floor(v) for |v| < 2^62, without a call into the maths library.
 int64_t FloorToInt(double v) {
   const auto t = static_cast<int64_t>(v);
@@ -229,56 +227,6 @@ uint32_t InterpolateColor(const cTLVertex& a, const cTLVertex& b, const cTLVerte
     out |= static_cast<uint32_t>(std::clamp(std::floor(v + 0.5), 0.0, 255.0)) << shift;
   }
   return out;
-}
-
-void DrawTriangle(cPixelBuffer& target, const cTexelFetch& texels, const cPixelPipeline& pipeline,
-                  const cRasterState& state, const cTLVertex* a, const cTLVertex* b, const cTLVertex* c) {
-  cFixedPoint pa, pb, pc;
-  if (!Snap(*a, pa) || !Snap(*b, pb) || !Snap(*c, pc)) return;
-  int64_t area = Orient(pa, pb, pc);
-  if (area == 0) return;
-  // With y pointing down, a positive orientation is clockwise on screen.
-  if ((state.cullMode == D3DCULL_CCW && area < 0) || (state.cullMode == D3DCULL_CW && area > 0)) return;
-  if (area < 0) {
-    std::swap(b, c);
-    std::swap(pb, pc);
-    area = -area;
-  }
-  const int64_t minX = std::max<int64_t>(CeilDiv256(std::min({pa.x, pb.x, pc.x})), 0);
-  const int64_t maxX = std::min<int64_t>(std::max({pa.x, pb.x, pc.x}) >> 8, target.Width() - 1);
-  const int64_t minY = std::max<int64_t>(CeilDiv256(std::min({pa.y, pb.y, pc.y})), 0);
-  const int64_t maxY = std::min<int64_t>(std::max({pa.y, pb.y, pc.y}) >> 8, target.Height() - 1);
-  const bool topLeftA = IsTopLeft(pb, pc), topLeftB = IsTopLeft(pc, pa), topLeftC = IsTopLeft(pa, pb);
-  const double invArea = 1.0 / static_cast<double>(area);
-  const int bytes = pipeline.Bytes();
-  for (int64_t py = minY; py <= maxY; ++py) {
-    for (int64_t px = minX; px <= maxX; ++px) {
-      const cFixedPoint p{px * 256, py * 256};
-      const int64_t ea = Orient(pb, pc, p), eb = Orient(pc, pa, p), ec = Orient(pa, pb, p);
-      if (!Covers(ea, topLeftA) || !Covers(eb, topLeftB) || !Covers(ec, topLeftC)) continue;
-      const double wa = static_cast<double>(ea) * invArea, wb = static_cast<double>(eb) * invArea,
-                   wc = static_cast<double>(ec) * invArea;
-      const double u = wa * a->u + wb * b->u + wc * c->u, v = wa * a->v + wb * b->v + wc * c->v;
-      const int ty = TexelIndex(v * texels.Height(), texels.Height());
-      const uint32_t texel = texels.At(texels.Row(ty), TexelIndex(u * texels.Width(), texels.Width()));
-      const uint32_t diffuse = InterpolateColor(*a, *b, *c, wa, wb, wc);
-      pipeline.Write(target.Row(static_cast<int>(py)) + px * bytes, pipeline.Shade(texel, diffuse));
-    }
-  }
-}
-
-// The strip's triangles, odd ones with their first two vertices swapped so
-// that every triangle keeps the strip's winding.
-void DrawStripTriangles(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterState& state,
-                        const cTLVertex* v, int count) {
-  const cTexelFetch texels(texture);
-  const cPixelPipeline pipeline(state, target.Format());
-  for (int i = 0; i + 2 < count; ++i) {
-    if (i % 2 == 0)
-      DrawTriangle(target, texels, pipeline, state, &v[i], &v[i + 1], &v[i + 2]);
-    else
-      DrawTriangle(target, texels, pipeline, state, &v[i + 1], &v[i], &v[i + 2]);
-  }
 }
 
 // A strip of four vertices left-top, left-bottom, right-top, right-bottom
@@ -625,6 +573,130 @@ void DrawColourRect(cPixelBuffer& target, const cPixelPipeline& pipeline, uint32
   for (int64_t y = span.top; y < span.bottom; ++y) {
     uint8_t* out = target.Row(static_cast<int>(y)) + span.left * bytes;
     for (int64_t x = span.left; x < span.right; ++x, out += bytes) pipeline.Write(out, color);
+  }
+}
+
+// ---- triangles ----
+
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t FloorDivide(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return a % b != 0 && a < 0 ? q - 1 : q;
+}
+int64_t CeilDivide(int64_t a, int64_t b) { return -FloorDivide(-a, b); }
+
+// One edge of a triangle along a row: its edge function at the row's first
+// pixel, its change per pixel to the right, and the least value that
+// covers a pixel (0 on a top or left edge, else 1), all exact integers.
+struct cEdgeWalk {
+  int64_t value, step, least;
+
+  // Narrows [first, last] (pixels right of the row's first) to those this
+  // edge covers.
+  void Narrow(int64_t& first, int64_t& last) const {
+    if (step > 0)
+      first = std::max(first, CeilDivide(least - value, step));
+    else if (step < 0)
+      last = std::min(last, FloorDivide(value - least, -step));
+    else if (value < least)
+      last = first - 1;
+  }
+};
+
+// The kernel a triangle's rows of texels can take: only when every vertex
+// has the one colour the stage scales the texels by.
+cTexelRowJob TriangleRowJob(const cPixelBuffer& target, const cPixelBuffer* texture, const cPixelPipeline& pipeline,
+                            const cTLVertex& a, const cTLVertex& b, const cTLVertex& c) {
+  uint32_t scale;
+  if (texture == nullptr || a.diffuse != b.diffuse || a.diffuse != c.diffuse || !pipeline.PlainBlend() ||
+      !pipeline.ReadsTexture() || !pipeline.TexelScale(a.diffuse, scale))
+    return cTexelRowJob{};
+  return TexelRowJob(texture->Format(), target.Format(), pipeline.BlendOn(), scale);
+}
+
+// Pixels whose centres lie inside the triangle, row by row: each row's
+// covered span is solved from the three edge functions, and along it the
+// edge functions (hence the barycentric weights) advance by exact steps.
+// Texels of a span go to a row kernel when the triangle has one; otherwise
+// each pixel is shaded and written.
+void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexelFetch& texels,
+                  const cPixelPipeline& pipeline, const cRasterState& state, const cTLVertex* a, const cTLVertex* b,
+                  const cTLVertex* c) {
+  cFixedPoint pa, pb, pc;
+  if (!Snap(*a, pa) || !Snap(*b, pb) || !Snap(*c, pc)) return;
+  int64_t area = Orient(pa, pb, pc);
+  if (area == 0) return;
+  // With y pointing down, a positive orientation is clockwise on screen.
+  if ((state.cullMode == D3DCULL_CCW && area < 0) || (state.cullMode == D3DCULL_CW && area > 0)) return;
+  if (area < 0) {
+    std::swap(b, c);
+    std::swap(pb, pc);
+    area = -area;
+  }
+  const int64_t minX = std::max<int64_t>(CeilDiv256(std::min({pa.x, pb.x, pc.x})), 0);
+  const int64_t maxX = std::min<int64_t>(std::max({pa.x, pb.x, pc.x}) >> 8, target.Width() - 1);
+  const int64_t minY = std::max<int64_t>(CeilDiv256(std::min({pa.y, pb.y, pc.y})), 0);
+  const int64_t maxY = std::min<int64_t>(std::max({pa.y, pb.y, pc.y}) >> 8, target.Height() - 1);
+  if (minX > maxX) return;
+  // Edge i lies opposite vertex i: its function weighs that vertex.
+  const cFixedPoint* from[3] = {&pb, &pc, &pa};
+  const cFixedPoint* to[3] = {&pc, &pa, &pb};
+  const double invArea = 1.0 / static_cast<double>(area);
+  const int bytes = pipeline.Bytes();
+  const bool oneColour = a->diffuse == b->diffuse && a->diffuse == c->diffuse;
+  thread_local cTexelRowJob job;
+  job = TriangleRowJob(target, texture, pipeline, *a, *b, *c);
+  const int texelBytes = texture != nullptr ? texture->BytesPerPixel() : 4;
+  thread_local std::vector<uint8_t> texelRow;
+  // Local copies: stores through pixel pointers could otherwise change the
+  // vertices, for all the compiler knows.
+  const double ua = a->u, ub = b->u, uc = c->u, va = a->v, vb = b->v, vc = c->v;
+  const int texelWidth = texels.Width(), texelHeight = texels.Height();
+  for (int64_t py = minY; py <= maxY; ++py) {
+    const cFixedPoint rowStart{minX * 256, py * 256};
+    cEdgeWalk edges[3];
+    int64_t first = 0, last = maxX - minX;
+    for (int e = 0; e < 3; ++e) {
+      edges[e] = {Orient(*from[e], *to[e], rowStart), -(to[e]->y - from[e]->y) * 256, IsTopLeft(*from[e], *to[e]) ? 0 : 1};
+      edges[e].Narrow(first, last);
+    }
+    if (first > last) continue;
+    int64_t ea = edges[0].value + edges[0].step * first, eb = edges[1].value + edges[1].step * first,
+            ec = edges[2].value + edges[2].step * first;
+    uint8_t* out = target.Row(static_cast<int>(py)) + (minX + first) * bytes;
+    const auto count = static_cast<size_t>(last - first + 1);
+    if (job.kind != eTexelRow::PerPixel) texelRow.resize(count * static_cast<size_t>(texelBytes));
+    for (size_t k = 0; k < count; ++k, ea += edges[0].step, eb += edges[1].step, ec += edges[2].step) {
+      const double wa = static_cast<double>(ea) * invArea, wb = static_cast<double>(eb) * invArea,
+                   wc = static_cast<double>(ec) * invArea;
+      const double u = wa * ua + wb * ub + wc * uc, v = wa * va + wb * vb + wc * vc;
+      const uint8_t* texelRowStart = texels.Row(TexelIndex(v * texelHeight, texelHeight));
+      const int tx = TexelIndex(u * texelWidth, texelWidth);
+      if (job.kind != eTexelRow::PerPixel) {
+        StorePixel(&texelRow[k * static_cast<size_t>(texelBytes)], texelBytes,
+                   LoadPixel(texelRowStart + tx * texelBytes, texelBytes));
+        continue;
+      }
+      // One colour interpolates to itself: the weights sum to 1.
+      const uint32_t diffuse = oneColour ? a->diffuse : InterpolateColor(*a, *b, *c, wa, wb, wc);
+      pipeline.Write(out + k * static_cast<size_t>(bytes), pipeline.Shade(texels.At(texelRowStart, tx), diffuse));
+    }
+    if (job.kind != eTexelRow::PerPixel)
+      DrawTexelRows(job, cRows{out, target.Pitch(), texelRow.data(), 0, count, 1}, pipeline);
+  }
+}
+
+// The strip's triangles, odd ones with their first two vertices swapped so
+// that every triangle keeps the strip's winding.
+void DrawStripTriangles(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterState& state,
+                        const cTLVertex* v, int count) {
+  const cTexelFetch texels(texture);
+  const cPixelPipeline pipeline(state, target.Format());
+  for (int i = 0; i + 2 < count; ++i) {
+    if (i % 2 == 0)
+      DrawTriangle(target, texture, texels, pipeline, state, &v[i], &v[i + 1], &v[i + 2]);
+    else
+      DrawTriangle(target, texture, texels, pipeline, state, &v[i + 1], &v[i], &v[i + 2]);
   }
 }
 
