@@ -617,11 +617,11 @@ cTexelRowJob TriangleRowJob(const cPixelBuffer& target, const cPixelBuffer* text
 // Pixels whose centres lie inside the triangle, row by row: each row's
 // covered span is solved from the three edge functions, and along it the
 // edge functions (hence the barycentric weights) advance by exact steps.
-// Texels of a span go to a row kernel when the triangle has one; otherwise
-// each pixel is shaded and written.
+// Texels of a span go to a row kernel when the triangle has one and
+// rowKernels allows it; otherwise each pixel is shaded and written.
 void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexelFetch& texels,
-                  const cPixelPipeline& pipeline, const cRasterState& state, const cTLVertex* a, const cTLVertex* b,
-                  const cTLVertex* c) {
+                  const cPixelPipeline& pipeline, const cRasterState& state, bool rowKernels, const cTLVertex* a,
+                  const cTLVertex* b, const cTLVertex* c) {
   cFixedPoint pa, pb, pc;
   if (!Snap(*a, pa) || !Snap(*b, pb) || !Snap(*c, pc)) return;
   int64_t area = Orient(pa, pb, pc);
@@ -645,7 +645,7 @@ void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexe
   const int bytes = pipeline.Bytes();
   const bool oneColour = a->diffuse == b->diffuse && a->diffuse == c->diffuse;
   thread_local cTexelRowJob job;
-  job = TriangleRowJob(target, texture, pipeline, *a, *b, *c);
+  job = rowKernels ? TriangleRowJob(target, texture, pipeline, *a, *b, *c) : cTexelRowJob{};
   const int texelBytes = texture != nullptr ? texture->BytesPerPixel() : 4;
   thread_local std::vector<uint8_t> texelRow;
   // Local copies: stores through pixel pointers could otherwise change the
@@ -689,14 +689,14 @@ void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexe
 // The strip's triangles, odd ones with their first two vertices swapped so
 // that every triangle keeps the strip's winding.
 void DrawStripTriangles(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterState& state,
-                        const cTLVertex* v, int count) {
+                        const cTLVertex* v, int count, bool rowKernels) {
   const cTexelFetch texels(texture);
   const cPixelPipeline pipeline(state, target.Format());
   for (int i = 0; i + 2 < count; ++i) {
     if (i % 2 == 0)
-      DrawTriangle(target, texture, texels, pipeline, state, &v[i], &v[i + 1], &v[i + 2]);
+      DrawTriangle(target, texture, texels, pipeline, state, rowKernels, &v[i], &v[i + 1], &v[i + 2]);
     else
-      DrawTriangle(target, texture, texels, pipeline, state, &v[i + 1], &v[i], &v[i + 2]);
+      DrawTriangle(target, texture, texels, pipeline, state, rowKernels, &v[i + 1], &v[i], &v[i + 2]);
   }
 }
 
@@ -754,12 +754,12 @@ void DrawTriangleStrip(cPixelBuffer& target, const cPixelBuffer* texture, const 
       return;
     }
   }
-  DrawStripTriangles(target, texture, state, vertices, vertexCount);
+  DrawStripTriangles(target, texture, state, vertices, vertexCount, true);
 }
 
 void DrawTriangleStripGeneral(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterState& state,
                               const cTLVertex* vertices, int vertexCount) {
-  DrawStripTriangles(target, texture, state, vertices, vertexCount);
+  DrawStripTriangles(target, texture, state, vertices, vertexCount, false);
 }
 
 void ClearRect(cPixelBuffer& target, const RECT& rect, D3DCOLOR color) {
