@@ -28,15 +28,11 @@ BENCHMARK(MemcpyOfTheSameBytes)->ArgNames({"size", "bits"})->ArgsProduct({{32, 6
 
 // DDBlt of a keyed picture with transparency onto the back buffer.
 void KeyedBlit(benchmark::State& state) {
-  const bool d3d = state.range(0) != 0;
-  const int size = static_cast<int>(state.range(1)), bits = static_cast<int>(state.range(2));
-  const cLibrary library(state, d3d, bits);
-  if (!library.Ok()) return;
-  const int w = Width(size), h = Height(size);
-  DDSURFACEDATA picture;
-  if (!LoadKeyedPicture(state, picture, w, h, bits)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(DDBlt(&BackBuffer, 0, 0, w, h, &picture, 0, 0, 1));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * (bits / 8));
+  const int size = static_cast<int>(state.range(1)), w = Width(size), h = Height(size);
+  DrawKeyedPicture(state, state.range(0) != 0, static_cast<int>(state.range(2)), w, h, DTMEMORYTYPE_VIDEO_RT,
+                   [&](DDSURFACEDATA& picture) {
+                     benchmark::DoNotOptimize(DDBlt(&BackBuffer, 0, 0, w, h, &picture, 0, 0, 1));
+                   });
 }
 BENCHMARK(KeyedBlit)
     ->ArgNames({"Direct3D", "size", "bits"})

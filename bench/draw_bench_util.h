@@ -73,6 +73,19 @@ inline bool LoadKeyedPicture(benchmark::State& state, DDSURFACEDATA& picture, in
   return false;
 }
 
+// The benchmark loop of draw(picture), with the library started on one back
+// end and a keyed picture of w x h loaded into nMemType; counts the bytes of
+// w x h pixels at the depth, as a blit of the picture moves.
+template <typename Draw>
+void DrawKeyedPicture(benchmark::State& state, bool d3d, int bits, int w, int h, int32_t nMemType, Draw draw) {
+  const cLibrary library(state, d3d, bits);
+  if (!library.Ok()) return;
+  DDSURFACEDATA picture;
+  if (!LoadKeyedPicture(state, picture, w, h, bits, nMemType)) return;
+  for (auto _ : state) draw(picture);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * (bits / 8));
+}
+
 // memcpy of the rows of a width x height picture, each row to its place in
 // a screen-wide destination: the bytes a blit of that picture moves.
 inline void CopyRowsOfTheSameBytes(benchmark::State& state, int width, int height, int bytesPerPixel) {

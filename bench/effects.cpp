@@ -83,15 +83,11 @@ BENCHMARK(DirectColourFade)->ArgName("bits")->Arg(16)->Arg(32);
 // DDHalfBlt of a keyed picture onto the back buffer: one quad on Direct3D,
 // the averaging loop on DirectDraw.
 void HalfBlit(benchmark::State& state) {
-  const bool d3d = state.range(0) != 0;
-  const int size = static_cast<int>(state.range(1)), bits = static_cast<int>(state.range(2));
-  const cLibrary library(state, d3d, bits);
-  if (!library.Ok()) return;
-  const int w = Width(size), h = Height(size);
-  DDSURFACEDATA picture;
-  if (!LoadKeyedPicture(state, picture, w, h, bits)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(DDHalfBlt(&BackBuffer, 0, 0, w, h, &picture, 0, 0, 1, BlendTable));
-  SetBytes(state, w, h, bits);
+  const int size = static_cast<int>(state.range(1)), w = Width(size), h = Height(size);
+  DrawKeyedPicture(state, state.range(0) != 0, static_cast<int>(state.range(2)), w, h, DTMEMORYTYPE_VIDEO_RT,
+                   [&](DDSURFACEDATA& picture) {
+                     benchmark::DoNotOptimize(DDHalfBlt(&BackBuffer, 0, 0, w, h, &picture, 0, 0, 1, BlendTable));
+                   });
 }
 BENCHMARK(HalfBlit)->ArgNames({"Direct3D", "size", "bits"})->ArgsProduct({{1, 0}, {64, 640}, {16, 32}});
 
@@ -100,27 +96,18 @@ BENCHMARK(HalfBlit)->ArgNames({"Direct3D", "size", "bits"})->ArgsProduct({{1, 0}
 // From a system-memory picture onto the back buffer, as the screen effect
 // and the character effects draw them.
 void Blur(benchmark::State& state) {
-  const bool d3d = state.range(0) != 0;
   const int size = static_cast<int>(state.range(1)), radius = static_cast<int>(state.range(2));
-  const cLibrary library(state, d3d, 32);
-  if (!library.Ok()) return;
   const int w = Width(size), h = Height(size);
-  DDSURFACEDATA picture;
-  if (!LoadKeyedPicture(state, picture, w, h, 32, DTMEMORYTYPE_SYSTEM)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(DDBlur(&BackBuffer, 0, 0, w, h, radius, radius, &picture, 0, 0, 1));
-  SetBytes(state, w, h, 32);
+  DrawKeyedPicture(state, state.range(0) != 0, 32, w, h, DTMEMORYTYPE_SYSTEM, [&](DDSURFACEDATA& picture) {
+    benchmark::DoNotOptimize(DDBlur(&BackBuffer, 0, 0, w, h, radius, radius, &picture, 0, 0, 1));
+  });
 }
 BENCHMARK(Blur)->ArgNames({"Direct3D", "size", "radius"})->ArgsProduct({{1, 0}, {64, 640}, {1, 4}});
 
 void Mosaic(benchmark::State& state) {
-  const bool d3d = state.range(0) != 0;
-  const cLibrary library(state, d3d, 32);
-  if (!library.Ok()) return;
-  DDSURFACEDATA picture;
-  if (!LoadKeyedPicture(state, picture, kScreenW, kScreenH, 32, DTMEMORYTYPE_SYSTEM)) return;
-  for (auto _ : state)
+  DrawKeyedPicture(state, state.range(0) != 0, 32, kScreenW, kScreenH, DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
     benchmark::DoNotOptimize(DDMosaic(&BackBuffer, 0, 0, kScreenW, kScreenH, 8, &picture, 0, 0, 0));
-  SetBytes(state, kScreenW, kScreenH, 32);
+  });
 }
 BENCHMARK(Mosaic)->ArgName("Direct3D")->Arg(1)->Arg(0);
 
@@ -129,17 +116,12 @@ BENCHMARK(Mosaic)->ArgName("Direct3D")->Arg(1)->Arg(0);
 // The whole screen turned by 30 degrees: per pixel from a system-memory
 // picture (and always on DirectDraw), or one quad from a render target.
 void Rotate(benchmark::State& state) {
-  const bool d3d = state.range(0) != 0, quad = state.range(1) != 0;
-  const int bits = static_cast<int>(state.range(2));
-  const cLibrary library(state, d3d, bits);
-  if (!library.Ok()) return;
-  DDSURFACEDATA picture;
-  if (!LoadKeyedPicture(state, picture, kScreenW, kScreenH, bits, quad ? DTMEMORYTYPE_VIDEO_RT : DTMEMORYTYPE_SYSTEM))
-    return;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(DDRotate(&BackBuffer, kScreenW / 2, kScreenH / 2, kScreenW, kScreenH, kScreenW / 2,
-                                      kScreenH / 2, 30, &picture, 0, 0, 1));
-  SetBytes(state, kScreenW, kScreenH, bits);
+  const bool quad = state.range(1) != 0;
+  DrawKeyedPicture(state, state.range(0) != 0, static_cast<int>(state.range(2)), kScreenW, kScreenH,
+                   quad ? DTMEMORYTYPE_VIDEO_RT : DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
+                     benchmark::DoNotOptimize(DDRotate(&BackBuffer, kScreenW / 2, kScreenH / 2, kScreenW, kScreenH,
+                                                       kScreenW / 2, kScreenH / 2, 30, &picture, 0, 0, 1));
+                   });
 }
 BENCHMARK(Rotate)
     ->ArgNames({"Direct3D", "quad", "bits"})
@@ -151,29 +133,19 @@ BENCHMARK(Rotate)
 
 // A lens as tall as the screen over its middle.
 void Lens(benchmark::State& state) {
-  const bool d3d = state.range(0) != 0;
-  const cLibrary library(state, d3d, 32);
-  if (!library.Ok()) return;
-  DDSURFACEDATA picture;
-  if (!LoadKeyedPicture(state, picture, kScreenW, kScreenH, 32, DTMEMORYTYPE_SYSTEM)) return;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(DDLens(&BackBuffer, kScreenW / 2, kScreenH / 2, kScreenH / 2, 120, &picture, kScreenW / 2,
-                                    kScreenH / 2, 1, 0));
-  SetBytes(state, kScreenW, kScreenH, 32);
+  DrawKeyedPicture(state, state.range(0) != 0, 32, kScreenW, kScreenH, DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
+    benchmark::DoNotOptimize(DDLens(&BackBuffer, kScreenW / 2, kScreenH / 2, kScreenH / 2, 120, &picture,
+                                    kScreenW / 2, kScreenH / 2, 1, 0));
+  });
 }
 BENCHMARK(Lens)->ArgName("Direct3D")->Arg(1)->Arg(0);
 
 // The whole screen waved row by row: 480 strips in one batch.
 void Wave(benchmark::State& state) {
-  const bool d3d = state.range(0) != 0;
-  const cLibrary library(state, d3d, 32);
-  if (!library.Ok()) return;
-  DDSURFACEDATA picture;
-  if (!LoadKeyedPicture(state, picture, kScreenW, kScreenH, 32)) return;
   int phase = 0;
-  for (auto _ : state)
+  DrawKeyedPicture(state, state.range(0) != 0, 32, kScreenW, kScreenH, DTMEMORYTYPE_VIDEO_RT, [&](DDSURFACEDATA& picture) {
     DDWave(&BackBuffer, 0, 0, kScreenW, kScreenH, 2, 8.0, phase += 3, 1, &picture, 0, 0, 1, 0);
-  SetBytes(state, kScreenW, kScreenH, 32);
+  });
 }
 BENCHMARK(Wave)->ArgName("Direct3D")->Arg(1)->Arg(0);
 

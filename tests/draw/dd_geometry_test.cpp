@@ -406,22 +406,17 @@ TEST_F(DrawTest, Direct3DRotationDrawsOneTurnedQuad) {
   DDSURFACEDATA picture, target;
   LoadPicture(picture, "four.bmp", Picture8(2, 2, {kRed, kGreen, kBlue, kWhite}));
   ASSERT_TRUE(DDCreateSurface(&target, 4, 4, 0, 0, 0, 0, 0));
-  DDClear(&target, kBlack);
-  EXPECT_TRUE(DDRotate(&target, 2, 2, 2, 2, 1, 1, 90, &picture, 0, 0, 1));
-  EXPECT_TRUE(SamePixels(Colours(target),
-                         ColoursOf({kBlack, kBlack, kBlack, kBlack,  //
-                                    kBlack, kBlue, kRed, kBlack,     //
-                                    kBlack, kWhite, kGreen, kBlack,  //
-                                    kBlack, kBlack, kBlack, kBlack}),
-                         4, 4));
-  DDClear(&target, kBlack);
-  EXPECT_TRUE(DDRotate(&target, 2, 2, 2, 2, 1, 1, 0, &picture, 0, 0, 1));
-  EXPECT_TRUE(SamePixels(Colours(target),
-                         ColoursOf({kBlack, kBlack, kBlack, kBlack,  //
-                                    kBlack, kRed, kGreen, kBlack,    //
-                                    kBlack, kBlue, kWhite, kBlack,   //
-                                    kBlack, kBlack, kBlack, kBlack}),
-                         4, 4));
+  const uint32_t _ = kBlack;
+  const std::vector<std::pair<int32_t, std::vector<uint32_t>>> cases = {
+      {90, {_, _, _, _, _, kBlue, kRed, _, _, kWhite, kGreen, _, _, _, _, _}},
+      {0, {_, _, _, _, _, kRed, kGreen, _, _, kBlue, kWhite, _, _, _, _, _}},
+  };
+  for (const auto& [angle, expected] : cases) {
+    SCOPED_TRACE(angle);
+    DDClear(&target, kBlack);
+    EXPECT_TRUE(DDRotate(&target, 2, 2, 2, 2, 1, 1, angle, &picture, 0, 0, 1));
+    EXPECT_TRUE(SamePixels(Colours(target), ColoursOf(expected), 4, 4));
+  }
   EXPECT_TRUE(DDRotate(&target, 2, 2, 2, 2, 1, 1, 0, nullptr, 0, 0, 1));
 }
 
