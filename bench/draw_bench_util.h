@@ -66,7 +66,7 @@ class cLibrary {
 // when it does not load.
 // nMemType chooses the Direct3D memory (a render-target texture by default).
 inline bool LoadKeyedPicture(benchmark::State& state, DDSURFACEDATA& picture, int width, int height, int bits,
-                      int32_t nMemType = DTMEMORYTYPE_VIDEO_RT) {
+                             int32_t nMemType = DTMEMORYTYPE_VIDEO_RT) {
   if (DDCreateSurfaceFromFile(&picture, KeyedBitmap(width, height).c_str(), 1, bits, 0, nMemType, 0, 0, 0, 0, 0) == 0)
     return true;
   state.SkipWithError("the picture did not load");

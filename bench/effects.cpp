@@ -54,9 +54,15 @@ void ScreenBlend(benchmark::State& state) {
   for (auto _ : state) {
     switch (kind) {
       case kTintBackBuffer:
-      case kTintVirtualBackBuffer: DDChangeColor(&BackBuffer, 0, 0, kScreenW, kScreenH, 100, 255, 128, 0); break;
-      case kColourPictureOver: DDAlphaBlt(&BackBuffer, 0, 0, kScreenW, kScreenH, &colour, 0, 0, 1, BlendTable, 100); break;
-      case kFadeQuad: DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, 1, DDPalette, 0); break;
+      case kTintVirtualBackBuffer:
+        DDChangeColor(&BackBuffer, 0, 0, kScreenW, kScreenH, 100, 255, 128, 0);
+        break;
+      case kColourPictureOver:
+        DDAlphaBlt(&BackBuffer, 0, 0, kScreenW, kScreenH, &colour, 0, 0, 1, BlendTable, 100);
+        break;
+      case kFadeQuad:
+        DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, 1, DDPalette, 0);
+        break;
     }
   }
   DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, 1, DDPalette, 1);
@@ -134,8 +140,8 @@ BENCHMARK(Rotate)
 // A lens as tall as the screen over its middle.
 void Lens(benchmark::State& state) {
   DrawKeyedPicture(state, state.range(0) != 0, 32, kScreenW, kScreenH, DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
-    benchmark::DoNotOptimize(DDLens(&BackBuffer, kScreenW / 2, kScreenH / 2, kScreenH / 2, 120, &picture,
-                                    kScreenW / 2, kScreenH / 2, 1, 0));
+    benchmark::DoNotOptimize(
+        DDLens(&BackBuffer, kScreenW / 2, kScreenH / 2, kScreenH / 2, 120, &picture, kScreenW / 2, kScreenH / 2, 1, 0));
   });
 }
 BENCHMARK(Lens)->ArgName("Direct3D")->Arg(1)->Arg(0);
@@ -143,9 +149,10 @@ BENCHMARK(Lens)->ArgName("Direct3D")->Arg(1)->Arg(0);
 // The whole screen waved row by row: 480 strips in one batch.
 void Wave(benchmark::State& state) {
   int phase = 0;
-  DrawKeyedPicture(state, state.range(0) != 0, 32, kScreenW, kScreenH, DTMEMORYTYPE_VIDEO_RT, [&](DDSURFACEDATA& picture) {
-    DDWave(&BackBuffer, 0, 0, kScreenW, kScreenH, 2, 8.0, phase += 3, 1, &picture, 0, 0, 1, 0);
-  });
+  DrawKeyedPicture(state, state.range(0) != 0, 32, kScreenW, kScreenH, DTMEMORYTYPE_VIDEO_RT,
+                   [&](DDSURFACEDATA& picture) {
+                     DDWave(&BackBuffer, 0, 0, kScreenW, kScreenH, 2, 8.0, phase += 3, 1, &picture, 0, 0, 1, 0);
+                   });
 }
 BENCHMARK(Wave)->ArgName("Direct3D")->Arg(1)->Arg(0);
 

@@ -36,7 +36,9 @@ bool ResolveDirect3D(cBlit& b, int32_t& sw, int32_t& sh) {
 
 bool HasParts(const cBlit& b) {
   const bool d3d = lpDTCon != nullptr;
-  auto has = [d3d](const DDSURFACEDATA* sd) { return sd != nullptr && (d3d ? sd->lpDT != nullptr : sd->lpDDS != nullptr); };
+  auto has = [d3d](const DDSURFACEDATA* sd) {
+    return sd != nullptr && (d3d ? sd->lpDT != nullptr : sd->lpDDS != nullptr);
+  };
   return has(b.dst) && has(b.src);
 }
 
@@ -44,13 +46,14 @@ bool HasParts(const cBlit& b) {
 // of the blit whose two pixels lie inside their surfaces (the locks'
 // records), row by row; pixels of kBytes bytes.
 template <int kBytes, typename Op>
-__attribute__((always_inline)) inline void ForEachPoint(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, Op op) {
+__attribute__((always_inline)) inline void ForEachPoint(const cSurfaceLock& dst, const cSurfaceLock& src,
+                                                        const cBlit& b, Op op) {
   const int64_t firstRow = std::max<int64_t>({0, -static_cast<int64_t>(b.y), -static_cast<int64_t>(b.sy)});
-  const int64_t endRow = std::min<int64_t>({b.h, static_cast<int64_t>(dst.m_lpSD->nHeight) - b.y,
-                                            static_cast<int64_t>(src.m_lpSD->nHeight) - b.sy});
+  const int64_t endRow = std::min<int64_t>(
+      {b.h, static_cast<int64_t>(dst.m_lpSD->nHeight) - b.y, static_cast<int64_t>(src.m_lpSD->nHeight) - b.sy});
   const int64_t firstColumn = std::max<int64_t>({0, -static_cast<int64_t>(b.x), -static_cast<int64_t>(b.sx)});
-  const int64_t endColumn = std::min<int64_t>({b.w, static_cast<int64_t>(dst.m_lpSD->nWidth) - b.x,
-                                               static_cast<int64_t>(src.m_lpSD->nWidth) - b.sx});
+  const int64_t endColumn = std::min<int64_t>(
+      {b.w, static_cast<int64_t>(dst.m_lpSD->nWidth) - b.x, static_cast<int64_t>(src.m_lpSD->nWidth) - b.sx});
   for (int64_t i = firstRow; i < endRow; ++i) {
     uint8_t* out = dst.m_lpBits + (b.y + i) * dst.m_nPitch + (b.x + firstColumn) * kBytes;
     const uint8_t* in = src.m_lpBits + (b.sy + i) * src.m_nPitch + (b.sx + firstColumn) * kBytes;
@@ -157,7 +160,8 @@ bool ColorBltDirect3D(cBlit b, int32_t trans, const PALETTEENTRY& colour, int32_
   if (ResolveDirect3D(b, sw, sh)) {
     cTLVertex quad[4];
     DDMakeBltQuad(quad, b.x, b.y, b.w, b.h, b.src, b.sx, b.sy, sw, sh, 0xFFFFFFFF);
-    lpDevice->SetRenderState(D3DRS_TEXTUREFACTOR, MakeArgb(QuadShare(level), colour.peRed, colour.peGreen, colour.peBlue));
+    lpDevice->SetRenderState(D3DRS_TEXTUREFACTOR,
+                             MakeArgb(QuadShare(level), colour.peRed, colour.peGreen, colour.peBlue));
     // The picture keeps its own transparency.
     DDDrawQuad(b.dst, b.src->lpDT->lpVB, quad, b.src->lpDT->lpTexture, D3DTOP_BLENDFACTORALPHA, D3DTA_TFACTOR,
                D3DTOP_SELECTARG1, D3DTA_DIFFUSE);
@@ -206,8 +210,9 @@ bool ColorBltDirectDraw(const cBlit& b, int32_t trans, const PALETTEENTRY& colou
     ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
       const uint32_t s = LoadPixel(in, 4);
       if (trans == 1 && isKey(s)) return;
-      StorePixel(out, 4,
-                 (LoadPixel(out, 4) & 0xFF000000u) | MakeArgb(0, red[ArgbRed(s)], green[ArgbGreen(s)], blue[ArgbBlue(s)]));
+      StorePixel(
+          out, 4,
+          (LoadPixel(out, 4) & 0xFF000000u) | MakeArgb(0, red[ArgbRed(s)], green[ArgbGreen(s)], blue[ArgbBlue(s)]));
     });
   }
   return true;
@@ -224,12 +229,15 @@ void AlphaBltLoop16(const cSurfaceLock& dst, const cSurfaceLock& src, const cBli
   ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
     const uint32_t texel = LoadPixel(in, 2), d = LoadPixel(out, 2);
     if (trans == 1 && DDIsTransparentTexel(texel, 16)) return;
-    auto average = [&](int32_t shift, int32_t max, uint32_t texelField) { return (texelField + DDField(d, shift, max)) >> 1; };
+    auto average = [&](int32_t shift, int32_t max, uint32_t texelField) {
+      return (texelField + DDField(d, shift, max)) >> 1;
+    };
     const uint32_t r = DDField(texel, t.nShiftR, t.nMaxR), g = DDField(texel, t.nShiftG, t.nMaxG),
                    bl = DDField(texel, t.nShiftB, t.nMaxB);
     if (toBack) {
       StorePixel(out, 2,
-                 average(back.nShiftR, back.nMaxR, r) << back.nShiftR | average(back.nShiftG, back.nMaxG, 2 * g) << back.nShiftG |
+                 average(back.nShiftR, back.nMaxR, r) << back.nShiftR |
+                     average(back.nShiftG, back.nMaxG, 2 * g) << back.nShiftG |
                      average(back.nShiftB, back.nMaxB, bl) << back.nShiftB);
     } else {
       StorePixel(out, 2,
@@ -247,9 +255,8 @@ constexpr uint32_t AverageBytes(uint32_t a, uint32_t b) {
 // The 32-bit loops are compiled for wider vector units too, chosen when the
 // program starts.
 __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AlphaBltLoop32(const cSurfaceLock& dst,
-                                                                                         const cSurfaceLock& src,
-                                                                                         const cBlit& b,
-                                                                                         int32_t trans) {
+                                                                                        const cSurfaceLock& src,
+                                                                                        const cBlit& b, int32_t trans) {
   ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
     // Every pixel is stored, a left-out one unchanged, so that the loop
     // has no branch and vectorises.
@@ -283,7 +290,8 @@ bool AlphaBltDirect3D(cBlit b, int32_t trans, int32_t nAlpha) {
 class cAverageField {
  public:
   cAverageField(int32_t shift, int32_t max) : m_shift(shift), m_max(max) {
-    for (int32_t v = 0; v <= max; ++v) m_expanded[v] = static_cast<uint16_t>(DDExpandField(static_cast<uint32_t>(v), 0, max));
+    for (int32_t v = 0; v <= max; ++v)
+      m_expanded[v] = static_cast<uint16_t>(DDExpandField(static_cast<uint32_t>(v), 0, max));
     for (uint32_t v = 0; v < 256; ++v) m_placed[v] = static_cast<uint16_t>(DDNarrowChannel(v, shift, max));
   }
   uint32_t operator()(uint32_t s, uint32_t d) const {
@@ -301,9 +309,7 @@ class cAverageField {
 // loop of them vectorises; exact for every value.
 // Every product fits 16 bits, which lets the vectors hold twice the lanes.
 constexpr uint16_t Expand5(uint16_t f) { return static_cast<uint16_t>(static_cast<uint16_t>(f * 1053) >> 7); }
-constexpr uint16_t Expand6(uint16_t f) {
-  return static_cast<uint16_t>(4 * f + (static_cast<uint16_t>(f * 49) >> 10));
-}
+constexpr uint16_t Expand6(uint16_t f) { return static_cast<uint16_t>(4 * f + (static_cast<uint16_t>(f * 49) >> 10)); }
 constexpr uint16_t Narrow5(uint16_t v) { return static_cast<uint16_t>(static_cast<uint16_t>(v * 249) >> 11); }
 constexpr uint16_t Narrow6(uint16_t v) { return static_cast<uint16_t>(static_cast<uint16_t>(v * 253) >> 10); }
 static_assert([] {
@@ -321,9 +327,9 @@ bool Is565(const PIXELLAYOUT& p) {
 // DirectDraw: a source pixel of the colour key is left out (with trans), a
 // destination pixel of it takes the source unchanged, others average.
 __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AverageDirectDraw16(const cSurfaceLock& dst,
-                                                                                              const cSurfaceLock& src,
-                                                                                              const cBlit& b,
-                                                                                              int32_t trans) {
+                                                                                             const cSurfaceLock& src,
+                                                                                             const cBlit& b,
+                                                                                             int32_t trans) {
   const PIXELLAYOUT& p = PixelLayout;
   const cColorKey isKey(2);
   auto mix = [&](uint32_t s, uint32_t d, uint32_t average) {
@@ -351,9 +357,9 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void Average
 }
 
 __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AverageDirectDraw32(const cSurfaceLock& dst,
-                                                                                              const cSurfaceLock& src,
-                                                                                              const cBlit& b,
-                                                                                              int32_t trans) {
+                                                                                             const cSurfaceLock& src,
+                                                                                             const cBlit& b,
+                                                                                             int32_t trans) {
   const cColorKey isKey(4);
   ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
     const uint32_t s = LoadPixel(in, 4), d = LoadPixel(out, 4);
@@ -390,9 +396,9 @@ bool DDLoadBlendTable(BYTE* lpTable, const char* lpszFileName) {
   return true;
 }
 
-bool DDColorBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD,
-                int32_t sx, int32_t sy, int32_t bTrans, const PALETTEENTRY* lpPalette, const BYTE* lpBlendTable,
-                BYTE nColorIndex, int32_t nLevel) {
+bool DDColorBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD, int32_t sx,
+                int32_t sy, int32_t bTrans, const PALETTEENTRY* lpPalette, const BYTE* lpBlendTable, BYTE nColorIndex,
+                int32_t nLevel) {
   const cBlit b{lpDstSD, lpSrcSD, x, y, w, h, sx, sy};
   if (lpDTCon != nullptr) {
     if (nLevel <= 0) return true;
@@ -404,15 +410,15 @@ bool DDColorBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t
   return ColorBltDirectDraw(b, bTrans, lpPalette[nColorIndex], lpBlendTable, nColorIndex, nLevel);
 }
 
-bool DDAlphaBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD,
-                int32_t sx, int32_t sy, int32_t bTrans, const BYTE* lpBlendTable, int32_t nAlpha) {
+bool DDAlphaBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD, int32_t sx,
+                int32_t sy, int32_t bTrans, const BYTE* lpBlendTable, int32_t nAlpha) {
   const cBlit b{lpDstSD, lpSrcSD, x, y, w, h, sx, sy};
   if (!HasParts(b)) return false;
   if (lpDTCon != nullptr) return AlphaBltDirect3D(b, bTrans, nAlpha);
   return AlphaBltDirectDraw(b, bTrans, lpBlendTable);
 }
 
-bool DDHalfBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD,
-               int32_t sx, int32_t sy, int32_t bTrans, const BYTE* lpBlendTable) {
+bool DDHalfBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD, int32_t sx,
+               int32_t sy, int32_t bTrans, const BYTE* lpBlendTable) {
   return DDAlphaBlt(lpDstSD, x, y, w, h, lpSrcSD, sx, sy, bTrans, lpBlendTable, 128);
 }

@@ -27,17 +27,17 @@ bool DDLoadBlendTable(BYTE* lpTable, const char* lpszFileName);
 // blend table), a Direct3D quad keeps 128, 80, 48 or 16 / 255 and its
 // pixel loop 1/2, 64, 32 or 16 / 255. nLevel 0 draws nothing. True when
 // drawn or nothing is to be drawn; false when a surface cannot be locked.
-bool DDColorBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD,
-                int32_t sx, int32_t sy, int32_t bTrans, const PALETTEENTRY* lpPalette, const BYTE* lpBlendTable,
-                BYTE nColorIndex, int32_t nLevel);
+bool DDColorBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD, int32_t sx,
+                int32_t sy, int32_t bTrans, const PALETTEENTRY* lpPalette, const BYTE* lpBlendTable, BYTE nColorIndex,
+                int32_t nLevel);
 
 // The picture over the destination at (255 - nAlpha) / 255 of its strength
 // (a Direct3D quad); the pixel loops mix the two half and half whatever
 // nAlpha is (8 bits: through the blend table, index 0 transparent). True
 // when drawn; false when a surface cannot be locked.
-bool DDAlphaBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD,
-                int32_t sx, int32_t sy, int32_t bTrans, const BYTE* lpBlendTable, int32_t nAlpha);
+bool DDAlphaBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD, int32_t sx,
+                int32_t sy, int32_t bTrans, const BYTE* lpBlendTable, int32_t nAlpha);
 
 // DDAlphaBlt at half strength (nAlpha 128).
-bool DDHalfBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD,
-               int32_t sx, int32_t sy, int32_t bTrans, const BYTE* lpBlendTable);
+bool DDHalfBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD, int32_t sx,
+               int32_t sy, int32_t bTrans, const BYTE* lpBlendTable);

@@ -467,8 +467,10 @@ void DDCircle(DDSURFACEDATA* lpSD, int32_t cx, int32_t cy, int32_t r, DWORD dwPa
   // column of the surface left or right of cx, or on a row of it above or
   // below cy. So a huge circle costs no more than the surface's size.
   const int64_t w = lpSD->nWidth, h = lpSD->nHeight;
-  const std::pair<int64_t, int64_t> ranges[4] = {
-      {cx - w + 1, cx}, {-static_cast<int64_t>(cx), w - 1 - cx}, {cy - h + 1, cy}, {-static_cast<int64_t>(cy), h - 1 - cy}};
+  const std::pair<int64_t, int64_t> ranges[4] = {{cx - w + 1, cx},
+                                                 {-static_cast<int64_t>(cx), w - 1 - cx},
+                                                 {cy - h + 1, cy},
+                                                 {-static_cast<int64_t>(cy), h - 1 - cy}};
   for (const auto& [from, to] : ranges) {
     for (int64_t x = std::max<int64_t>(from, 0); x <= std::min(to, lastColumn); ++x) {
       const int64_t y = CircleY(x, r);

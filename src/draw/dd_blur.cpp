@@ -65,8 +65,8 @@ class cPixelForm {
 
   // The pixel written for averaged channels over the old destination pixel.
   uint32_t Pixel(const cChannels& c, uint32_t old) const {
-    return (old & keep_) | set_ | (c[0] * writeScale_[0]) << writeShift_[0] | (c[1] * writeScale_[1]) << writeShift_[1] |
-           (c[2] * writeScale_[2]) << writeShift_[2];
+    return (old & keep_) | set_ | (c[0] * writeScale_[0]) << writeShift_[0] |
+           (c[1] * writeScale_[1]) << writeShift_[1] | (c[2] * writeScale_[2]) << writeShift_[2];
   }
 
   // Direct3D mosaic: a cell's top-left pixel as written.
@@ -143,7 +143,8 @@ class cAverager {
   cChannels Averages(uint64_t count, uint64_t s0, uint64_t s1, uint64_t s2) const {
     if (count < reciprocals_.size()) {
       const uint64_t r = reciprocals_[count];
-      return {static_cast<uint32_t>(s0 * r >> 32), static_cast<uint32_t>(s1 * r >> 32), static_cast<uint32_t>(s2 * r >> 32)};
+      return {static_cast<uint32_t>(s0 * r >> 32), static_cast<uint32_t>(s1 * r >> 32),
+              static_cast<uint32_t>(s2 * r >> 32)};
     }
     const double inverse = 1.0 / static_cast<double>(count);
     auto divide = [&](uint64_t sum) {
@@ -199,11 +200,11 @@ __attribute__((always_inline)) inline void WriteBoxRun(const cBoxRun& run, const
 }
 
 __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void WriteBoxRun16(const cBoxRun& r,
-                                                                                        const cPixelForm& form) {
+                                                                                       const cPixelForm& form) {
   WriteBoxRun<2>(r, form);
 }
 __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void WriteBoxRun32(const cBoxRun& r,
-                                                                                        const cPixelForm& form) {
+                                                                                       const cPixelForm& form) {
   WriteBoxRun<4>(r, form);
 }
 
@@ -232,7 +233,8 @@ class cBoxBlur {
 
   // The summed area's pixels: at most this many, 255 x them fit SumT.
   static bool Fits(const cArea& area) {
-    const auto area64 = static_cast<uint64_t>(area.src.m_lpSD->nWidth) * static_cast<uint64_t>(area.src.m_lpSD->nHeight);
+    const auto area64 =
+        static_cast<uint64_t>(area.src.m_lpSD->nWidth) * static_cast<uint64_t>(area.src.m_lpSD->nHeight);
     return area64 * 255 <= std::numeric_limits<SumT>::max();
   }
 
@@ -293,7 +295,8 @@ class cBoxBlur {
     // The four planes' prefix sums run side by side.
     SumT* prefix[kPlanes];
     const uint32_t* sums[kPlanes];
-    for (int plane = 0; plane < kPlanes; ++plane) prefix[plane] = prefix_[plane].data(), sums[plane] = columnSums_[plane].data();
+    for (int plane = 0; plane < kPlanes; ++plane)
+      prefix[plane] = prefix_[plane].data(), sums[plane] = columnSums_[plane].data();
     SumT running[kPlanes] = {};
     const size_t n = columnSums_[0].size();
     for (size_t k = 0; k < n; ++k) {
@@ -317,7 +320,8 @@ class cBoxBlur {
     const int64_t rx = rx_, sumFirst = sumFirst_, sumEnd = sumEnd_;
     // In mode 1 a transparent centre pixel, or one beyond the source, is
     // not written.
-    const uint8_t* centres = form.SkipsTransparent() && j >= rowFirst_ && j < rowEnd_ ? a_.Source(sumFirst, j) : nullptr;
+    const uint8_t* centres =
+        form.SkipsTransparent() && j >= rowFirst_ && j < rowEnd_ ? a_.Source(sumFirst, j) : nullptr;
     // Boxes that no edge of the summed columns cuts go to the run kernel.
     int64_t runFirst = std::max(firstColumn_, sumFirst + rx), runEnd = std::min(endColumn_, sumEnd - rx);
     const uint64_t* reciprocals = averager_.Reciprocals(LargestCount(rx_, ry_));
@@ -331,8 +335,9 @@ class cBoxBlur {
       if (form.SkipsTransparent() && (centres == nullptr || i < sumFirst || i >= sumEnd ||
                                       form.Transparent(LoadPixel(centres + (i - sumFirst) * kBytes, kBytes))))
         return;
-      const cChannels average = averager_.Averages(count, prefix_[0][to] - prefix_[0][from],
-                                                   prefix_[1][to] - prefix_[1][from], prefix_[2][to] - prefix_[2][from]);
+      const cChannels average =
+          averager_.Averages(count, prefix_[0][to] - prefix_[0][from], prefix_[1][to] - prefix_[1][from],
+                             prefix_[2][to] - prefix_[2][from]);
       uint8_t* out = a_.Destination(i, j);
       StorePixel(out, kBytes, form.Pixel(average, LoadPixel(out, kBytes)));
     };
@@ -424,9 +429,8 @@ void Mosaic(const cArea& a, const cPixelForm& form, int64_t n) {
         for (int64_t i = std::max(ci, firstColumn); i < std::min(ci + n, endColumn); ++i) {
           uint8_t* out = a.Destination(i, j);
           // DirectDraw at 32 bits keeps the destination's fourth byte.
-          const uint32_t value = !form.Direct3D() && form.Bytes() == 4
-                                     ? (LoadPixel(out, 4) & 0xFF000000u) | (colour & 0xFFFFFFu)
-                                     : colour;
+          const uint32_t value =
+              !form.Direct3D() && form.Bytes() == 4 ? (LoadPixel(out, 4) & 0xFF000000u) | (colour & 0xFFFFFFu) : colour;
           StorePixel(out, form.Bytes(), value);
         }
       }

@@ -93,8 +93,8 @@ bool FadeDirectDraw(double& angle, const cFadeCourse& course, PALETTEENTRY* lpDs
   return AdvanceAngle(angle, course, step);
 }
 
-bool Fade(cFadeAngles& angles, const cFadeCourse& course, PALETTEENTRY* lpDstPal, int32_t nFirst, int32_t nLast,
-          BYTE r, BYTE g, BYTE b, double step, const PALETTEENTRY* lpSrcPal, int32_t bFinish) {
+bool Fade(cFadeAngles& angles, const cFadeCourse& course, PALETTEENTRY* lpDstPal, int32_t nFirst, int32_t nLast, BYTE r,
+          BYTE g, BYTE b, double step, const PALETTEENTRY* lpSrcPal, int32_t bFinish) {
   // A step that cannot move the angle toward the end would never arrive.
   const bool finish = bFinish != 0 || !(step > 0);
   if (lpDTCon != nullptr) return FadeDirect3D(angles.direct3D, course, finish, step);
@@ -140,13 +140,13 @@ void FadeRows32(const cSurfaceLock& dst, const cSurfaceLock& src, int32_t w, int
 
 }  // namespace
 
-bool DDFadeOut(PALETTEENTRY* lpDstPal, int32_t nFirst, int32_t nLast, BYTE bRed, BYTE bGreen, BYTE bBlue,
-               double dStep, const PALETTEENTRY* lpSrcPal, int32_t bFinish) {
+bool DDFadeOut(PALETTEENTRY* lpDstPal, int32_t nFirst, int32_t nLast, BYTE bRed, BYTE bGreen, BYTE bBlue, double dStep,
+               const PALETTEENTRY* lpSrcPal, int32_t bFinish) {
   return Fade(FadeOutAngles, kFadeOut, lpDstPal, nFirst, nLast, bRed, bGreen, bBlue, dStep, lpSrcPal, bFinish);
 }
 
-bool DDFadeIn(PALETTEENTRY* lpDstPal, int32_t nFirst, int32_t nLast, BYTE bRed, BYTE bGreen, BYTE bBlue,
-              double dStep, const PALETTEENTRY* lpSrcPal, int32_t bFinish) {
+bool DDFadeIn(PALETTEENTRY* lpDstPal, int32_t nFirst, int32_t nLast, BYTE bRed, BYTE bGreen, BYTE bBlue, double dStep,
+              const PALETTEENTRY* lpSrcPal, int32_t bFinish) {
   return Fade(FadeInAngles, kFadeIn, lpDstPal, nFirst, nLast, bRed, bGreen, bBlue, dStep, lpSrcPal, bFinish);
 }
 

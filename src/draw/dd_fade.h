@@ -19,10 +19,10 @@
 // this call drew the end state; the next fade then starts afresh. A fade
 // left half way continues where it stopped. A step of 0 or less (or NaN)
 // would never arrive: it ends the fade at once, as bFinish does.
-bool DDFadeOut(PALETTEENTRY* lpDstPal, int32_t nFirst, int32_t nLast, BYTE bRed, BYTE bGreen, BYTE bBlue,
-               double dStep, const PALETTEENTRY* lpSrcPal, int32_t bFinish);
-bool DDFadeIn(PALETTEENTRY* lpDstPal, int32_t nFirst, int32_t nLast, BYTE bRed, BYTE bGreen, BYTE bBlue,
-              double dStep, const PALETTEENTRY* lpSrcPal, int32_t bFinish);
+bool DDFadeOut(PALETTEENTRY* lpDstPal, int32_t nFirst, int32_t nLast, BYTE bRed, BYTE bGreen, BYTE bBlue, double dStep,
+               const PALETTEENTRY* lpSrcPal, int32_t bFinish);
+bool DDFadeIn(PALETTEENTRY* lpDstPal, int32_t nFirst, int32_t nLast, BYTE bRed, BYTE bGreen, BYTE bBlue, double dStep,
+              const PALETTEENTRY* lpSrcPal, int32_t bFinish);
 
 // Entries nFirst..nLast of lpSrcPal blended toward the colour into
 // lpDstPal: level 0 gives the colour, 256 the source; flags become 1. The
@@ -41,8 +41,7 @@ void DDPalRotate(PALETTEENTRY* lpDstPal, int32_t nFirst, int32_t nLast, int32_t 
 // blended toward the colour (nLevel as for DDPalBlend); at 32 bits the
 // fourth byte is left. Only the area both surfaces cover is written. False
 // when a surface cannot be locked.
-bool DDFade_UnPal(DDSURFACEDATA* lpDstSD, int32_t nLevel, BYTE bRed, BYTE bGreen, BYTE bBlue,
-                  DDSURFACEDATA* lpSrcSD);
+bool DDFade_UnPal(DDSURFACEDATA* lpDstSD, int32_t nLevel, BYTE bRed, BYTE bGreen, BYTE bBlue, DDSURFACEDATA* lpSrcSD);
 
 // Direct3D: the whole of lpDstSD multiplied toward the colour; nAlpha is a
 // transparency (0 the full tint, 255 none). The rectangle does not narrow

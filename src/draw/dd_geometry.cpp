@@ -67,7 +67,10 @@ struct cCircle {
 // Locked pixels of one surface.
 struct cPixels {
   explicit cPixels(const cSurfaceLock& lock)
-      : bits(lock.m_lpBits), pitch(lock.m_nPitch), bytes(lock.m_nBytes), width(lock.m_lpSD->nWidth),
+      : bits(lock.m_lpBits),
+        pitch(lock.m_nPitch),
+        bytes(lock.m_nBytes),
+        width(lock.m_lpSD->nWidth),
         height(lock.m_lpSD->nHeight) {}
   uint8_t* At(int64_t x, int64_t y) const { return bits + y * pitch + x * bytes; }
   bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
@@ -87,10 +90,14 @@ eLensRule LensRule(const DDSURFACEDATA* dst) {
     return DDColorBits == 32 ? eLensRule::kOpaqueTexel32 : eLensRule::kNone;
   }
   switch (DDColorBits) {
-    case 8: return eLensRule::kUnkeyed8;
-    case 16: return eLensRule::kUnkeyed16;
-    case 32: return eLensRule::kUnkeyed32;
-    default: return eLensRule::kNone;
+    case 8:
+      return eLensRule::kUnkeyed8;
+    case 16:
+      return eLensRule::kUnkeyed16;
+    case 32:
+      return eLensRule::kUnkeyed32;
+    default:
+      return eLensRule::kNone;
   }
 }
 
@@ -99,7 +106,9 @@ eLensRule LensRule(const DDSURFACEDATA* dst) {
 // of alpha above 0; DirectDraw: pixels other than the colour key.
 template <eLensRule kRule>
 bool CopyByRule(uint8_t* out, const uint8_t* in, int32_t trans, const cColorKey& isKey) {
-  constexpr int kBytes = kRule == eLensRule::kUnkeyed8 ? 1 : kRule == eLensRule::kOpaqueTexel32 || kRule == eLensRule::kUnkeyed32 ? 4 : 2;
+  constexpr int kBytes = kRule == eLensRule::kUnkeyed8                                          ? 1
+                         : kRule == eLensRule::kOpaqueTexel32 || kRule == eLensRule::kUnkeyed32 ? 4
+                                                                                                : 2;
   const uint32_t pixel = LoadPixel(in, kBytes);
   if constexpr (kRule == eLensRule::kTexel16 || kRule == eLensRule::kTexel16ToBack) {
     if (trans == 1 && DDIsTransparentTexel(pixel, 16)) return false;
@@ -148,7 +157,8 @@ struct cLens {
           // The square root above can put a point on the rim a hair inside:
           // the exact test decides.
           const int64_t i = from + static_cast<int64_t>(k);
-          const bool copied = i * i + j * j <= r2 && src.Inside(u, v) && CopyByRule<kRule>(out, src.At(u, v), trans, isKey);
+          const bool copied =
+              i * i + j * j <= r2 && src.Inside(u, v) && CopyByRule<kRule>(out, src.At(u, v), trans, isKey);
           if (!copied && clear) StorePixel(out, dst.bytes, 0);
         }
       }
@@ -158,13 +168,26 @@ struct cLens {
 
   void Draw(const cPixels& dst, const cPixels& src, eLensRule rule) const {
     switch (rule) {
-      case eLensRule::kTexel16: Draw<eLensRule::kTexel16>(dst, src); return;
-      case eLensRule::kTexel16ToBack: Draw<eLensRule::kTexel16ToBack>(dst, src); return;
-      case eLensRule::kOpaqueTexel32: Draw<eLensRule::kOpaqueTexel32>(dst, src); return;
-      case eLensRule::kUnkeyed8: Draw<eLensRule::kUnkeyed8>(dst, src); return;
-      case eLensRule::kUnkeyed16: Draw<eLensRule::kUnkeyed16>(dst, src); return;
-      case eLensRule::kUnkeyed32: Draw<eLensRule::kUnkeyed32>(dst, src); return;
-      case eLensRule::kNone: return;
+      case eLensRule::kTexel16:
+        Draw<eLensRule::kTexel16>(dst, src);
+        return;
+      case eLensRule::kTexel16ToBack:
+        Draw<eLensRule::kTexel16ToBack>(dst, src);
+        return;
+      case eLensRule::kOpaqueTexel32:
+        Draw<eLensRule::kOpaqueTexel32>(dst, src);
+        return;
+      case eLensRule::kUnkeyed8:
+        Draw<eLensRule::kUnkeyed8>(dst, src);
+        return;
+      case eLensRule::kUnkeyed16:
+        Draw<eLensRule::kUnkeyed16>(dst, src);
+        return;
+      case eLensRule::kUnkeyed32:
+        Draw<eLensRule::kUnkeyed32>(dst, src);
+        return;
+      case eLensRule::kNone:
+        return;
     }
   }
 };
@@ -188,8 +211,8 @@ struct cRotation {
     const cTurn forward = TurnBy(radians), back = TurnBy(-radians);
     // The turned picture's box, 2 pixels wider on every side.
     int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
-    for (const auto& [px, py] : {std::pair<int64_t, int64_t>{-cx, -cy}, {w - cx - 1, -cy}, {-cx, h - cy - 1},
-                                 {w - cx - 1, h - cy - 1}}) {
+    for (const auto& [px, py] :
+         {std::pair<int64_t, int64_t>{-cx, -cy}, {w - cx - 1, -cy}, {-cx, h - cy - 1}, {w - cx - 1, h - cy - 1}}) {
       minX = std::min(minX, cx + forward.X(px, py)), maxX = std::max(maxX, cx + forward.X(px, py));
       minY = std::min(minY, cy + forward.Y(px, py)), maxY = std::max(maxY, cy + forward.Y(px, py));
     }
@@ -379,7 +402,7 @@ bool DDLens(DDSURFACEDATA* lpDstSD, int32_t cx, int32_t cy, int32_t nRadius, int
   cSurfaceLock dst, src;
   if (!dst.Lock(lpDstSD) || !src.Lock(lpSrcSD)) return false;
   const bool clear = bClear != 0 && lpDTCon != nullptr && DDColorBits == 32;
-  const cLens lens{cx, cy, nRadius, nDepth, scx, scy, static_cast<double>(sphere) * static_cast<double>(sphere),
+  const cLens lens{cx,     cy,   nRadius, nDepth, scx, scy, static_cast<double>(sphere) * static_cast<double>(sphere),
                    bTrans, clear};
   lens.Draw(cPixels(dst), cPixels(src), LensRule(dst.m_lpSD));
   src.Unlock();

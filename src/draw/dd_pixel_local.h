@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "draw/dd_palette.h"
 #include "draw/dd_state.h"
 
 // A 16-bit texel of the texture layout in the full-screen back buffer's
@@ -31,8 +32,7 @@ inline bool DDIsTransparentTexel(uint32_t texel, int32_t nBits) {
 // surfaces' colour key does.
 class cColorKey {
  public:
-  explicit cColorKey(int32_t nBytes)
-      : m_mask(nBytes == 4 ? 0xFFFFFFu : 0xFFFFFFFFu), m_key(DDColorKey & m_mask) {}
+  explicit cColorKey(int32_t nBytes) : m_mask(nBytes == 4 ? 0xFFFFFFu : 0xFFFFFFFFu), m_key(DDColorKey & m_mask) {}
   bool operator()(uint32_t pixel) const { return (pixel & m_mask) == m_key; }
 
  private:
@@ -48,9 +48,7 @@ inline uint32_t DDPlaceField(uint32_t value, int32_t shift, int32_t max) {
 }
 
 // The lowest bit of the texture layout's alpha field, set: opaque.
-inline uint32_t DDOpaqueAlphaBit() {
-  return static_cast<uint32_t>(PixelLayout.nMaxA & 1) << PixelLayout.nShiftA;
-}
+inline uint32_t DDOpaqueAlphaBit() { return static_cast<uint32_t>(PixelLayout.nMaxA & 1) << PixelLayout.nShiftA; }
 
 // A co-ordinate computed in 64 bits, brought into the int32 range that the
 // blits take. Values that far out are clipped away whichever they become.
@@ -66,9 +64,8 @@ class cFieldMap {
   template <typename Map>
   cFieldMap(int32_t shift, int32_t max, Map map) : m_shift(shift), m_max(max) {
     for (int32_t v = 0; v <= max; ++v)
-      m_placed[v] = static_cast<uint16_t>(
-          (map((static_cast<uint32_t>(v) * 255) / static_cast<uint32_t>(max)) * static_cast<uint32_t>(max) / 255)
-          << shift);
+      m_placed[v] =
+          static_cast<uint16_t>(DDNarrowChannel(map(DDExpandField(static_cast<uint32_t>(v), 0, max)), shift, max));
   }
   // The changed field of a pixel, in its place.
   uint32_t operator()(uint32_t pixel) const { return m_placed[DDField(pixel, m_shift, m_max)]; }

@@ -1,8 +1,8 @@
 #include "draw/dd_blend.h"
 
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "draw/draw_test_util.h"
 
@@ -48,8 +48,12 @@ TEST_P(BlendTest, ColourBlitsPullThePictureTowardTheColour) {
     uint32_t direct3D, directDraw;
   };
   const std::vector<Case> cases = {
-      {1, false, 0x64327F, 0x64327F}, {2, false, 0x3F1FAF, 0x3219BF}, {1, true, 0x64327F, 0x64327F},
-      {2, true, 0x3219BF, 0x3219BF},  {3, true, 0x190CDF, 0x190CDF},  {0, false, 0x000000, 0x000000},
+      {1, false, 0x64327F, 0x64327F},
+      {2, false, 0x3F1FAF, 0x3219BF},
+      {1, true, 0x64327F, 0x64327F},
+      {2, true, 0x3219BF, 0x3219BF},
+      {3, true, 0x190CDF, 0x190CDF},
+      {0, false, 0x000000, 0x000000},
       // Many halvings settle one below the colour.
       {1000000000, true, 0x0000FF, 0x0000FE},
   };
@@ -64,7 +68,8 @@ TEST_P(BlendTest, ColourBlitsPullThePictureTowardTheColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThirtyTwoBits, BlendTest,
-                         ::testing::Values(FindBackend("D3D32Window"), FindBackend("D3D32Full"), FindBackend("DD32Full")),
+                         ::testing::Values(FindBackend("D3D32Window"), FindBackend("D3D32Full"),
+                                           FindBackend("DD32Full")),
                          BackendName);
 
 // Sixteen bits: DirectDraw expands the 5-6-5 fields to 8 bits, halves and
@@ -223,7 +228,8 @@ TEST_P(BlendTest, BlendedBlitsAreCutToBothSurfaces) {
   MakeTarget(target, 4, kBlack);
   EXPECT_TRUE(DDHalfBlt(&target, -1, 0, 8, 1, &picture, 0, 0, 0, BlendTable));
   EXPECT_EQ(Colours(target), std::vector<uint32_t>({0x007F00, 0x00007F, 0, 0}));
-  EXPECT_TRUE(DDColorBlt(&target, 2, 0, 4, 1, &picture, -1, 0, 0, PaletteWith({0, 0, 0, 0}), BlendTable, kColourIndex, 1));
+  EXPECT_TRUE(
+      DDColorBlt(&target, 2, 0, 4, 1, &picture, -1, 0, 0, PaletteWith({0, 0, 0, 0}), BlendTable, kColourIndex, 1));
   EXPECT_EQ(Colours(target), std::vector<uint32_t>({0x007F00, 0x00007F, 0, 0x7F0000}));
 }
 

@@ -159,7 +159,8 @@ TEST_F(DrawTest, CirclesOfEveryRadiusFollowTheMidpointWalk) {
       const int points[8][2] = {{60 + x, 64 + y}, {60 - x, 64 + y}, {60 + x, 64 - y}, {60 - x, 64 - y},
                                 {60 + y, 64 + x}, {60 - y, 64 + x}, {60 + y, 64 - x}, {60 - y, 64 - x}};
       for (const auto& p : points)
-        if (p[0] >= 0 && p[1] >= 0 && p[0] < 128 && p[1] < 128) expected[static_cast<size_t>(p[1] * 128 + p[0])] = kTestColours[kRed];
+        if (p[0] >= 0 && p[1] >= 0 && p[0] < 128 && p[1] < 128)
+          expected[static_cast<size_t>(p[1] * 128 + p[0])] = kTestColours[kRed];
       d += d < 0 ? 4 * x + 6 : 4 * (x - y--) + 10;
     }
     ASSERT_TRUE(SamePixels(Colours(target), expected, 128, 128));

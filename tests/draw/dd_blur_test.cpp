@@ -1,8 +1,8 @@
 #include "draw/dd_blur.h"
 
-#include <climits>
-
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include "draw/draw_test_util.h"
 
@@ -81,8 +81,9 @@ TEST_P(BlurTest, PixelsBeyondTheSheetCountAsTransparent) {
     EXPECT_TRUE(DDBlur(&target, 0, 0, 4, 1, 1, 1, &picture, -1, 0, mode));
     EXPECT_TRUE(DDMosaic(&target, 3, 0, 1, 1, 1, &picture, 2, 0, mode));
     const uint32_t green = kTestColours[kGreen];
-    EXPECT_EQ(Colours(target), mode == 0 ? std::vector<uint32_t>({green, Greys({40})[0], Greys({60})[0], Greys({80})[0]})
-                                         : std::vector<uint32_t>({green, Greys({40})[0], Greys({60})[0], green}));
+    EXPECT_EQ(Colours(target), mode == 0
+                                   ? std::vector<uint32_t>({green, Greys({40})[0], Greys({60})[0], Greys({80})[0]})
+                                   : std::vector<uint32_t>({green, Greys({40})[0], Greys({60})[0], green}));
   }
 }
 
@@ -130,8 +131,11 @@ TEST_P(BlurTest, BlursMatchSummingEveryBox) {
   struct Case {
     int32_t x, y, rw, rh, rx, ry, sx, sy, mode;
   };
-  const std::vector<Case> cases = {{0, 0, 9, 7, 1, 1, 0, 0, 1}, {0, 0, 9, 7, 2, 3, 0, 0, 0}, {-2, 1, 8, 6, 3, 1, 1, 0, 1},
-                                   {3, -1, 9, 7, 1, 2, -2, 2, 0}, {1, 1, 5, 4, 4, 4, 3, 2, 1}};
+  const std::vector<Case> cases = {{0, 0, 9, 7, 1, 1, 0, 0, 1},
+                                   {0, 0, 9, 7, 2, 3, 0, 0, 0},
+                                   {-2, 1, 8, 6, 3, 1, 1, 0, 1},
+                                   {3, -1, 9, 7, 1, 2, -2, 2, 0},
+                                   {1, 1, 5, 4, 4, 4, 3, 2, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "rect " << c.x << "," << c.y << " r " << c.rx << "," << c.ry << " from "
                                       << c.sx << "," << c.sy << " mode " << c.mode);
@@ -161,7 +165,8 @@ TEST_P(BlurTest, BlursMatchSummingEveryBox) {
             ++count;
           }
         if (count != 0)
-          expected[static_cast<size_t>(dy * w + dx)] = (sums[2] / count) << 16 | (sums[1] / count) << 8 | sums[0] / count;
+          expected[static_cast<size_t>(dy * w + dx)] =
+              (sums[2] / count) << 16 | (sums[1] / count) << 8 | sums[0] / count;
       }
     }
     EXPECT_TRUE(SamePixels(Colours(target), expected, w, h));

@@ -1,11 +1,11 @@
 #include "draw/dd_fade.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 #include "draw/draw_test_util.h"
 
@@ -59,9 +59,15 @@ TEST_P(FadeTest, FadesStepTheirAngleAndStartAfreshAfterTheEnd) {
   };
   const std::vector<Case> cases = {
       // 30 degrees: sin is 0.49999999999999994, so 256 x sin truncates to 127.
-      {"out by 10", DDFadeOut, 10, {255, 251, 239, 220, 195, 163, 127, 87, 44, 0},
+      {"out by 10",
+       DDFadeOut,
+       10,
+       {255, 251, 239, 220, 195, 163, 127, 87, 44, 0},
        {255, 251, 239, 220, 195, 163, 126, 86, 43, 0}},
-      {"in by 10", DDFadeIn, 10, {0, 44, 87, 127, 163, 195, 220, 239, 251, 255},
+      {"in by 10",
+       DDFadeIn,
+       10,
+       {0, 44, 87, 127, 163, 195, 220, 239, 251, 255},
        {0, 43, 86, 126, 163, 195, 220, 239, 251, 255}},
       // 90, 65, 40, 15, 0.
       {"out by 25", DDFadeOut, 25, {255, 231, 163, 65, 0}, {255, 231, 163, 65, 0}},
@@ -125,8 +131,8 @@ TEST_P(FadeDrawTest, FinishingAFadeOutDrawsTheEndFromTheFirstFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectColour, FadeDrawTest,
-                         ::testing::Values(FindBackend("D3D16Full"), FindBackend("D3D32Window"), FindBackend("DD16Full"),
-                                           FindBackend("DD32Window")),
+                         ::testing::Values(FindBackend("D3D16Full"), FindBackend("D3D32Window"),
+                                           FindBackend("DD16Full"), FindBackend("DD32Window")),
                          BackendName);
 
 // A half-way Direct3D quad at 16 bits: white darkened to 195 / 255 and then
@@ -227,8 +233,8 @@ void SetRaw(DDSURFACEDATA& sd, const std::vector<uint32_t>& raw) {
 
 // Each channel becomes (colour x (256 - level) + source x level) >> 8, here
 // (blue x 156 + source x 100) >> 8; 16-bit fields are expanded and narrowed
-// by truncation (green 40 of 63 -> 161 -> 62 -> 15); the fourth byte of a 32-bit pixel stays. Only the area both surfaces
-// cover is written.
+// by truncation (green 40 of 63 -> 161 -> 62 -> 15); the fourth byte of a 32-bit pixel stays. Only the area both
+// surfaces cover is written.
 TEST_F(DrawTest, DirectColourFadesBlendEveryPixelFromTheSource) {
   struct Case {
     const char* backend;
@@ -268,7 +274,7 @@ TEST_F(DrawTest, ChangeColorTintsTheWholeSurfaceOnDirect3DOnly) {
     uint32_t expected;
   };
   const std::vector<Case> cases = {
-      {255, 255, 0, 0, 0xC86432},  // no tint
+      {255, 255, 0, 0, 0xC86432},    // no tint
       {0, 255, 255, 255, 0xC86432},  // multiplied by white
       {0, 255, 0, 0, 0xC80000},
       // Alpha 127: 100 x 128 / 255 = 50.2, 50 x 128 / 255 = 25.1.

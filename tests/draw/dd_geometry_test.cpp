@@ -1,11 +1,11 @@
 #include "draw/dd_geometry.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "draw/dd_batch.h"
 #include "draw/draw_test_util.h"
@@ -22,8 +22,10 @@ class GeometryTest : public PaletteBackendTest {
   void LoadIndexPicture(DDSURFACEDATA& sd, int w, int h, int32_t memType = DTMEMORYTYPE_VIDEO_RT) {
     std::vector<uint32_t> pixels;
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) pixels.push_back(0x400000u | static_cast<uint32_t>(x + 1) << 8 | static_cast<uint32_t>(y + 1));
-    LoadPicture(sd, "index" + std::to_string(w) + "x" + std::to_string(h) + ".bmp", Picture24(w, h, pixels), 1, memType);
+      for (int x = 0; x < w; ++x)
+        pixels.push_back(0x400000u | static_cast<uint32_t>(x + 1) << 8 | static_cast<uint32_t>(y + 1));
+    LoadPicture(sd, "index" + std::to_string(w) + "x" + std::to_string(h) + ".bmp", Picture24(w, h, pixels), 1,
+                memType);
   }
 
   // The target as a text: "x,y" of the source pixel each pixel came from,
@@ -183,7 +185,8 @@ TEST_P(GeometryTest, CardsTurnThroughTheirBackAndFront) {
         const std::vector<uint32_t> colours = Colours(target);
         const auto drawn = std::count_if(colours.begin(), colours.end(), [](uint32_t c) { return c != 0; }) / 2;
         // Centred: as many columns (rows) left out on each side.
-        const size_t firstDrawn = axis == 0 ? static_cast<size_t>(5 - drawn / 2) : static_cast<size_t>(2 * (5 - drawn / 2));
+        const size_t firstDrawn =
+            axis == 0 ? static_cast<size_t>(5 - drawn / 2) : static_cast<size_t>(2 * (5 - drawn / 2));
         const uint32_t c = colours[firstDrawn];
         const char* face = c == kTestColours[kRed] ? "front" : c == kTestColours[kBlue] ? "back" : "none";
         EXPECT_STREQ(face, faces[quarter]) << "count " << count;
@@ -255,8 +258,8 @@ TEST_P(GeometryTest, CircleBlitsDrawWhatEveryBandWouldDraw) {
     int cx, cy, halfW, halfH, r, band, scx, scy;
   };
   const std::vector<Case> cases = {
-      {12, 12, 20, 20, 10, 4, 15, 15}, {12, 12, 20, 6, 10, 3, 15, 15}, {12, 12, 5, 20, 11, 5, 15, 15},
-      {3, -4, 20, 20, 14, 2, 15, 15},  {10, 20, 20, 20, 9, 1, 15, 15}, {12, 12, 20, -3, 10, 2, 15, 15},
+      {12, 12, 20, 20, 10, 4, 15, 15}, {12, 12, 20, 6, 10, 3, 15, 15},  {12, 12, 5, 20, 11, 5, 15, 15},
+      {3, -4, 20, 20, 14, 2, 15, 15},  {10, 20, 20, 20, 9, 1, 15, 15},  {12, 12, 20, -3, 10, 2, 15, 15},
       {12, 12, 20, 20, 13, 7, 2, 28},  {12, 30, 30, 30, 25, 3, 15, 15},
   };
   for (const Case& c : cases) {

@@ -68,14 +68,13 @@ __attribute__((always_inline)) inline void ScaleBlend32(uint8_t* out, const uint
 }
 
 __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void ScaleBlendRowsClone32(const cRows r,
-                                                                                              uint32_t scale,
-                                                                                              uint32_t opaqueBits) {
+                                                                                               uint32_t scale,
+                                                                                               uint32_t opaqueBits) {
   const u16x32 scaleBR = reinterpret_cast<u16x32>(u32x16{} + (scale & 0x00FF00FF));
   const u16x32 scaleGA = reinterpret_cast<u16x32>(u32x16{} + ((scale >> 8) & 0x00FF00FF));
   const bool scalesColour = (scale & 0xFFFFFF) != 0xFFFFFF;
-  ForEachVector<4>(r, [&](uint8_t* out, const uint8_t* src) {
-    ScaleBlend32(out, src, scaleBR, scaleGA, scalesColour, opaqueBits);
-  });
+  ForEachVector<4>(
+      r, [&](uint8_t* out, const uint8_t* src) { ScaleBlend32(out, src, scaleBR, scaleGA, scalesColour, opaqueBits); });
 }
 
 // ---- 16 bits ----
@@ -131,7 +130,7 @@ __attribute__((target_clones("arch=x86-64-v4", "default"))) void ColourRows565(c
   BlendRows16Of<true, true>(r, t);
 }
 __attribute__((target_clones("arch=x86-64-v4", "default"))) void ColourRows1555(const cRows r,
-                                                                                 const cBlendTables16& t) {
+                                                                                const cBlendTables16& t) {
   BlendRows16Of<false, true>(r, t);
 }
 
@@ -157,7 +156,9 @@ void FillTargetTables(cBlendTables16& tb, uint32_t a, PixelFormat target) {
 
 }  // namespace
 
-void ScaleBlendRows32(const cRows r, uint32_t scale, uint32_t opaqueBits) { ScaleBlendRowsClone32(r, scale, opaqueBits); }
+void ScaleBlendRows32(const cRows r, uint32_t scale, uint32_t opaqueBits) {
+  ScaleBlendRowsClone32(r, scale, opaqueBits);
+}
 
 cBlendTables16 ScaledTexelTables16(uint32_t scale, PixelFormat target) {
   cBlendTables16 tb{};
@@ -167,7 +168,8 @@ cBlendTables16 ScaledTexelTables16(uint32_t scale, PixelFormat target) {
   u16x32* sources[3] = {&tb.sourceRed, &tb.sourceGreen, &tb.sourceBlue};
   const uint32_t scales[3] = {ArgbRed(scale), ArgbGreen(scale), ArgbBlue(scale)};
   for (int c = 0; c < 3; ++c)
-    for (uint16_t v = 0; v < 32; ++v) (*sources[c])[v] = static_cast<uint16_t>(Div255Round(WidenField(v, 5) * scales[c]) * a);
+    for (uint16_t v = 0; v < 32; ++v)
+      (*sources[c])[v] = static_cast<uint16_t>(Div255Round(WidenField(v, 5) * scales[c]) * a);
   FillTargetTables(tb, a, target);
   tb.oneColour = false;
   return tb;

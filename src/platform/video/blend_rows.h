@@ -38,9 +38,9 @@ struct cBlendTables16 {
   using u16x32 = uint16_t __attribute__((vector_size(64)));
   u16x32 sourceRed, sourceGreen, sourceBlue;
   u16x32 targetRed, targetGreenLow, targetGreenHigh, targetBlue;  // green: 64 values at 6 bits
-  uint16_t alphaBit[2];  // 0x8000 or 0, for a target alpha bit of 0 and 1
-  bool to565;            // R5G6B5 target, else A1R5G5B5
-  bool oneColour;        // no texels: every pixel takes the source terms
+  uint16_t alphaBit[2];                                           // 0x8000 or 0, for a target alpha bit of 0 and 1
+  bool to565;                                                     // R5G6B5 target, else A1R5G5B5
+  bool oneColour;                                                 // no texels: every pixel takes the source terms
 };
 
 // Tables for A1R5G5B5 texels scaled as ScaleBlendRows32 does, and for one

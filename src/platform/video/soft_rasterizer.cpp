@@ -657,7 +657,8 @@ void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexe
     cEdgeWalk edges[3];
     int64_t first = 0, last = maxX - minX;
     for (int e = 0; e < 3; ++e) {
-      edges[e] = {Orient(*from[e], *to[e], rowStart), -(to[e]->y - from[e]->y) * 256, IsTopLeft(*from[e], *to[e]) ? 0 : 1};
+      edges[e] = {Orient(*from[e], *to[e], rowStart), -(to[e]->y - from[e]->y) * 256,
+                  IsTopLeft(*from[e], *to[e]) ? 0 : 1};
       edges[e].Narrow(first, last);
     }
     if (first > last) continue;

@@ -172,7 +172,8 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
     cPixelBuffer texture(80, 4, f.texture);
     const uint32_t alphas[3] = {0, 0x4D, 0xFF};
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 80; ++x) texture.SetPixel(x, y, ArgbToPixel(f.texture, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
+      for (int x = 0; x < 80; ++x)
+        texture.SetPixel(x, y, ArgbToPixel(f.texture, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
     for (const Rect& r : rects) {
       for (const bool blend : {true, false}) {
         SCOPED_TRACE(std::string(r.name) + (blend ? " blended" : " copied") + " format " +
