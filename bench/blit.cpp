@@ -2,78 +2,19 @@
 // batches, per object per frame. The keyed blit (transparent pixels left
 // out) of a 32 x 32 cell and of a whole 640 x 480 picture is measured in
 // bytes per second against memcpy of the same bytes, on both back ends at
-// 16 and 32 bits; stretched blits and blended quads in pixels per second; a
-// batch of 2,000 sorted sprites and rectangle fills per call.
+// 16 and 32 bits, and so is a half-transparent quad over the whole screen;
+// stretched blits in pixels per second; a batch of 2,000 sorted sprites
+// and rectangle fills per call.
 #include <benchmark/benchmark.h>
-
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
 
 #include "draw/dd_backend.h"
 #include "draw/dd_batch.h"
 #include "draw/dd_blit.h"
-#include "draw/dd_surface.h"
-#include "temp_project.h"
+#include "draw_bench_util.h"
 
 namespace {
 
-constexpr int kScreenW = 640;
-constexpr int kScreenH = 480;
-
-// A 24-bit bitmap of width x height whose black pixels (the transparent
-// colour before any is set) form 4 x 4 blocks over about a third of it,
-// as a sprite sheet has; written once per size.
-std::string KeyedBitmap(int width, int height) {
-  EnterTemporaryProjectFolder();
-  const std::string file = "korvane_bench_keyed_" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
-  const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u, offset = 54;
-  const uint32_t pixels = stride * static_cast<uint32_t>(height);
-  std::string bytes = "BM";
-  auto le = [&bytes](uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  le(offset + pixels, 4), le(0, 4), le(offset, 4), le(40, 4), le(static_cast<uint32_t>(width), 4);
-  le(static_cast<uint32_t>(height), 4), le(1, 2), le(24, 2), le(0, 4), le(pixels, 4), le(0, 4), le(0, 4), le(0, 4);
-  le(0, 4);
-  for (int y = 0; y < height; ++y) {
-    std::string row(stride, '\0');
-    for (int x = 0; x < width; ++x) {
-      if ((x / 4 + y / 4) % 3 == 0) continue;
-      row[static_cast<size_t>(3 * x)] = static_cast<char>(40 + x % 200);
-      row[static_cast<size_t>(3 * x + 1)] = static_cast<char>(30 + y % 200);
-      row[static_cast<size_t>(3 * x + 2)] = static_cast<char>(200);
-    }
-    bytes += row;
-  }
-  std::ofstream(file, std::ios::binary) << bytes;
-  return file;
-}
-
-// The drawing library in full screen on one back end for one benchmark.
-class cLibrary {
- public:
-  cLibrary(benchmark::State& state, bool d3d, int bits) {
-    ok_ = DDInit(d3d, nullptr, kScreenW, kScreenH, bits, 0, 0, 1, 60, 0, nullptr, nullptr, 0, 0);
-    if (!ok_) state.SkipWithError("the drawing library did not start");
-  }
-  ~cLibrary() { DDRelease(); }
-  bool Ok() const { return ok_; }
-
- private:
-  bool ok_;
-};
-
-// Loads a keyed picture of width x height; false (the benchmark skipped)
-// when it does not load.
-bool LoadKeyedPicture(benchmark::State& state, DDSURFACEDATA& picture, int width, int height, int bits) {
-  if (DDCreateSurfaceFromFile(&picture, KeyedBitmap(width, height).c_str(), 1, bits, 0, 0, 0, 0, 0, 0, 0) == 0)
-    return true;
-  state.SkipWithError("the picture did not load");
-  return false;
-}
+using namespace drawbench;
 
 // The side of a square benchmark picture: 32 x 32, or the whole screen.
 int Width(int size) { return size == 32 ? 32 : kScreenW; }
@@ -81,30 +22,17 @@ int Height(int size) { return size == 32 ? 32 : kScreenH; }
 
 void MemcpyOfTheSameBytes(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
-  const auto bytes = static_cast<size_t>(state.range(1)) / 8;
-  const size_t rowBytes = static_cast<size_t>(Width(size)) * bytes, rows = static_cast<size_t>(Height(size));
-  // Rows of a picture and of the screen, each at its own pitch.
-  std::vector<uint8_t> src(rowBytes * rows, 7), dst(kScreenW * bytes * rows);
-  for (auto _ : state) {
-    for (size_t y = 0; y < rows; ++y) std::memcpy(&dst[y * kScreenW * bytes], &src[y * rowBytes], rowBytes);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rowBytes * rows));
+  CopyRowsOfTheSameBytes(state, Width(size), Height(size), static_cast<int>(state.range(1)) / 8);
 }
 BENCHMARK(MemcpyOfTheSameBytes)->ArgNames({"size", "bits"})->ArgsProduct({{32, 640}, {16, 32}});
 
 // DDBlt of a keyed picture with transparency onto the back buffer.
 void KeyedBlit(benchmark::State& state) {
-  const bool d3d = state.range(0) != 0;
-  const int size = static_cast<int>(state.range(1)), bits = static_cast<int>(state.range(2));
-  const cLibrary library(state, d3d, bits);
-  if (!library.Ok()) return;
-  const int w = Width(size), h = Height(size);
-  DDSURFACEDATA picture;
-  if (!LoadKeyedPicture(state, picture, w, h, bits)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(DDBlt(&BackBuffer, 0, 0, w, h, &picture, 0, 0, 1));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * (bits / 8));
+  const int size = static_cast<int>(state.range(1)), w = Width(size), h = Height(size);
+  DrawKeyedPicture(state, state.range(0) != 0, static_cast<int>(state.range(2)), w, h, DTMEMORYTYPE_VIDEO_RT,
+                   [&](DDSURFACEDATA& picture) {
+                     benchmark::DoNotOptimize(DDBlt(&BackBuffer, 0, 0, w, h, &picture, 0, 0, 1));
+                   });
 }
 BENCHMARK(KeyedBlit)
     ->ArgNames({"Direct3D", "size", "bits"})
@@ -136,7 +64,7 @@ void BlendedQuad(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(DDBltState(&BackBuffer, 0, 0, kScreenW, kScreenH, &picture, 0, 0, 1, halfTransparent));
   DDResetAlphaOp();
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kScreenW * kScreenH);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenW * kScreenH * (bits / 8));
 }
 BENCHMARK(BlendedQuad)->ArgName("bits")->Arg(16)->Arg(32);
 

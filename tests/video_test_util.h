@@ -4,6 +4,7 @@
 // fixture that gives each test a fresh null video output and the default
 // machine settings.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -116,15 +117,61 @@ inline BmpImage Picture24(int width, int height, std::vector<uint32_t> pixels) {
   return image;
 }
 
-// Writes pixels (0x..RRGGBB) as a binary PPM picture.
-inline void WritePpm(const std::filesystem::path& path, const std::vector<uint32_t>& pixels, int width, int height) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << width << " " << height << "\n255\n";
-  for (uint32_t p : pixels) out << static_cast<char>(p >> 16) << static_cast<char>(p >> 8) << static_cast<char>(p);
+// Writes pixels (0x..RRGGBB) as a PNG picture: 8-bit RGB rows, each with
+// filter byte 0, in a zlib stream of stored (uncompressed) blocks.
+inline void WritePng(const std::filesystem::path& path, const std::vector<uint32_t>& pixels, int width, int height) {
+  auto crc32 = [](const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+  };
+  auto big = [](std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(v >> shift));
+  };
+  auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+    big(out, static_cast<uint32_t>(data.size()));
+    const std::string typed = type + data;
+    out += typed;
+    big(out, crc32(typed));
+  };
+  std::string raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      raw += {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+    }
+  }
+  std::string zlib = "\x78\x01";
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+  for (size_t at = 0;;) {
+    const size_t n = std::min<size_t>(raw.size() - at, 65535);
+    const bool last = at + n == raw.size();
+    zlib.push_back(last ? 1 : 0);
+    PutLe(zlib, static_cast<uint32_t>(n), 2);
+    PutLe(zlib, static_cast<uint32_t>(~n & 0xFFFF), 2);
+    zlib += raw.substr(at, n);
+    at += n;
+    if (last) break;
+  }
+  big(zlib, b << 16 | a);
+  std::string header;
+  big(header, static_cast<uint32_t>(width));
+  big(header, static_cast<uint32_t>(height));
+  header += {8, 2, 0, 0, 0};  // 8 bits per channel, RGB, deflate, no filter choice, not interlaced
+  std::string png = "\x89PNG\r\n\x1a\n";
+  chunk(png, "IHDR", header);
+  chunk(png, "IDAT", zlib);
+  chunk(png, "IEND", "");
+  std::ofstream(path, std::ios::binary) << png;
 }
 
 // Compares two pictures of width x height values; on a mismatch both are
-// written as PPM files beside the test's temporary folder and the first
+// written as PNG files beside the test's temporary folder and the first
 // differing pixel is reported.
 inline ::testing::AssertionResult SamePixels(const std::vector<uint32_t>& actual, const std::vector<uint32_t>& expected,
                                              int width, int height) {
@@ -138,8 +185,8 @@ inline ::testing::AssertionResult SamePixels(const std::vector<uint32_t>& actual
       if (c == '/') c = '_';
     const auto dir = std::filesystem::temp_directory_path() / "korvane_pixel_mismatch";
     std::filesystem::create_directories(dir);
-    WritePpm(dir / (name + "_actual.ppm"), actual, width, height);
-    WritePpm(dir / (name + "_expected.ppm"), expected, width, height);
+    WritePng(dir / (name + "_actual.png"), actual, width, height);
+    WritePng(dir / (name + "_expected.png"), expected, width, height);
     return ::testing::AssertionFailure() << "pixel (" << i % static_cast<size_t>(width) << ", "
                                          << i / static_cast<size_t>(width) << ") is 0x" << std::hex << actual[i]
                                          << ", expected 0x" << expected[i] << "; pictures in " << dir.string();

@@ -1,6 +1,7 @@
 #include "draw/dd_blit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "draw/dd_state.h"
 #include "draw/dd_batch.h"
 #include "draw/dd_palette.h"
+#include "draw/dd_pixel_local.h"
 #include "support/message_box.h"
 #include "support/report_log.h"
 
@@ -54,26 +56,14 @@ int32_t StretchQuad(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32
 bool RowInside(const DDSURFACEDATA* sd, int64_t y) { return y >= 0 && y < sd->nHeight; }
 bool ColumnInside(const DDSURFACEDATA* sd, int64_t x) { return x >= 0 && x < sd->nWidth; }
 
-// A 16-bit texel of the texture layout in the full-screen back buffer's
-// layout: red and blue moved, green doubled into its wider field, alpha
-// dropped.
-uint32_t TextureToBackPixel(uint32_t texel) {
-  const PIXELLAYOUT& t = PixelLayout;
-  const PIXELLAYOUT& b = BackPixelLayout;
-  const uint32_t r = (texel >> t.nShiftR) & static_cast<uint32_t>(t.nMaxR);
-  const uint32_t g = (texel >> t.nShiftG) & static_cast<uint32_t>(t.nMaxG);
-  const uint32_t bl = (texel >> t.nShiftB) & static_cast<uint32_t>(t.nMaxB);
-  return r << b.nShiftR | (g * 2) << b.nShiftG | bl << b.nShiftB;
-}
-
 // One pixel of the lock path: false when a transparent source pixel is left out.
 bool CopiedValue(uint32_t src, int32_t trans, bool toFullBackBuffer, uint32_t& out) {
   if (DDColorBits == 16) {
-    if (trans == 1 && (src & 0xA000) == 0) return false;
-    out = toFullBackBuffer ? TextureToBackPixel(src) : src;
+    if (trans == 1 && DDIsTransparentTexel(src, 16)) return false;
+    out = toFullBackBuffer ? DDTextureToBackPixel(src) : src;
     return true;
   }
-  if (trans == 1 && (src >> 24) == 0) return false;
+  if (trans == 1 && DDIsTransparentTexel(src, 32)) return false;
   out = src;
   return true;
 }
@@ -274,6 +264,16 @@ void DDSetQuadStage(DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaAr
   lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, alphaArg2);
 }
 
+eQuadDraw DDDrawQuad(DDSURFACEDATA* lpDst, IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad,
+                     IDirect3DTexture9* texture, DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2) {
+  if (!DDWriteQuad(lpVB, quad)) return eQuadDraw::kNoVertexBuffer;
+  if (!DDBeginScene() || !DDSetRenderTarget(0, lpDst)) return eQuadDraw::kNoTarget;
+  DDSetQuadStage(colorOp, colorArg2, alphaOp, alphaArg2);
+  lpDevice->SetTexture(0, texture);
+  DrawQuadFrom(lpVB);
+  return DDSetRenderTarget(0, lpDTCon->lpRenderTarget) ? eQuadDraw::kDrawn : eQuadDraw::kNotRestored;
+}
+
 uint32_t DDKeyedCopyClearColor(const DDSURFACEDATA* lpDst) {
   const bool back = lpDst == &BackBuffer;
   if (DDColorBits == 32) return back ? lpDTCon->dwTransmitOpaque : lpDTCon->dwTransmit;
@@ -426,21 +426,60 @@ void DDPutPixel(DDSURFACEDATA* lpSD, int32_t x, int32_t y, DWORD dwPalNum) {
   DDFillRect(lpSD, x, y, 1, 1, dwPalNum);
 }
 
+namespace {
+
+// The midpoint circle's y at column x of its first octant. The walk starts
+// at (0, r) with d = 3 - 2r; at each column it keeps y while d < 0 and
+// otherwise lowers it by one, where d = f(x + 1, y) + f(x + 1, y - 1) and
+// f(X, Y) = X^2 + Y^2 - r^2. As y falls by at most one a column in that
+// octant, the walk's y at a column x >= 1 is the largest y with 2x^2 + y^2
+// + (y - 1)^2 < 2r^2 (0 where none is): found here directly, so that any
+// column can be drawn without walking to it. Every value fits 64 bits
+// unsigned; inside() is asked only of y >= 1.
+int64_t CircleY(int64_t x, int64_t r) {
+  if (x == 0) return r;
+  auto inside = [&](int64_t y) {
+    const auto ux = static_cast<uint64_t>(x), uy = static_cast<uint64_t>(y), ur = static_cast<uint64_t>(r);
+    return 2 * ux * ux + uy * uy + (uy - 1) * (uy - 1) < 2 * ur * ur;
+  };
+  auto y = static_cast<int64_t>(0.5 + std::sqrt(static_cast<double>(r * r - x * x)));
+  while (y > 1 && !inside(y)) --y;
+  while (y < r && inside(y + 1)) ++y;
+  return y;
+}
+
+}  // namespace
+
 void DDCircle(DDSURFACEDATA* lpSD, int32_t cx, int32_t cy, int32_t r, DWORD dwPalNum) {
-  if (r < 1) return;
-  // Midpoint circle: one octant walked, each point drawn in all eight.
-  int32_t x = 0, y = r, d = 3 - 2 * r;
-  while (x <= y) {
-    const int32_t points[8][2] = {{cx + x, cy + y}, {cx - x, cy + y}, {cx + x, cy - y}, {cx - x, cy - y},
-                                  {cx + y, cy + x}, {cx - y, cy + x}, {cx + y, cy - x}, {cx - y, cy - x}};
-    for (const auto& p : points) DDPutPixel(lpSD, p[0], p[1], dwPalNum);
-    if (d < 0) {
-      d += 4 * x + 6;
-    } else {
-      d += 4 * (x - y) + 10;
-      --y;
+  if (r < 1 || lpSD == nullptr) return;
+  // The octant runs while x <= y: its last column, by halving.
+  int64_t low = 0, high = r;
+  while (low < high) {
+    const int64_t mid = (low + high + 1) / 2;
+    if (mid <= CircleY(mid, r))
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  const int64_t lastColumn = low;
+  // Each column draws its point in all eight octants; only columns that
+  // can put one inside the surface are visited: those whose x lands on a
+  // column of the surface left or right of cx, or on a row of it above or
+  // below cy. So a huge circle costs no more than the surface's size.
+  const int64_t w = lpSD->nWidth, h = lpSD->nHeight;
+  const std::pair<int64_t, int64_t> ranges[4] = {{cx - w + 1, cx},
+                                                 {-static_cast<int64_t>(cx), w - 1 - cx},
+                                                 {cy - h + 1, cy},
+                                                 {-static_cast<int64_t>(cy), h - 1 - cy}};
+  for (const auto& [from, to] : ranges) {
+    for (int64_t x = std::max<int64_t>(from, 0); x <= std::min(to, lastColumn); ++x) {
+      const int64_t y = CircleY(x, r);
+      const int64_t points[8][2] = {{cx + x, cy + y}, {cx - x, cy + y}, {cx + x, cy - y}, {cx - x, cy - y},
+                                    {cx + y, cy + x}, {cx - y, cy + x}, {cx + y, cy - x}, {cx - y, cy - x}};
+      for (const auto& p : points)
+        if (p[0] >= 0 && p[1] >= 0 && p[0] < w && p[1] < h)
+          DDPutPixel(lpSD, static_cast<int32_t>(p[0]), static_cast<int32_t>(p[1]), dwPalNum);
     }
-    ++x;
   }
 }
 
@@ -461,18 +500,21 @@ int32_t DDDebugText(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t cw, int3
                     const char* szText) {
   const bool d3d = lpDTCon != nullptr;
   if (d3d) DDBeginSprite(0);
-  int32_t offset = 0;
+  // Positions in 64 bits, so that cells of any size move the text off the
+  // surface instead of overflowing; far-off cells are clipped away.
+  int64_t line = y, offset = 0;
   for (const char* p = szText; *p != '\0'; ++p) {
     const auto c = static_cast<uint8_t>(*p);
     if (c == '\n') {
-      y += ch;
+      line += ch;
       offset = 0;
       continue;
     }
-    DDBlt(lpDst, x + offset, y, cw, ch, lpSheet, (c & 15) * cw, SheetRow(c) * ch, 1);
+    DDBlt(lpDst, DDClampToInt32(x + offset), DDClampToInt32(line), cw, ch, lpSheet,
+          DDClampToInt32(static_cast<int64_t>(c & 15) * cw), DDClampToInt32(static_cast<int64_t>(SheetRow(c)) * ch), 1);
     offset += cw;
     if (offset >= DDWidth) {
-      y += ch;
+      line += ch;
       offset = 0;
     }
   }

@@ -75,6 +75,19 @@ void DDMakeBltQuad(cTLVertex* quad, int32_t x, int32_t y, int32_t w, int32_t h, 
                    int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t dwDiffuse);
 // Writes a quad into a vertex buffer; false when it cannot be locked.
 bool DDWriteQuad(IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad);
+// How far drawing one quad got (DDDrawQuad).
+enum class eQuadDraw {
+  kNoVertexBuffer,  // the vertex buffer could not be written: nothing drawn
+  kNoTarget,        // the scene or the render target failed: nothing drawn
+  kDrawn,           // drawn, and the resting render target is current again
+  kNotRestored,     // drawn, but the resting render target could not be set
+};
+// Draws `quad` onto the render target lpDst through lpVB: writes the
+// vertices, opens the scene, makes lpDst the target, sets texture stage 0
+// (DDSetQuadStage) and `texture`, draws the strip and makes the context's
+// resting render target current again.
+eQuadDraw DDDrawQuad(DDSURFACEDATA* lpDst, IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad,
+                     IDirect3DTexture9* texture, DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2);
 // Texture stage 0 of a quad: each operation takes the texture as its first
 // argument and the given one as its second.
 void DDSetQuadStage(DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2);

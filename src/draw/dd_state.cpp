@@ -35,6 +35,7 @@ PIXELLAYOUT PixelLayout;
 PIXELLAYOUT BackPixelLayout;
 PALETTEENTRY DDPalette[256];
 PALETTEENTRY DDFadePalette[256];
+BYTE BlendTable[65536];
 
 // Never destroyed, so that records released at program exit still find it.
 std::list<DDSURFACEDATA*>& TextureList = *new std::list<DDSURFACEDATA*>;

@@ -117,3 +117,7 @@ extern PIXELLAYOUT BackPixelLayout;
 // The game's 256 colours, and the copy the screen fades work on.
 extern PALETTEENTRY DDPalette[256];
 extern PALETTEENTRY DDFadePalette[256];
+
+// The 8-bit mode's mixes of two palette colours: entry [a x 256 + b] is the
+// index to draw for the mix of indices a and b (DDLoadBlendTable).
+extern BYTE BlendTable[65536];

@@ -1,5 +1,6 @@
 #include "draw/dd_blit.h"
 
+#include <climits>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ using testutil::DrawTest;
 using testutil::Memory;
 using testutil::RawPixels;
 using testutil::SamePixels;
+using testutil::FindBackend;
 using namespace testutil;  // the test colours
 
 class BlitTest : public testutil::PaletteBackendTest {};
@@ -139,6 +141,51 @@ TEST_P(BlitTest, CirclesDrawTheirMidpointOutline) {
     for (const auto& [x, y] : c.points) expected[static_cast<size_t>(y * 9 + x)] = kRed;
     EXPECT_TRUE(SamePixels(Colours(target), ColoursOf(expected), 9, 9));
   }
+}
+
+// Every radius draws the points of the midpoint walk (d = 3 - 2r, kept or
+// lowered y per column), of which this is a plain copy to compare with.
+TEST_F(DrawTest, CirclesOfEveryRadiusFollowTheMidpointWalk) {
+  ASSERT_TRUE(Start(FindBackend("DD32Window")));
+  UseTestPalette();
+  DDSURFACEDATA target;
+  ASSERT_TRUE(DDCreateSurface(&target, 128, 128, 0, 1, 0, 0, 0));
+  for (int32_t r = 1; r <= 90; ++r) {
+    SCOPED_TRACE(r);
+    DDClear(&target, kBlack);
+    DDCircle(&target, 60, 64, r, kRed);
+    std::vector<uint32_t> expected(128 * 128, kTestColours[kBlack]);
+    for (int x = 0, y = r, d = 3 - 2 * r; x <= y; ++x) {
+      const int points[8][2] = {{60 + x, 64 + y}, {60 - x, 64 + y}, {60 + x, 64 - y}, {60 - x, 64 - y},
+                                {60 + y, 64 + x}, {60 - y, 64 + x}, {60 + y, 64 - x}, {60 - y, 64 - x}};
+      for (const auto& p : points)
+        if (p[0] >= 0 && p[1] >= 0 && p[0] < 128 && p[1] < 128)
+          expected[static_cast<size_t>(p[1] * 128 + p[0])] = kTestColours[kRed];
+      d += d < 0 ? 4 * x + 6 : 4 * (x - y--) + 10;
+    }
+    ASSERT_TRUE(SamePixels(Colours(target), expected, 128, 128));
+  }
+  DDReleaseSurface(&target);
+}
+
+// A circle of the largest radius whose bottom is row 3 draws that row and
+// nothing else, at once; so does one far off, nothing at all. Cells of any
+// size keep debug text off the rest of the surface.
+TEST_P(BlitTest, HugeCirclesAndCellsDrawOnlyWhatTheSurfaceShows) {
+  DDSURFACEDATA target;
+  MakeTarget(target, 16, kBlack, false, 8);
+  DDCircle(&target, 8, 3 - INT_MAX, INT_MAX, kRed);
+  DDCircle(&target, INT_MIN, INT_MIN, INT_MAX, kRed);
+  std::vector<uint32_t> expected(16 * 8, kBlack);
+  for (size_t x = 0; x < 16; ++x) expected[3 * 16 + x] = kRed;
+  EXPECT_TRUE(SamePixels(Colours(target), ColoursOf(expected), 16, 8));
+
+  DDSURFACEDATA sheet;
+  LoadPicture(sheet, "sheet.bmp", Picture8(16, 16, std::vector<uint32_t>(256, kWhite)));
+  DDClear(&target, kBlack);
+  for (const auto& [cw, ch] : {std::pair{INT_MAX, INT_MAX}, {INT_MIN, 1}, {1, INT_MIN}, {-5, -5}})
+    DDDebugText(&target, 1, 1, cw, ch, &sheet, "AB\nCD");
+  EXPECT_TRUE(SamePixels(Colours(target), ColoursOf(std::vector<uint32_t>(16 * 8, kBlack)), 16, 8));
 }
 
 // A sheet of 16 x 16 one-pixel cells, white but for "A" (column 1, row 4)

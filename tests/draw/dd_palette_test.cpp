@@ -11,13 +11,6 @@ namespace {
 using testutil::Backend;
 using testutil::DrawTest;
 
-Backend Find(const char* name) {
-  for (const Backend& b : testutil::AllBackends())
-    if (std::string(b.name) == name) return b;
-  ADD_FAILURE() << "no back end " << name;
-  return Backend{};
-}
-
 uint32_t Packed(const RGBTRIPLE& c) { return static_cast<uint32_t>(c.rgbtRed) << 16 | c.rgbtGreen << 8 | c.rgbtBlue; }
 
 // Every form of the transparent colour the back end in use keeps.
@@ -67,7 +60,7 @@ TEST_F(DrawTest, TheTransparentColourTakesEveryFormOfItsBackEnd) {
   const std::string file = Bitmap("palette.bmp", testutil::PaletteBitmap());
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.backend) + (c.fromFile ? " from the bitmap" : " from channels"));
-    ASSERT_TRUE(Start(Find(c.backend)));
+    ASSERT_TRUE(Start(testutil::FindBackend(c.backend)));
     if (c.fromFile) {
       ASSERT_EQ(DDSetTransmit(file.c_str()), 1);
     } else {
@@ -81,19 +74,19 @@ TEST_F(DrawTest, TheTransparentColourTakesEveryFormOfItsBackEnd) {
 }
 
 TEST_F(DrawTest, AMissingBitmapSetsNoTransparentColour) {
-  ASSERT_TRUE(Start(Find("D3D32Window")));
+  ASSERT_TRUE(Start(testutil::FindBackend("D3D32Window")));
   DDSetTransmit(1, 2, 3);
   EXPECT_EQ(DDSetTransmit((scratch_ / "none.bmp").string().c_str()), 0);
   EXPECT_EQ(Packed(lpDTCon->rgbTransmit), 0x010203u);
 }
 
 TEST_F(DrawTest, DirectDrawSixteenBitPaletteEntriesAreMaskedIntoPixels) {
-  ASSERT_TRUE(Start(Find("DD16Full")));
+  ASSERT_TRUE(Start(testutil::FindBackend("DD16Full")));
   const PALETTEENTRY white{255, 255, 255, 0}, grey{128, 128, 128, 0};
   EXPECT_EQ(DDPalToRGB16(&white), 0xFFFF);
   EXPECT_EQ(DDPalToRGB16(&grey), 0x0000);
   DDRelease();
-  ASSERT_TRUE(Start(Find("D3D16Window")));
+  ASSERT_TRUE(Start(testutil::FindBackend("D3D16Window")));
   EXPECT_EQ(DDPalToRGB16(&white), 0);
   EXPECT_EQ(PalNumToRGB(256), 0u);
 }
@@ -130,7 +123,7 @@ TEST_F(DrawTest, DirectColourPalettesAreReadFromTheGridOfPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.backend) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
-    ASSERT_TRUE(Start(Find(c.backend)));
+    ASSERT_TRUE(Start(testutil::FindBackend(c.backend)));
     const std::string file = Bitmap("grid.bmp", GridBitmap(c.width, c.height));
     PALETTEENTRY palette[256];
     std::fill(std::begin(palette), std::end(palette), kept);
@@ -147,7 +140,7 @@ TEST_F(DrawTest, DirectColourPalettesAreReadFromTheGridOfPixels) {
 
 TEST_F(DrawTest, EightBitPalettesComeFromTheColourTable) {
   const std::string file = Bitmap("palette.bmp", testutil::PaletteBitmap());
-  ASSERT_TRUE(Start(Find("DD8Full")));
+  ASSERT_TRUE(Start(testutil::FindBackend("DD8Full")));
   ASSERT_TRUE(DDLoadPaletteFromFile(DDPalette, file.c_str(), 0));
   EXPECT_EQ(DDPalette[1].peRed, 255);
   EXPECT_EQ(DDPalette[9].peFlags, PC_EXPLICIT);
@@ -158,13 +151,13 @@ TEST_F(DrawTest, EightBitPalettesComeFromTheColourTable) {
   EXPECT_EQ(shown[3].peFlags, PC_EXPLICIT);
   DDRelease();
   // Direct3D reads the table too, with full flags, before the grid.
-  ASSERT_TRUE(Start(Find("D3D32Window")));
+  ASSERT_TRUE(Start(testutil::FindBackend("D3D32Window")));
   ASSERT_TRUE(DDLoadPaletteFromFile(DDPalette, file.c_str(), 0));
   EXPECT_EQ(DDPalette[testutil::kBlack].peFlags, 0xFF);
   EXPECT_EQ(DDPalette[testutil::kYellow].peGreen, 255);
   DDRelease();
   // No bitmap: false, the palette as it was.
-  ASSERT_TRUE(Start(Find("DD16Full")));
+  ASSERT_TRUE(Start(testutil::FindBackend("DD16Full")));
   DDPalette[5] = PALETTEENTRY{1, 2, 3, 4};
   EXPECT_FALSE(DDLoadPaletteFromFile(DDPalette, (scratch_ / "none.bmp").string().c_str(), 0));
   EXPECT_EQ(DDPalette[5].peBlue, 3);
@@ -173,8 +166,8 @@ TEST_F(DrawTest, EightBitPalettesComeFromTheColourTable) {
 // Red is entries 3 and 7, green entry 9; yellow is in no entry.
 TEST_F(DrawTest, PaletteIndexMapsNameTheFirstMatchingEntry) {
   std::vector<Backend> backends = testutil::kDirect3DBackends;
-  backends.push_back(Find("DD16Full"));
-  backends.push_back(Find("DD32Window"));
+  backends.push_back(testutil::FindBackend("DD16Full"));
+  backends.push_back(testutil::FindBackend("DD32Window"));
   for (const Backend& b : backends) {
     SCOPED_TRACE(b.name);
     ASSERT_TRUE(Start(b));

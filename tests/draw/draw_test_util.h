@@ -40,6 +40,14 @@ inline std::vector<Backend> AllBackends() {
   return all;
 }
 
+// The back end of that name.
+inline Backend FindBackend(const std::string& name) {
+  for (const Backend& b : AllBackends())
+    if (name == b.name) return b;
+  ADD_FAILURE() << "no back end " << name;
+  return Backend{};
+}
+
 // The memory behind a record: its texture level or back buffer, or its
 // DirectDraw surface.
 inline const cPixelBuffer& Memory(const DDSURFACEDATA& sd) {

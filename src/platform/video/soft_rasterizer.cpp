@@ -1,5 +1,7 @@
 #include "platform/video/soft_rasterizer.h"
 
+#include "platform/video/blend_rows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -49,8 +51,6 @@ bool IsTopLeft(const cFixedPoint& a, const cFixedPoint& b) {
   return (dy == 0 && dx > 0) || dy < 0;
 }
 
-bool Covers(int64_t edge, bool topLeft) { return edge > 0 || (edge == 0 && topLeft); }
-
 // floor(v) for |v| < 2^62, without a call into the maths library.
 int64_t FloorToInt(double v) {
   const auto t = static_cast<int64_t>(v);
@@ -99,6 +99,12 @@ uint32_t BlendFactor(DWORD blend, uint32_t srcAlpha) {
   }
 }
 
+static_assert([] {
+  for (uint32_t v = 0; v < 256; ++v)
+    if (Div255Round(v * 255) != v) return false;
+  return true;
+}());
+
 // The texture stage and the blender, for one draw.
 class cPixelPipeline {
  public:
@@ -125,12 +131,18 @@ class cPixelPipeline {
     StorePixel(p, bytes_, ArgbToPixel(format_, color));
   }
 
-  // True when the stage hands the texel on unchanged for this vertex
-  // colour, so a pixel needs no shading.
-  bool PassesTexel(uint32_t diffuse) const {
+  // True when the stage multiplies each channel of the texel by a constant
+  // for this vertex colour (the texel alone, or times the vertex colour or
+  // the texture factor): the constants as ARGB bytes in `scale`, 255 for a
+  // channel handed on unchanged.
+  bool TexelScale(uint32_t diffuse, uint32_t& scale) const {
     const cTextureStage& s = state_.stage;
-    return Passes(s.colorOp, s.colorArg1, s.colorArg2, (diffuse & 0xFFFFFF) == 0xFFFFFF) &&
-           Passes(s.alphaOp, s.alphaArg1, s.alphaArg2, (diffuse >> 24) == 255);
+    uint32_t colour, alpha;
+    if (!ScaleOf(s.colorOp, s.colorArg1, s.colorArg2, diffuse, colour) ||
+        !ScaleOf(s.alphaOp, s.alphaArg1, s.alphaArg2, diffuse, alpha))
+      return false;
+    scale = (colour & 0xFFFFFF) | (alpha & 0xFF000000u);
+    return true;
   }
   // True when the texture decides the colour or the alpha of a pixel.
   bool ReadsTexture() const {
@@ -159,13 +171,15 @@ class cPixelPipeline {
     return arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE;
   }
 
-  static bool Passes(DWORD op, DWORD arg1, DWORD arg2, bool diffuseIsOne) {
-    if (op == D3DTOP_SELECTARG1) return arg1 == D3DTA_TEXTURE;
-    if (op == D3DTOP_SELECTARG2) return arg2 == D3DTA_TEXTURE;
-    if (op != D3DTOP_MODULATE || !diffuseIsOne) return false;
-    const bool other1 = arg1 == D3DTA_DIFFUSE || arg1 == D3DTA_CURRENT;
-    const bool other2 = arg2 == D3DTA_DIFFUSE || arg2 == D3DTA_CURRENT;
-    return (arg1 == D3DTA_TEXTURE && other2) || (arg2 == D3DTA_TEXTURE && other1);
+  // Selecting the texel scales it by 255 (x 255 / 255 rounds back to x).
+  bool ScaleOf(DWORD op, DWORD arg1, DWORD arg2, uint32_t diffuse, uint32_t& scale) const {
+    if ((op == D3DTOP_SELECTARG1 && arg1 == D3DTA_TEXTURE) || (op == D3DTOP_SELECTARG2 && arg2 == D3DTA_TEXTURE)) {
+      scale = 0xFFFFFFFF;
+      return true;
+    }
+    if (op != D3DTOP_MODULATE || (arg1 == D3DTA_TEXTURE) == (arg2 == D3DTA_TEXTURE)) return false;
+    scale = Argument(arg1 == D3DTA_TEXTURE ? arg2 : arg1, 0, diffuse);
+    return true;
   }
 
   uint32_t Blend(uint32_t src, uint32_t dst) const {
@@ -182,6 +196,9 @@ class cPixelPipeline {
   int bytes_;
 };
 
+// What a texture argument reads without a texture: opaque black.
+constexpr uint32_t kAbsentTexel = 0xFF000000u;
+
 class cTexelFetch {
  public:
   explicit cTexelFetch(const cPixelBuffer* texture)
@@ -192,7 +209,7 @@ class cTexelFetch {
   int Height() const { return texture_ != nullptr ? texture_->Height() : 1; }
   const uint8_t* Row(int y) const { return texture_ != nullptr ? texture_->Row(y) : nullptr; }
   uint32_t At(const uint8_t* row, int x) const {
-    if (texture_ == nullptr) return 0xFF000000u;
+    if (texture_ == nullptr) return kAbsentTexel;
     if (table_ != nullptr) return table_[LoadPixel(row + 2 * x, 2)];
     return PixelToArgb(texture_->Format(), LoadPixel(row + 4 * x, 4));
   }
@@ -210,56 +227,6 @@ uint32_t InterpolateColor(const cTLVertex& a, const cTLVertex& b, const cTLVerte
     out |= static_cast<uint32_t>(std::clamp(std::floor(v + 0.5), 0.0, 255.0)) << shift;
   }
   return out;
-}
-
-void DrawTriangle(cPixelBuffer& target, const cTexelFetch& texels, const cPixelPipeline& pipeline,
-                  const cRasterState& state, const cTLVertex* a, const cTLVertex* b, const cTLVertex* c) {
-  cFixedPoint pa, pb, pc;
-  if (!Snap(*a, pa) || !Snap(*b, pb) || !Snap(*c, pc)) return;
-  int64_t area = Orient(pa, pb, pc);
-  if (area == 0) return;
-  // With y pointing down, a positive orientation is clockwise on screen.
-  if ((state.cullMode == D3DCULL_CCW && area < 0) || (state.cullMode == D3DCULL_CW && area > 0)) return;
-  if (area < 0) {
-    std::swap(b, c);
-    std::swap(pb, pc);
-    area = -area;
-  }
-  const int64_t minX = std::max<int64_t>(CeilDiv256(std::min({pa.x, pb.x, pc.x})), 0);
-  const int64_t maxX = std::min<int64_t>(std::max({pa.x, pb.x, pc.x}) >> 8, target.Width() - 1);
-  const int64_t minY = std::max<int64_t>(CeilDiv256(std::min({pa.y, pb.y, pc.y})), 0);
-  const int64_t maxY = std::min<int64_t>(std::max({pa.y, pb.y, pc.y}) >> 8, target.Height() - 1);
-  const bool topLeftA = IsTopLeft(pb, pc), topLeftB = IsTopLeft(pc, pa), topLeftC = IsTopLeft(pa, pb);
-  const double invArea = 1.0 / static_cast<double>(area);
-  const int bytes = pipeline.Bytes();
-  for (int64_t py = minY; py <= maxY; ++py) {
-    for (int64_t px = minX; px <= maxX; ++px) {
-      const cFixedPoint p{px * 256, py * 256};
-      const int64_t ea = Orient(pb, pc, p), eb = Orient(pc, pa, p), ec = Orient(pa, pb, p);
-      if (!Covers(ea, topLeftA) || !Covers(eb, topLeftB) || !Covers(ec, topLeftC)) continue;
-      const double wa = static_cast<double>(ea) * invArea, wb = static_cast<double>(eb) * invArea,
-                   wc = static_cast<double>(ec) * invArea;
-      const double u = wa * a->u + wb * b->u + wc * c->u, v = wa * a->v + wb * b->v + wc * c->v;
-      const int ty = TexelIndex(v * texels.Height(), texels.Height());
-      const uint32_t texel = texels.At(texels.Row(ty), TexelIndex(u * texels.Width(), texels.Width()));
-      const uint32_t diffuse = InterpolateColor(*a, *b, *c, wa, wb, wc);
-      pipeline.Write(target.Row(static_cast<int>(py)) + px * bytes, pipeline.Shade(texel, diffuse));
-    }
-  }
-}
-
-// The strip's triangles, odd ones with their first two vertices swapped so
-// that every triangle keeps the strip's winding.
-void DrawStripTriangles(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterState& state,
-                        const cTLVertex* v, int count) {
-  const cTexelFetch texels(texture);
-  const cPixelPipeline pipeline(state, target.Format());
-  for (int i = 0; i + 2 < count; ++i) {
-    if (i % 2 == 0)
-      DrawTriangle(target, texels, pipeline, state, &v[i], &v[i + 1], &v[i + 2]);
-    else
-      DrawTriangle(target, texels, pipeline, state, &v[i + 1], &v[i], &v[i + 2]);
-  }
 }
 
 // A strip of four vertices left-top, left-bottom, right-top, right-bottom
@@ -312,17 +279,36 @@ void SampleAxis(std::vector<int>& out, int64_t first, int64_t end, int64_t e0, i
 // the compiler vectorises them (for wider vector units too, chosen when the
 // program starts), and leave texels of partial alpha to the blender.
 
-// How such a row reaches the target.
-enum class eTexelRow { PerPixel, Blend32, Copy32, Blend1555, Copy1555, Blend1555To565, Copy1555To565 };
+// How such a row reaches the target; texels scaled by a constant and
+// blended go to the kernels of blend_rows.h.
+enum class eTexelRow {
+  PerPixel, Blend32, Copy32, Blend1555, Copy1555, Blend1555To565, Copy1555To565, ScaleBlend32, ScaleBlend16
+};
 
-eTexelRow TexelRowKind(PixelFormat texture, PixelFormat target, bool blend) {
-  if (texture == PixelFormat::A8R8G8B8 && (target == PixelFormat::X8R8G8B8 || target == PixelFormat::A8R8G8B8))
-    return blend ? eTexelRow::Blend32 : eTexelRow::Copy32;
-  if (texture == PixelFormat::A1R5G5B5 && target == PixelFormat::A1R5G5B5)
-    return blend ? eTexelRow::Blend1555 : eTexelRow::Copy1555;
-  if (texture == PixelFormat::A1R5G5B5 && target == PixelFormat::R5G6B5)
-    return blend ? eTexelRow::Blend1555To565 : eTexelRow::Copy1555To565;
-  return eTexelRow::PerPixel;
+struct cTexelRowJob {
+  eTexelRow kind = eTexelRow::PerPixel;
+  uint32_t scale = 0xFFFFFFFF;  // ScaleBlend32
+  cBlendTables16 tables{};      // ScaleBlend16
+};
+
+// The kernel for texels that the stage scales by `scale`.
+cTexelRowJob TexelRowJob(PixelFormat texture, PixelFormat target, bool blend, uint32_t scale) {
+  cTexelRowJob job;
+  const bool to32 = texture == PixelFormat::A8R8G8B8 &&
+                    (target == PixelFormat::X8R8G8B8 || target == PixelFormat::A8R8G8B8);
+  const bool to16 = texture == PixelFormat::A1R5G5B5 &&
+                    (target == PixelFormat::A1R5G5B5 || target == PixelFormat::R5G6B5);
+  if (scale != 0xFFFFFFFF) {
+    // Only a blend scales: without one the per-pixel path draws.
+    if (blend && to32) job.kind = eTexelRow::ScaleBlend32;
+    if (blend && to16) job.kind = eTexelRow::ScaleBlend16, job.tables = ScaledTexelTables16(scale, target);
+    job.scale = scale;
+    return job;
+  }
+  if (to32) job.kind = blend ? eTexelRow::Blend32 : eTexelRow::Copy32;
+  if (to16 && target == PixelFormat::A1R5G5B5) job.kind = blend ? eTexelRow::Blend1555 : eTexelRow::Copy1555;
+  if (to16 && target == PixelFormat::R5G6B5) job.kind = blend ? eTexelRow::Blend1555To565 : eTexelRow::Copy1555To565;
+  return job;
 }
 
 // A 1-5-5-5 texel (or a vector of them) turned in place into 5-6-5, as
@@ -340,18 +326,6 @@ static_assert([] {
   }
   return true;
 }());
-
-// Rows of texels and of target pixels, each `width` wide. The kernels take
-// it by value: stores through byte pointers could alias a referenced copy,
-// which would keep the compiler from vectorising.
-struct cRows {
-  uint8_t* out;
-  ptrdiff_t outPitch;
-  const uint8_t* src;
-  ptrdiff_t srcPitch;
-  size_t width;
-  size_t count;
-};
 
 // Eight 32-bit or sixteen 16-bit pixels at once. Vectors are copied in and
 // out with memcpy, so pixels need no alignment, and are handed to helpers
@@ -504,12 +478,13 @@ void BlendPartialTexels(const cRows& r, const cPixelPipeline& pipeline) {
   }
 }
 
-void DrawTexelRows(eTexelRow kind, const cRows& r, const cPixelPipeline& pipeline) {
-  switch (kind) {
+void DrawTexelRows(const cTexelRowJob& job, const cRows& r, const cPixelPipeline& pipeline) {
+  const uint32_t opaqueBits = pipeline.Format() == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
+  switch (job.kind) {
     case eTexelRow::Blend32:
       if (BlendRows32(r)) BlendPartialTexels(r, pipeline);
       return;
-    case eTexelRow::Copy32: CopyRows32(r, pipeline.Format() == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u); return;
+    case eTexelRow::Copy32: CopyRows32(r, opaqueBits); return;
     case eTexelRow::Blend1555: BlendRows1555(r); return;
     case eTexelRow::Copy1555:
       for (size_t y = 0; y < r.count; ++y)
@@ -518,6 +493,8 @@ void DrawTexelRows(eTexelRow kind, const cRows& r, const cPixelPipeline& pipelin
       return;
     case eTexelRow::Blend1555To565: BlendRows1555To565(r); return;
     case eTexelRow::Copy1555To565: CopyRows1555To565(r); return;
+    case eTexelRow::ScaleBlend32: ScaleBlendRows32(r, job.scale, opaqueBits); return;
+    case eTexelRow::ScaleBlend16: BlendRows16(r, job.tables); return;
     case eTexelRow::PerPixel: return;
   }
 }
@@ -535,11 +512,11 @@ struct cQuadSpan {
   }
 };
 
-// A rectangle of texels the stage hands on unchanged: runs of consecutive
-// texture rows go to a kernel at once; rows whose texels are not
-// consecutive (stretched or mirrored) are gathered first.
-void DrawTexelRect(cPixelBuffer& target, const cPixelBuffer& texture, const cPixelPipeline& pipeline, eTexelRow kind,
-                   const cQuadSpan& span) {
+// A rectangle of texels the stage hands on unchanged or scales: runs of
+// consecutive texture rows go to a kernel at once; rows whose texels are
+// not consecutive (stretched or mirrored) are gathered first.
+void DrawTexelRect(cPixelBuffer& target, const cPixelBuffer& texture, const cPixelPipeline& pipeline,
+                   const cTexelRowJob& job, const cQuadSpan& span) {
   const std::vector<int>& rows = *span.rows;
   const std::vector<int>& columns = *span.columns;
   const auto texelBytes = static_cast<size_t>(texture.BytesPerPixel());
@@ -561,7 +538,7 @@ void DrawTexelRect(cPixelBuffer& target, const cPixelBuffer& texture, const cPix
     }
     const cRows run{target.Row(static_cast<int>(span.top + static_cast<int64_t>(y))) + span.left * pipeline.Bytes(),
                     target.Pitch(), src, texture.Pitch(), columns.size(), count};
-    DrawTexelRows(kind, run, pipeline);
+    DrawTexelRows(job, run, pipeline);
     y += count;
   }
 }
@@ -586,10 +563,141 @@ void DrawColourRect(cPixelBuffer& target, const cPixelPipeline& pipeline, uint32
     BlendColourRows32(rows, color, format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u);
     return;
   }
+  if (pipeline.PlainBlend() && (format == PixelFormat::R5G6B5 || format == PixelFormat::A1R5G5B5)) {
+    const cRows rows{target.Row(rect.top) + span.left * 2, target.Pitch(), nullptr, 0,
+                     static_cast<size_t>(span.right - span.left), static_cast<size_t>(span.bottom - span.top)};
+    BlendRows16(rows, ColourTables16(color, format));
+    return;
+  }
   const int bytes = pipeline.Bytes();
   for (int64_t y = span.top; y < span.bottom; ++y) {
     uint8_t* out = target.Row(static_cast<int>(y)) + span.left * bytes;
     for (int64_t x = span.left; x < span.right; ++x, out += bytes) pipeline.Write(out, color);
+  }
+}
+
+// ---- triangles ----
+
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t FloorDivide(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return a % b != 0 && a < 0 ? q - 1 : q;
+}
+int64_t CeilDivide(int64_t a, int64_t b) { return -FloorDivide(-a, b); }
+
+// One edge of a triangle along a row: its edge function at the row's first
+// pixel, its change per pixel to the right, and the least value that
+// covers a pixel (0 on a top or left edge, else 1), all exact integers.
+struct cEdgeWalk {
+  int64_t value, step, least;
+
+  // Narrows [first, last] (pixels right of the row's first) to those this
+  // edge covers.
+  void Narrow(int64_t& first, int64_t& last) const {
+    if (step > 0)
+      first = std::max(first, CeilDivide(least - value, step));
+    else if (step < 0)
+      last = std::min(last, FloorDivide(value - least, -step));
+    else if (value < least)
+      last = first - 1;
+  }
+};
+
+// The kernel a triangle's rows of texels can take: only when every vertex
+// has the one colour the stage scales the texels by.
+cTexelRowJob TriangleRowJob(const cPixelBuffer& target, const cPixelBuffer* texture, const cPixelPipeline& pipeline,
+                            const cTLVertex& a, const cTLVertex& b, const cTLVertex& c) {
+  uint32_t scale;
+  if (texture == nullptr || a.diffuse != b.diffuse || a.diffuse != c.diffuse || !pipeline.PlainBlend() ||
+      !pipeline.ReadsTexture() || !pipeline.TexelScale(a.diffuse, scale))
+    return cTexelRowJob{};
+  return TexelRowJob(texture->Format(), target.Format(), pipeline.BlendOn(), scale);
+}
+
+// Pixels whose centres lie inside the triangle, row by row: each row's
+// covered span is solved from the three edge functions, and along it the
+// edge functions (hence the barycentric weights) advance by exact steps.
+// Texels of a span go to a row kernel when the triangle has one and
+// rowKernels allows it; otherwise each pixel is shaded and written.
+void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexelFetch& texels,
+                  const cPixelPipeline& pipeline, const cRasterState& state, bool rowKernels, const cTLVertex* a,
+                  const cTLVertex* b, const cTLVertex* c) {
+  cFixedPoint pa, pb, pc;
+  if (!Snap(*a, pa) || !Snap(*b, pb) || !Snap(*c, pc)) return;
+  int64_t area = Orient(pa, pb, pc);
+  if (area == 0) return;
+  // With y pointing down, a positive orientation is clockwise on screen.
+  if ((state.cullMode == D3DCULL_CCW && area < 0) || (state.cullMode == D3DCULL_CW && area > 0)) return;
+  if (area < 0) {
+    std::swap(b, c);
+    std::swap(pb, pc);
+    area = -area;
+  }
+  const int64_t minX = std::max<int64_t>(CeilDiv256(std::min({pa.x, pb.x, pc.x})), 0);
+  const int64_t maxX = std::min<int64_t>(std::max({pa.x, pb.x, pc.x}) >> 8, target.Width() - 1);
+  const int64_t minY = std::max<int64_t>(CeilDiv256(std::min({pa.y, pb.y, pc.y})), 0);
+  const int64_t maxY = std::min<int64_t>(std::max({pa.y, pb.y, pc.y}) >> 8, target.Height() - 1);
+  if (minX > maxX) return;
+  // Edge i lies opposite vertex i: its function weighs that vertex.
+  const cFixedPoint* from[3] = {&pb, &pc, &pa};
+  const cFixedPoint* to[3] = {&pc, &pa, &pb};
+  const double invArea = 1.0 / static_cast<double>(area);
+  const int bytes = pipeline.Bytes();
+  const bool oneColour = a->diffuse == b->diffuse && a->diffuse == c->diffuse;
+  thread_local cTexelRowJob job;
+  job = rowKernels ? TriangleRowJob(target, texture, pipeline, *a, *b, *c) : cTexelRowJob{};
+  const int texelBytes = texture != nullptr ? texture->BytesPerPixel() : 4;
+  thread_local std::vector<uint8_t> texelRow;
+  // Local copies: stores through pixel pointers could otherwise change the
+  // vertices, for all the compiler knows.
+  const double ua = a->u, ub = b->u, uc = c->u, va = a->v, vb = b->v, vc = c->v;
+  const int texelWidth = texels.Width(), texelHeight = texels.Height();
+  for (int64_t py = minY; py <= maxY; ++py) {
+    const cFixedPoint rowStart{minX * 256, py * 256};
+    cEdgeWalk edges[3];
+    int64_t first = 0, last = maxX - minX;
+    for (int e = 0; e < 3; ++e) {
+      edges[e] = {Orient(*from[e], *to[e], rowStart), -(to[e]->y - from[e]->y) * 256,
+                  IsTopLeft(*from[e], *to[e]) ? 0 : 1};
+      edges[e].Narrow(first, last);
+    }
+    if (first > last) continue;
+    int64_t ea = edges[0].value + edges[0].step * first, eb = edges[1].value + edges[1].step * first,
+            ec = edges[2].value + edges[2].step * first;
+    uint8_t* out = target.Row(static_cast<int>(py)) + (minX + first) * bytes;
+    const auto count = static_cast<size_t>(last - first + 1);
+    if (job.kind != eTexelRow::PerPixel) texelRow.resize(count * static_cast<size_t>(texelBytes));
+    for (size_t k = 0; k < count; ++k, ea += edges[0].step, eb += edges[1].step, ec += edges[2].step) {
+      const double wa = static_cast<double>(ea) * invArea, wb = static_cast<double>(eb) * invArea,
+                   wc = static_cast<double>(ec) * invArea;
+      const double u = wa * ua + wb * ub + wc * uc, v = wa * va + wb * vb + wc * vc;
+      const uint8_t* texelRowStart = texels.Row(TexelIndex(v * texelHeight, texelHeight));
+      const int tx = TexelIndex(u * texelWidth, texelWidth);
+      if (job.kind != eTexelRow::PerPixel) {
+        StorePixel(&texelRow[k * static_cast<size_t>(texelBytes)], texelBytes,
+                   LoadPixel(texelRowStart + tx * texelBytes, texelBytes));
+        continue;
+      }
+      // One colour interpolates to itself: the weights sum to 1.
+      const uint32_t diffuse = oneColour ? a->diffuse : InterpolateColor(*a, *b, *c, wa, wb, wc);
+      pipeline.Write(out + k * static_cast<size_t>(bytes), pipeline.Shade(texels.At(texelRowStart, tx), diffuse));
+    }
+    if (job.kind != eTexelRow::PerPixel)
+      DrawTexelRows(job, cRows{out, target.Pitch(), texelRow.data(), 0, count, 1}, pipeline);
+  }
+}
+
+// The strip's triangles, odd ones with their first two vertices swapped so
+// that every triangle keeps the strip's winding.
+void DrawStripTriangles(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterState& state,
+                        const cTLVertex* v, int count, bool rowKernels) {
+  const cTexelFetch texels(texture);
+  const cPixelPipeline pipeline(state, target.Format());
+  for (int i = 0; i + 2 < count; ++i) {
+    if (i % 2 == 0)
+      DrawTriangle(target, texture, texels, pipeline, state, rowKernels, &v[i], &v[i + 1], &v[i + 2]);
+    else
+      DrawTriangle(target, texture, texels, pipeline, state, rowKernels, &v[i + 1], &v[i], &v[i + 2]);
   }
 }
 
@@ -608,17 +716,21 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
   const uint32_t diffuse = v[0].diffuse;
   thread_local std::vector<int> columns, rows;
   const cQuadSpan span{left, right, top, bottom, &columns, &rows};
-  if (!pipeline.ReadsTexture()) {
-    DrawColourRect(target, pipeline, pipeline.Shade(0, diffuse), span);
+  const cTexelFetch texels(texture);
+  if (!pipeline.ReadsTexture() || texture == nullptr) {
+    // Every pixel takes the same colour (without a texture, every texel is
+    // the same).
+    DrawColourRect(target, pipeline, pipeline.Shade(kAbsentTexel, diffuse), span);
     return;
   }
-  const cTexelFetch texels(texture);
   SampleAxis(columns, left, right, p[0].x, p[2].x, v[0].u, v[2].u, texels.Width());
   SampleAxis(rows, top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texels.Height());
-  if (texture != nullptr && pipeline.PassesTexel(diffuse) && pipeline.PlainBlend()) {
-    const eTexelRow kind = TexelRowKind(texture->Format(), target.Format(), pipeline.BlendOn());
-    if (kind != eTexelRow::PerPixel) {
-      DrawTexelRect(target, *texture, pipeline, kind, span);
+  uint32_t scale;
+  if (pipeline.PlainBlend() && pipeline.TexelScale(diffuse, scale)) {
+    thread_local cTexelRowJob job;
+    job = TexelRowJob(texture->Format(), target.Format(), pipeline.BlendOn(), scale);
+    if (job.kind != eTexelRow::PerPixel) {
+      DrawTexelRect(target, *texture, pipeline, job, span);
       return;
     }
   }
@@ -643,12 +755,12 @@ void DrawTriangleStrip(cPixelBuffer& target, const cPixelBuffer* texture, const 
       return;
     }
   }
-  DrawStripTriangles(target, texture, state, vertices, vertexCount);
+  DrawStripTriangles(target, texture, state, vertices, vertexCount, true);
 }
 
 void DrawTriangleStripGeneral(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterState& state,
                               const cTLVertex* vertices, int vertexCount) {
-  DrawStripTriangles(target, texture, state, vertices, vertexCount);
+  DrawStripTriangles(target, texture, state, vertices, vertexCount, false);
 }
 
 void ClearRect(cPixelBuffer& target, const RECT& rect, D3DCOLOR color) {

@@ -60,11 +60,13 @@ struct cRasterState {
 // Draws a strip of `vertexCount` vertices (vertexCount - 2 triangles) onto
 // `target`, sampling `texture` (null: no texture). A strip of four
 // vertices forming an axis-aligned rectangle takes a faster path with the
-// same result.
+// same result, and rows of texels go to row kernels where the stage and
+// the blend allow, with the same result too.
 void DrawTriangleStrip(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterState& state,
                        const cTLVertex* vertices, int vertexCount);
 
-// The same without the rectangle path (tests compare the two).
+// The same without the rectangle path and the row kernels: every pixel
+// shaded and blended one by one (tests compare the two).
 void DrawTriangleStripGeneral(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterState& state,
                               const cTLVertex* vertices, int vertexCount);
 

@@ -140,8 +140,9 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePath) {
 // The rectangle path's row kernels against the triangle path, for every
 // pair of texture and target formats the library draws with: textures of
 // mixed alpha (transparent, partial, opaque texels), with and without
-// blending, texels consecutive, stretched and mirrored; and rectangles of
-// one colour.
+// blending, texels consecutive, stretched and mirrored, as they are or
+// scaled by a vertex colour; and rectangles of one colour. Rows are 70
+// pixels, more than two whole vectors of any kernel and a rest.
 TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
   struct Formats {
     PixelFormat texture, target;
@@ -156,26 +157,30 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
     bool textured;
     D3DCOLOR diffuse;
   };
-  const std::vector<Rect> rects = {{"consecutive", 3, 20, true, 0xFFFFFFFF},
+  const std::vector<Rect> rects = {{"consecutive", 3, 70, true, 0xFFFFFFFF},
                                    {"stretched", 0, 9, true, 0xFFFFFFFF},
-                                   {"mirrored", 23, -20, true, 0xFFFFFFFF},
+                                   {"mirrored", 73, -70, true, 0xFFFFFFFF},
+                                   {"see-through", 3, 70, true, 0x80FFFFFF},
+                                   {"tinted", 3, 70, true, 0xC0408020},
+                                   {"tinted and stretched", 0, 31, true, 0x60FF00FF},
                                    {"opaque colour", 0, 1, false, 0xFF336699},
                                    {"half colour", 0, 1, false, 0x80336699},
                                    {"clear colour", 0, 1, false, 0x00336699}};
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 214013 + 2531011; };
   for (const Formats& f : formats) {
-    cPixelBuffer texture(24, 4, f.texture);
+    cPixelBuffer texture(80, 4, f.texture);
     const uint32_t alphas[3] = {0, 0x4D, 0xFF};
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 24; ++x) texture.SetPixel(x, y, ArgbToPixel(f.texture, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
+      for (int x = 0; x < 80; ++x)
+        texture.SetPixel(x, y, ArgbToPixel(f.texture, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
     for (const Rect& r : rects) {
       for (const bool blend : {true, false}) {
         SCOPED_TRACE(std::string(r.name) + (blend ? " blended" : " copied") + " format " +
                      std::to_string(static_cast<int>(f.texture)) + " onto " + std::to_string(static_cast<int>(f.target)));
-        cPixelBuffer fast(24, 3, f.target), general(24, 3, f.target);
+        cPixelBuffer fast(80, 3, f.target), general(80, 3, f.target);
         for (int y = 0; y < 3; ++y)
-          for (int x = 0; x < 24; ++x) {
+          for (int x = 0; x < 80; ++x) {
             const uint32_t raw = ArgbToPixel(f.target, next() | 0xFF000000u);
             fast.SetPixel(x, y, raw);
             general.SetPixel(x, y, raw);
@@ -183,11 +188,51 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
         const cRasterState state = r.textured ? LibraryState() : ColourState(blend);
         cRasterState drawn = state;
         drawn.alphaBlend = blend;
-        const auto quad = Quad(1, 0, 20, 3, r.sx, 0, r.sw, 3, &texture, r.diffuse);
+        const auto quad = Quad(1, 0, 70, 3, r.sx, 0, r.sw, 3, &texture, r.diffuse);
         DrawTriangleStrip(fast, &texture, drawn, quad.data(), 4);
         DrawTriangleStripGeneral(general, &texture, drawn, quad.data(), 4);
-        EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 24, 3));
+        EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 80, 3));
       }
+    }
+  }
+}
+
+// A quad turned by 30 degrees takes the triangle path, whose rows of
+// texels go to the row kernels: the same pixels as shading each pixel, for
+// every pair of formats, texels of mixed alpha as they are or scaled by the
+// vertex colour.
+TEST(SoftRasterizerTest, TurnedQuadsDrawTheSameThroughTheRowKernels) {
+  const std::vector<std::pair<PixelFormat, PixelFormat>> formats = {{PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8},
+                                                                    {PixelFormat::A8R8G8B8, PixelFormat::A8R8G8B8},
+                                                                    {PixelFormat::A1R5G5B5, PixelFormat::A1R5G5B5},
+                                                                    {PixelFormat::A1R5G5B5, PixelFormat::R5G6B5}};
+  uint32_t seed = 99;
+  auto next = [&seed] { return seed = seed * 214013 + 2531011; };
+  for (const auto& [textureFormat, targetFormat] : formats) {
+    cPixelBuffer texture(32, 32, textureFormat);
+    const uint32_t alphas[3] = {0, 0x4D, 0xFF};
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        texture.SetPixel(x, y, ArgbToPixel(textureFormat, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
+    for (const D3DCOLOR diffuse : {0xFFFFFFFFu, 0x80FFFFFFu, 0xC0408020u}) {
+      SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(textureFormat) << " onto "
+                                        << static_cast<int>(targetFormat) << " diffuse " << std::hex << diffuse);
+      cPixelBuffer fast(48, 48, targetFormat), general(48, 48, targetFormat);
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+          const uint32_t raw = ArgbToPixel(targetFormat, next() | 0xFF000000u);
+          fast.SetPixel(x, y, raw);
+          general.SetPixel(x, y, raw);
+        }
+      const float c = std::cos(0.5235988f), s = std::sin(0.5235988f);
+      auto corner = [&](float x, float y, float u, float v) {
+        return cTLVertex{24 + x * c - y * s, 24 + x * s + y * c, 0, 1, diffuse, u, v};
+      };
+      const std::array<cTLVertex, 4> quad = {corner(-16, -16, 0, 0), corner(-16, 16, 0, 1), corner(16, -16, 1, 0),
+                                             corner(16, 16, 1, 1)};
+      DrawTriangleStrip(fast, &texture, LibraryState(), quad.data(), 4);
+      DrawTriangleStripGeneral(general, &texture, LibraryState(), quad.data(), 4);
+      EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 48, 48));
     }
   }
 }

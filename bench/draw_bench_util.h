@@ -1,0 +1,103 @@
+#pragma once
+// What the drawing benchmarks share: the library started in full screen on
+// one back end, keyed pictures written once per size, and memcpy of the
+// same bytes as the reference each ratio is taken against.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "draw/dd_backend.h"
+#include "draw/dd_surface.h"
+#include "temp_project.h"
+
+namespace drawbench {
+
+inline constexpr int kScreenW = 640;
+inline constexpr int kScreenH = 480;
+
+// A 24-bit bitmap of width x height whose black pixels (the transparent
+// colour before any is set) form 4 x 4 blocks over about a third of it,
+// as a sprite sheet has; written once per size.
+inline std::string KeyedBitmap(int width, int height) {
+  EnterTemporaryProjectFolder();
+  const std::string file = "korvane_bench_keyed_" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
+  const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u, offset = 54;
+  const uint32_t pixels = stride * static_cast<uint32_t>(height);
+  std::string bytes = "BM";
+  auto le = [&bytes](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  le(offset + pixels, 4), le(0, 4), le(offset, 4), le(40, 4), le(static_cast<uint32_t>(width), 4);
+  le(static_cast<uint32_t>(height), 4), le(1, 2), le(24, 2), le(0, 4), le(pixels, 4), le(0, 4), le(0, 4), le(0, 4);
+  le(0, 4);
+  for (int y = 0; y < height; ++y) {
+    std::string row(stride, '\0');
+    for (int x = 0; x < width; ++x) {
+      if ((x / 4 + y / 4) % 3 == 0) continue;
+      row[static_cast<size_t>(3 * x)] = static_cast<char>(40 + x % 200);
+      row[static_cast<size_t>(3 * x + 1)] = static_cast<char>(30 + y % 200);
+      row[static_cast<size_t>(3 * x + 2)] = static_cast<char>(200);
+    }
+    bytes += row;
+  }
+  std::ofstream(file, std::ios::binary) << bytes;
+  return file;
+}
+
+// The drawing library in full screen on one back end for one benchmark.
+class cLibrary {
+ public:
+  cLibrary(benchmark::State& state, bool d3d, int bits) {
+    ok_ = DDInit(d3d, nullptr, kScreenW, kScreenH, bits, 0, 0, 1, 60, 0, nullptr, nullptr, 0, 0);
+    if (!ok_) state.SkipWithError("the drawing library did not start");
+  }
+  ~cLibrary() { DDRelease(); }
+  bool Ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+// Loads a keyed picture of width x height; false (the benchmark skipped)
+// when it does not load.
+// nMemType chooses the Direct3D memory (a render-target texture by default).
+inline bool LoadKeyedPicture(benchmark::State& state, DDSURFACEDATA& picture, int width, int height, int bits,
+                             int32_t nMemType = DTMEMORYTYPE_VIDEO_RT) {
+  if (DDCreateSurfaceFromFile(&picture, KeyedBitmap(width, height).c_str(), 1, bits, 0, nMemType, 0, 0, 0, 0, 0) == 0)
+    return true;
+  state.SkipWithError("the picture did not load");
+  return false;
+}
+
+// The benchmark loop of draw(picture), with the library started on one back
+// end and a keyed picture of w x h loaded into nMemType; counts the bytes of
+// w x h pixels at the depth, as a blit of the picture moves.
+template <typename Draw>
+void DrawKeyedPicture(benchmark::State& state, bool d3d, int bits, int w, int h, int32_t nMemType, Draw draw) {
+  const cLibrary library(state, d3d, bits);
+  if (!library.Ok()) return;
+  DDSURFACEDATA picture;
+  if (!LoadKeyedPicture(state, picture, w, h, bits, nMemType)) return;
+  for (auto _ : state) draw(picture);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * (bits / 8));
+}
+
+// memcpy of the rows of a width x height picture, each row to its place in
+// a screen-wide destination: the bytes a blit of that picture moves.
+inline void CopyRowsOfTheSameBytes(benchmark::State& state, int width, int height, int bytesPerPixel) {
+  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
+  const size_t rows = static_cast<size_t>(height), pitch = static_cast<size_t>(kScreenW * bytesPerPixel);
+  std::vector<uint8_t> src(rowBytes * rows, 7), dst(pitch * rows);
+  for (auto _ : state) {
+    for (size_t y = 0; y < rows; ++y) std::memcpy(&dst[y * pitch], &src[y * rowBytes], rowBytes);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rowBytes * rows));
+}
+
+}  // namespace drawbench

@@ -1,0 +1,424 @@
+#include "draw/dd_blend.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "draw/dd_backend.h"
+#include "draw/dd_blit.h"
+#include "draw/dd_palette.h"
+#include "draw/dd_pixel_local.h"
+#include "draw/dd_state.h"
+#include "platform/host_path.h"
+#include "platform/whole_file.h"
+#include "support/report_log.h"
+
+namespace {
+
+// A blit's rectangles.
+struct cBlit {
+  DDSURFACEDATA* dst;
+  DDSURFACEDATA* src;
+  int32_t x, y, w, h, sx, sy;
+};
+
+// Direct3D: the source rectangle's mirror adjustment and both records
+// resolved; true when the blit is one quad onto a render target.
+bool ResolveDirect3D(cBlit& b, int32_t& sw, int32_t& sh) {
+  sw = b.w, sh = b.h;
+  DDMirrorSrcRect(b.src, &b.sx, &b.sy, &sw, &sh);
+  DDResolveMirrorSrc(&b.dst);
+  DDResolveMirrorSrc(&b.src);
+  DDRedirectBackBuffer(&b.dst);
+  DDRedirectBackBuffer(&b.src);
+  return b.dst->lpDT->bRenderTarget && b.src->lpDT->nMemType != DTMEMORYTYPE_SYSTEM;
+}
+
+bool HasParts(const cBlit& b) {
+  const bool d3d = lpDTCon != nullptr;
+  auto has = [d3d](const DDSURFACEDATA* sd) {
+    return sd != nullptr && (d3d ? sd->lpDT != nullptr : sd->lpDDS != nullptr);
+  };
+  return has(b.dst) && has(b.src);
+}
+
+// Calls op(out, in) with the destination and source pixel of every point
+// of the blit whose two pixels lie inside their surfaces (the locks'
+// records), row by row; pixels of kBytes bytes.
+template <int kBytes, typename Op>
+__attribute__((always_inline)) inline void ForEachPoint(const cSurfaceLock& dst, const cSurfaceLock& src,
+                                                        const cBlit& b, Op op) {
+  const int64_t firstRow = std::max<int64_t>({0, -static_cast<int64_t>(b.y), -static_cast<int64_t>(b.sy)});
+  const int64_t endRow = std::min<int64_t>(
+      {b.h, static_cast<int64_t>(dst.m_lpSD->nHeight) - b.y, static_cast<int64_t>(src.m_lpSD->nHeight) - b.sy});
+  const int64_t firstColumn = std::max<int64_t>({0, -static_cast<int64_t>(b.x), -static_cast<int64_t>(b.sx)});
+  const int64_t endColumn = std::min<int64_t>(
+      {b.w, static_cast<int64_t>(dst.m_lpSD->nWidth) - b.x, static_cast<int64_t>(src.m_lpSD->nWidth) - b.sx});
+  for (int64_t i = firstRow; i < endRow; ++i) {
+    uint8_t* out = dst.m_lpBits + (b.y + i) * dst.m_nPitch + (b.x + firstColumn) * kBytes;
+    const uint8_t* in = src.m_lpBits + (b.sy + i) * src.m_nPitch + (b.sx + firstColumn) * kBytes;
+    for (int64_t j = 0; j < endColumn - firstColumn; ++j) op(out + j * kBytes, in + j * kBytes);
+  }
+}
+
+// Locks the destination, then the source; false when either fails.
+bool LockBoth(cSurfaceLock& dst, cSurfaceLock& src, const cBlit& b) { return dst.Lock(b.dst) && src.Lock(b.src); }
+
+// ---- maps of 256 values ----
+
+using cByteMap = std::array<uint8_t, 256>;
+
+// f applied n times (n <= 0: no change), by repeated squaring, so that a
+// level of any size costs a few compositions.
+cByteMap MapPower(cByteMap f, int32_t n) {
+  cByteMap result;
+  for (int v = 0; v < 256; ++v) result[v] = static_cast<uint8_t>(v);
+  for (auto k = static_cast<uint32_t>(std::max(n, 0)); k != 0; k >>= 1) {
+    if (k & 1) {
+      for (uint8_t& v : result) v = f[v];
+    }
+    cByteMap squared;
+    for (int v = 0; v < 256; ++v) squared[v] = f[f[v]];
+    f = squared;
+  }
+  return result;
+}
+
+// An 8-bit channel halved toward c, n times.
+cByteMap HalvingsToward(uint32_t c, int32_t n) {
+  cByteMap halve;
+  for (uint32_t v = 0; v < 256; ++v) halve[v] = static_cast<uint8_t>((v + c) >> 1);
+  return MapPower(halve, n);
+}
+
+// ---- DDColorBlt ----
+
+// The shares of the picture at each level: the Direct3D quad's texture
+// factor alpha and the pixel loop's weight in 1/255.
+uint32_t QuadShare(int32_t level) {
+  static constexpr uint32_t kShares[4] = {128, 80, 48, 16};
+  return level >= 1 && level <= 4 ? kShares[level - 1] : 0;
+}
+uint32_t LoopWeight(int32_t level) {
+  static constexpr uint32_t kWeights[4] = {0x80, 0x40, 0x20, 0x10};
+  return level >= 1 && level <= 4 ? kWeights[level - 1] : 0;
+}
+
+// One channel of the Direct3D pixel loop: level 1 averages, other levels
+// weigh the value by k and the colour by 1 - k in single precision.
+struct cColourMix {
+  cColourMix(uint32_t c, int32_t level)
+      : colour(c),
+        averages(level == 1),
+        k(static_cast<float>(LoopWeight(level)) * 0.003921569f),
+        colourTerm(static_cast<float>(c) * (1.0f - k)) {}
+  uint32_t operator()(uint32_t v) const {
+    return averages ? (v + colour) >> 1 : static_cast<uint32_t>(static_cast<float>(v) * k + colourTerm);
+  }
+  uint32_t colour;
+  bool averages;
+  float k, colourTerm;
+};
+
+void ColorBltLoop16(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, int32_t trans,
+                    const PALETTEENTRY& colour, int32_t level) {
+  const PIXELLAYOUT& t = PixelLayout;
+  const PIXELLAYOUT& back = BackPixelLayout;
+  auto scaled = [](BYTE c, int32_t max) { return static_cast<uint32_t>(c) * static_cast<uint32_t>(max) / 255; };
+  const cColourMix red(scaled(colour.peRed, t.nMaxR), level), green(scaled(colour.peGreen, t.nMaxG), level),
+      blue(scaled(colour.peBlue, t.nMaxB), level);
+  const bool toBack = DDIsFullBackBuffer(dst.m_lpSD);
+  ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+    const uint32_t texel = LoadPixel(in, 2);
+    if (trans == 1 && DDIsTransparentTexel(texel, 16)) return;
+    const uint32_t r = red(DDField(texel, t.nShiftR, t.nMaxR)), g = DDField(texel, t.nShiftG, t.nMaxG),
+                   bl = blue(DDField(texel, t.nShiftB, t.nMaxB));
+    if (toBack) {
+      // Green doubled into the wider field; at level 1 the sum unhalved.
+      const uint32_t g2 = green.averages ? g + green.colour : 2 * green(g);
+      StorePixel(out, 2, r << back.nShiftR | g2 << back.nShiftG | bl << back.nShiftB);
+    } else {
+      StorePixel(out, 2,
+                 DDPlaceField(r, t.nShiftR, t.nMaxR) | DDPlaceField(green(g), t.nShiftG, t.nMaxG) |
+                     DDPlaceField(bl, t.nShiftB, t.nMaxB) | DDOpaqueAlphaBit());
+    }
+  });
+}
+
+void ColorBltLoop32(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, int32_t trans,
+                    const PALETTEENTRY& colour, int32_t level) {
+  const cColourMix red(colour.peRed, level), green(colour.peGreen, level), blue(colour.peBlue, level);
+  ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+    const uint32_t texel = LoadPixel(in, 4);
+    if (trans == 1 && DDIsTransparentTexel(texel, 32)) return;
+    StorePixel(out, 4, MakeArgb(255, red(ArgbRed(texel)), green(ArgbGreen(texel)), blue(ArgbBlue(texel))));
+  });
+}
+
+bool ColorBltDirect3D(cBlit b, int32_t trans, const PALETTEENTRY& colour, int32_t level) {
+  int32_t sw, sh;
+  if (ResolveDirect3D(b, sw, sh)) {
+    cTLVertex quad[4];
+    DDMakeBltQuad(quad, b.x, b.y, b.w, b.h, b.src, b.sx, b.sy, sw, sh, 0xFFFFFFFF);
+    lpDevice->SetRenderState(D3DRS_TEXTUREFACTOR,
+                             MakeArgb(QuadShare(level), colour.peRed, colour.peGreen, colour.peBlue));
+    // The picture keeps its own transparency.
+    DDDrawQuad(b.dst, b.src->lpDT->lpVB, quad, b.src->lpDT->lpTexture, D3DTOP_BLENDFACTORALPHA, D3DTA_TFACTOR,
+               D3DTOP_SELECTARG1, D3DTA_DIFFUSE);
+    return true;
+  }
+  cSurfaceLock dst, src;
+  if (!LockBoth(dst, src, b)) return false;
+  if (DDColorBits == 16) ColorBltLoop16(dst, src, b, trans, colour, level);
+  if (DDColorBits == 32) ColorBltLoop32(dst, src, b, trans, colour, level);
+  return true;
+}
+
+bool ColorBltDirectDraw(const cBlit& b, int32_t trans, const PALETTEENTRY& colour, const BYTE* table, BYTE index,
+                        int32_t level) {
+  cSurfaceLock dst, src;
+  if (!LockBoth(dst, src, b)) return false;
+  if (DDColorBits == 8) {
+    cByteMap lookUp;
+    for (int m = 0; m < 256; ++m) lookUp[m] = table[m * 256 + index];
+    const cByteMap mix = MapPower(lookUp, level);
+    const cColorKey isKey(1);
+    ForEachPoint<1>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+      if (!(trans == 1 && isKey(*in))) *out = mix[*in];
+    });
+  } else if (DDColorBits == 16) {
+    // The palette holds the fields in the device's widths.
+    const PIXELLAYOUT& p = PixelLayout;
+    auto toward = [level](BYTE field, int32_t max) {
+      return HalvingsToward(DDExpandField(std::min<uint32_t>(field, static_cast<uint32_t>(max)), 0, max), level);
+    };
+    auto field = [&](int32_t shift, int32_t max, BYTE c) {
+      const cByteMap map = toward(c, max);
+      return cFieldMap(shift, max, [&](uint32_t v) { return map[v]; });
+    };
+    const cFieldMap red = field(p.nShiftR, p.nMaxR, colour.peRed), green = field(p.nShiftG, p.nMaxG, colour.peGreen),
+                    blue = field(p.nShiftB, p.nMaxB, colour.peBlue);
+    const cColorKey isKey(2);
+    ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+      const uint32_t s = LoadPixel(in, 2);
+      if (!(trans == 1 && isKey(s))) StorePixel(out, 2, red(s) | green(s) | blue(s));
+    });
+  } else if (DDColorBits == 32) {
+    const cByteMap red = HalvingsToward(colour.peRed, level), green = HalvingsToward(colour.peGreen, level),
+                   blue = HalvingsToward(colour.peBlue, level);
+    const cColorKey isKey(4);
+    ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+      const uint32_t s = LoadPixel(in, 4);
+      if (trans == 1 && isKey(s)) return;
+      StorePixel(
+          out, 4,
+          (LoadPixel(out, 4) & 0xFF000000u) | MakeArgb(0, red[ArgbRed(s)], green[ArgbGreen(s)], blue[ArgbBlue(s)]));
+    });
+  }
+  return true;
+}
+
+// ---- DDAlphaBlt ----
+
+// Direct3D: each colour field of T and D averaged, rounding down; into the
+// full-screen back buffer D is in its layout and T's green doubled.
+void AlphaBltLoop16(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, int32_t trans) {
+  const PIXELLAYOUT& t = PixelLayout;
+  const PIXELLAYOUT& back = BackPixelLayout;
+  const bool toBack = DDIsFullBackBuffer(dst.m_lpSD);
+  ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+    const uint32_t texel = LoadPixel(in, 2), d = LoadPixel(out, 2);
+    if (trans == 1 && DDIsTransparentTexel(texel, 16)) return;
+    auto average = [&](int32_t shift, int32_t max, uint32_t texelField) {
+      return (texelField + DDField(d, shift, max)) >> 1;
+    };
+    const uint32_t r = DDField(texel, t.nShiftR, t.nMaxR), g = DDField(texel, t.nShiftG, t.nMaxG),
+                   bl = DDField(texel, t.nShiftB, t.nMaxB);
+    if (toBack) {
+      StorePixel(out, 2,
+                 average(back.nShiftR, back.nMaxR, r) << back.nShiftR |
+                     average(back.nShiftG, back.nMaxG, 2 * g) << back.nShiftG |
+                     average(back.nShiftB, back.nMaxB, bl) << back.nShiftB);
+    } else {
+      StorePixel(out, 2,
+                 average(t.nShiftR, t.nMaxR, r) << t.nShiftR | average(t.nShiftG, t.nMaxG, g) << t.nShiftG |
+                     average(t.nShiftB, t.nMaxB, bl) << t.nShiftB | DDOpaqueAlphaBit());
+    }
+  });
+}
+
+// Each byte of two 32-bit pixels averaged, rounding down.
+constexpr uint32_t AverageBytes(uint32_t a, uint32_t b) {
+  return ((a & 0xFEFEFEFEu) >> 1) + ((b & 0xFEFEFEFEu) >> 1) + (a & b & 0x01010101u);
+}
+
+// The 32-bit loops are compiled for wider vector units too, chosen when the
+// program starts.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AlphaBltLoop32(const cSurfaceLock& dst,
+                                                                                        const cSurfaceLock& src,
+                                                                                        const cBlit& b, int32_t trans) {
+  ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+    // Every pixel is stored, a left-out one unchanged, so that the loop
+    // has no branch and vectorises.
+    const uint32_t texel = LoadPixel(in, 4), d = LoadPixel(out, 4);
+    const bool left = trans == 1 && DDIsTransparentTexel(texel, 32);
+    StorePixel(out, 4, left ? d : AverageBytes(texel, d) | 0xFF000000u);
+  });
+}
+
+bool AlphaBltDirect3D(cBlit b, int32_t trans, int32_t nAlpha) {
+  int32_t sw, sh;
+  if (ResolveDirect3D(b, sw, sh)) {
+    cTLVertex quad[4];
+    const uint32_t alpha = static_cast<uint32_t>(255 - nAlpha) & 0xFF;
+    DDMakeBltQuad(quad, b.x, b.y, b.w, b.h, b.src, b.sx, b.sy, sw, sh, MakeArgb(alpha, 255, 255, 255));
+    if (DDDrawQuad(b.dst, b.src->lpDT->lpVB, quad, b.src->lpDT->lpTexture, D3DTOP_MODULATE, D3DTA_DIFFUSE,
+                   D3DTOP_MODULATE, D3DTA_DIFFUSE) == eQuadDraw::kDrawn) {
+      lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+      lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    }
+    return true;
+  }
+  cSurfaceLock dst, src;
+  if (!LockBoth(dst, src, b)) return false;
+  if (DDColorBits == 16) AlphaBltLoop16(dst, src, b, trans);
+  if (DDColorBits == 32) AlphaBltLoop32(dst, src, b, trans);
+  return true;
+}
+
+// DirectDraw 16 bits: both pixels' fields expanded, averaged, narrowed.
+class cAverageField {
+ public:
+  cAverageField(int32_t shift, int32_t max) : m_shift(shift), m_max(max) {
+    for (int32_t v = 0; v <= max; ++v)
+      m_expanded[v] = static_cast<uint16_t>(DDExpandField(static_cast<uint32_t>(v), 0, max));
+    for (uint32_t v = 0; v < 256; ++v) m_placed[v] = static_cast<uint16_t>(DDNarrowChannel(v, shift, max));
+  }
+  uint32_t operator()(uint32_t s, uint32_t d) const {
+    return m_placed[(m_expanded[DDField(s, m_shift, m_max)] + m_expanded[DDField(d, m_shift, m_max)]) >> 1];
+  }
+
+ private:
+  int32_t m_shift, m_max;
+  uint16_t m_expanded[256] = {};
+  uint16_t m_placed[256] = {};
+};
+
+// The 5-6-5 layout's expansions (x 255 / largest value) and narrowings
+// (x largest value / 255), truncated, in products and shifts, so that a
+// loop of them vectorises; exact for every value.
+// Every product fits 16 bits, which lets the vectors hold twice the lanes.
+constexpr uint16_t Expand5(uint16_t f) { return static_cast<uint16_t>(static_cast<uint16_t>(f * 1053) >> 7); }
+constexpr uint16_t Expand6(uint16_t f) { return static_cast<uint16_t>(4 * f + (static_cast<uint16_t>(f * 49) >> 10)); }
+constexpr uint16_t Narrow5(uint16_t v) { return static_cast<uint16_t>(static_cast<uint16_t>(v * 249) >> 11); }
+constexpr uint16_t Narrow6(uint16_t v) { return static_cast<uint16_t>(static_cast<uint16_t>(v * 253) >> 10); }
+static_assert([] {
+  for (uint16_t f = 0; f < 64; ++f)
+    if ((f < 32 && Expand5(f) != DDExpandField(f, 0, 31)) || Expand6(f) != DDExpandField(f, 0, 63)) return false;
+  for (uint16_t v = 0; v < 256; ++v)
+    if (Narrow5(v) != DDNarrowChannel(v, 0, 31) || Narrow6(v) != DDNarrowChannel(v, 0, 63)) return false;
+  return true;
+}());
+
+bool Is565(const PIXELLAYOUT& p) {
+  return p.nShiftR == 11 && p.nShiftG == 5 && p.nShiftB == 0 && p.nMaxR == 31 && p.nMaxG == 63 && p.nMaxB == 31;
+}
+
+// DirectDraw: a source pixel of the colour key is left out (with trans), a
+// destination pixel of it takes the source unchanged, others average.
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AverageDirectDraw16(const cSurfaceLock& dst,
+                                                                                             const cSurfaceLock& src,
+                                                                                             const cBlit& b,
+                                                                                             int32_t trans) {
+  const PIXELLAYOUT& p = PixelLayout;
+  const cColorKey isKey(2);
+  auto mix = [&](uint32_t s, uint32_t d, uint32_t average) {
+    const bool left = trans == 1 && isKey(s);
+    return left ? d : isKey(d) ? s : average;
+  };
+  if (Is565(p)) {
+    ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+      const auto s = static_cast<uint16_t>(LoadPixel(in, 2)), d = static_cast<uint16_t>(LoadPixel(out, 2));
+      auto average = [](uint16_t (*expand)(uint16_t), uint16_t a, uint16_t c) {
+        return static_cast<uint16_t>((expand(a) + expand(c)) >> 1);
+      };
+      const uint16_t red = Narrow5(average(Expand5, s >> 11, d >> 11));
+      const uint16_t green = Narrow6(average(Expand6, (s >> 5) & 63, (d >> 5) & 63));
+      const uint16_t blue = Narrow5(average(Expand5, s & 31, d & 31));
+      StorePixel(out, 2, mix(s, d, static_cast<uint16_t>(red << 11 | green << 5 | blue)));
+    });
+    return;
+  }
+  const cAverageField red(p.nShiftR, p.nMaxR), green(p.nShiftG, p.nMaxG), blue(p.nShiftB, p.nMaxB);
+  ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+    const uint32_t s = LoadPixel(in, 2), d = LoadPixel(out, 2);
+    StorePixel(out, 2, mix(s, d, red(s, d) | green(s, d) | blue(s, d)));
+  });
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AverageDirectDraw32(const cSurfaceLock& dst,
+                                                                                             const cSurfaceLock& src,
+                                                                                             const cBlit& b,
+                                                                                             int32_t trans) {
+  const cColorKey isKey(4);
+  ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+    const uint32_t s = LoadPixel(in, 4), d = LoadPixel(out, 4);
+    const uint32_t colour = isKey(d) ? s : AverageBytes(s, d);
+    const bool left = trans == 1 && isKey(s);
+    StorePixel(out, 4, left ? d : (d & 0xFF000000u) | (colour & 0xFFFFFFu));
+  });
+}
+
+bool AlphaBltDirectDraw(const cBlit& b, int32_t trans, const BYTE* table) {
+  cSurfaceLock dst, src;
+  if (!LockBoth(dst, src, b)) return false;
+  if (DDColorBits == 8) {
+    // Index 0 is the transparent index here, whatever the colour key.
+    ForEachPoint<1>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
+      if (trans == 1 && *in == 0) return;
+      *out = *out == 0 ? *in : table[*out * 256 + *in];
+    });
+  } else if (DDColorBits == 16) {
+    AverageDirectDraw16(dst, src, b, trans);
+  } else if (DDColorBits == 32) {
+    AverageDirectDraw32(dst, src, b, trans);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DDLoadBlendTable(BYTE* lpTable, const char* lpszFileName) {
+  if (lpDTCon != nullptr) return true;
+  const auto bytes = ReadWholeFile(ResolveHostPath(lpszFileName));
+  if (!bytes) return false;
+  std::memcpy(lpTable, bytes->data(), std::min<size_t>(bytes->size(), 65536));
+  return true;
+}
+
+bool DDColorBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD, int32_t sx,
+                int32_t sy, int32_t bTrans, const PALETTEENTRY* lpPalette, const BYTE* lpBlendTable, BYTE nColorIndex,
+                int32_t nLevel) {
+  const cBlit b{lpDstSD, lpSrcSD, x, y, w, h, sx, sy};
+  if (lpDTCon != nullptr) {
+    if (nLevel <= 0) return true;
+    if (!HasParts(b)) return false;
+    return ColorBltDirect3D(b, bTrans, lpPalette[nColorIndex], nLevel);
+  }
+  if (nLevel == 0) return true;
+  if (!HasParts(b)) return false;
+  return ColorBltDirectDraw(b, bTrans, lpPalette[nColorIndex], lpBlendTable, nColorIndex, nLevel);
+}
+
+bool DDAlphaBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD, int32_t sx,
+                int32_t sy, int32_t bTrans, const BYTE* lpBlendTable, int32_t nAlpha) {
+  const cBlit b{lpDstSD, lpSrcSD, x, y, w, h, sx, sy};
+  if (!HasParts(b)) return false;
+  if (lpDTCon != nullptr) return AlphaBltDirect3D(b, bTrans, nAlpha);
+  return AlphaBltDirectDraw(b, bTrans, lpBlendTable);
+}
+
+bool DDHalfBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrcSD, int32_t sx,
+               int32_t sy, int32_t bTrans, const BYTE* lpBlendTable) {
+  return DDAlphaBlt(lpDstSD, x, y, w, h, lpSrcSD, sx, sy, bTrans, lpBlendTable, 128);
+}

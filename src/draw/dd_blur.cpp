@@ -1,0 +1,483 @@
+#include "draw/dd_blur.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "draw/dd_backend.h"
+#include "draw/dd_blit.h"
+#include "draw/dd_palette.h"
+#include "draw/dd_pixel_local.h"
+#include "draw/dd_state.h"
+#include "support/report_log.h"
+
+namespace {
+
+// Three colour values of a pixel: bytes B, G, R at 32 bits, fields R, G, B
+// at 16 bits.
+using cChannels = std::array<uint32_t, 3>;
+
+// How the current back end and depth read and write the pixels of a blur or
+// a mosaic, as masks and shifts that hold for every pixel, so that the
+// loops over pixels have no branches.
+class cPixelForm {
+ public:
+  cPixelForm(int32_t mode, const DDSURFACEDATA* dst)
+      : d3d_(lpDTCon != nullptr), bytes_(DDColorBits / 8), skips_(mode == 1), toBack_(d3d_ && DDIsFullBackBuffer(dst)) {
+    const PIXELLAYOUT& p = PixelLayout;
+    const PIXELLAYOUT& written = toBack_ ? BackPixelLayout : PixelLayout;
+    if (bytes_ == 4) {
+      // Bytes B, G, R; Direct3D writes alpha 255, DirectDraw keeps the
+      // fourth byte.
+      SetChannels({0, 8, 16}, {255, 255, 255}, {0, 8, 16}, {1, 1, 1});
+      keep_ = d3d_ ? 0 : 0xFF000000u;
+      set_ = d3d_ ? 0xFF000000u : 0;
+    } else {
+      // Fields R, G, B; green doubled into the full-screen back buffer's
+      // wider field; a texture gets its alpha bit.
+      SetChannels({p.nShiftR, p.nShiftG, p.nShiftB}, {p.nMaxR, p.nMaxG, p.nMaxB},
+                  {written.nShiftR, written.nShiftG, written.nShiftB}, {1, toBack_ ? 2u : 1u, 1});
+      set_ = d3d_ && !toBack_ ? DDOpaqueAlphaBit() : 0;
+    }
+    // Direct3D: alpha 0, or at 16 bits neither bit of 0xA000; DirectDraw:
+    // the colour key (its three colour bytes at 32 bits).
+    if (d3d_) {
+      transparentMask_ = bytes_ == 4 ? 0xFF000000u : 0xA000u;
+      transparentValue_ = 0;
+    } else {
+      transparentMask_ = bytes_ == 4 ? 0xFFFFFFu : bytes_ == 2 ? 0xFFFFu : 0xFFu;
+      transparentValue_ = DDColorKey & transparentMask_;
+    }
+  }
+
+  int Bytes() const { return bytes_; }
+  bool Direct3D() const { return d3d_; }
+  bool SkipsTransparent() const { return skips_; }
+  bool Transparent(uint32_t pixel) const { return (pixel & transparentMask_) == transparentValue_; }
+  // Whether a source pixel takes part in an average.
+  bool TakesPart(uint32_t pixel) const { return !(skips_ && Transparent(pixel)); }
+
+  uint32_t Channel(uint32_t pixel, int k) const { return (pixel >> readShift_[k]) & readMask_[k]; }
+  cChannels Channels(uint32_t pixel) const { return {Channel(pixel, 0), Channel(pixel, 1), Channel(pixel, 2)}; }
+
+  // The pixel written for averaged channels over the old destination pixel.
+  uint32_t Pixel(const cChannels& c, uint32_t old) const {
+    return (old & keep_) | set_ | (c[0] * writeScale_[0]) << writeShift_[0] |
+           (c[1] * writeScale_[1]) << writeShift_[1] | (c[2] * writeScale_[2]) << writeShift_[2];
+  }
+
+  // Direct3D mosaic: a cell's top-left pixel as written.
+  uint32_t CopiedPixel(uint32_t pixel) const {
+    if (bytes_ == 4) return pixel | 0xFF000000u;
+    return toBack_ ? DDTextureToBackPixel(pixel) : pixel;
+  }
+
+ private:
+  void SetChannels(std::array<int32_t, 3> readShift, std::array<int32_t, 3> readMask, std::array<int32_t, 3> writeShift,
+                   std::array<uint32_t, 3> writeScale) {
+    for (int k = 0; k < 3; ++k) {
+      readShift_[k] = static_cast<uint32_t>(readShift[k]);
+      readMask_[k] = static_cast<uint32_t>(readMask[k]);
+      writeShift_[k] = static_cast<uint32_t>(writeShift[k]);
+      writeScale_[k] = writeScale[k];
+    }
+  }
+
+  bool d3d_;
+  int bytes_;
+  bool skips_;
+  bool toBack_;
+  uint32_t readShift_[3] = {}, readMask_[3] = {}, writeShift_[3] = {}, writeScale_[3] = {};
+  uint32_t keep_ = 0, set_ = 0;
+  uint32_t transparentMask_ = 0, transparentValue_ = 0;
+};
+
+// The rectangle of an operation over two locked surfaces.
+struct cArea {
+  const cSurfaceLock& dst;
+  const cSurfaceLock& src;
+  int64_t x, y, w, h, sx, sy;
+
+  // The source pixel of rectangle point (i, j), or null outside the source.
+  const uint8_t* Source(int64_t i, int64_t j) const {
+    const int64_t u = sx + i, v = sy + j;
+    if (u < 0 || v < 0 || u >= src.m_lpSD->nWidth || v >= src.m_lpSD->nHeight) return nullptr;
+    return src.m_lpBits + v * src.m_nPitch + u * src.m_nBytes;
+  }
+  uint8_t* Destination(int64_t i, int64_t j) const {
+    return dst.m_lpBits + (y + j) * dst.m_nPitch + (x + i) * dst.m_nBytes;
+  }
+  // Rectangle columns [first, end) whose destination pixels lie inside the
+  // destination; rows likewise.
+  int64_t FirstColumn() const { return std::max<int64_t>(0, -x); }
+  int64_t EndColumn() const { return std::min<int64_t>(w, dst.m_lpSD->nWidth - x); }
+  int64_t FirstRow() const { return std::max<int64_t>(0, -y); }
+  int64_t EndRow() const { return std::min<int64_t>(h, dst.m_lpSD->nHeight - y); }
+};
+
+// Averages: sums of at most 255 x count divided by the count, truncated,
+// through reciprocals. For counts up to kExactCount, floor(x x ceil(2^32 /
+// c) / 2^32) is floor(x / c) itself: the product's excess over x / c is
+// below 255 c / 2^32, less than the 1 / c that separates x / c from the
+// next integer. Larger counts go through the double reciprocal, whose
+// quotient is off by one at most and is mended.
+class cAverager {
+ public:
+  static constexpr uint64_t kExactCount = 4104;
+
+  explicit cAverager(uint64_t largestCount) {
+    reciprocals_.resize(static_cast<size_t>(std::min(largestCount, kExactCount) + 1));
+    for (uint64_t c = 1; c < reciprocals_.size(); ++c) reciprocals_[c] = ((uint64_t{1} << 32) + c - 1) / c;
+  }
+
+  // ceil(2^32 / c) for every count c up to the largest asked for, when all
+  // are exact; null otherwise.
+  const uint64_t* Reciprocals(uint64_t largestCount) const {
+    return largestCount < reciprocals_.size() ? reciprocals_.data() : nullptr;
+  }
+
+  // The averages of three sums over count pixels.
+  cChannels Averages(uint64_t count, uint64_t s0, uint64_t s1, uint64_t s2) const {
+    if (count < reciprocals_.size()) {
+      const uint64_t r = reciprocals_[count];
+      return {static_cast<uint32_t>(s0 * r >> 32), static_cast<uint32_t>(s1 * r >> 32),
+              static_cast<uint32_t>(s2 * r >> 32)};
+    }
+    const double inverse = 1.0 / static_cast<double>(count);
+    auto divide = [&](uint64_t sum) {
+      auto q = static_cast<uint64_t>(static_cast<double>(sum) * inverse);
+      if (q * count > sum)
+        --q;
+      else if ((q + 1) * count <= sum)
+        ++q;
+      return static_cast<uint32_t>(q);
+    };
+    return {divide(s0), divide(s1), divide(s2)};
+  }
+
+ private:
+  std::vector<uint64_t> reciprocals_;
+};
+
+// ---- blur ----
+
+// One output row's run of whole boxes (none cut by the summed columns'
+// edges), in planes: box k's sums are to[p][k] - from[p][k], its count in
+// plane 3.
+struct cBoxRun {
+  uint8_t* out;
+  const uint32_t* from[4];
+  const uint32_t* to[4];
+  const uint8_t* centres;  // mode 1: the source pixels at the boxes' centres
+  size_t count;
+  const uint64_t* reciprocals;  // for every count a box can have
+};
+
+// The run's averages written branch-free, so that it vectorises: a pixel
+// whose box is empty or whose centre is transparent is written back as it
+// was.
+template <int kBytes>
+__attribute__((always_inline)) inline void WriteBoxRun(const cBoxRun& run, const cPixelForm& pixelForm) {
+  // Local copies: stores through the pixel pointers could otherwise change
+  // them, for all the compiler knows.
+  const cBoxRun r = run;
+  const cPixelForm form = pixelForm;
+  const uint32_t *from0 = r.from[0], *from1 = r.from[1], *from2 = r.from[2], *from3 = r.from[3];
+  const uint32_t *to0 = r.to[0], *to1 = r.to[1], *to2 = r.to[2], *to3 = r.to[3];
+  for (size_t k = 0; k < r.count; ++k) {
+    const uint32_t n = to3[k] - from3[k];
+    const uint64_t reciprocal = r.reciprocals[n];
+    const cChannels average{static_cast<uint32_t>((to0[k] - from0[k]) * reciprocal >> 32),
+                            static_cast<uint32_t>((to1[k] - from1[k]) * reciprocal >> 32),
+                            static_cast<uint32_t>((to2[k] - from2[k]) * reciprocal >> 32)};
+    const uint32_t old = LoadPixel(r.out + k * kBytes, kBytes);
+    const bool left = n == 0 || (r.centres != nullptr && form.Transparent(LoadPixel(r.centres + k * kBytes, kBytes)));
+    StorePixel(r.out + k * kBytes, kBytes, left ? old : form.Pixel(average, old));
+  }
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void WriteBoxRun16(const cBoxRun& r,
+                                                                                       const cPixelForm& form) {
+  WriteBoxRun<2>(r, form);
+}
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void WriteBoxRun32(const cBoxRun& r,
+                                                                                       const cPixelForm& form) {
+  WriteBoxRun<4>(r, form);
+}
+
+// The box blur by running sums, exact integers all through, so that the
+// averages are those of summing every box in turn:
+// - each source row is read once into planes (three channels and whether
+//   the pixel takes part);
+// - each column keeps the sums of the rows of the current window, which
+//   slides down one row per output row (the row entering added, the row
+//   leaving, read again, taken away);
+// - along an output row, prefix sums of those column sums give each
+//   pixel's box.
+// SumT holds a prefix sum: 32 bits while 255 x the pixels summed fit.
+template <typename SumT>
+class cBoxBlur {
+ public:
+  cBoxBlur(const cArea& area, const cPixelForm& form, int64_t rx, int64_t ry)
+      : a_(area), form_(form), rx_(rx), ry_(ry), averager_(LargestCount(rx, ry)) {
+    firstColumn_ = a_.FirstColumn(), endColumn_ = a_.EndColumn();
+    // Only rectangle columns and rows inside the source can take part.
+    sumFirst_ = std::max<int64_t>({0, -a_.sx, firstColumn_ - rx});
+    sumEnd_ = std::max(sumFirst_, std::min<int64_t>({a_.w, a_.src.m_lpSD->nWidth - a_.sx, endColumn_ - 1 + rx}));
+    rowFirst_ = std::max<int64_t>(0, -a_.sy);
+    rowEnd_ = std::min<int64_t>(a_.h, a_.src.m_lpSD->nHeight - a_.sy);
+  }
+
+  // The summed area's pixels: at most this many, 255 x them fit SumT.
+  static bool Fits(const cArea& area) {
+    const auto area64 =
+        static_cast<uint64_t>(area.src.m_lpSD->nWidth) * static_cast<uint64_t>(area.src.m_lpSD->nHeight);
+    return area64 * 255 <= std::numeric_limits<SumT>::max();
+  }
+
+  void Run() {
+    const int64_t first = a_.FirstRow(), end = a_.EndRow();
+    if (first >= end || firstColumn_ >= endColumn_) return;
+    const auto columns = static_cast<size_t>(sumEnd_ - sumFirst_);
+    for (auto& plane : columnSums_) plane.assign(columns, 0);
+    for (auto& plane : row_) plane.resize(columns);
+    for (auto& plane : prefix_) plane.resize(columns + 1);
+    // The rows above the first output row's last one, as far as any exist.
+    for (int64_t jj = std::max(first - ry_, rowFirst_); jj < std::min(first + ry_ - 1, rowEnd_); ++jj) AddRow(jj, 1);
+    for (int64_t j = first; j < end; ++j) {
+      AddRow(j + ry_ - 1, 1);
+      WriteRow(j);
+      AddRow(j - ry_, -1);
+    }
+  }
+
+ private:
+  static constexpr int kPlanes = 4;  // three channels and the count
+
+  // Source row jj over the summed columns into the row planes.
+  template <int kBytes>
+  void ReadRowOf(int64_t jj) {
+    const uint8_t* p = a_.Source(sumFirst_, jj);
+    uint16_t *c0 = row_[0].data(), *c1 = row_[1].data(), *c2 = row_[2].data(), *part = row_[3].data();
+    const cPixelForm form = form_;
+    for (size_t k = 0; k < row_[0].size(); ++k) {
+      const uint32_t pixel = LoadPixel(p + k * kBytes, kBytes);
+      const uint16_t takes = form.TakesPart(pixel) ? 0xFFFF : 0;
+      c0[k] = static_cast<uint16_t>(form.Channel(pixel, 0) & takes);
+      c1[k] = static_cast<uint16_t>(form.Channel(pixel, 1) & takes);
+      c2[k] = static_cast<uint16_t>(form.Channel(pixel, 2) & takes);
+      part[k] = takes & 1;
+    }
+  }
+
+  // Adds (sign 1) or takes away (-1) source row jj in the column sums.
+  void AddRow(int64_t jj, int sign) {
+    if (jj < rowFirst_ || jj >= rowEnd_ || sumFirst_ >= sumEnd_) return;
+    if (form_.Bytes() == 4)
+      ReadRowOf<4>(jj);
+    else
+      ReadRowOf<2>(jj);
+    for (int plane = 0; plane < kPlanes; ++plane) {
+      uint32_t* sums = columnSums_[plane].data();
+      const uint16_t* values = row_[plane].data();
+      const size_t n = row_[plane].size();
+      if (sign > 0)
+        for (size_t k = 0; k < n; ++k) sums[k] += values[k];
+      else
+        for (size_t k = 0; k < n; ++k) sums[k] -= values[k];
+    }
+  }
+
+  void WriteRow(int64_t j) {
+    // The four planes' prefix sums run side by side.
+    SumT* prefix[kPlanes];
+    const uint32_t* sums[kPlanes];
+    for (int plane = 0; plane < kPlanes; ++plane)
+      prefix[plane] = prefix_[plane].data(), sums[plane] = columnSums_[plane].data();
+    SumT running[kPlanes] = {};
+    const size_t n = columnSums_[0].size();
+    for (size_t k = 0; k < n; ++k) {
+      for (int plane = 0; plane < kPlanes; ++plane) {
+        prefix[plane][k] = running[plane];
+        running[plane] += sums[plane][k];
+      }
+    }
+    for (int plane = 0; plane < kPlanes; ++plane) prefix[plane][n] = running[plane];
+    if (form_.Bytes() == 4)
+      WritePixels<4>(j);
+    else
+      WritePixels<2>(j);
+  }
+
+  template <int kBytes>
+  void WritePixels(int64_t j) {
+    // Local copies: stores through the pixel pointers could otherwise
+    // change them, for all the compiler knows.
+    const cPixelForm form = form_;
+    const int64_t rx = rx_, sumFirst = sumFirst_, sumEnd = sumEnd_;
+    // In mode 1 a transparent centre pixel, or one beyond the source, is
+    // not written.
+    const uint8_t* centres =
+        form.SkipsTransparent() && j >= rowFirst_ && j < rowEnd_ ? a_.Source(sumFirst, j) : nullptr;
+    // Boxes that no edge of the summed columns cuts go to the run kernel.
+    int64_t runFirst = std::max(firstColumn_, sumFirst + rx), runEnd = std::min(endColumn_, sumEnd - rx);
+    const uint64_t* reciprocals = averager_.Reciprocals(LargestCount(rx_, ry_));
+    if (!std::is_same_v<SumT, uint32_t> || reciprocals == nullptr || (form.SkipsTransparent() && centres == nullptr))
+      runFirst = runEnd = endColumn_;
+    auto one = [&](int64_t i) {
+      const auto from = static_cast<size_t>(std::clamp(i - rx, sumFirst, sumEnd) - sumFirst);
+      const auto to = static_cast<size_t>(std::clamp(i + rx, sumFirst, sumEnd) - sumFirst);
+      const SumT count = prefix_[3][to] - prefix_[3][from];
+      if (count == 0) return;
+      if (form.SkipsTransparent() && (centres == nullptr || i < sumFirst || i >= sumEnd ||
+                                      form.Transparent(LoadPixel(centres + (i - sumFirst) * kBytes, kBytes))))
+        return;
+      const cChannels average =
+          averager_.Averages(count, prefix_[0][to] - prefix_[0][from], prefix_[1][to] - prefix_[1][from],
+                             prefix_[2][to] - prefix_[2][from]);
+      uint8_t* out = a_.Destination(i, j);
+      StorePixel(out, kBytes, form.Pixel(average, LoadPixel(out, kBytes)));
+    };
+    for (int64_t i = firstColumn_; i < std::min(runFirst, endColumn_); ++i) one(i);
+    if (runFirst < runEnd) {
+      if constexpr (std::is_same_v<SumT, uint32_t>) {
+        cBoxRun run{a_.Destination(runFirst, j), {}, {}, nullptr, static_cast<size_t>(runEnd - runFirst), reciprocals};
+        for (int plane = 0; plane < kPlanes; ++plane) {
+          run.from[plane] = prefix_[plane].data() + (runFirst - rx - sumFirst);
+          run.to[plane] = prefix_[plane].data() + (runFirst + rx - sumFirst);
+        }
+        if (form.SkipsTransparent()) run.centres = centres + (runFirst - sumFirst) * kBytes;
+        if constexpr (kBytes == 4)
+          WriteBoxRun32(run, form);
+        else
+          WriteBoxRun16(run, form);
+      }
+    }
+    for (int64_t i = std::max(runEnd, runFirst); i < endColumn_; ++i) one(i);
+  }
+
+  // The most pixels a box can hold.
+  static uint64_t LargestCount(int64_t rx, int64_t ry) {
+    const auto side = [](int64_t r) { return static_cast<uint64_t>(std::min<int64_t>(r, INT32_MAX)) * 2; };
+    return side(rx) * side(ry);
+  }
+
+  const cArea& a_;
+  const cPixelForm& form_;
+  int64_t rx_, ry_;
+  int64_t firstColumn_, endColumn_, sumFirst_, sumEnd_, rowFirst_, rowEnd_;
+  std::vector<uint16_t> row_[kPlanes];
+  std::vector<uint32_t> columnSums_[kPlanes];  // at most 255 x the rows of a surface
+  std::vector<SumT> prefix_[kPlanes];
+  cAverager averager_;
+};
+
+// ---- mosaic ----
+
+// The colour of the cell at (ci, cj), or false when the cell is not written.
+bool CellColour(const cArea& a, const cPixelForm& form, int64_t ci, int64_t cj, int64_t n, uint32_t& colour) {
+  if (form.Direct3D() || DDColorBits == 8) {
+    const uint8_t* corner = a.Source(ci, cj);
+    if (corner == nullptr) return false;
+    const uint32_t pixel = LoadPixel(corner, form.Bytes());
+    if (form.SkipsTransparent() && form.Transparent(pixel)) return false;
+    colour = form.Direct3D() ? form.CopiedPixel(pixel) : pixel;
+    return true;
+  }
+  // DirectDraw: the cell's pixels averaged, each channel expanded to 8 bits
+  // at 16 bits and narrowed again.
+  const PIXELLAYOUT& p = PixelLayout;
+  const bool fields = form.Bytes() == 2;
+  const int32_t maxima[3] = {p.nMaxR, p.nMaxG, p.nMaxB};
+  uint64_t sums[3] = {}, count = 0;
+  for (int64_t j = cj; j < std::min(cj + n, a.h); ++j) {
+    for (int64_t i = ci; i < std::min(ci + n, a.w); ++i) {
+      const uint8_t* s = a.Source(i, j);
+      if (s == nullptr) continue;
+      const uint32_t pixel = LoadPixel(s, form.Bytes());
+      if (form.SkipsTransparent() && form.Transparent(pixel)) continue;
+      const cChannels c = form.Channels(pixel);
+      for (int k = 0; k < 3; ++k) sums[k] += fields ? DDExpandField(c[k], 0, maxima[k]) : c[k];
+      ++count;
+    }
+  }
+  if (count == 0) return false;
+  cChannels average;
+  for (int k = 0; k < 3; ++k) {
+    const auto v = static_cast<uint32_t>(sums[k] / count);
+    average[k] = fields ? v * static_cast<uint32_t>(maxima[k]) / 255 : v;
+  }
+  colour = form.Pixel(average, 0);
+  return !(form.SkipsTransparent() && form.Transparent(colour));
+}
+
+// The smallest cell origin (a multiple of n from 0 on) whose cell reaches
+// past rectangle column `first`.
+int64_t FirstCell(int64_t first, int64_t n) { return first <= 0 ? 0 : first / n * n; }
+
+void Mosaic(const cArea& a, const cPixelForm& form, int64_t n) {
+  const int64_t firstColumn = a.FirstColumn(), endColumn = a.EndColumn();
+  const int64_t firstRow = a.FirstRow(), endRow = a.EndRow();
+  for (int64_t cj = FirstCell(firstRow, n); cj < endRow; cj += n) {
+    for (int64_t ci = FirstCell(firstColumn, n); ci < endColumn; ci += n) {
+      uint32_t colour;
+      if (!CellColour(a, form, ci, cj, n, colour)) continue;
+      for (int64_t j = std::max(cj, firstRow); j < std::min(cj + n, endRow); ++j) {
+        for (int64_t i = std::max(ci, firstColumn); i < std::min(ci + n, endColumn); ++i) {
+          uint8_t* out = a.Destination(i, j);
+          // DirectDraw at 32 bits keeps the destination's fourth byte.
+          const uint32_t value =
+              !form.Direct3D() && form.Bytes() == 4 ? (LoadPixel(out, 4) & 0xFF000000u) | (colour & 0xFFFFFFu) : colour;
+          StorePixel(out, form.Bytes(), value);
+        }
+      }
+    }
+  }
+}
+
+// Direct3D: the records the two surfaces stand for.
+void ResolveRecords(DDSURFACEDATA*& dst, DDSURFACEDATA*& src) {
+  if (lpDTCon == nullptr || dst == nullptr || src == nullptr) return;
+  DDResolveMirrorSrc(&dst);
+  DDResolveMirrorSrc(&src);
+  DDRedirectBackBuffer(&dst);
+  DDRedirectBackBuffer(&src);
+}
+
+bool DirectColour() { return DDColorBits == 16 || DDColorBits == 32; }
+
+}  // namespace
+
+bool DDBlur(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, int32_t rx, int32_t ry,
+            DDSURFACEDATA* lpSrcSD, int32_t sx, int32_t sy, int32_t nMode) {
+  if (rx <= 0 || ry <= 0) return true;
+  ResolveRecords(lpDstSD, lpSrcSD);
+  cSurfaceLock dst, src;
+  if (!dst.Lock(lpDstSD) || !src.Lock(lpSrcSD)) return false;
+  if (lpDTCon == nullptr && DDColorBits == 8) ECLogPrintf("%s", "8ビットぼかしは不可能！");
+  if (DirectColour()) {
+    const cPixelForm form(nMode, dst.m_lpSD);
+    const cArea area{dst, src, x, y, w, h, sx, sy};
+    if (cBoxBlur<uint32_t>::Fits(area))
+      cBoxBlur<uint32_t>(area, form, rx, ry).Run();
+    else
+      cBoxBlur<uint64_t>(area, form, rx, ry).Run();
+  }
+  src.Unlock();
+  return true;
+}
+
+bool DDMosaic(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, int32_t n, DDSURFACEDATA* lpSrcSD,
+              int32_t sx, int32_t sy, int32_t nMode) {
+  if (n <= 0) return true;
+  ResolveRecords(lpDstSD, lpSrcSD);
+  cSurfaceLock dst, src;
+  if (!dst.Lock(lpDstSD) || !src.Lock(lpSrcSD)) return false;
+  if (DirectColour() || (lpDTCon == nullptr && DDColorBits == 8))
+    Mosaic(cArea{dst, src, x, y, w, h, sx, sy}, cPixelForm(nMode, dst.m_lpSD), n);
+  src.Unlock();
+  return true;
+}

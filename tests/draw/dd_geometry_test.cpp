@@ -1,0 +1,459 @@
+#include "draw/dd_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "draw/dd_batch.h"
+#include "draw/draw_test_util.h"
+
+namespace {
+
+using namespace testutil;  // the test colours
+
+// Pictures whose pixel (x, y) has colour 0x40, x + 1, y + 1, so that a
+// drawn pixel tells where it came from; drawn at 32 bits, where every
+// colour survives.
+class GeometryTest : public PaletteBackendTest {
+ protected:
+  void LoadIndexPicture(DDSURFACEDATA& sd, int w, int h, int32_t memType = DTMEMORYTYPE_VIDEO_RT) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        pixels.push_back(0x400000u | static_cast<uint32_t>(x + 1) << 8 | static_cast<uint32_t>(y + 1));
+    LoadPicture(sd, "index" + std::to_string(w) + "x" + std::to_string(h) + ".bmp", Picture24(w, h, pixels), 1,
+                memType);
+  }
+
+  // The target as a text: "x,y" of the source pixel each pixel came from,
+  // "." for the black background, "?" for anything else; rows on lines.
+  static std::string Sources(const DDSURFACEDATA& target) {
+    const std::vector<uint32_t> colours = Colours(target);
+    std::string out;
+    for (int y = 0; y < target.nHeight; ++y) {
+      for (int x = 0; x < target.nWidth; ++x) {
+        const uint32_t c = colours[static_cast<size_t>(y * target.nWidth + x)];
+        if (x > 0) out += ' ';
+        if (c == 0)
+          out += '.';
+        else if (c >> 16 == 0x40)
+          out += std::to_string(((c >> 8) & 0xFF) - 1) + "," + std::to_string((c & 0xFF) - 1);
+        else
+          out += '?';
+      }
+      out += '\n';
+    }
+    return out;
+  }
+
+  // Which of the target's pixels are drawn ('#') and which are black ('.').
+  static std::string Drawn(const DDSURFACEDATA& target) {
+    std::string out;
+    const std::vector<uint32_t> colours = Colours(target);
+    for (int y = 0; y < target.nHeight; ++y) {
+      for (int x = 0; x < target.nWidth; ++x) out += colours[static_cast<size_t>(y * target.nWidth + x)] ? '#' : '.';
+      out += '\n';
+    }
+    return out;
+  }
+};
+
+// ---- waves, splits, bursts ----
+
+// Amplitude 3 at frequency 1 and phase 0: line i moves by trunc(3 sin((i +
+// 1) x 360 / 4)) = 3, 0, -3, 0 (sin 180 and 360 degrees are a hair off 0);
+// a band thicker than the picture moves all of it by the band's one offset;
+// amplitude 0 is a plain blit line by line.
+TEST_P(GeometryTest, WavesMoveEachLineByItsSine) {
+  DDSURFACEDATA picture;
+  LoadIndexPicture(picture, 2, 4);
+  struct Case {
+    const char* name;
+    double amplitude;
+    int32_t phase, band, vertical;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"rows", 3, 0, 1, 0,
+       ". . . . . . . . . .\n"
+       ". . . . . . 0,0 1,0 . .\n"
+       ". . . 0,1 1,1 . . . . .\n"
+       "0,2 1,2 . . . . . . . .\n"
+       ". . . 0,3 1,3 . . . . .\n"},
+      {"one band for every row", 3, -810, 10, 0,
+       ". . . . . . . . . .\n"
+       ". . . . . . 0,0 1,0 . .\n"
+       ". . . . . . 0,1 1,1 . .\n"
+       ". . . . . . 0,2 1,2 . .\n"
+       ". . . . . . 0,3 1,3 . .\n"},
+      // Columns: 360 / 2 per column, so 3 sin(180) and 3 sin(360) truncate to 0.
+      {"columns", 3, 0, 1, 1,
+       ". . . . . . . . . .\n"
+       ". . . 0,0 1,0 . . . . .\n"
+       ". . . 0,1 1,1 . . . . .\n"
+       ". . . 0,2 1,2 . . . . .\n"
+       ". . . 0,3 1,3 . . . . .\n"},
+      {"no amplitude", 0, 0, 1, 0,
+       ". . . . . . . . . .\n"
+       ". . . 0,0 1,0 . . . . .\n"
+       ". . . 0,1 1,1 . . . . .\n"
+       ". . . 0,2 1,2 . . . . .\n"
+       ". . . 0,3 1,3 . . . . .\n"},
+      {"no band", 3, 0, 0, 0,
+       ". . . . . . . . . .\n"
+       ". . . . . . . . . .\n"
+       ". . . . . . . . . .\n"
+       ". . . . . . . . . .\n"
+       ". . . . . . . . . .\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DDSURFACEDATA target;
+    MakeTarget(target, 10, kBlack, false, 5);
+    DDWave(&target, 3, 1, 2, 4, 1, c.amplitude, c.phase, c.band, &picture, 0, 0, 1, c.vertical);
+    EXPECT_EQ(Sources(target), c.expected);
+  }
+}
+
+// Stripes of 3 of a 10-wide picture: stripes at 0, 3 and 6, the middle one
+// moved one way and the other two the other; the tenth column is left out.
+TEST_P(GeometryTest, SplitsPushStripesApart) {
+  DDSURFACEDATA picture;
+  LoadIndexPicture(picture, 10, 1);
+  DDSURFACEDATA target;
+  MakeTarget(target, 10, kBlack, false, 3);
+  DDSplit(&target, 0, 1, 10, 1, 3, 1, &picture, 0, 0, 1, 1);
+  EXPECT_EQ(Sources(target),
+            ". . . 3,0 4,0 5,0 . . . .\n"
+            ". . . . . . . . . .\n"
+            "0,0 1,0 2,0 . . . 6,0 7,0 8,0 .\n");
+  DDSURFACEDATA rows, sideways;
+  LoadIndexPicture(rows, 1, 3);
+  MakeTarget(sideways, 3, kBlack, false, 3);
+  DDSplit(&sideways, 1, 0, 1, 3, 1, 1, &rows, 0, 0, 1, 0);
+  EXPECT_EQ(Sources(sideways),
+            ". . 0,0\n"
+            "0,1 . .\n"
+            ". . 0,2\n");
+  DDSURFACEDATA plain;
+  MakeTarget(plain, 10, kBlack);
+  DDSplit(&plain, 0, 0, 10, 1, 0, 1, &picture, 0, 0, 1, 1);
+  EXPECT_EQ(Sources(plain), "0,0 1,0 2,0 3,0 4,0 5,0 6,0 7,0 8,0 9,0\n");
+}
+
+// A 5 x 3 picture in quarters of 2 x 1: with no shift it comes back but for
+// its last column and row; a shift moves each quarter away from the middle.
+TEST_P(GeometryTest, BurstsPushTheQuartersApart) {
+  DDSURFACEDATA picture;
+  LoadIndexPicture(picture, 5, 3);
+  DDSURFACEDATA still, moved;
+  MakeTarget(still, 5, kBlack, false, 3);
+  DDBurst(&still, 0, 0, 5, 3, &picture, 0, 0, 0, 1);
+  EXPECT_EQ(Sources(still),
+            "0,0 1,0 2,0 3,0 .\n"
+            "0,1 1,1 2,1 3,1 .\n"
+            ". . . . .\n");
+  MakeTarget(moved, 6, kBlack, false, 4);
+  DDBurst(&moved, 1, 1, 5, 3, &picture, 0, 0, 1, 1);
+  EXPECT_EQ(Sources(moved),
+            "0,0 1,0 . . 2,0 3,0\n"
+            ". . . . . .\n"
+            ". . . . . .\n"
+            "0,1 1,1 . . 2,1 3,1\n");
+}
+
+// A card 10 wide (half size 5) turning: the front narrows by 2 a count to
+// width 2, the back widens to 10 and narrows again, the front widens back.
+TEST_P(GeometryTest, CardsTurnThroughTheirBackAndFront) {
+  DDSURFACEDATA front, back;
+  LoadPicture(front, "front.bmp", Picture8(10, 10, std::vector<uint32_t>(100, kRed)));
+  LoadPicture(back, "back.bmp", Picture8(10, 10, std::vector<uint32_t>(100, kBlue)));
+  const std::string widths[4] = {"10 8 6 4 2", "2 4 6 8 10", "10 8 6 4 2", "2 4 6 8 10"};
+  const char* faces[4] = {"front", "back", "back", "front"};
+  for (const int32_t axis : {0, 1}) {
+    SCOPED_TRACE(axis == 0 ? "about the vertical axis" : "about the horizontal axis");
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      std::string seen;
+      for (int32_t count = quarter * 5; count < quarter * 5 + 5; ++count) {
+        DDSURFACEDATA target;
+        const int w = axis == 0 ? 10 : 2, h = axis == 0 ? 2 : 10;
+        MakeTarget(target, w, kBlack, false, h);
+        DDRotateDepth(&target, 0, 0, w, h, &front, 0, 0, &back, 0, 0, w, h, 1, count, axis);
+        const std::vector<uint32_t> colours = Colours(target);
+        const auto drawn = std::count_if(colours.begin(), colours.end(), [](uint32_t c) { return c != 0; }) / 2;
+        // Centred: as many columns (rows) left out on each side.
+        const size_t firstDrawn =
+            axis == 0 ? static_cast<size_t>(5 - drawn / 2) : static_cast<size_t>(2 * (5 - drawn / 2));
+        const uint32_t c = colours[firstDrawn];
+        const char* face = c == kTestColours[kRed] ? "front" : c == kTestColours[kBlue] ? "back" : "none";
+        EXPECT_STREQ(face, faces[quarter]) << "count " << count;
+        seen += (seen.empty() ? "" : " ") + std::to_string(drawn);
+      }
+      EXPECT_EQ(seen, widths[quarter]);
+    }
+  }
+  // A card thinner than 2, or another axis, draws nothing.
+  DDSURFACEDATA target;
+  MakeTarget(target, 10, kBlack, false, 2);
+  EXPECT_EQ(DDRotateDepth(&target, 0, 0, 1, 2, &front, 0, 0, &back, 0, 0, 10, 2, 1, 3, 0), 0);
+  EXPECT_EQ(DDRotateDepth(&target, 0, 0, 10, 2, &front, 0, 0, &back, 0, 0, 10, 2, 1, 3, 2), 0);
+  EXPECT_EQ(Drawn(target), "..........\n..........\n");
+}
+
+// ---- circles ----
+
+// The spans of a circle as the loop over bands gives them, one blit per
+// band, for comparison: rows from the bottom up, limited by the half
+// sizes, each band as wide as the circle at its middle.
+void CircleByEveryBand(DDSURFACEDATA* dst, int cx, int cy, int halfW, int halfH, int r, int band, DDSURFACEDATA* src,
+                       int scx, int scy) {
+  const int left = std::max(scx - halfW, 0), right = std::min(scx + halfW, src->nWidth);
+  for (int t = r - band; t >= -r; t -= band) {
+    if (t >= halfH) continue;
+    if (t + band <= -halfH) break;
+    if (t + band > halfH)
+      t = halfH - band;
+    else if (t < -halfH)
+      t = -halfH;
+    const int middle = t + band / 2;
+    int s = static_cast<int>(std::sqrt(static_cast<double>(r * r - middle * middle)));
+    if (s >= r) s = r - 1;
+    int start = scx - s, to = cx - s, width = 2 * s;
+    if (start < left) to += left - start, width -= left - start, start = left;
+    if (start + width >= right) width = right - start;
+    DDStretchBlt(dst, to, cy + t, width, band, src, start, scy + t, width, band, 1);
+  }
+}
+
+// Radius 10 about (12, 12), one row per band: row offset 0 is 18 wide (the
+// half width capped at 9), row 9 is 8 wide (trunc(sqrt(19)) = 4), row -10
+// has width 0.
+TEST_P(GeometryTest, CircleBlitsDrawTheCircleInSpans) {
+  DDSURFACEDATA picture;
+  LoadPicture(picture, "full.bmp", Picture8(24, 24, std::vector<uint32_t>(24 * 24, kWhite)));
+  DDSURFACEDATA target;
+  MakeTarget(target, 24, kBlack, false, 24);
+  EXPECT_NE(DDCircleBlt(&target, 12, 12, 12, 12, 10, 1, &picture, 12, 12, 1), 0);
+  const std::string drawn = Drawn(target);
+  auto row = [&](int y) { return drawn.substr(static_cast<size_t>(y) * 25, 24); };
+  EXPECT_EQ(row(12), "...##################...");
+  EXPECT_EQ(row(21), "........########........");
+  EXPECT_EQ(row(3), "........########........");
+  EXPECT_EQ(row(2), "........................");
+  EXPECT_EQ(DDCircleBlt(&target, 12, 12, 12, 12, 0, 1, &picture, 12, 12, 1), 0);
+  EXPECT_EQ(DDCircleBlt(&target, 12, 12, 12, 12, 10, 0, &picture, 12, 12, 1), 0);
+}
+
+// The bands skipped for lying outside the destination or beyond the half
+// height change nothing: the same pixels as blitting every band, for
+// bands of several heights, circles cut by the half sizes, by the
+// destination's edges and by the picture's.
+TEST_P(GeometryTest, CircleBlitsDrawWhatEveryBandWouldDraw) {
+  DDSURFACEDATA picture;
+  LoadIndexPicture(picture, 30, 30);
+  struct Case {
+    int cx, cy, halfW, halfH, r, band, scx, scy;
+  };
+  const std::vector<Case> cases = {
+      {12, 12, 20, 20, 10, 4, 15, 15}, {12, 12, 20, 6, 10, 3, 15, 15},  {12, 12, 5, 20, 11, 5, 15, 15},
+      {3, -4, 20, 20, 14, 2, 15, 15},  {10, 20, 20, 20, 9, 1, 15, 15},  {12, 12, 20, -3, 10, 2, 15, 15},
+      {12, 12, 20, 20, 13, 7, 2, 28},  {12, 30, 30, 30, 25, 3, 15, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.cx << " " << c.cy << " " << c.halfW << " " << c.halfH << " r " << c.r
+                                      << " band " << c.band);
+    DDSURFACEDATA drawn, expected;
+    MakeTarget(drawn, 24, kBlack, false, 24);
+    MakeTarget(expected, 24, kBlack, false, 24);
+    DDCircleBlt(&drawn, c.cx, c.cy, c.halfW, c.halfH, c.r, c.band, &picture, c.scx, c.scy, 1);
+    DDBeginSprite(0);
+    CircleByEveryBand(&expected, c.cx, c.cy, c.halfW, c.halfH, c.r, c.band, &picture, c.scx, c.scy);
+    DDEndSprite();
+    EXPECT_TRUE(SamePixels(Colours(drawn), Colours(expected), 24, 24));
+  }
+}
+
+// A radius, half height and half width at the largest int fill the
+// destination from the picture and end at once.
+TEST_P(GeometryTest, HugeCirclesStayWithinTheDestination) {
+  DDSURFACEDATA picture;
+  LoadPicture(picture, "full.bmp", Picture8(16, 16, std::vector<uint32_t>(256, kWhite)));
+  for (const int32_t band : {1, 3}) {
+    SCOPED_TRACE(band);
+    DDSURFACEDATA target;
+    MakeTarget(target, 8, kBlack, false, 8);
+    DDCircleBlt(&target, 4, 4, INT_MAX, INT_MAX, INT_MAX, band, &picture, 8, 8, 1);
+    const std::string drawn = Drawn(target);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '#'), 64) << drawn;
+  }
+}
+
+// ---- lens ----
+
+// Depth 0 fills the lens with the source's centre pixel, but for the points
+// exactly on the rim, which show their own. A radius of 0 is refused.
+TEST_P(GeometryTest, LensesOfNoDepthShowTheCentre) {
+  DDSURFACEDATA picture, target;
+  LoadIndexPicture(picture, 9, 9, DTMEMORYTYPE_SYSTEM);
+  MakeTarget(target, 9, kBlack, false, 9);
+  EXPECT_TRUE(DDLens(&target, 4, 4, 3, 0, &picture, 4, 4, 1, 0));
+  EXPECT_EQ(Sources(target),
+            ". . . . . . . . .\n"
+            ". . . . 4,1 . . . .\n"
+            ". . 4,4 4,4 4,4 4,4 4,4 . .\n"
+            ". . 4,4 4,4 4,4 4,4 4,4 . .\n"
+            ". 1,4 4,4 4,4 4,4 4,4 4,4 7,4 .\n"
+            ". . 4,4 4,4 4,4 4,4 4,4 . .\n"
+            ". . 4,4 4,4 4,4 4,4 4,4 . .\n"
+            ". . . . 4,7 . . . .\n"
+            ". . . . . . . . .\n");
+  EXPECT_FALSE(DDLens(&target, 4, 4, 0, 0, &picture, 4, 4, 1, 0));
+  EXPECT_FALSE(DDLens(&target, 4, 4, -1, 2, &picture, 4, 4, 1, 0));
+  EXPECT_FALSE(DDLens(&target, 4, 4, 3, -1, &picture, 4, 4, 1, 0));
+}
+
+// Radius 4, depth 4 (sphere 5): along the middle row the source offsets
+// are trunc(i x 4 / z + 0.5), z = sqrt(25 - i^2), which cuts toward zero
+// on the left: -4, -2, -1, 0, 0, 1, 2, 3, 5.
+TEST_P(GeometryTest, LensesMagnifyTowardTheCentre) {
+  DDSURFACEDATA picture, target;
+  LoadIndexPicture(picture, 13, 1, DTMEMORYTYPE_SYSTEM);
+  MakeTarget(target, 9, kBlack, false, 1);
+  EXPECT_TRUE(DDLens(&target, 4, 0, 4, 4, &picture, 6, 0, 1, 0));
+  EXPECT_EQ(Sources(target), "2,0 4,0 5,0 6,0 6,0 7,0 8,0 9,0 11,0\n");
+}
+
+// Radius and depth at the largest int: the lens covers the destination,
+// every point showing the centre, and ends at once.
+TEST_P(GeometryTest, HugeLensesStayWithinTheDestination) {
+  DDSURFACEDATA picture, target;
+  LoadIndexPicture(picture, 3, 3, DTMEMORYTYPE_SYSTEM);
+  MakeTarget(target, 4, kBlack, false, 4);
+  EXPECT_TRUE(DDLens(&target, 2, 2, INT_MAX, 0, &picture, 1, 1, 1, 0));
+  EXPECT_EQ(Sources(target),
+            "1,1 1,1 1,1 1,1\n"
+            "1,1 1,1 1,1 1,1\n"
+            "1,1 1,1 1,1 1,1\n"
+            "1,1 1,1 1,1 1,1\n");
+}
+
+// ---- rotation ----
+
+// The per-pixel path: by 0 degrees the picture lands with its pivot at (x,
+// y); by 90 it turns clockwise into an h x w area; by 45 the fixed-point
+// products of negative values floor (-724 >> 10 is -1, not 0).
+TEST_P(GeometryTest, RotationPixelByPixel) {
+  DDSURFACEDATA picture;
+  LoadIndexPicture(picture, 3, 2, DTMEMORYTYPE_SYSTEM);
+  struct Case {
+    int32_t angle;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {0,
+       ". . . . .\n"
+       ". 0,0 1,0 2,0 .\n"
+       ". 0,1 1,1 2,1 .\n"
+       ". . . . .\n"},
+      {90,
+       ". . . . .\n"
+       ". . 0,1 0,0 .\n"
+       ". . 1,1 1,0 .\n"
+       ". . 2,1 2,0 .\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    DDSURFACEDATA target;
+    MakeTarget(target, 5, kBlack, false, 4);
+    EXPECT_TRUE(DDRotate(&target, 2, 2, 3, 2, 1, 1, c.angle, &picture, 0, 0, 1));
+    EXPECT_EQ(Sources(target), c.expected);
+  }
+  DDSURFACEDATA square, target;
+  LoadIndexPicture(square, 3, 3, DTMEMORYTYPE_SYSTEM);
+  MakeTarget(target, 3, kBlack, false, 3);
+  EXPECT_TRUE(DDRotate(&target, 1, 1, 3, 3, 1, 1, 45, &square, 0, 0, 1));
+  // sin and cos give 724 / 1024; truncating instead would put 1,1 at the
+  // top and on the right.
+  EXPECT_EQ(Sources(target),
+            ". 0,0 .\n"
+            "0,1 1,1 1,0\n"
+            "1,2 1,1 2,1\n");
+}
+
+// A source rectangle reaching past its picture reads only the picture.
+TEST_P(GeometryTest, RotationReadsOnlyInsideThePicture) {
+  DDSURFACEDATA picture, target;
+  LoadIndexPicture(picture, 2, 2, DTMEMORYTYPE_SYSTEM);
+  MakeTarget(target, 4, kBlack, false, 2);
+  EXPECT_TRUE(DDRotate(&target, 2, 1, 4, 2, 2, 1, 0, &picture, -1, 0, 1));
+  EXPECT_EQ(Sources(target),
+            ". 0,0 1,0 .\n"
+            ". 0,1 1,1 .\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ThirtyTwoBits, GeometryTest,
+                         ::testing::Values(FindBackend("D3D32Window"), FindBackend("D3D32Full"),
+                                           FindBackend("DD32Full"), FindBackend("DD32Window")),
+                         BackendName);
+
+// The Direct3D quad turns about the pixel corner half a pixel up and left
+// of (x, y), so by 90 degrees it lands one row higher than the per-pixel
+// path; by 0 degrees it is a plain blit with the picture's middle at (x,
+// y). A missing record draws nothing and is no failure.
+TEST_F(DrawTest, Direct3DRotationDrawsOneTurnedQuad) {
+  ASSERT_TRUE(Start(FindBackend("D3D32Window")));
+  UseTestPalette();
+  DDSURFACEDATA picture, target;
+  LoadPicture(picture, "four.bmp", Picture8(2, 2, {kRed, kGreen, kBlue, kWhite}));
+  ASSERT_TRUE(DDCreateSurface(&target, 4, 4, 0, 0, 0, 0, 0));
+  const uint32_t _ = kBlack;
+  const std::vector<std::pair<int32_t, std::vector<uint32_t>>> cases = {
+      {90, {_, _, _, _, _, kBlue, kRed, _, _, kWhite, kGreen, _, _, _, _, _}},
+      {0, {_, _, _, _, _, kRed, kGreen, _, _, kBlue, kWhite, _, _, _, _, _}},
+  };
+  for (const auto& [angle, expected] : cases) {
+    SCOPED_TRACE(angle);
+    DDClear(&target, kBlack);
+    EXPECT_TRUE(DDRotate(&target, 2, 2, 2, 2, 1, 1, angle, &picture, 0, 0, 1));
+    EXPECT_TRUE(SamePixels(Colours(target), ColoursOf(expected), 4, 4));
+  }
+  EXPECT_TRUE(DDRotate(&target, 2, 2, 2, 2, 1, 1, 0, nullptr, 0, 0, 1));
+}
+
+// The per-pixel rules of each depth: transparent source pixels are left
+// out (Direct3D 32 bits: alpha 0; 16 bits: neither bit of 0xA000;
+// DirectDraw: the colour key). The rotation copies pixels as they are; a
+// Direct3D 16-bit lens converts texels for the full-screen back buffer
+// (green 31 of 32 doubled to 62 of 64); with bClear a Direct3D 32-bit lens
+// clears what it does not copy.
+TEST_F(DrawTest, PerPixelEffectsFollowTheRulesOfEachDepth) {
+  for (const Backend& b : AllBackends()) {
+    SCOPED_TRACE(b.name);
+    ASSERT_TRUE(Start(b));
+    UseTestPalette();
+    DDSURFACEDATA picture;
+    LoadPicture(picture, "keyed.bmp", Picture8(3, 1, {kGreen, kKey, kBlue}), 1, DTMEMORYTYPE_SYSTEM);
+    DDFillRect(&BackBuffer, 0, 0, 3, 2, kRed);
+    EXPECT_TRUE(DDRotate(&BackBuffer, 1, 0, 3, 1, 1, 0, 0, &picture, 0, 0, 1));
+    const std::vector<uint32_t> turned = RawPixels(BackBuffer), texels = RawPixels(picture);
+    EXPECT_EQ(turned[0], texels[0]);
+    EXPECT_EQ(turned[2], texels[2]);
+    EXPECT_EQ(Colours(BackBuffer)[1], kTestColours[kRed]);
+    // A lens of depth 0 and radius 1 about the key pixel: the rim shows its
+    // own pixels, the centre is the key.
+    const bool clears = b.d3d && b.bits == 32;
+    EXPECT_TRUE(DDLens(&BackBuffer, 1, 1, 1, 0, &picture, 1, 0, 1, 1));
+    const std::vector<uint32_t> colours = Colours(BackBuffer);
+    const uint32_t cleared = clears ? 0u : kTestColours[kRed];
+    const uint32_t green = DDIsFullBackBuffer(&BackBuffer) && b.d3d && b.bits == 16 ? 0x00FB00 : kTestColours[kGreen];
+    EXPECT_EQ(std::vector<uint32_t>(colours.begin() + 640, colours.begin() + 643),
+              std::vector<uint32_t>({green, cleared, kTestColours[kBlue]}));
+    DDReleaseSurface(&picture);
+    DDRelease();
+  }
+}
+
+}  // namespace
