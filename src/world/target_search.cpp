@@ -5,20 +5,14 @@
 
 #include "data/condition.h"
 #include "data/stage.h"
+#include "world/chara.h"
 #include "world/game_obj.h"
+#include "world/hero.h"
 
 namespace {
 
 // Which characters a pass of the nearest search looks at.
 enum class Pass { kOnScreen, kOffScreen, kAll };
-
-// The centre of an object's picture on screen, wrapping as its rectangle does.
-int32_t ScreenCentreX(const cObject& object) {
-  return static_cast<int32_t>(int64_t{object.m_rcScreen.left} + (object.m_nPicWidth >> 1));
-}
-int32_t ScreenCentreY(const cObject& object) {
-  return static_cast<int32_t>(int64_t{object.m_rcScreen.top} + (object.m_nPicHeight >> 1));
-}
 
 bool InPass(const cGameObj& chara, Pass pass) {
   if (chara.m_bActive == 0) return false;
@@ -47,6 +41,14 @@ cGameObj* Nearest(int32_t x, int32_t y, const cCheckedList<cGameObj*>& list, Pas
 }
 
 }  // namespace
+
+int32_t ScreenCentreX(const cObject& object) {
+  return static_cast<int32_t>(int64_t{object.m_rcScreen.left} + (object.m_nPicWidth >> 1));
+}
+
+int32_t ScreenCentreY(const cObject& object) {
+  return static_cast<int32_t>(int64_t{object.m_rcScreen.top} + (object.m_nPicHeight >> 1));
+}
 
 bool cCharaFilter::Passes(cGameObj& chara) const {
   const cCharaDef& def = chara.m_Def;
@@ -86,6 +88,14 @@ cGameObj* FindNearestChara(int32_t x, int32_t y, const cCheckedList<cGameObj*>& 
     case kSearchOnScreen: return Nearest(x, y, list, Pass::kOnScreen, filter);
     default: return nullptr;
   }
+}
+
+cGameObj* FindObjectById(int32_t id) {
+  for (cHero& hero : Player)
+    if (hero.m_nId == id) return &hero;
+  for (cChara& chara : CharaList)
+    if (chara.m_nId == id) return &chara;
+  return nullptr;
 }
 
 cGameObj* FindNearestCharaFrom(int32_t x, int32_t y, const cCheckedList<cGameObj*>& list) {

@@ -9,6 +9,12 @@
 #include "support/checked_vector.h"
 
 class cGameObj;
+class cObject;
+
+// The centre of an object's picture on screen, wrapping as its rectangle
+// does.
+int32_t ScreenCentreX(const cObject& object);
+int32_t ScreenCentreY(const cObject& object);
 
 // Which characters a search may choose.
 struct cCharaFilter {
@@ -43,6 +49,8 @@ cGameObj* FindCharaInRelations(cGameObj& chara, int32_t kind, const cCharaFilter
 // earlier one. `mode` is a kSearch value; any other finds none.
 cGameObj* FindNearestChara(int32_t x, int32_t y, const cCheckedList<cGameObj*>& list, int32_t mode,
                            const cCharaFilter& filter);
+// The hero or character with `id`, heroes first; null when none has it.
+cGameObj* FindObjectById(int32_t id);
 // The nearest character shots can hit: on-screen ones only when the stage
 // collides on screen only, else on-screen ones first.
 cGameObj* FindNearestCharaFrom(int32_t x, int32_t y, const cCheckedList<cGameObj*>& list);
