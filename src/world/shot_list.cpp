@@ -13,6 +13,7 @@
 #include "world/game_obj.h"
 #include "world/play_field.h"
 #include "world/shot.h"
+#include "world/shot_local.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ void Clear(cPlayField& field) {
 }  // namespace ShotList
 
 void MoveShots(cPlayField& field, bool firstSubStep) {
+  const cHomingTargets targets(field);
   for (ShotList::Node node = field.m_ShotList.begin(); node != field.m_ShotList.end();) {
     cShot& shot = *node;
     bool over = shot.Move() == 1;
@@ -129,4 +131,31 @@ void DrawShots(cPlayField& field, DDSURFACEDATA* target, int32_t paused, int32_t
     shot.UpdateScreenRect();
     shot.Draw(target, paused);
   }
+}
+
+namespace {
+
+thread_local cHomingTargets* CurrentTargets = nullptr;
+
+}  // namespace
+
+cHomingTargets::cHomingTargets(const cPlayField& field) : field_(field), outer_(CurrentTargets) {
+  CurrentTargets = this;
+}
+
+cHomingTargets::~cHomingTargets() { CurrentTargets = outer_; }
+
+const cNearestCharaIndex* cHomingTargets::Of(int32_t group) {
+  cHomingTargets* targets = CurrentTargets;
+  if (targets == nullptr) return nullptr;
+  const auto slot = static_cast<size_t>(group);
+  if (!targets->built_[slot]) {
+    targets->indexes_[slot].Build(targets->field_.m_GroupList[group]);
+    targets->built_[slot] = true;
+  }
+  return &targets->indexes_[slot];
+}
+
+void cHomingTargets::Invalidate() {
+  if (CurrentTargets != nullptr) CurrentTargets->built_.fill(false);
 }

@@ -13,6 +13,7 @@
 #include "world/hero.h"
 #include "world/play_field.h"
 #include "world/shot.h"
+#include "world/shot_local.h"
 #include "world/target_search.h"
 
 namespace {
@@ -71,10 +72,14 @@ void cShot::SetUpMovement(bool homing) {
 cGameObj* cShot::FindAimTarget(Aim aim, int16_t group) {
   switch (aim) {
     case Aim::kHero: return Player.empty() ? nullptr : &Player[0];
-    case Aim::kNearest:
+    case Aim::kNearest: {
       // A group outside the group lists has no character to find.
-      if (group < 0 || group >= static_cast<int32_t>(PlayScene->m_GroupList.size())) return nullptr;
+      if (group < 0 || group >= kGroups || static_cast<size_t>(group) >= PlayScene->m_GroupList.size())
+        return nullptr;
+      if (const cNearestCharaIndex* index = cHomingTargets::Of(group))
+        return index->Find(ScreenCentreX(*this), ScreenCentreY(*this));
       return FindTargetFromCentre(PlayScene->m_GroupList[group]);
+    }
     case Aim::kLink: return m_pTarget != nullptr && m_pTarget->m_bDefeated == 0 ? m_pTarget : nullptr;
   }
   return nullptr;

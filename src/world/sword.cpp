@@ -10,6 +10,7 @@
 #include "world/picture_choice.h"
 #include "world/play_field.h"
 #include "world/shot.h"
+#include "world/shot_local.h"
 #include "world/target_search.h"
 
 namespace {
@@ -21,7 +22,9 @@ int32_t Scaled(int32_t factor, int32_t base) { return static_cast<int32_t>(int64
 int32_t cShot::SwingSword() {
   cGameObj* wielder = FindObjectById(m_nOwnerId);
   if (wielder == nullptr) return 1;
+  const cScreenRect before = wielder->m_rcScreen;
   wielder->UpdateScreenRect();
+  if (!(wielder->m_rcScreen == before)) cHomingTargets::Invalidate();
   m_nFacing = wielder->m_nFacing;
   const cSwordTypeDef& sword = Database.SwordTypeList[m_Params.movement];
   const cSwordFrame& frame = sword.frames[m_nSwordFrame];

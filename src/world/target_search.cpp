@@ -1,6 +1,9 @@
 #include "world/target_search.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <ranges>
 
 #include "data/condition.h"
@@ -13,6 +16,19 @@ namespace {
 
 // Which characters a pass of the nearest search looks at.
 enum class Pass { kOnScreen, kOffScreen, kAll };
+
+// The distance the nearest search goes by; 64 bits, as far-off characters
+// may lie anywhere in the int32 range.
+int64_t Distance(int32_t fromX, int32_t fromY, int32_t x, int32_t y) {
+  return std::llabs(int64_t{fromX} - x) + std::llabs(int64_t{fromY} - y);
+}
+
+// What a shot's nearest search lets through.
+cCharaFilter ShotFilter() {
+  cCharaFilter filter;
+  filter.skipInvincible2 = true;
+  return filter;
+}
 
 bool InPass(const cGameObj& chara, Pass pass) {
   if (chara.m_bActive == 0) return false;
@@ -29,9 +45,7 @@ cGameObj* Nearest(int32_t x, int32_t y, const cCheckedList<cGameObj*>& list, Pas
   int64_t bestDistance = 0;
   for (cGameObj* chara : list) {
     if (chara == nullptr || !InPass(*chara, pass) || !filter.Passes(*chara)) continue;
-    // 64 bits: far-off characters may lie anywhere in the int32 range.
-    const int64_t distance =
-        std::llabs(int64_t{ScreenCentreX(*chara)} - x) + std::llabs(int64_t{ScreenCentreY(*chara)} - y);
+    const int64_t distance = Distance(ScreenCentreX(*chara), ScreenCentreY(*chara), x, y);
     if (best == nullptr || distance < bestDistance) {
       best = chara;
       bestDistance = distance;
@@ -99,10 +113,65 @@ cGameObj* FindObjectById(int32_t id) {
 }
 
 cGameObj* FindNearestCharaFrom(int32_t x, int32_t y, const cCheckedList<cGameObj*>& list) {
-  cCharaFilter filter;
-  filter.skipInvincible2 = true;
   const int32_t mode = Stage.OnScreenCollisionOnly != 0 ? kSearchOnScreen : kSearchOnScreenFirst;
-  return FindNearestChara(x, y, list, mode, filter);
+  return FindNearestChara(x, y, list, mode, ShotFilter());
+}
+
+void cNearestCharaIndex::Build(const cCheckedList<cGameObj*>& list) {
+  onScreen_.clear();
+  offScreen_.clear();
+  const cCharaFilter filter = ShotFilter();
+  const bool onScreenOnly = Stage.OnScreenCollisionOnly != 0;
+  int32_t order = 0;
+  for (cGameObj* chara : list) {
+    ++order;
+    if (chara == nullptr || chara->m_bActive == 0 || !filter.Passes(*chara)) continue;
+    const Entry entry{ScreenCentreX(*chara), ScreenCentreY(*chara), order, chara};
+    if (chara->m_bOnScreen != 0)
+      onScreen_.push_back(entry);
+    else if (!onScreenOnly)
+      offScreen_.push_back(entry);
+  }
+  Sort(onScreen_);
+  Sort(offScreen_);
+}
+
+void cNearestCharaIndex::Sort(std::vector<Entry>& entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.x < b.x; });
+}
+
+cGameObj* cNearestCharaIndex::Find(int32_t x, int32_t y) const {
+  cGameObj* onScreen = Nearest(onScreen_, x, y);
+  return onScreen != nullptr ? onScreen : Nearest(offScreen_, x, y);
+}
+
+cGameObj* cNearestCharaIndex::Nearest(const std::vector<Entry>& entries, int32_t x, int32_t y) {
+  const Entry* best = nullptr;
+  int64_t bestDistance = INT64_MAX;
+  const auto consider = [&](const Entry& entry) {
+    const int64_t distance = Distance(entry.x, entry.y, x, y);
+    if (distance < bestDistance || (distance == bestDistance && entry.order < best->order)) {
+      best = &entry;
+      bestDistance = distance;
+    }
+  };
+  // Outward from x on both sides, the nearer side first.
+  auto right = std::lower_bound(entries.begin(), entries.end(), x,
+                                [](const Entry& entry, int32_t value) { return entry.x < value; });
+  auto left = std::make_reverse_iterator(right);
+  const auto gapRight = [&] { return right == entries.end() ? INT64_MAX : int64_t{right->x} - x; };
+  const auto gapLeft = [&] { return left == entries.rend() ? INT64_MAX : int64_t{x} - left->x; };
+  for (;;) {
+    const int64_t toRight = gapRight();
+    const int64_t toLeft = gapLeft();
+    const int64_t gap = std::min(toRight, toLeft);
+    if (gap == INT64_MAX || gap > bestDistance) break;
+    if (toRight <= toLeft)
+      consider(*right++);
+    else
+      consider(*left++);
+  }
+  return best != nullptr ? best->chara : nullptr;
 }
 
 cGameObj* cObject::FindTargetFromCentre(const cCheckedList<cGameObj*>& list) const {

@@ -113,6 +113,18 @@ TEST_F(MovementTest, NearestHomingFollowsWhicheverCharacterIsNearest) {
   }
 }
 
+TEST_F(MovementTest, ShotsMovedTogetherHomeOnTheCharacterNearestAtEachSubStep) {
+  cChara& below = Chara(2, 1032, 1108);
+  cChara& right = Chara(2, 1232, 1008);
+  cShot& shot = FireMoving(kShotHomeNearest, 0, 999, 2);
+  MoveShots(field_, false);
+  EXPECT_NEAR(Course(shot), std::atan2(1124 - 1016, 1048 - 1040), 1e-9);
+  // The character below moves away; the shot has moved 2 pixels down.
+  Place(below, 1032, 1408);
+  MoveShots(field_, false);
+  EXPECT_NEAR(Course(shot), CourseTo(shot, right), 1e-9);
+}
+
 TEST_F(MovementTest, AnAimingShotAimsOnceAndNeverAgain) {
   Place(hero(), 1032, 1208);
   cShot& atHero = FireMoving(kShotAimHero);
