@@ -28,7 +28,9 @@ bool Overlap(const ObjectBox& a, const ObjectBox& b) {
 }
 
 // The start of a span of `size` centred on [low, high].
-double CentredOn(double low, double high, int32_t size) { return low + (DoubleToInt(high - low + 1) >> 1) - (size >> 1); }
+double CentredOn(double low, double high, int32_t size) {
+  return low + (DoubleToInt(high - low + 1) >> 1) - (size >> 1);
+}
 
 }  // namespace
 

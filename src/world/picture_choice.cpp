@@ -158,13 +158,13 @@ void DrawObjectIcon(DDSURFACEDATA* target, int32_t x, int32_t y, int32_t graphic
   };
   switch (graphicKind) {
     case 0:
-      stretch(PictureSurface(kBlockSheet + 1), int64_t{n / kNumbersPerSheet} * 2 * kCell, (n % kNumbersPerSheet) * kCell,
-              kCell);
+      stretch(PictureSurface(kBlockSheet + 1), int64_t{n / kNumbersPerSheet} * 2 * kCell,
+              (n % kNumbersPerSheet) * kCell, kCell);
       break;
     case 1:
       if (n < 0 || n >= kCharaSheets * kNumbersPerSheet) return;
-      stretch(PictureSurface(kFirstCharaSheet + kSecondVariantOffset + 2 * (n / kNumbersPerSheet)), int64_t{pattern} * kCell,
-              (n % kNumbersPerSheet) * kCell, kCell);
+      stretch(PictureSurface(kFirstCharaSheet + kSecondVariantOffset + 2 * (n / kNumbersPerSheet)),
+              int64_t{pattern} * kCell, (n % kNumbersPerSheet) * kCell, kCell);
       break;
     case 2:
       if (DDSURFACEDATA* sheet = PictureSurface(kSmallItemSheet))
