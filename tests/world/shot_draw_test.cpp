@@ -2,13 +2,9 @@
 // DirectDraw at 32 bits, pictures that are red but for one cell of their
 // own colour, drawn into three 16 x 16 squares.
 
-#include <string>
-#include <vector>
-
 #include "data/database.h"
 #include "data/stage.h"
-#include "draw/dd_state.h"
-#include "draw/draw_test_util.h"
+#include "picture_sheet_test_util.h"
 #include "world/chara.h"
 #include "world/effect.h"
 #include "world/play_field.h"
@@ -19,17 +15,10 @@ namespace {
 
 using namespace testutil;
 
-class ShotDrawTest : public DrawTest {
+class ShotDrawTest : public PictureSheetTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Start({"DD32Window", false, 32, 1}));
-    UseTestPalette();
-    savedArray_ = DDSurfaceArray;
-    savedCount_ = DDPictureCount;
-    DDSurfaceArray = table_;
-    DDPictureCount = 71;
-    ASSERT_TRUE(DDCreateSurface(&target_, 48, 16, 0, 0, 0, 0, 0));
-    DDClear(&target_, kWhite);
+    PictureSheetTest::SetUp();
     field_.m_ScrollX.m_nEdgeExtent = field_.m_ScrollY.m_nEdgeExtent = 10000;
     PlayScene = &field_;
     savedLevel_ = Stage.HitLevel;
@@ -41,30 +30,11 @@ class ShotDrawTest : public DrawTest {
     ShotList::Clear(field_);
     PlayScene = nullptr;
     Stage.SetHitLevel(savedLevel_);
-    for (DDSURFACEDATA& picture : table_) DDReleaseSurface(&picture);
     for (int i = 0; i < SwordSD.size(); ++i) DDReleaseSurface(&SwordSD[i]);
     for (int i = 0; i < EffectSD.size(); ++i) DDReleaseSurface(&EffectSD[i]);
     SwordSD.clear();
     EffectSD.clear();
-    DDReleaseSurface(&target_);
-    DDSurfaceArray = savedArray_;
-    DDPictureCount = savedCount_;
-  }
-
-  // A red picture with the cell at x, y of w x h in `colour`.
-  void Sheet(DDSURFACEDATA& sd, int width, int height, int x, int y, int w, int h, uint32_t colour) {
-    std::vector<uint32_t> indices(static_cast<size_t>(width * height), kRed);
-    for (int row = y; row < y + h; ++row)
-      for (int column = x; column < x + w; ++column) indices[static_cast<size_t>(row * width + column)] = colour;
-    LoadPicture(sd, "sheet" + std::to_string(++sheets_) + ".bmp", Picture8(width, height, indices));
-  }
-
-  // The target's colours: three 16 x 16 squares side by side.
-  static std::vector<uint32_t> Squares(uint32_t left, uint32_t middle, uint32_t right) {
-    std::vector<uint32_t> out;
-    for (int row = 0; row < 16; ++row)
-      for (uint32_t colour : {left, middle, right}) out.insert(out.end(), 16, kTestColours[colour]);
-    return out;
+    PictureSheetTest::TearDown();
   }
 
   // A shot or swing of `params` with its picture at (16, 0) of the view.
@@ -79,12 +49,7 @@ class ShotDrawTest : public DrawTest {
     return placed;
   }
 
-  DDSURFACEDATA table_[71];
-  DDSURFACEDATA target_;
-  DDSURFACEDATA* savedArray_ = nullptr;
-  int32_t savedCount_ = 0;
   int32_t savedLevel_ = 0;
-  int sheets_ = 0;
   cPlayField field_;
   cChara firer_;
 };
@@ -144,6 +109,29 @@ TEST_F(ShotDrawTest, AnEffectIsDrawnFromItsPatternsCellOfItsStrip) {
   EXPECT_EQ(Colours(target_), Squares(kWhite, kYellow, kWhite));
   Database.EffectList = saved;
   BuildEffectStepTable(EffectStepTable);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShotDrawTest, OnlyShotsOnScreenAreDrawnAndByZPassWhenAsked) {
+  Sheet(table_[20], 32, 16, 0, 0, 16, 16, kGreen);
+  cEdShot params;
+  cShot& near = Launch(params, kCmdShot);
+  params.zOrder = 1;
+  cShot& far = Launch(params, kCmdShot);
+  far.m_Box.x1 = 32;
+  far.ClampX();
+  cShot& off = Launch(params, kCmdShot);
+  off.m_Box.x1 = 700;
+  off.ClampX();
+  DrawShots(field_, &target_, 0, 1);
+  EXPECT_EQ(Colours(target_), Squares(kWhite, kWhite, kGreen));
+  DrawShots(field_, &target_, 0, -1);
+  EXPECT_EQ(Colours(target_), Squares(kWhite, kGreen, kGreen));
+  EXPECT_EQ(near.m_rcScreen.left, 16);
+  EXPECT_EQ(off.m_rcScreen.left, 16) << "a shot off screen keeps its old rectangle";
 }
 
 }  // namespace
