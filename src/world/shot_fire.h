@@ -14,18 +14,12 @@
 #include <cstdint>
 
 #include "data/shot_params.h"
+#include "flow/command_table.h"
 
 class cGameObj;
 class cPlayField;
 class cShot;
 struct cFlowCmdRun;
-
-// Command kinds of the character commands that fire.
-constexpr int8_t kCmdShot = 11;
-constexpr int8_t kCmdSword = 12;
-constexpr int8_t kCmdSummonBlock = 13;
-constexpr int8_t kCmdSummonChara = 14;
-constexpr int8_t kCmdSummonItem = 15;
 
 // Formations (cEdShot::formation).
 enum ShotFormation : int8_t {
