@@ -13,7 +13,7 @@
 class cGameObj;
 struct cFlowCmdRun;
 
-// Character command kinds the flow runtime tells apart.
+// Character command kinds the flow runtime and the game world tell apart.
 enum CharaCmdKind : int8_t {
   kCmdStraightMove = 2,  // "直線移動"
   kCmdTurnBackMove = 3,  // "地上折り返し移動"
@@ -22,7 +22,11 @@ enum CharaCmdKind : int8_t {
   kCmdHomingMove = 6,    // "誘導移動"
   kCmdAvoidMove = 7,     // "画面外回避移動"
   kCmdJump = 10,         // "ジャンプ"
+  kCmdShot = 11,         // "ショット"
   kCmdSword = 12,        // "ソード"
+  kCmdSummonBlock = 13,  // "ブロック召喚"
+  kCmdSummonChara = 14,  // "キャラ召喚"
+  kCmdSummonItem = 15,   // "アイテム召喚"
   kCmdFlowOp = 16,       // "フローの操作": the first kind a stage-start flow runs
   kCmdMessage = 19,      // "メッセージ"
   kCmdArrange = 38,      // "アレンジ"

@@ -24,10 +24,10 @@
 // The music manager's two tables of slot names stand with the sound records.
 //
 // Still to come, each at its place in that order as its part of the program
-// arrives: the window list; the menu cursor; the surface sets of the swords,
-// effects, menus, shown pictures and messages; the block map; the
-// rankings. (The drawing library's own state, plain values and its
-// global surface records, lives in draw/dd_state.cpp.)
+// arrives: the window list; the menu cursor; the surface sets of the menus,
+// shown pictures and messages; the rankings. (The drawing library's own
+// state, plain values and its global surface records, lives in
+// draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
 #include "data/database.h"
@@ -53,10 +53,13 @@
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
 #include "support/thread.h"
+#include "world/block_map.h"
 #include "world/chara.h"
+#include "world/effect.h"
 #include "world/hero.h"
 #include "world/item.h"
 #include "world/picture_choice.h"
+#include "world/shot.h"
 
 int32_t bFromEditor = 0;
 std::atomic<int32_t> bAppActive{0};
@@ -79,6 +82,8 @@ cCheckedVector<cInputState> PadInput(1);
 KEYCONFIGDATA KeyConfig;
 
 cSurfaceVector CharaSpSD;
+cSurfaceVector SwordSD;
+cSurfaceVector EffectSD;
 DDSURFACEDATA PictureSD[kPictureCount];
 DDSURFACEDATA FontSD[kFontCount];
 cFont GameFont[kFontCount];
@@ -113,6 +118,7 @@ cReplay Replay;
 cReplay ReplayPrev;
 
 cCheckedVector<cHero> Player;
+cBlockMap BlockMap;
 cCheckedList<cChara> CharaList;
 cCheckedList<cItem> ItemList;
 

@@ -118,8 +118,17 @@ class cObject {
   void ReCenterX(int32_t newFactor, int32_t oldFactor);
   // Keeps the box inside a region of the map (mode 0 the scroll-limit
   // window, 1 the stage, 2 the map) and refreshes x2, the hit boxes and the
-  // cell columns; returns which side it touched.
+  // cell columns; returns which side it touched. ClampY is the same on y.
   int32_t ClampX(int32_t mode);
+  int32_t ClampY(int32_t mode);
+  // One sub-step of movement along y: the velocity cut to the speed limit
+  // per sub-step, then added; the result is the clamp's.
+  int32_t MoveYStep(int32_t mode);
+  // Gravity of an object that is not a character: all but flyers fall.
+  void ApplyGravityFree();
+  // The off-screen removal test with a removal range of the stage; never
+  // for an object on screen.
+  bool IsOutsideRemovalRange(const cIntSet8& range) const;
   // The picture's rectangle in the view, from the position, the picture
   // offset and the play field's scroll axes.
   void UpdateScreenRect();

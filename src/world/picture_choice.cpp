@@ -27,19 +27,14 @@ constexpr int32_t kNumbersPerSheet = 15;
 constexpr int32_t kNumbersPerThirdColumn = 30;
 constexpr int32_t kIconSize = 16;
 
-DDSURFACEDATA* Picture(int32_t n) {
-  if (DDSurfaceArray == nullptr || n < 0 || n >= DDPictureCount) return nullptr;
-  return &DDSurfaceArray[n];
-}
-
 bool IsLoaded(int32_t n) {
-  const DDSURFACEDATA* picture = Picture(n);
+  const DDSURFACEDATA* picture = PictureSurface(n);
   return picture != nullptr && picture->lpDDS != nullptr;
 }
 
 void SetPair(DDSURFACEDATA* (&variants)[2], int32_t first, int32_t second) {
-  variants[0] = Picture(first);
-  variants[1] = Picture(second);
+  variants[0] = PictureSurface(first);
+  variants[1] = PictureSurface(second);
 }
 
 // A cell coordinate from int64 arithmetic; a damaged graphic number or
@@ -70,6 +65,11 @@ bool OutsideOf(const DDSURFACEDATA* sheet, int32_t x, int32_t y) {
 }
 
 }  // namespace
+
+DDSURFACEDATA* PictureSurface(int32_t n) {
+  if (DDSurfaceArray == nullptr || n < 0 || n >= DDPictureCount) return nullptr;
+  return &DDSurfaceArray[n];
+}
 
 int32_t PictureVariant() { return lpDDCon != nullptr && VideoStretch != 0 ? 0 : 1; }
 
@@ -139,9 +139,9 @@ bool cPictureSource::Select(int32_t drawType, int32_t graphicKind, int32_t n, in
 
 void SelectObjectSheets() {
   const int32_t variant = PictureVariant();
-  ObjectSheets.lpMark = Picture(kMarkSheet + variant);
-  ObjectSheets.lpWork = Picture(kWorkSheet + variant);
-  ObjectSheets.lpSecondWork = Picture(lpDDCon != nullptr ? kWorkSheet + 1 : kLargeWorkSheet);
+  ObjectSheets.lpMark = PictureSurface(kMarkSheet + variant);
+  ObjectSheets.lpWork = PictureSurface(kWorkSheet + variant);
+  ObjectSheets.lpSecondWork = PictureSurface(lpDDCon != nullptr ? kWorkSheet + 1 : kLargeWorkSheet);
 }
 
 int32_t SelectPictureVariant(int32_t n, int32_t second) {
@@ -158,21 +158,21 @@ void DrawObjectIcon(DDSURFACEDATA* target, int32_t x, int32_t y, int32_t graphic
   };
   switch (graphicKind) {
     case 0:
-      stretch(Picture(kBlockSheet + 1), int64_t{n / kNumbersPerSheet} * 2 * kCell, (n % kNumbersPerSheet) * kCell,
-              kCell);
+      stretch(PictureSurface(kBlockSheet + 1), int64_t{n / kNumbersPerSheet} * 2 * kCell,
+              (n % kNumbersPerSheet) * kCell, kCell);
       break;
     case 1:
       if (n < 0 || n >= kCharaSheets * kNumbersPerSheet) return;
-      stretch(Picture(kFirstCharaSheet + kSecondVariantOffset + 2 * (n / kNumbersPerSheet)), int64_t{pattern} * kCell,
-              (n % kNumbersPerSheet) * kCell, kCell);
+      stretch(PictureSurface(kFirstCharaSheet + kSecondVariantOffset + 2 * (n / kNumbersPerSheet)),
+              int64_t{pattern} * kCell, (n % kNumbersPerSheet) * kCell, kCell);
       break;
     case 2:
-      if (DDSURFACEDATA* sheet = Picture(kSmallItemSheet))
+      if (DDSURFACEDATA* sheet = PictureSurface(kSmallItemSheet))
         DDBlt(target, x, y, kIconSize, kIconSize, sheet, Px(int64_t{n / kNumbersPerSheet} * kCell),
               (n % kNumbersPerSheet) * kIconSize, 1);
       break;
     case 3:
-      stretch(Picture(kThirdSheet), int64_t{n / kNumbersPerThirdColumn} * 2 * kCell,
+      stretch(PictureSurface(kThirdSheet), int64_t{n / kNumbersPerThirdColumn} * 2 * kCell,
               (n % kNumbersPerThirdColumn) * kCell, kCell);
       break;
     case 4:

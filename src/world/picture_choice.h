@@ -25,6 +25,9 @@ extern int32_t VideoStretch;
 
 // The variant drawn: 0 the first of a pair, 1 the second.
 int32_t PictureVariant();
+// The surface record of picture-table entry n, or null outside the table
+// or before the drawing library has its pictures.
+DDSURFACEDATA* PictureSurface(int32_t n);
 
 // The surfaces of the dedicated character bitmaps, four per entry n of the
 // bitmap database from 1: 4n - 4 the bitmap, 4n - 3 its mirrored twin,

@@ -91,6 +91,8 @@ class cPlayField {
   int32_t m_nNextItemId = 0;
   int32_t m_nNextShotId = 0;
   cCheckedVector<int32_t> m_ToggledCells;  // block-map cells a toggle summon changed
+  int32_t m_nBlockToggle = 0;              // the block-summon toggle value
+  int32_t m_nBlockToggleWork = 0;          // its copy, taken by every toggling block summon
   int32_t m_nFrame = 0;                    // play frames since the stage was set up
   int32_t m_nNextStage = 0;                // next stage of a numbered series; 0 none
   std::string m_strNextStage;              // file name of the next stage

@@ -11,7 +11,7 @@
 constexpr double DiagonalFactor = 0.7071067811865475;
 
 // Half blocks in pixels.
-constexpr int32_t HblToDot(int8_t halfBlocks) { return halfBlocks * 32 / 2; }
+constexpr int32_t HblToDot(int32_t halfBlocks) { return halfBlocks * 32 / 2; }
 // A speed in pixels per second as pixels per sub-step: v / N / 60.
 double SpeedPerStep(double pixelsPerSecond);
 // An acceleration in percent of a pixel per frame per frame as pixels per

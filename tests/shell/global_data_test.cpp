@@ -25,10 +25,12 @@
 #include "sound/bgm.h"
 #include "sound/sound_effects.h"
 #include "world/chara.h"
+#include "world/effect.h"
 #include "world/hero.h"
 #include "world/item.h"
 #include "world/picture_choice.h"
 #include "world/play_field.h"
+#include "world/shot.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ struct StartState {
   size_t stepTables = 0, executors = 0;
   size_t heroes = 0, charas = 0, items = 0;
   int charaSpSurfaces = 0;
+  int swordSurfaces = 0;
+  int effectSurfaces = 0;
   bool playing = false;
   std::array<std::string, kPictureCount> pictureFiles{};
   std::array<FONTDATA, kFontCount> fontTable{};
@@ -72,6 +76,8 @@ class StartStateCopy : public ::testing::Environment {
     AtStart().charas = CharaList.size();
     AtStart().items = ItemList.size();
     AtStart().charaSpSurfaces = CharaSpSD.size();
+    AtStart().swordSurfaces = SwordSD.size();
+    AtStart().effectSurfaces = EffectSD.size();
     AtStart().playing = PlayScene != nullptr;
     StartState& start = AtStart();
     for (int32_t i = 0; i < kPictureCount; ++i) start.pictureFiles[static_cast<size_t>(i)] = PictureTable[i].szFile;
@@ -152,6 +158,8 @@ TEST(GlobalDataTest, NoGameObjectIsInPlayBeforeAStageStarts) {
   const StartState& start = AtStart();
   EXPECT_EQ(start.heroes + start.charas + start.items, 0u);
   EXPECT_EQ(start.charaSpSurfaces, 0);
+  EXPECT_EQ(start.swordSurfaces, 0);
+  EXPECT_EQ(start.effectSurfaces, 0);
   EXPECT_FALSE(start.playing);
 }
 

@@ -1,6 +1,7 @@
 #include "world/target_search.h"
 
 #include "play_test_util.h"
+#include "world/random.h"
 
 namespace {
 
@@ -131,6 +132,32 @@ TEST_F(TargetSearchTest, HomingAimsFromThePictureCentreAtWhatShotsCanHit) {
   EXPECT_EQ(shooter.FindTargetFromCentre(list_), &offScreen);
   Stage.OnScreenCollisionOnly = 1;
   EXPECT_EQ(shooter.FindTargetFromCentre(list_), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Characters crowded onto a small grid so that ties are common, some off
+// screen, inactive, defeated or passed by shots: the index finds what the
+// search of the list finds, from every point, in both collision modes.
+TEST_F(TargetSearchTest, TheNearestIndexOfShotsFindsWhatTheSearchFinds) {
+  GameSrand(3);
+  for (int32_t i = 0; i < 60; ++i) {
+    cChara& chara = At(RandRange(0, 12) * 8, RandRange(0, 12) * 8, RandRange(0, 3) != 0);
+    chara.m_bActive = RandRange(0, 9) != 0 ? 1 : 0;
+    chara.m_bDefeated = RandRange(0, 9) == 0 ? 1 : 0;
+    chara.m_Def.invincible = static_cast<int8_t>(RandRange(0, 9) == 0 ? 2 : 0);
+  }
+  list_.push_back(nullptr);
+  for (const int32_t onScreenOnly : {0, 1}) {
+    Stage.OnScreenCollisionOnly = onScreenOnly;
+    cNearestCharaIndex index;
+    index.Build(list_);
+    for (int32_t y = -20; y <= 130; y += 3)
+      for (int32_t x = -20; x <= 130; x += 3)
+        ASSERT_EQ(index.Find(x, y), FindNearestCharaFrom(x, y, list_)) << x << ", " << y << " " << onScreenOnly;
+  }
 }
 
 }  // namespace
