@@ -24,9 +24,9 @@
 // Still to come, each at its place in that order as its part of the program
 // arrives: the window list; the menu cursor; the surface sets of the swords,
 // effects, menus, shown pictures and messages; the sound table, the sound
-// records and the music manager; the block map; the rankings. (The drawing
-// library's own state, plain values and its global surface records, lives
-// in draw/dd_state.cpp.)
+// records and the music manager; the rankings. (The drawing library's own
+// state, plain values and its global surface records, lives in
+// draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
 #include "data/database.h"
@@ -50,6 +50,7 @@
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
 #include "support/thread.h"
+#include "world/block_map.h"
 #include "world/chara.h"
 #include "world/hero.h"
 #include "world/item.h"
@@ -105,6 +106,7 @@ cReplay Replay;
 cReplay ReplayPrev;
 
 cCheckedVector<cHero> Player;
+cBlockMap BlockMap;
 cCheckedList<cChara> CharaList;
 cCheckedList<cItem> ItemList;
 

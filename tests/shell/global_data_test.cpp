@@ -22,6 +22,7 @@
 #include "flow/command_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
+#include "world/block_map.h"
 #include "world/chara.h"
 #include "world/hero.h"
 #include "world/item.h"
@@ -43,6 +44,7 @@ struct StartState {
   KEYCONFIGDATA keyConfig;
   size_t stepTables = 0, executors = 0;
   size_t heroes = 0, charas = 0, items = 0;
+  int32_t blockCells = 0;
   int charaSpSurfaces = 0;
   bool playing = false;
   std::array<std::string, kPictureCount> pictureFiles{};
@@ -66,6 +68,7 @@ class StartStateCopy : public ::testing::Environment {
     AtStart().heroes = Player.size();
     AtStart().charas = CharaList.size();
     AtStart().items = ItemList.size();
+    AtStart().blockCells = BlockMap.CellCount();
     AtStart().charaSpSurfaces = CharaSpSD.size();
     AtStart().playing = PlayScene != nullptr;
     StartState& start = AtStart();
@@ -140,6 +143,7 @@ TEST(GlobalDataTest, InputHoldsOnePlayerWithNoHistoryAndAZeroKeyConfiguration) {
 TEST(GlobalDataTest, NoGameObjectIsInPlayBeforeAStageStarts) {
   const StartState& start = AtStart();
   EXPECT_EQ(start.heroes + start.charas + start.items, 0u);
+  EXPECT_EQ(start.blockCells, 0);
   EXPECT_EQ(start.charaSpSurfaces, 0);
   EXPECT_FALSE(start.playing);
 }
