@@ -190,9 +190,3 @@ void cGameObj::SetBlockPos(int32_t bx, int32_t by) {
   SetBlockX(bx);
   SetBlockY(by);
 }
-
-// Stand-ins until jumps are built: no jump rises, and a jump lasts the
-// shortest time.
-double cGameObj::JumpSpeedHbl(int8_t /*halfBlocks*/) const { return 0; }
-
-int32_t cGameObj::JumpFrames(int8_t /*halfBlocks*/) const { return 1; }
