@@ -6,7 +6,6 @@
 #include "data/stage.h"
 #include "data/stage_settings.h"
 #include "flow/conditions.h"
-#include "world/game_obj.h"
 
 namespace {
 
@@ -60,18 +59,8 @@ void cBlockMap::Clear() {
   m_nRows = 0;
 }
 
-int32_t cBlockMap::CellOfColumnRow(int64_t cx, int64_t cy) const {
-  if (cx < 0 || cx >= (int64_t{1} << m_nStrideBits) || cy < 0 || cy >= m_nRows) return kNoCell;
-  return static_cast<int32_t>(cx + (cy << m_nStrideBits));
-}
-
 int32_t cBlockMap::CellOfBlock(int64_t bx, int64_t by) const {
   return CellOfColumnRow(bx + kMapMarginBlocks, by + kMapMarginBlocks);
-}
-
-int8_t cBlockMap::GetHitType(int32_t index, int32_t group) {
-  if (index < 0 || index >= CellCount()) return kHitNone;
-  return HitTypeFor(m_Cells[index], m_Hits[static_cast<size_t>(index)], group);
 }
 
 void cBlockMap::SetCell(int32_t index, const cBlockDef& block) {

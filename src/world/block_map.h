@@ -23,6 +23,9 @@
 
 class cStage;
 
+// No block cell: a pixel outside the grid, or no cell under an object.
+constexpr int32_t kNoCell = -1;
+
 // Values of a block's hit type for an object.
 constexpr int8_t kHitNone = 0;
 constexpr int8_t kHitSolid = 1;
@@ -42,6 +45,7 @@ class cBlockCell : public cBlockDef {
 
 class cBlockMap {
  public:
+
   // Empties the map and sizes it for `stage`: rows of BlockMapStride(Width)
   // cells, Height plus both margins of rows, every cell without a block
   // (graphicNo, hitType and summonProof 0); then every placed block goes
@@ -59,13 +63,21 @@ class cBlockMap {
   // The cell of map pixel (px, py), or kNoCell outside the grid.
   int32_t CellAt(int64_t px, int64_t py) const { return CellOfColumnRow(px >> 5, py >> 5); }
   // The cell of cell column and row (cx, cy), or kNoCell outside the grid.
-  int32_t CellOfColumnRow(int64_t cx, int64_t cy) const;
+  int32_t CellOfColumnRow(int64_t cx, int64_t cy) const {
+    if (cx < 0 || cx >= (int64_t{1} << m_nStrideBits) || cy < 0 || cy >= m_nRows) return kNoCell;
+    return static_cast<int32_t>(cx + (cy << m_nStrideBits));
+  }
   // The cell of stage block (bx, by), or kNoCell outside the grid.
   int32_t CellOfBlock(int64_t bx, int64_t by) const;
 
   // The hit type of cell `index` for an object of `group`, by the rule of
   // cBlockCell::GetHitType; none for kNoCell.
-  int8_t GetHitType(int32_t index, int32_t group);
+  int8_t GetHitType(int32_t index, int32_t group) {
+    if (static_cast<uint32_t>(index) >= m_Hits.size()) return kHitNone;
+    const cBlockHit& hit = m_Hits[static_cast<size_t>(index)];
+    if (hit.hasConds != 0) return HitTypeFor(m_Cells[index], hit, group);
+    return hit.passGroup == group ? kHitNone : hit.hitType;
+  }
   // Cell `index`; a bad index goes to the guard of the cell vector.
   const cBlockCell& Cell(int32_t index) const { return m_Cells[index]; }
   // Puts a copy of `block` into cell `index` with its latch clear.

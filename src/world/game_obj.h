@@ -16,14 +16,13 @@
 #include "data/effect_templates.h"
 #include "flow/flow_run.h"
 #include "support/checked_vector.h"
+#include "world/block_map.h"
 #include "world/object.h"
 
 class cGameObj;
 class cItem;
 class cShot;
 
-// No block cell (cell under the object, landed cell).
-constexpr int32_t kNoCell = -1;
 // Target slots of a character, and its character variables (v1..v8 of the
 // flows are the first eight).
 constexpr int32_t kTargetSlots = 4;
