@@ -5,7 +5,9 @@
 
 #include "data/stage.h"
 #include "data/stage_settings.h"
+#include "draw/dd_blit.h"
 #include "flow/conditions.h"
+#include "world/picture_choice.h"
 
 namespace {
 
@@ -19,9 +21,21 @@ cBlockCell EmptyCell() {
   return cell;
 }
 
+constexpr int32_t kMarksPerColumn = 15;
+
 }  // namespace
 
 int8_t cBlockCell::GetHitType(int32_t group) { return cBlockMap::HitTypeFor(*this, cBlockMap::HitOf(*this), group); }
+
+void cBlockCell::Draw(int32_t x, int32_t y, DDSURFACEDATA* target) const {
+  cPictureSource source;
+  if (source.Select(kDrawBlock, graphicType, graphicNo, pattern, nullptr, 0) && source.Main() != nullptr)
+    DDBlt(target, x, y, kBlockPixels, kBlockPixels, source.Main(), source.nSrcX, source.nSrcY, 1);
+  if (showMark != 1) return;
+  if (DDSURFACEDATA* marks = BlockMarkSheet())
+    DDBlt(target, x, y, kBlockPixels, kBlockPixels, marks, mark / kMarksPerColumn * kBlockPixels,
+          mark % kMarksPerColumn * kBlockPixels, 1);
+}
 
 cBlockMap::cBlockHit cBlockMap::HitOf(const cBlockDef& block) {
   const bool known = block.hitType >= kHitNone && block.hitType <= kHitDeadly;

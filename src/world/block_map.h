@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/block_def.h"
+#include "draw/dd_surface_data.h"
 #include "support/checked_vector.h"
 
 class cStage;
@@ -39,6 +40,9 @@ class cBlockCell : public cBlockDef {
   // conditions do not hold or when the group passes it; a stored hit type
   // outside none, solid and deadly counts as none.
   int8_t GetHitType(int32_t group);
+  // Draws the block's 32 x 32 picture at x, y of `target`, and over it its
+  // mark when it shows one; transparent pixels are left out.
+  void Draw(int32_t x, int32_t y, DDSURFACEDATA* target) const;
 
   uint8_t m_bCondsHeld = 0;  // set once the conditions have held
 };
