@@ -74,6 +74,32 @@ TEST_F(BlockMapTest, HitTypesHonourThePassGroupAndTreatUnknownValuesAsNone) {
   }
 }
 
+// The conditions are asked about the hero: here stage variable 0 = 1.
+TEST_F(BlockMapTest, ABlockWithConditionsActsWhileTheyHoldOrOnceTheyHeld) {
+  DrawMap({"."});
+  Player.resize(1);
+  const int32_t cell = BlockMap.CellOfBlock(0, 0);
+  cCond condition;
+  condition.kind = kCondStageVar;
+  condition.value = 1;
+  cBlockDef block;
+  block.graphicNo = 1;
+  block.passGroup = 2;
+  block.conditions = {condition};
+  for (const int once : {0, 1}) {
+    block.condOnce = static_cast<int8_t>(once);
+    BlockMap.SetCell(cell, block);
+    field_.m_StageVars[0] = 0;
+    EXPECT_EQ(BlockMap.GetHitType(cell, 0), kHitNone) << once;
+    field_.m_StageVars[0] = 1;
+    // Asked even for a group that passes the block: asking sets the latch.
+    EXPECT_EQ(BlockMap.GetHitType(cell, 2), kHitNone) << once;
+    field_.m_StageVars[0] = 0;
+    EXPECT_EQ(BlockMap.GetHitType(cell, 0), once != 0 ? kHitSolid : kHitNone) << once;
+    EXPECT_EQ(BlockMap.Cell(cell).m_bCondsHeld, 1);
+  }
+}
+
 TEST_F(BlockMapTest, ARebuildStartsEmptyAndLeavesOutBlocksOutsideTheGrid) {
   DrawMap({"##", "##"});
   cStage stage;
