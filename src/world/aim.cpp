@@ -137,39 +137,39 @@ bool StopsAtTarget(const cFlowCmdRun& entry) {
   return move != nullptr && move->stopAtTarget != 0;
 }
 
+// On arrival a command that stops at its target refreshes the screen
+// rectangle and ends its move there (`stop`, a centring Stop slot).
+template <typename Stop>
+int32_t EndAtTarget(cObject& object, const cFlowCmdRun& entry, int32_t arrived, Stop stop) {
+  if (arrived != 0 && StopsAtTarget(entry)) {
+    object.UpdateScreenRect();
+    stop();
+  }
+  return arrived;
+}
+
 }  // namespace
 
 int32_t cGameObj::ApproachTargetX(cFlowCmdRun& entry, const cObject* mover, double targetX, int32_t relative,
                                   int32_t arrival) {
   const int32_t arrived = ApproachAxis(entry.m_dVelX, entry.m_dVelY, entry.m_nSideCode, mover, PictureCentreX(*this),
                                        targetX, entry.m_dSpeed, relative, arrival);
-  if (arrived != 0 && StopsAtTarget(entry)) {
-    UpdateScreenRect();
-    SetCenterXStop(DoubleToInt(targetX), entry);
-  }
-  return arrived;
+  return EndAtTarget(*this, entry, arrived, [&] { SetCenterXStop(DoubleToInt(targetX), entry); });
 }
 
 int32_t cGameObj::ApproachTargetY(cFlowCmdRun& entry, const cObject* mover, double targetY, int32_t relative,
                                   int32_t arrival) {
   const int32_t arrived = ApproachAxisY(entry.m_dVelX, entry.m_dVelY, entry.m_nSideCode, mover, PictureCentreY(*this),
                                         targetY, entry.m_dSpeed, relative, arrival);
-  if (arrived != 0 && StopsAtTarget(entry)) {
-    UpdateScreenRect();
-    SetCenterYStop(DoubleToInt(targetY), entry);
-  }
-  return arrived;
+  return EndAtTarget(*this, entry, arrived, [&] { SetCenterYStop(DoubleToInt(targetY), entry); });
 }
 
 int32_t cGameObj::ApproachTargetXY(cFlowCmdRun& entry, const cObject* mover, double targetX, double targetY,
                                    int32_t relative, int32_t arrival) {
   const int32_t arrived = AimVelocity(entry.m_dVelX, entry.m_dVelY, entry.m_nSideCode, mover, PictureCentreX(*this),
                                       PictureCentreY(*this), targetX, targetY, entry.m_dSpeed, relative, 0, arrival);
-  if (arrived != 0 && StopsAtTarget(entry)) {
-    UpdateScreenRect();
-    SetCenterStop(DoubleToInt(targetX), DoubleToInt(targetY), entry);
-  }
-  return arrived;
+  return EndAtTarget(*this, entry, arrived,
+                     [&] { SetCenterStop(DoubleToInt(targetX), DoubleToInt(targetY), entry); });
 }
 
 // A vertical lock leaves the offset out on y, and on x too unless the

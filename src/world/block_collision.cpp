@@ -9,6 +9,7 @@
 // The order of the hit-type questions is part of the game: a block with
 // conditions is asked each time, and asking may set its latch.
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -74,7 +75,64 @@ struct CellChoice {
   }
 };
 
+// The four corner cells of a cell box: top left, top right, bottom left,
+// bottom right.
+std::array<int32_t, 4> CornerCells(const cCellBox& cells) {
+  return {BlockMap.CellOfColumnRow(cells.x1, cells.y1), BlockMap.CellOfColumnRow(cells.x2, cells.y1),
+          BlockMap.CellOfColumnRow(cells.x1, cells.y2), BlockMap.CellOfColumnRow(cells.x2, cells.y2)};
+}
+
 int64_t Distance(int64_t a, int64_t b) { return a < b ? b - a : a - b; }
+
+// One edge's collision.
+using EdgeCollision = int32_t (cPlayField::*)(cGameObj&);
+
+// Both edges tested; a death at either counts.
+int32_t EitherKills(cPlayField& field, cGameObj& object, EdgeCollision first, EdgeCollision second) {
+  const int32_t firstResult = (field.*first)(object);
+  const int32_t secondResult = (field.*second)(object);
+  return firstResult == kDies || secondResult == kDies ? kDies : kGoOn;
+}
+
+// The second edge is tested only when the first did not kill.
+int32_t FirstKills(cPlayField& field, cGameObj& object, EdgeCollision first, EdgeCollision second) {
+  if ((field.*first)(object) == kDies) return kDies;
+  return (field.*second)(object);
+}
+
+// The two edges of an axis, `high` the one toward larger coordinates: a
+// flyer stopped by blocks tests both, high first; any other object starts
+// with the edge it moves toward (the low one when it stands still).
+int32_t AxisCollision(cPlayField& field, cGameObj& object, double velocity, EdgeCollision high, EdgeCollision low) {
+  if (FliesStoppedByBlocks(object)) return EitherKills(field, object, high, low);
+  return velocity > 0 ? FirstKills(field, object, high, low) : FirstKills(field, object, low, high);
+}
+
+// Sides of a wall, as the last-wall side records them.
+constexpr int32_t kWallLeft = 0;
+constexpr int32_t kWallRight = 1;
+
+// A wall on the left puts the left edge on the first pixel of the next
+// column (a left edge exactly on a column boundary moves a whole block); a
+// wall on the right puts the right edge on the last pixel of the previous
+// column. The velocity is kept.
+int32_t SideCollision(cPlayField& field, cGameObj& object, int32_t side) {
+  if (PassesBlocks(object)) return kGoOn;
+  const int32_t x = Pixel(side == kWallLeft ? object.m_Box.x1 : object.m_Box.x2);
+  const int32_t cell = field.PickEdgeBlock(object, x, Pixel(object.m_Box.y1), x, Pixel(object.m_Box.y2));
+  const int8_t type = BlockMap.GetHitType(cell, object.m_nGroup);
+  if (type == kHitNone) return kGoOn;
+  if (IsFatal(object, type)) return kDies;
+  const int32_t intoColumn = x & (kBlockPixels - 1);
+  (side == kWallLeft ? object.m_bContactLeft : object.m_bContactRight) = 1;
+  object.m_dAccelX = 0;
+  object.m_Box.x1 += side == kWallLeft ? kBlockPixels - intoColumn : -(intoColumn + 1);
+  object.OnMoveX();
+  object.m_nLastWall = side;
+  const int32_t sideTrigger = side == kWallLeft ? kTriggerBlockLeft : kTriggerBlockRight;
+  RaiseTriggers(object, {kTriggerHitBlock, kTriggerBlockSide, sideTrigger});
+  return kGoOn;
+}
 
 // After the air counter reached its limit: a hero that stands on no block
 // character may jump again once it lands.
@@ -135,92 +193,34 @@ int32_t cPlayField::PickFootBlock(cGameObj& hero) {
 
 int32_t cPlayField::PickCornerBlock(const cCellBox& cells, int32_t group) {
   CellChoice best;
-  for (const int32_t cell : {BlockMap.CellOfColumnRow(cells.x1, cells.y1), BlockMap.CellOfColumnRow(cells.x2, cells.y1),
-                             BlockMap.CellOfColumnRow(cells.x1, cells.y2), BlockMap.CellOfColumnRow(cells.x2, cells.y2)})
-    best.OfferHigher(cell, BlockMap.GetHitType(cell, group));
+  for (const int32_t cell : CornerCells(cells)) best.OfferHigher(cell, BlockMap.GetHitType(cell, group));
   return best.cell;
 }
 
 int32_t cObject::BlockAtCorners() const {
-  for (const int32_t cell : {BlockMap.CellOfColumnRow(m_Cells.x1, m_Cells.y1), BlockMap.CellOfColumnRow(m_Cells.x2, m_Cells.y1),
-                             BlockMap.CellOfColumnRow(m_Cells.x1, m_Cells.y2), BlockMap.CellOfColumnRow(m_Cells.x2, m_Cells.y2)})
+  for (const int32_t cell : CornerCells(m_Cells))
     if (BlockMap.GetHitType(cell, m_nGroup) != kHitNone) return 1;
   return 0;
 }
 
 int32_t cPlayField::BlockCollideX(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
-  if (FliesStoppedByBlocks(object)) {
-    const int32_t right = BlockCollideRight(object);
-    const int32_t left = BlockCollideLeft(object);
-    return right == kDies || left == kDies ? kDies : kGoOn;
-  }
-  if (object.m_dVX > 0) {
-    if (BlockCollideRight(object) == kDies) return kDies;
-    return BlockCollideLeft(object);
-  }
-  if (BlockCollideLeft(object) == kDies) return kDies;
-  return BlockCollideRight(object);
+  return AxisCollision(*this, object, object.m_dVX, &cPlayField::BlockCollideRight, &cPlayField::BlockCollideLeft);
 }
 
 int32_t cPlayField::BlockCollideXRightLeft(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
-  const int32_t right = BlockCollideRight(object);
-  const int32_t left = BlockCollideLeft(object);
-  return right == kDies || left == kDies ? kDies : kGoOn;
+  return EitherKills(*this, object, &cPlayField::BlockCollideRight, &cPlayField::BlockCollideLeft);
 }
 
-// A wall on the left puts the left edge on the first pixel of the next
-// column; a left edge exactly on a column boundary moves a whole block.
-// The velocity is kept.
-int32_t cPlayField::BlockCollideLeft(cGameObj& object) {
-  if (PassesBlocks(object)) return kGoOn;
-  const int32_t x1 = Pixel(object.m_Box.x1);
-  const int32_t cell = PickEdgeBlock(object, x1, Pixel(object.m_Box.y1), x1, Pixel(object.m_Box.y2));
-  const int8_t type = BlockMap.GetHitType(cell, object.m_nGroup);
-  if (type == kHitNone) return kGoOn;
-  if (IsFatal(object, type)) return kDies;
-  object.m_bContactLeft = 1;
-  object.m_dAccelX = 0;
-  object.m_Box.x1 += kBlockPixels - (x1 & (kBlockPixels - 1));
-  object.OnMoveX();
-  object.m_nLastWall = 0;
-  RaiseTriggers(object, {kTriggerHitBlock, kTriggerBlockSide, kTriggerBlockLeft});
-  return kGoOn;
-}
+int32_t cPlayField::BlockCollideLeft(cGameObj& object) { return SideCollision(*this, object, kWallLeft); }
 
-// A wall on the right puts the right edge on the last pixel of the
-// previous column.
-int32_t cPlayField::BlockCollideRight(cGameObj& object) {
-  if (PassesBlocks(object)) return kGoOn;
-  const int32_t x2 = Pixel(object.m_Box.x2);
-  const int32_t cell = PickEdgeBlock(object, x2, Pixel(object.m_Box.y1), x2, Pixel(object.m_Box.y2));
-  const int8_t type = BlockMap.GetHitType(cell, object.m_nGroup);
-  if (type == kHitNone) return kGoOn;
-  if (IsFatal(object, type)) return kDies;
-  object.m_bContactRight = 1;
-  object.m_dAccelX = 0;
-  object.m_Box.x1 -= (x2 & (kBlockPixels - 1)) + 1;
-  object.OnMoveX();
-  object.m_nLastWall = 1;
-  RaiseTriggers(object, {kTriggerHitBlock, kTriggerBlockSide, kTriggerBlockRight});
-  return kGoOn;
-}
+int32_t cPlayField::BlockCollideRight(cGameObj& object) { return SideCollision(*this, object, kWallRight); }
 
 int32_t cPlayField::BlockCollideY(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
   object.m_nCellUnder = kNoCell;
-  if (FliesStoppedByBlocks(object)) {
-    const int32_t bottom = BlockCollideBottom(object);
-    const int32_t top = BlockCollideTop(object);
-    return bottom == kDies || top == kDies ? kDies : kGoOn;
-  }
-  if (object.m_dVY > 0) {
-    if (BlockCollideBottom(object) == kDies) return kDies;
-    return BlockCollideTop(object);
-  }
-  if (BlockCollideTop(object) == kDies) return kDies;
-  return BlockCollideBottom(object);
+  return AxisCollision(*this, object, object.m_dVY, &cPlayField::BlockCollideBottom, &cPlayField::BlockCollideTop);
 }
 
 int32_t cPlayField::BlockCollideTop(cGameObj& object) {

@@ -1,8 +1,6 @@
-#include <string>
 #include <vector>
 
-#include "draw/dd_state.h"
-#include "draw/draw_test_util.h"
+#include "picture_table_test_util.h"
 #include "world/block_map.h"
 
 namespace {
@@ -11,44 +9,16 @@ using namespace testutil;
 
 // Blocks drawn through DirectDraw at 32 bits from the block and mark
 // sheets of the picture table.
-class BlockDrawingTest : public DrawTest {
+class BlockDrawingTest : public PictureTableTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(Start({"DD32Window", false, 32, 1}));
-    UseTestPalette();
-    savedArray_ = DDSurfaceArray;
-    savedCount_ = DDPictureCount;
-    DDSurfaceArray = table_;
-    DDPictureCount = 71;
-    ASSERT_TRUE(DDCreateSurface(&target_, 64, 32, 0, 0, 0, 0, 0));
-    DDClear(&target_, kWhite);
-  }
-  void TearDown() override {
-    for (DDSURFACEDATA& picture : table_) DDReleaseSurface(&picture);
-    DDReleaseSurface(&target_);
-    DDSurfaceArray = savedArray_;
-    DDPictureCount = savedCount_;
-  }
-
-  // A 64 x 64 sheet, transparent but for rows `from` to `to` - 1 of the
-  // 32 x 32 cell at (32, 32), which are `colour`.
-  void Sheet(int n, int from, int to, uint32_t colour) {
-    std::vector<uint32_t> indices(64 * 64, kKey);
-    for (int row = 32 + from; row < 32 + to; ++row)
-      for (int column = 32; column < 64; ++column) indices[static_cast<size_t>(row * 64 + column)] = colour;
-    LoadPicture(table_[n], "sheet" + std::to_string(n) + ".bmp", Picture8(64, 64, indices));
-  }
-
-  DDSURFACEDATA table_[71];
-  DDSURFACEDATA target_;
-  DDSURFACEDATA* savedArray_ = nullptr;
-  int32_t savedCount_ = 0;
+  void SetUp() override { StartDrawing(64, 32); }
 };
 
 // Graphic 16 and mark 16 both sit in the second column, second row.
 TEST_F(BlockDrawingTest, ACellDrawsItsPictureAndThenItsMark) {
-  Sheet(3, 0, 16, kBlue);    // the block sheet's variant drawn here
-  Sheet(43, 8, 16, kGreen);  // the mark sheet, whatever the variant
+  // Transparent sheets, each with a band of colour in that cell.
+  Sheet(3, 64, 64, 32, 32, 32, 16, kBlue, kKey);   // the block sheet's variant drawn here
+  Sheet(43, 64, 64, 32, 40, 32, 8, kGreen, kKey);  // the mark sheet, whatever the variant
   cBlockCell cell;
   cell.graphicNo = 16;
   cell.mark = 16;

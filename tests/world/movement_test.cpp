@@ -195,7 +195,8 @@ TEST_F(MovementTest, RangeTestsAgainstTheViewTheStageAndTheMap) {
   for (const Case& c : {Case{1000, 500, true, true, true, true, true}, Case{981, 500, true, true, true, true, true},
                         Case{979.5, 500, false, false, true, true, true},
                         Case{1639.5, 979.5, true, true, true, false, true},
-                        Case{1640, 500, false, false, true, false, true}, Case{1200, 980, false, true, false, true, true},
+                        Case{1640, 500, false, false, true, false, true},
+                        Case{1200, 980, false, true, false, true, true},
                         Case{300, 300, false, false, false, false, true},
                         Case{-1, 300, false, false, false, false, false}}) {
     Mover object(0, 0, 20, 20);

@@ -1,7 +1,6 @@
 #include <vector>
 
-#include "draw/dd_state.h"
-#include "draw/draw_test_util.h"
+#include "picture_table_test_util.h"
 #include "world/picture_choice.h"
 
 namespace {
@@ -10,32 +9,9 @@ using namespace testutil;
 
 // Icons drawn through DirectDraw at 32 bits from pictures of the table,
 // each a red sheet with one cell of its own colour.
-class ObjectIconTest : public DrawTest {
+class ObjectIconTest : public PictureTableTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(Start({"DD32Window", false, 32, 1}));
-    UseTestPalette();
-    savedArray_ = DDSurfaceArray;
-    savedCount_ = DDPictureCount;
-    DDSurfaceArray = table_;
-    DDPictureCount = 71;
-    ASSERT_TRUE(DDCreateSurface(&target_, 48, 16, 0, 0, 0, 0, 0));
-    DDClear(&target_, kWhite);
-  }
-  void TearDown() override {
-    for (DDSURFACEDATA& picture : table_) DDReleaseSurface(&picture);
-    DDReleaseSurface(&target_);
-    DDSurfaceArray = savedArray_;
-    DDPictureCount = savedCount_;
-  }
-
-  // A red sheet with the cell at x, y of w x h in `colour`.
-  void Sheet(int n, int width, int height, int x, int y, int w, int h, uint32_t colour) {
-    std::vector<uint32_t> indices(static_cast<size_t>(width * height), kRed);
-    for (int row = y; row < y + h; ++row)
-      for (int column = x; column < x + w; ++column) indices[static_cast<size_t>(row * width + column)] = colour;
-    LoadPicture(table_[n], "sheet" + std::to_string(n) + ".bmp", Picture8(width, height, indices));
-  }
+  void SetUp() override { StartDrawing(48, 16); }
 
   // The target's colours: three 16 x 16 squares side by side.
   std::vector<uint32_t> Squares(uint32_t left, uint32_t middle, uint32_t right) const {
@@ -44,11 +20,6 @@ class ObjectIconTest : public DrawTest {
       for (uint32_t colour : {left, middle, right}) out.insert(out.end(), 16, kTestColours[colour]);
     return out;
   }
-
-  DDSURFACEDATA table_[71];
-  DDSURFACEDATA target_;
-  DDSURFACEDATA* savedArray_ = nullptr;
-  int32_t savedCount_ = 0;
 };
 
 TEST_F(ObjectIconTest, IconsComeFromTheCellOfEachKind) {
