@@ -11,7 +11,7 @@
 // Every cell keeps its own copy of its block's definition and the latch of
 // its conditions. Beside the cells the map keeps, per cell, the three
 // values the collision asks for in every sub-step (hit type, pass group,
-// whether the block has conditions), so that the common path reads four
+// whether the block has conditions), so that the common path reads three
 // bytes; the two stay in step because every change of a cell goes through
 // SetCell.
 
@@ -49,7 +49,6 @@ class cBlockCell : public cBlockDef {
 
 class cBlockMap {
  public:
-
   // Empties the map and sizes it for `stage`: rows of BlockMapStride(Width)
   // cells, Height plus both margins of rows, every cell without a block
   // (graphicNo, hitType and summonProof 0); then every placed block goes

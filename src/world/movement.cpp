@@ -18,21 +18,6 @@ namespace {
 // What a clamp did along one axis.
 enum class Clamped { kNo, kLow, kHigh };
 
-// Keeps [position, position + size - 1] inside [low, high - 1]: raised to
-// low when it starts before it, else lowered to high - size when it
-// reaches high.
-Clamped ClampSpan(double& position, int32_t size, double low, double high) {
-  if (position < low) {
-    position = low;
-    return Clamped::kLow;
-  }
-  if (position + size - 1 >= high) {
-    position = high - size;
-    return Clamped::kHigh;
-  }
-  return Clamped::kNo;
-}
-
 // Where the span [position, position + size - 1] sticks out of
 // [low, high - 1]: before it, beyond it, or neither.
 Clamped SticksOut(double position, int32_t size, double low, double high) {
@@ -41,9 +26,17 @@ Clamped SticksOut(double position, int32_t size, double low, double high) {
   return Clamped::kNo;
 }
 
-// The clamp of one axis; `codes` are its results for the low and the high
-// side in the stage (mode 2) and the window (modes 1 and 2): x tells them
-// apart only at the map's edge.
+// Keeps the span inside: raised to low when it starts before it, else
+// lowered to high - size when it reaches high.
+Clamped ClampSpan(double& position, int32_t size, double low, double high) {
+  const Clamped side = SticksOut(position, size, low, high);
+  if (side == Clamped::kLow) position = low;
+  if (side == Clamped::kHigh) position = high - size;
+  return side;
+}
+
+// The results of a clamp for the low and the high side of the stage, the
+// scroll window and the map's edge; x does not tell the sides apart.
 struct SideCodes {
   int32_t stageLow, stageHigh, windowLow, windowHigh, mapLow, mapHigh;
 };
