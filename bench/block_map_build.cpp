@@ -3,13 +3,16 @@
 // 1,000 x 200 stage (rows of 1,024 cells, 220 rows with the margins; every
 // cell first empty, then every stage cell given its placed block) and
 // compare with the same build over cells that hold only the block's stored
-// fields as plain bytes.
+// fields as plain bytes, and with the block map's own build (its cells and
+// its compact hit array) from a stage with every block placed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "data/block_def.h"
+#include "data/stage.h"
+#include "world/block_map.h"
 
 namespace {
 
@@ -66,5 +69,27 @@ void BuildDefBlockMap(benchmark::State& state) {
   BuildMap(state, empty, block);
 }
 BENCHMARK(BuildDefBlockMap)->Unit(benchmark::kMillisecond);
+
+void BuildBlockMapFromStage(benchmark::State& state) {
+  cStage stage;
+  stage.Width = kWidth;
+  stage.Height = kHeight;
+  cBlockDef block;
+  block.graphicNo = 7;
+  block.name = "ブロック";
+  for (int by = 0; by < kHeight; ++by)
+    for (int bx = 0; bx < kWidth; ++bx) {
+      block.posX = static_cast<int16_t>(bx);
+      block.posY = static_cast<int16_t>(by);
+      stage.PlacedBlocks.push_back(block);
+    }
+  cBlockMap map;
+  for (auto _ : state) {
+    map.Build(stage);
+    benchmark::DoNotOptimize(map.CellCount());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BuildBlockMapFromStage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

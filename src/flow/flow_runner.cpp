@@ -38,7 +38,12 @@ void cGameObj::ResetFlowLatches() {
   m_StartedIds.Fill(0);
 }
 
-void cGameObj::Trigger(int32_t kind) { RunTriggeredFlows(kind, nullptr, 0); }
+void (*TriggerWatch)(cGameObj& object, int32_t kind) = nullptr;
+
+void cGameObj::Trigger(int32_t kind) {
+  if (TriggerWatch != nullptr) TriggerWatch(*this, kind);
+  RunTriggeredFlows(kind, nullptr, 0);
+}
 
 void cGameObj::RunTriggeredFlows(int32_t kind, cGameObj* other, int32_t flowNo) {
   PlayScene->m_pCurObj = this;

@@ -1,20 +1,107 @@
 #pragma once
 // The block map: the blocks of the stage being played in a grid of 32-pixel
-// cells. Stand-in until the block map is built: a map without blocks.
+// cells that covers the stage and a margin of kMapMarginBlocks cells on
+// every side. Each row holds a power of two of cells (BlockMapStride), so
+// map pixel (px, py) is cell (px >> 5) + ((py >> 5) << k); the columns
+// beyond the map's right margin exist and stay empty. A cell outside the
+// grid, to the left, above, below or beyond the end of its row, reads as
+// empty: no position, however damaged, reaches another row or outside the
+// map.
+//
+// Every cell keeps its own copy of its block's definition and the latch of
+// its conditions. Beside the cells the map keeps, per cell, the three
+// values the collision asks for in every sub-step (hit type, pass group,
+// whether the block has conditions), so that the common path reads three
+// bytes; the two stay in step because every change of a cell goes through
+// SetCell.
 
 #include <cstdint>
+#include <vector>
+
+#include "data/block_def.h"
+#include "draw/dd_surface_data.h"
+#include "support/checked_vector.h"
+
+class cStage;
+
+// No block cell: a pixel outside the grid, or no cell under an object.
+constexpr int32_t kNoCell = -1;
 
 // Values of a block's hit type for an object.
 constexpr int8_t kHitNone = 0;
 constexpr int8_t kHitSolid = 1;
 constexpr int8_t kHitDeadly = 2;
 
+// One cell: a copy of the block's definition and the latch of its
+// conditions.
+class cBlockCell : public cBlockDef {
+ public:
+  // The block's hit type for an object of `group`: none while the block's
+  // conditions do not hold or when the group passes it; a stored hit type
+  // outside none, solid and deadly counts as none.
+  int8_t GetHitType(int32_t group);
+  // Draws the block's 32 x 32 picture at x, y of `target`, and over it its
+  // mark when it shows one; transparent pixels are left out.
+  void Draw(int32_t x, int32_t y, DDSURFACEDATA* target) const;
+
+  uint8_t m_bCondsHeld = 0;  // set once the conditions have held
+};
+
 class cBlockMap {
  public:
-  // The cell of cell column and row (cx, cy), or -1 outside the grid.
-  int32_t CellOfColumnRow(int64_t cx, int64_t cy) const;
-  // The hit type of cell `index` for an object of `group`.
-  int8_t GetHitType(int32_t index, int32_t group);
+  // Empties the map and sizes it for `stage`: rows of BlockMapStride(Width)
+  // cells, Height plus both margins of rows, every cell without a block
+  // (graphicNo, hitType and summonProof 0); then every placed block goes
+  // into its cell. A placed block whose cell lies outside the grid is left
+  // out.
+  void Build(const cStage& stage);
+  // No cell at all.
+  void Clear();
+
+  int32_t CellCount() const { return static_cast<int32_t>(m_Hits.size()); }
+  // Bits of the row stride: a row holds 1 << StrideBits() cells.
+  int32_t StrideBits() const { return m_nStrideBits; }
+  int32_t Rows() const { return m_nRows; }
+
+  // The cell of map pixel (px, py), or kNoCell outside the grid.
+  int32_t CellAt(int64_t px, int64_t py) const { return CellOfColumnRow(px >> 5, py >> 5); }
+  // The cell of cell column and row (cx, cy), or kNoCell outside the grid.
+  int32_t CellOfColumnRow(int64_t cx, int64_t cy) const {
+    if (cx < 0 || cx >= (int64_t{1} << m_nStrideBits) || cy < 0 || cy >= m_nRows) return kNoCell;
+    return static_cast<int32_t>(cx + (cy << m_nStrideBits));
+  }
+  // The cell of stage block (bx, by), or kNoCell outside the grid.
+  int32_t CellOfBlock(int64_t bx, int64_t by) const;
+
+  // The hit type of cell `index` for an object of `group`, by the rule of
+  // cBlockCell::GetHitType; none for kNoCell.
+  int8_t GetHitType(int32_t index, int32_t group) {
+    if (static_cast<uint32_t>(index) >= m_Hits.size()) return kHitNone;
+    const cBlockHit& hit = m_Hits[static_cast<size_t>(index)];
+    if (hit.hasConds != 0) return HitTypeFor(m_Cells[index], hit, group);
+    return hit.passGroup == group ? kHitNone : hit.hitType;
+  }
+  // Cell `index`; a bad index goes to the guard of the cell vector.
+  const cBlockCell& Cell(int32_t index) const { return m_Cells[index]; }
+  // Puts a copy of `block` into cell `index` with its latch clear.
+  void SetCell(int32_t index, const cBlockDef& block);
+
+ private:
+  // What the collision reads of a cell.
+  struct cBlockHit {
+    int8_t hitType = kHitNone;  // none, solid or deadly
+    int8_t passGroup = -1;
+    uint8_t hasConds = 0;
+  };
+  static cBlockHit HitOf(const cBlockDef& block);
+  static int8_t HitTypeFor(cBlockCell& cell, const cBlockHit& hit, int32_t group);
+
+  cCheckedVector<cBlockCell> m_Cells;
+  std::vector<cBlockHit> m_Hits;
+  int32_t m_nStrideBits = 0;
+  int32_t m_nRows = 0;
+
+  friend class cBlockCell;
 };
 
 // The block map of the stage being played; rebuilt at every stage start.

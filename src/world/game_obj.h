@@ -16,13 +16,13 @@
 #include "data/effect_templates.h"
 #include "flow/flow_run.h"
 #include "support/checked_vector.h"
+#include "world/block_map.h"
 #include "world/object.h"
 
 class cGameObj;
 class cItem;
+class cShot;
 
-// No block cell (cell under the object, landed cell).
-constexpr int32_t kNoCell = -1;
 // Target slots of a character, and its character variables (v1..v8 of the
 // flows are the first eight).
 constexpr int32_t kTargetSlots = 4;
@@ -255,10 +255,6 @@ class cGameObj : public cGameObjMembers {
 
   // Removes the object's sub-animations started by flow run `key`.
   void EndSubAnime(int32_t key);
-  // The upward speed, pixels per sub-step, of a jump `halfBlocks` high, and
-  // its rise time in tenths of a second (at least 1).
-  double JumpSpeedHbl(int8_t halfBlocks) const;
-  int32_t JumpFrames(int8_t halfBlocks) const;
   // Clears every link to and from the object.
   void RemoveRelations();
 
@@ -268,4 +264,75 @@ class cGameObj : public cGameObjMembers {
   bool CheckSwitchCond(const cCond& condition);
   bool CheckStateCond(const cCond& condition);
   bool CheckRangeCond(const cCond& condition);
+
+  // Block contact (block_collision.cpp). Land puts the feet on the last
+  // row above the block row they are in, stops the fall and ends a jump;
+  // HitCeiling puts the head on the first row below the block row it is
+  // in and ends the rise. Both raise the block triggers.
+  void Land();
+  void HitCeiling();
+  // Stands on a block that is not empty for its group, or rides a block
+  // character.
+  bool IsOnGround();
+  void ClearContacts();
+
+  // Movement (movement.cpp). Gravity of a character: none while it
+  // flies, rides, has gravity suspended or is knocked upward.
+  void ApplyGravity();
+  // Places the box on stage block column bx (centred in it, grown from
+  // the centre by the giant factor) or row by, as the stage set-up and the
+  // warp do.
+  void SetBlockX(int32_t bx);
+  void SetBlockY(int32_t by);
+  void SetBlockPos(int32_t bx, int32_t by);
+
+  // Knock-back (knockback.cpp). ApplyImpact turns `impact` points, lowered
+  // by the object's impact resistance and kept within 20, into knock-back
+  // speeds along (dx, dy), and clears what pushes against them.
+  void ApplyImpact(int32_t impact, double dx, double dy);
+  // The knock-back of a body hit, along the attacker's velocity.
+  void ApplyBodyImpact(const cGameObj& attacker);
+  // The knock-back of a shot, along its velocity, or of a sword swing,
+  // along its facing.
+  void ApplyAttackImpact(const cShot& shot);
+  // Applies the vertical knock-back to vy before a vertical move.
+  void KnockbackYStep();
+  // The knock-back speeds fall toward 0 by 1 / N per sub-step.
+  void DecayKnockbackX();
+  void DecayKnockbackY();
+
+  // Jumps (jump.cpp). The upward speed (negative) that rises `height`
+  // pixels with gravity added before each step; 0 without gravity.
+  double JumpSpeed(double height) const;
+  double JumpSpeedHbl(int8_t halfBlocks) const;
+  // The sub-steps to the top of a jump at `speed`, plus N.
+  int32_t JumpApexTime(double speed) const;
+  // The rise of a jump of `halfBlocks` in tenths of a second, at least 1.
+  int32_t JumpFrames(int8_t halfBlocks) const;
+
+  // Approach (aim.cpp). The velocity along one axis from `position`
+  // toward `target` at `speed`, and the side code (1 left, 2 right; 0 for
+  // y); 1 on arrival (only with `arrival`). A synced mover moving by its
+  // own rule (relative 0) adds the screen's scroll speed under Compat214.
+  static int32_t ApproachAxis(double& vx, double& vy, int32_t& side, const cObject* mover, double position,
+                              double target, double speed, int32_t relative, int32_t arrival);
+  static int32_t ApproachAxisY(double& vx, double& vy, int32_t& side, const cObject* mover, double position,
+                               double target, double speed, int32_t relative, int32_t arrival);
+  // A move command's velocity toward a view point from the centre of the
+  // object's picture, into the command's entry; on arrival a command that
+  // stops at its target puts the centre on the target and ends its move.
+  int32_t ApproachTargetX(cFlowCmdRun& entry, const cObject* mover, double targetX, int32_t relative,
+                          int32_t arrival);
+  int32_t ApproachTargetY(cFlowCmdRun& entry, const cObject* mover, double targetY, int32_t relative,
+                          int32_t arrival);
+  int32_t ApproachTargetXY(cFlowCmdRun& entry, const cObject* mover, double targetX, double targetY,
+                           int32_t relative, int32_t arrival);
+  // The view point a move command aims at on this object: the centre of
+  // its picture plus the command's offset, on the axes its locks leave.
+  void GetMoveTargetPoint(double& x, double& y, const cFlowCmdRun& entry) const;
 };
+
+// Watches every trigger raised through cGameObj::Trigger before the
+// object's flows see it; null when nothing watches. Tests read trigger
+// sequences through it.
+extern void (*TriggerWatch)(cGameObj& object, int32_t kind);

@@ -27,6 +27,9 @@ struct cHeroArea {
 
 class cHero : public cGameObj {
  public:
+  // The picture's rectangle in the view, by the hero's own rule.
+  void UpdateScreenRect();
+
   cInputState* m_pInput = nullptr;      // its player's input
   int32_t m_nJumpHold = 0;              // sub-steps the jump key has been held
   int32_t m_bJumpReady = 0;             // a new jump may start

@@ -11,17 +11,6 @@ namespace {
 // than overflowing.
 int32_t Scaled(int32_t factor, int32_t base) { return static_cast<int32_t>(int64_t{factor} * base); }
 
-// The play field's axes, or resting axes at 0 when no play is running.
-const cScrollAxis& AxisX() {
-  static const cScrollAxis resting;
-  return PlayScene != nullptr ? PlayScene->m_ScrollX : resting;
-}
-
-const cScrollAxis& AxisY() {
-  static const cScrollAxis resting;
-  return PlayScene != nullptr ? PlayScene->m_ScrollY : resting;
-}
-
 // View coordinates of a box edge at `position` whose picture starts
 // `picOfs` before it, on an axis scrolled to `scroll`. Walkers, and flyers
 // that do not move with a scrolling screen, keep the fraction of the
@@ -109,8 +98,8 @@ void cObject::ReCenterX(int32_t newFactor, int32_t oldFactor) {
 }
 
 void cObject::UpdateScreenRect() {
-  const cScrollAxis& axisX = AxisX();
-  const cScrollAxis& axisY = AxisY();
+  const cScrollAxis& axisX = PlayAxisX();
+  const cScrollAxis& axisY = PlayAxisY();
   if (m_bFlying == 0)
     m_rcScreen.left = ScrolledEdge(m_Box.x1, m_nPicOfsX, axisX.m_dPos);
   else if (!axisX.AutoScrolls())

@@ -116,24 +116,56 @@ class cObject {
   // width, then ReCenterY.
   void ReCenter(int32_t newFactor, int32_t oldFactor);
   void ReCenterX(int32_t newFactor, int32_t oldFactor);
-  // Keeps the box inside a region of the map (mode 0 the scroll-limit
-  // window, 1 the stage, 2 the map) and refreshes x2, the hit boxes and the
-  // cell columns; returns which side it touched. ClampY is the same on y.
+  // Movement (movement.cpp). ClampX keeps the box inside a region of the
+  // map (mode 0 the scroll-limit window, 1 the stage, 2 the map) and
+  // refreshes x2, the hit boxes and the cell columns. Its result: mode 0
+  // always 0; mode 1 0 when it had to move the box, else 1 when the box
+  // sticks out of the window; mode 2 3 when it stopped the box at the map's
+  // edge, else 2 when the box sticks out of the stage, 1 when out of the
+  // window, else 0. ClampY is the same on y with the sides told apart:
+  // mode 1 gives 1 above the window and 4 below it; mode 2 gives 3 and 6 at
+  // the map's top and bottom edge, 2 and 5 above and below the stage, 1 and
+  // 4 above and below the window.
   int32_t ClampX(int32_t mode);
   int32_t ClampY(int32_t mode);
-  // One sub-step of movement along y: the velocity cut to the speed limit
-  // per sub-step, then added; the result is the clamp's.
+  // One sub-step of movement along the axis: the velocity is first cut to
+  // the speed limit per sub-step, then added; the result is the clamp's.
+  int32_t MoveXStep(int32_t mode);
   int32_t MoveYStep(int32_t mode);
   // Gravity of an object that is not a character: all but flyers fall.
   void ApplyGravityFree();
+  // Moves `speed` toward 0 by the object's deceleration, stopping at 0;
+  // nothing unless `enabled`.
+  void Decelerate(double& speed, int32_t enabled) const;
+
+  // Block spot test (block_collision.cpp): 1 when a corner cell of the
+  // cell box is not empty for the object's group.
+  int32_t BlockAtCorners() const;
+
+  // Range tests against the view and the map (ranges.cpp).
+  bool IsOnScreen() const;
+  // IsOnScreen, leaving out the axes asked for.
+  bool IsInRange(int32_t ignoreX, int32_t ignoreY) const;
+  // Inside the stage, or with `wholeMap` inside the map with its margins.
+  bool IsInsideStage(int32_t wholeMap) const;
   // The off-screen removal test with a removal range of the stage; never
   // for an object on screen.
   bool IsOutsideRemovalRange(const cIntSet8& range) const;
+
+  // The knock-back speeds of `impact` points along the direction (dx, dy)
+  // (knockback.cpp): each point carries the object 16 pixels while the
+  // speed falls by 1 / N per sub-step.
+  static void ImpactToSpeed(int32_t impact, double dx, double dy, double& speedX, double& speedY);
+
+  // Waves (wave.cpp): the offset and the speed of a sine wave of
+  // `amplitude` at `frequency` degrees per step, its angle `accumulator`
+  // counted in 1 / N degrees; each call then advances the accumulator by
+  // `step`, wrapping at 360 N.
+  static double WaveOffset(double amplitude, double frequency, double& accumulator, double step, double phase);
+  static double WaveSpeed(double amplitude, double frequency, double& accumulator, double step, double phase);
   // The picture's rectangle in the view, from the position, the picture
   // offset and the play field's scroll axes.
   void UpdateScreenRect();
-  // 1 when the position box overlaps the 640 x 480 view.
-  int32_t IsOnScreen() const;
   // The nearest character of `list` to the centre of this object's picture
   // on screen, for homing shots (target_search.h); none when none passes.
   cGameObj* FindTargetFromCentre(const cCheckedList<cGameObj*>& list) const;

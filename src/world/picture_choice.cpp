@@ -152,6 +152,8 @@ int32_t SelectPictureVariant(int32_t n, int32_t second) {
   return n;
 }
 
+DDSURFACEDATA* BlockMarkSheet() { return PictureSurface(kMarkSheet); }
+
 void DrawObjectIcon(DDSURFACEDATA* target, int32_t x, int32_t y, int32_t graphicKind, int32_t n, int32_t pattern) {
   auto stretch = [&](DDSURFACEDATA* source, int64_t sx, int64_t sy, int32_t edge) {
     if (source != nullptr) DDStretchBlt(target, x, y, kIconSize, kIconSize, source, Px(sx), Px(sy), edge, edge, 1);

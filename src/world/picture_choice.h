@@ -62,6 +62,8 @@ struct cObjectSheets {
 extern cObjectSheets ObjectSheets;
 
 void SelectObjectSheets();
+// The mark sheet drawn over blocks: its first picture in both variants.
+DDSURFACEDATA* BlockMarkSheet();
 // The shot picture of entry n: under DirectDraw its second variant n + 18
 // replaces it when `second` is 0 and n is not loaded, or when `second` is 1
 // and n + 18 is.

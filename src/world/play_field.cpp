@@ -9,3 +9,13 @@ cPlayField::cPlayField()
   m_ScrollY.m_nAxis = 1;
   m_ScrollY.m_nExtent = kScreenHeight;
 }
+
+const cScrollAxis& PlayAxisX() {
+  static const cScrollAxis resting;
+  return PlayScene != nullptr ? PlayScene->m_ScrollX : resting;
+}
+
+const cScrollAxis& PlayAxisY() {
+  static const cScrollAxis resting;
+  return PlayScene != nullptr ? PlayScene->m_ScrollY : resting;
+}

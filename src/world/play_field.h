@@ -33,6 +33,8 @@ constexpr int32_t kStopNone = 0;
 constexpr int32_t kStopStageEnd = 1;
 constexpr int32_t kStopHeroMiss = 2;
 
+class cHero;
+
 class cPlayField {
  public:
   cPlayField();
@@ -63,6 +65,42 @@ class cPlayField {
   virtual void OnSightChanged() {}
   // The play being run is a replay played back.
   virtual bool PlaysReplay() const { return false; }
+
+  // Block collision (block_collision.cpp). The collisions return 0, or 2
+  // when the object must die; they push the object out of the blocks it
+  // ran into, set its contact flags and raise the block triggers on it.
+  // The most relevant cell along the edge (ax, ay)-(bx, by) of the
+  // object's box, vertical or horizontal, sampled at its giant factor + 1
+  // points: deadly before solid before empty, ties to the top, or on a
+  // horizontal edge to the middle and then to the left. Cell 0 for any
+  // other segment.
+  int32_t PickEdgeBlock(cGameObj& object, int32_t ax, int32_t ay, int32_t bx, int32_t by);
+  // The hero's cell under its feet: its bottom row sampled from x1 to x2.
+  int32_t PickFootBlock(cGameObj& hero);
+  // The most relevant of the four corner cells of `cells` for `group`;
+  // ties to the earlier one.
+  int32_t PickCornerBlock(const cCellBox& cells, int32_t group);
+  int32_t BlockCollideX(cGameObj& object);
+  int32_t BlockCollideY(cGameObj& object);
+  int32_t BlockCollideLeft(cGameObj& object);
+  int32_t BlockCollideRight(cGameObj& object);
+  int32_t BlockCollideTop(cGameObj& object);
+  int32_t BlockCollideBottom(cGameObj& object);
+  // The re-checks after block characters moved the object.
+  int32_t BlockCollideXRightLeft(cGameObj& object);
+  int32_t BlockCollideFloorCeiling(cGameObj& object);
+  // 1 when the object's spot is taken by a block or a block character.
+  int32_t TouchesSolid(cObject& object);
+
+  // Keeps the hero inside the view while the screen scrolls by itself
+  // along that axis or the hero flies (movement.cpp); the vertical one
+  // returns 2 when a walking hero is pushed against the bottom of the view.
+  void LimitToScreenX(cHero& hero);
+  int32_t LimitToScreenY(cHero& hero);
+
+  // 1 when a living block character of `list` other than the object
+  // overlaps its box (world/chara_collision.cpp).
+  int32_t BlockCharaAt(cObject& object, cCheckedList<cChara>& list);
 
   int32_t m_nStopCode = kStopNone;  // written by commands: kStopStageEnd, kStopHeroMiss
   cScrollAxis m_ScrollX;
@@ -100,3 +138,8 @@ class cPlayField {
 
 // The running play, or null.
 extern cPlayField* PlayScene;
+
+// The scroll axes of the running play, or resting axes at 0 when no play
+// runs.
+const cScrollAxis& PlayAxisX();
+const cScrollAxis& PlayAxisY();

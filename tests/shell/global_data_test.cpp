@@ -24,6 +24,7 @@
 #include "input/key_config.h"
 #include "sound/bgm.h"
 #include "sound/sound_effects.h"
+#include "world/block_map.h"
 #include "world/chara.h"
 #include "world/effect.h"
 #include "world/hero.h"
@@ -47,6 +48,7 @@ struct StartState {
   KEYCONFIGDATA keyConfig;
   size_t stepTables = 0, executors = 0;
   size_t heroes = 0, charas = 0, items = 0;
+  int32_t blockCells = 0;
   int charaSpSurfaces = 0;
   int swordSurfaces = 0;
   int effectSurfaces = 0;
@@ -75,6 +77,7 @@ class StartStateCopy : public ::testing::Environment {
     AtStart().heroes = Player.size();
     AtStart().charas = CharaList.size();
     AtStart().items = ItemList.size();
+    AtStart().blockCells = BlockMap.CellCount();
     AtStart().charaSpSurfaces = CharaSpSD.size();
     AtStart().swordSurfaces = SwordSD.size();
     AtStart().effectSurfaces = EffectSD.size();
@@ -157,6 +160,7 @@ TEST(GlobalDataTest, InputHoldsOnePlayerWithNoHistoryAndAZeroKeyConfiguration) {
 TEST(GlobalDataTest, NoGameObjectIsInPlayBeforeAStageStarts) {
   const StartState& start = AtStart();
   EXPECT_EQ(start.heroes + start.charas + start.items, 0u);
+  EXPECT_EQ(start.blockCells, 0);
   EXPECT_EQ(start.charaSpSurfaces, 0);
   EXPECT_EQ(start.swordSurfaces, 0);
   EXPECT_EQ(start.effectSurfaces, 0);

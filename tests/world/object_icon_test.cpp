@@ -1,4 +1,4 @@
-#include "picture_sheet_test_util.h"
+#include "picture_table_test_util.h"
 #include "world/picture_choice.h"
 
 namespace {
@@ -7,12 +7,15 @@ using namespace testutil;
 
 // Icons drawn through DirectDraw at 32 bits from pictures of the table,
 // each a red sheet with one cell of its own colour.
-using ObjectIconTest = PictureSheetTest;
+class ObjectIconTest : public PictureTableTest {
+ protected:
+  void SetUp() override { StartDrawing(48, 16); }
+};
 
 TEST_F(ObjectIconTest, IconsComeFromTheCellOfEachKind) {
-  Sheet(table_[42], 64, 32, 32, 16, 16, 16, kGreen);   // small item sheet: graphic 16 at (32, 16), unscaled
-  Sheet(table_[24], 96, 64, 32, 32, 32, 32, kBlue);    // second character sheet: graphic 16, pattern 1
-  Sheet(table_[3], 128, 64, 64, 32, 32, 32, kYellow);  // block sheet: graphic 16 at (64, 32)
+  Sheet(42, 64, 32, 32, 16, 16, 16, kGreen);   // small item sheet: graphic 16 at (32, 16), unscaled
+  Sheet(24, 96, 64, 32, 32, 32, 32, kBlue);    // second character sheet: graphic 16, pattern 1
+  Sheet(3, 128, 64, 64, 32, 32, 32, kYellow);  // block sheet: graphic 16 at (64, 32)
   DrawObjectIcon(&target_, 0, 0, 2, 16, 0);
   DrawObjectIcon(&target_, 16, 0, 1, 16, 1);
   DrawObjectIcon(&target_, 32, 0, 0, 16, 0);

@@ -4,7 +4,7 @@
 
 #include "data/database.h"
 #include "data/stage.h"
-#include "picture_sheet_test_util.h"
+#include "picture_table_test_util.h"
 #include "world/chara.h"
 #include "world/effect.h"
 #include "world/play_field.h"
@@ -15,10 +15,10 @@ namespace {
 
 using namespace testutil;
 
-class ShotDrawTest : public PictureSheetTest {
+class ShotDrawTest : public PictureTableTest {
  protected:
   void SetUp() override {
-    PictureSheetTest::SetUp();
+    StartDrawing(48, 16);
     field_.m_ScrollX.m_nEdgeExtent = field_.m_ScrollY.m_nEdgeExtent = 10000;
     PlayScene = &field_;
     savedLevel_ = Stage.HitLevel;
@@ -34,7 +34,7 @@ class ShotDrawTest : public PictureSheetTest {
     for (int i = 0; i < EffectSD.size(); ++i) DDReleaseSurface(&EffectSD[i]);
     SwordSD.clear();
     EffectSD.clear();
-    PictureSheetTest::TearDown();
+    PictureTableTest::TearDown();
   }
 
   // A shot or swing of `params` with its picture at (16, 0) of the view.
@@ -56,8 +56,8 @@ class ShotDrawTest : public PictureSheetTest {
 
 TEST_F(ShotDrawTest, AShotIsDrawnFromItsGraphicsCellOfThePictureOfItsFacing) {
   // Graphic 31: the second column pair, row 1.
-  Sheet(table_[20], 64, 64, 32, 16, 16, 16, kGreen);
-  Sheet(table_[21], 64, 64, 32, 16, 16, 16, kBlue);
+  Sheet(20, 64, 64, 32, 16, 16, 16, kGreen);
+  Sheet(21, 64, 64, 32, 16, 16, 16, kBlue);
   cEdShot params;
   params.graphic = 31;
   cShot& shot = Launch(params, kCmdShot);
@@ -116,7 +116,7 @@ TEST_F(ShotDrawTest, AnEffectIsDrawnFromItsPatternsCellOfItsStrip) {
 namespace {
 
 TEST_F(ShotDrawTest, OnlyShotsOnScreenAreDrawnAndByZPassWhenAsked) {
-  Sheet(table_[20], 32, 16, 0, 0, 16, 16, kGreen);
+  Sheet(20, 32, 16, 0, 0, 16, 16, kGreen);
   cEdShot params;
   cShot& near = Launch(params, kCmdShot);
   params.zOrder = 1;

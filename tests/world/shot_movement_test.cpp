@@ -12,9 +12,9 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-class MovementTest : public testutil::ShotTest {
+class ShotMovementTest : public testutil::ShotTest {
  protected:
-  MovementTest() { firer_->m_nFacing = 1; }
+  ShotMovementTest() { firer_->m_nFacing = 1; }
 
   cShot& FireMoving(int8_t movement, int16_t q1 = 0, int16_t q2 = 0, int16_t q3 = 0) {
     params_.movement = movement;
@@ -44,7 +44,7 @@ class MovementTest : public testutil::ShotTest {
   }
 };
 
-TEST_F(MovementTest, HomingTurnsBetweenItsStartAndEndDistances) {
+TEST_F(ShotMovementTest, HomingTurnsBetweenItsStartAndEndDistances) {
   // (start, end) in half-blocks -> the sub-steps flown straight, then homing
   // (end 999 is beyond the test).
   const struct {
@@ -75,7 +75,7 @@ TEST_F(MovementTest, HomingTurnsBetweenItsStartAndEndDistances) {
   }
 }
 
-TEST_F(MovementTest, WithAccelerationHomingTakesTheAimOnceAndThenOnlyCurves) {
+TEST_F(ShotMovementTest, WithAccelerationHomingTakesTheAimOnceAndThenOnlyCurves) {
   params_.accelOn = 1;
   params_.accel = 60;  // 0.1 pixel per sub-step per sub-step
   Place(hero(), 1032, 1208);
@@ -94,7 +94,7 @@ TEST_F(MovementTest, WithAccelerationHomingTakesTheAimOnceAndThenOnlyCurves) {
   EXPECT_LT(shot.m_dOwnVX, vx);
 }
 
-TEST_F(MovementTest, NearestHomingFollowsWhicheverCharacterIsNearest) {
+TEST_F(ShotMovementTest, NearestHomingFollowsWhicheverCharacterIsNearest) {
   for (const int8_t movement : {int8_t{kShotHomeNearest}, int8_t{kShotHomeNearestAny}}) {
     cChara& near = Chara(2, 1032, 1108);
     cChara& far = Chara(2, 1232, 1008);
@@ -113,7 +113,7 @@ TEST_F(MovementTest, NearestHomingFollowsWhicheverCharacterIsNearest) {
   }
 }
 
-TEST_F(MovementTest, ShotsMovedTogetherHomeOnTheCharacterNearestAtEachSubStep) {
+TEST_F(ShotMovementTest, ShotsMovedTogetherHomeOnTheCharacterNearestAtEachSubStep) {
   cChara& below = Chara(2, 1032, 1108);
   cChara& right = Chara(2, 1232, 1008);
   cShot& shot = FireMoving(kShotHomeNearest, 0, 999, 2);
@@ -125,7 +125,7 @@ TEST_F(MovementTest, ShotsMovedTogetherHomeOnTheCharacterNearestAtEachSubStep) {
   EXPECT_NEAR(Course(shot), CourseTo(shot, right), 1e-9);
 }
 
-TEST_F(MovementTest, AnAimingShotAimsOnceAndNeverAgain) {
+TEST_F(ShotMovementTest, AnAimingShotAimsOnceAndNeverAgain) {
   Place(hero(), 1032, 1208);
   cShot& atHero = FireMoving(kShotAimHero);
   atHero.Move();
@@ -152,7 +152,7 @@ TEST_F(MovementTest, AnAimingShotAimsOnceAndNeverAgain) {
   EXPECT_EQ(CloseRequestCount(), 0);
 }
 
-TEST_F(MovementTest, AWaveSwingsAcrossTheCourseAndNeverFlipsAComponentAtOnce) {
+TEST_F(ShotMovementTest, AWaveSwingsAcrossTheCourseAndNeverFlipsAComponentAtOnce) {
   cShot& shot = FireMoving(kShotWave, 4, 4, 0);  // 64 pixels, 4 degrees per frame
   shot.Move();
   const double k = 4 * kRadiansPerDegree;
@@ -179,7 +179,7 @@ TEST_F(MovementTest, AWaveSwingsAcrossTheCourseAndNeverFlipsAComponentAtOnce) {
   EXPECT_NEAR(leftward.m_dOwnVY, -64 * k, 1e-9);
 }
 
-TEST_F(MovementTest, AWaveOfSpeedZeroKeepsItsCourse) {
+TEST_F(ShotMovementTest, AWaveOfSpeedZeroKeepsItsCourse) {
   cShot& shot = FireMoving(kShotWave, 4, 0, 90);
   for (int32_t step = 0; step < 10; ++step) shot.Move();
   EXPECT_EQ(shot.m_dOwnVX, 2);
@@ -187,7 +187,7 @@ TEST_F(MovementTest, AWaveOfSpeedZeroKeepsItsCourse) {
   EXPECT_EQ(shot.m_dVX, 2);
 }
 
-TEST_F(MovementTest, AFallingShotStopsFlyingAtItsDistanceAndGravityTakesIt) {
+TEST_F(ShotMovementTest, AFallingShotStopsFlyingAtItsDistanceAndGravityTakesIt) {
   Stage.Gravity = 0.4;
   Stage.SetHitLevel(1);
   cShot& shot = FireMoving(kShotFall, 2);  // 32 pixels: 16 sub-steps

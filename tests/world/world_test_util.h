@@ -1,8 +1,8 @@
 #pragma once
 // The fixture of the game-world tests: a play field of their own as the
 // running play, with a map large enough that nothing reaches its edges; the
-// stage's sub-steps and the System.dat switches are restored afterwards and
-// the objects in play removed.
+// stage's sub-steps and gravity and the System.dat switches are restored
+// afterwards and the objects in play removed.
 
 #include "data/stage.h"
 #include "data/system_data.h"
@@ -16,7 +16,7 @@ namespace testutil {
 
 class WorldTest : public LoggedTest {
  protected:
-  WorldTest() : savedSystem_(SystemData), savedHitLevel_(Stage.HitLevel) {
+  WorldTest() : savedSystem_(SystemData), savedHitLevel_(Stage.HitLevel), savedGravity_(Stage.Gravity) {
     for (cScrollAxis* axis : {&field_.m_ScrollX, &field_.m_ScrollY}) {
       axis->m_nBase = 320;
       axis->m_nMax = axis->m_nStageEnd = 9680;
@@ -30,6 +30,7 @@ class WorldTest : public LoggedTest {
     ItemList.clear();
     PlayScene = nullptr;
     SystemData = savedSystem_;
+    Stage.Gravity = savedGravity_;
     Stage.SetHitLevel(savedHitLevel_);
   }
 
@@ -38,6 +39,7 @@ class WorldTest : public LoggedTest {
  private:
   cSystemData savedSystem_;
   int32_t savedHitLevel_;
+  double savedGravity_;
 };
 
 }  // namespace testutil

@@ -1,9 +1,9 @@
 #pragma once
-// The fixture of the world's drawing tests: DirectDraw at 32 bits with the
-// test palette, a picture table of its own whose pictures are red sheets
-// with one cell of their own colour, and a white target of three 16 x 16
-// squares side by side.
+// Drawing tests of the game world: DirectDraw at 32 bits with the test
+// palette, a picture table of the test's own whose sheets it loads, and a
+// white target to draw on.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,16 +12,17 @@
 
 namespace testutil {
 
-class PictureSheetTest : public DrawTest {
+class PictureTableTest : public DrawTest {
  protected:
-  void SetUp() override {
+  // Starts drawing onto a white target of width x height.
+  void StartDrawing(int32_t width, int32_t height) {
     ASSERT_TRUE(Start({"DD32Window", false, 32, 1}));
     UseTestPalette();
     savedArray_ = DDSurfaceArray;
     savedCount_ = DDPictureCount;
     DDSurfaceArray = table_;
     DDPictureCount = 71;
-    ASSERT_TRUE(DDCreateSurface(&target_, 48, 16, 0, 0, 0, 0, 0));
+    ASSERT_TRUE(DDCreateSurface(&target_, width, height, 0, 0, 0, 0, 0));
     DDClear(&target_, kWhite);
   }
   void TearDown() override {
@@ -31,15 +32,21 @@ class PictureSheetTest : public DrawTest {
     DDPictureCount = savedCount_;
   }
 
-  // A red sheet with the cell at x, y of w x h in `colour`.
-  void Sheet(DDSURFACEDATA& sd, int width, int height, int x, int y, int w, int h, uint32_t colour) {
-    std::vector<uint32_t> indices(static_cast<size_t>(width * height), kRed);
+  // Picture n: a width x height sheet of `background` with the w x h cell
+  // at x, y in `colour`.
+  void Sheet(int n, int width, int height, int x, int y, int w, int h, uint32_t colour, uint32_t background = kRed) {
+    Sheet(table_[n], width, height, x, y, w, h, colour, background);
+  }
+  // The same sheet loaded into any record (a sword or effect sheet).
+  void Sheet(DDSURFACEDATA& sd, int width, int height, int x, int y, int w, int h, uint32_t colour,
+             uint32_t background = kRed) {
+    std::vector<uint32_t> indices(static_cast<size_t>(width * height), background);
     for (int row = y; row < y + h; ++row)
       for (int column = x; column < x + w; ++column) indices[static_cast<size_t>(row * width + column)] = colour;
     LoadPicture(sd, "sheet" + std::to_string(++sheets_) + ".bmp", Picture8(width, height, indices));
   }
 
-  // The target's colours: three 16 x 16 squares side by side.
+  // The colours of a 48 x 16 target: three 16 x 16 squares side by side.
   static std::vector<uint32_t> Squares(uint32_t left, uint32_t middle, uint32_t right) {
     std::vector<uint32_t> out;
     for (int row = 0; row < 16; ++row)

@@ -1,0 +1,123 @@
+#include "world/block_map.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "block_world.h"
+
+namespace {
+
+using testutil::Px;
+
+class BlockMapTest : public testutil::BlockWorldTest {};
+
+// A 3 x 2 stage: rows of 32 cells (3 + 20 columns rounded up), 22 rows.
+TEST_F(BlockMapTest, CellsFollowTheRowStrideAndTheMargin) {
+  DrawMap({"#..", "..X"});
+  EXPECT_EQ(BlockMap.StrideBits(), 5);
+  EXPECT_EQ(BlockMap.Rows(), 22);
+  EXPECT_EQ(BlockMap.CellCount(), 32 * 22);
+  EXPECT_EQ(BlockMap.CellOfBlock(0, 0), 10 + (10 << 5));
+  EXPECT_EQ(BlockMap.CellOfBlock(2, 1), 12 + (11 << 5));
+  EXPECT_EQ(BlockMap.CellAt(Px(0), Px(0)), BlockMap.CellOfBlock(0, 0));
+  EXPECT_EQ(BlockMap.CellAt(Px(0) + 31, Px(0) + 31), BlockMap.CellOfBlock(0, 0));
+  EXPECT_EQ(BlockMap.GetHitType(BlockMap.CellOfBlock(0, 0), 0), kHitSolid);
+  EXPECT_EQ(BlockMap.GetHitType(BlockMap.CellOfBlock(2, 1), 0), kHitDeadly);
+  EXPECT_EQ(BlockMap.GetHitType(BlockMap.CellOfBlock(1, 0), 0), kHitNone);
+  // A cell without a block keeps a new definition's values but shows
+  // nothing, stops nothing and may be summoned over.
+  const cBlockCell& empty = BlockMap.Cell(BlockMap.CellOfBlock(1, 0));
+  EXPECT_EQ(empty.graphicNo + empty.hitType + empty.summonProof, 0);
+  EXPECT_EQ(empty.passGroup, -1);
+}
+
+TEST_F(BlockMapTest, PixelsOutsideTheGridReadAsEmptyAndNeverWrapIntoAnotherRow) {
+  DrawMap({"...", "#.."});
+  const int32_t rowEnd = 32 * 32;  // the first pixel past a row's last column
+  struct Case {
+    const char* name;
+    int64_t px, py;
+  };
+  for (const Case& c : {Case{"left of the map", -1, Px(0)}, Case{"above the map", Px(0), -1},
+                        Case{"below the map", Px(0), 22 * 32},
+                        // Without the column test this would be the block of row 11.
+                        Case{"past the row's end", rowEnd + Px(0), Px(0)},
+                        Case{"a damaged position", std::numeric_limits<int32_t>::min(), Px(0)}}) {
+    EXPECT_EQ(BlockMap.CellAt(c.px, c.py), kNoCell) << c.name;
+  }
+  EXPECT_EQ(BlockMap.GetHitType(kNoCell, 0), kHitNone);
+  EXPECT_EQ(BlockMap.GetHitType(BlockMap.CellCount(), 0), kHitNone);
+  // The padding columns after the right margin exist and are empty.
+  EXPECT_NE(BlockMap.CellAt(rowEnd - 1, Px(1)), kNoCell);
+  EXPECT_EQ(BlockMap.GetHitType(BlockMap.CellAt(rowEnd - 1, Px(1)), 0), kHitNone);
+}
+
+TEST_F(BlockMapTest, HitTypesHonourThePassGroupAndTreatUnknownValuesAsNone) {
+  DrawMap({"."});
+  struct Case {
+    int8_t stored, passGroup;
+    int32_t group;
+    int8_t expected;
+  };
+  const int32_t cell = BlockMap.CellOfBlock(0, 0);
+  for (const Case& c : {Case{1, -1, 0, kHitSolid}, Case{2, -1, 7, kHitDeadly}, Case{0, -1, 0, kHitNone},
+                        Case{1, 3, 3, kHitNone}, Case{2, 3, 4, kHitDeadly}, Case{3, -1, 0, kHitNone},
+                        Case{-1, -1, 0, kHitNone}}) {
+    cBlockDef block;
+    block.graphicNo = 5;
+    block.hitType = c.stored;
+    block.passGroup = c.passGroup;
+    BlockMap.SetCell(cell, block);
+    EXPECT_EQ(BlockMap.GetHitType(cell, c.group), c.expected) << int{c.stored} << " " << int{c.passGroup};
+    cBlockCell copy = BlockMap.Cell(cell);
+    EXPECT_EQ(copy.GetHitType(c.group), c.expected) << int{c.stored} << " " << int{c.passGroup};
+  }
+}
+
+// The conditions are asked about the hero: here stage variable 0 = 1.
+TEST_F(BlockMapTest, ABlockWithConditionsActsWhileTheyHoldOrOnceTheyHeld) {
+  DrawMap({"."});
+  Player.resize(1);
+  const int32_t cell = BlockMap.CellOfBlock(0, 0);
+  cCond condition;
+  condition.kind = kCondStageVar;
+  condition.value = 1;
+  cBlockDef block;
+  block.graphicNo = 1;
+  block.passGroup = 2;
+  block.conditions = {condition};
+  for (const int once : {0, 1}) {
+    block.condOnce = static_cast<int8_t>(once);
+    BlockMap.SetCell(cell, block);
+    field_.m_StageVars[0] = 0;
+    EXPECT_EQ(BlockMap.GetHitType(cell, 0), kHitNone) << once;
+    field_.m_StageVars[0] = 1;
+    // Asked even for a group that passes the block: asking sets the latch.
+    EXPECT_EQ(BlockMap.GetHitType(cell, 2), kHitNone) << once;
+    field_.m_StageVars[0] = 0;
+    EXPECT_EQ(BlockMap.GetHitType(cell, 0), once != 0 ? kHitSolid : kHitNone) << once;
+    EXPECT_EQ(BlockMap.Cell(cell).m_bCondsHeld, 1);
+  }
+}
+
+TEST_F(BlockMapTest, ARebuildStartsEmptyAndLeavesOutBlocksOutsideTheGrid) {
+  DrawMap({"##", "##"});
+  cStage stage;
+  stage.Width = 2;
+  stage.Height = 2;
+  cBlockDef block;
+  block.graphicNo = 1;
+  for (const auto& [bx, by] : {std::pair{-11, 0}, std::pair{0, 12}, std::pair{22, 0}, std::pair{1, 1}}) {
+    block.posX = static_cast<int16_t>(bx);
+    block.posY = static_cast<int16_t>(by);
+    stage.PlacedBlocks.push_back(block);
+  }
+  BlockMap.Build(stage);
+  int32_t solid = 0;
+  for (int32_t cell = 0; cell < BlockMap.CellCount(); ++cell) solid += BlockMap.GetHitType(cell, 0);
+  EXPECT_EQ(solid, 1);
+  EXPECT_EQ(BlockMap.GetHitType(BlockMap.CellOfBlock(1, 1), 0), kHitSolid);
+  EXPECT_EQ(CloseRequestCount(), 0);
+}
+
+}  // namespace
