@@ -24,10 +24,9 @@
 // The music manager's two tables of slot names stand with the sound records.
 //
 // Still to come, each at its place in that order as its part of the program
-// arrives: the window list; the menu cursor; the surface sets of the menus,
-// shown pictures and messages; the rankings. (The drawing library's own
-// state, plain values and its global surface records, lives in
-// draw/dd_state.cpp.)
+// arrives: the window list; the surface sets of the menus, shown pictures
+// and messages; the rankings. (The drawing library's own state, plain
+// values and its global surface records, lives in draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
 #include "data/database.h"
@@ -46,6 +45,7 @@
 #include "flow/command_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
+#include "scenes/menu.h"
 #include "shell/main_window.h"
 #include "shell/sound_slots.h"
 #include "sound/bgm.h"
@@ -78,6 +78,7 @@ cThread thPause;
 cThread thRanking;
 cThread thLoad;
 
+cMenuCursor MenuCursor;
 cCheckedVector<cInputState> PadInput(1);
 KEYCONFIGDATA KeyConfig;
 
