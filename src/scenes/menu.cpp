@@ -14,11 +14,6 @@ namespace {
 constexpr int32_t kCellSize = 16;
 constexpr int32_t kMenuFont = 1;
 
-constexpr int16_t kLeft = 1;
-constexpr int16_t kRight = 2;
-constexpr int16_t kUp = 4;
-constexpr int16_t kDown = 8;
-
 int32_t Wrap(int32_t value, int32_t count) {
   if (value < 0) return count - 1;
   if (value >= count) return 0;
@@ -50,13 +45,13 @@ void cMenuCursor::MoveGrid(const cInputState& input, int32_t x0, int32_t y0, int
                            int32_t columns, int32_t rows) {
   if (columns < 0 || rows < 0) return;
   cCursorEntry& entry = Current();
-  if ((input.m_wDir & kLeft) != 0)
+  if ((input.m_wDir & kDirLeft) != 0)
     --entry.column;
-  else if ((input.m_wDir & kRight) != 0)
+  else if ((input.m_wDir & kDirRight) != 0)
     ++entry.column;
-  if ((input.m_wDir & kUp) != 0)
+  if ((input.m_wDir & kDirUp) != 0)
     --entry.row;
-  else if ((input.m_wDir & kDown) != 0)
+  else if ((input.m_wDir & kDirDown) != 0)
     ++entry.row;
   entry.row = Wrap(entry.row, rows);
   entry.column = Wrap(entry.column, columns);

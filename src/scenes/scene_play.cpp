@@ -45,8 +45,6 @@ void NameBackgroundPictures() {
 
 bool Replaying() { return SceneManager.m_nPlayMode == kPlayReplay; }
 
-void RestoreCheckpoint(bool full) { SaveData.RestoreCheckpoint(full, SceneManager.m_nPlayMode, bTestPlay != 0); }
-
 }  // namespace
 
 cScenePlay::cScenePlay() : m_RankPos(kRankKinds), m_RankValue(kRankKinds) {
@@ -121,6 +119,10 @@ void cScenePlay::ResetPlayState() {
                 SaveData.VarPresetValue);
 }
 
+void cScenePlay::RestorePlayCheckpoint(bool full) {
+  SaveData.RestoreCheckpoint(full, SceneManager.m_nPlayMode, bTestPlay != 0);
+}
+
 int32_t cScenePlay::UseLife(cSaveData& saveData) {
   if (bTestPlay != 0 || saveData.nLives == kUnlimitedLives) return 1;
   if (saveData.nLives < 1) return 0;
@@ -161,7 +163,7 @@ void cScenePlay::AfterHeroDeath(int32_t bPaused) {
   }
   if (hero.DrawDying(&BackBuffer, bPaused) == 0) return;
   if (Replaying()) {
-    RestoreCheckpoint(true);
+    RestorePlayCheckpoint(true);
     SetStage(1, 1);
     m_nState = kPlayStartBanner;
     return;
@@ -171,7 +173,7 @@ void cScenePlay::AfterHeroDeath(int32_t bPaused) {
     return;
   }
   if (Stage.TakeOverHero != 0) SaveData.ForgetCarriedGroups();
-  RestoreCheckpoint(false);
+  RestorePlayCheckpoint(false);
   if (SceneManager.m_nPlayMode == kPlayStory && SystemData.bStoryRetryPrompt != 0) {
     m_nStep = 0;
     m_nState = kPlayRetryPrompt;

@@ -109,6 +109,9 @@ class cScenePlay : public cScene, public cPlayField {
   int32_t m_nFps = 0;  // frames of the last full second
 
  private:
+  // Goes back to the stage-start checkpoint: `full` (a retry) with the
+  // lives, otherwise by the play mode's retry rule.
+  static void RestorePlayCheckpoint(bool full);
   void BuildPauseMenu();
   void TakePauseChoice(uint32_t item);
   void LeaveResultScreen();

@@ -42,8 +42,6 @@ constexpr int32_t kWindowCentreX = 320;
 constexpr int32_t kWindowY = 272;
 constexpr int32_t kRowPitch = 16;
 
-constexpr int16_t kDecide = 1;
-constexpr int16_t kCancel = 2;
 constexpr int kVerticalMoves = 2;
 
 // Pause-menu items, in list order.
@@ -87,8 +85,6 @@ bool AnyRankPosition(const cCheckedVector<int32_t>& positions) {
 
 // The registration modes in which the player registers by hand (F3).
 bool RegistersByHand() { return UserOption.RankingEntryMode <= 1; }
-
-void RestoreCheckpoint(bool full) { SaveData.RestoreCheckpoint(full, SceneManager.m_nPlayMode, bTestPlay != 0); }
 
 }  // namespace
 
@@ -160,11 +156,11 @@ int32_t cScenePlay::PauseMenu() {
   const int32_t x = GetChoiceWindowX(kWindowCentreX, m_PauseMenu);
   MenuCursor.MoveGrid(input, x, kWindowY, 0, kRowPitch, 0, CountEnabledCmds(m_PauseMenu));
   DS_PlayOnMove(&input, kVerticalMoves, kSoundCursor);
-  if ((input.m_wButton & kDecide) != 0) {
+  if ((input.m_wButton & kButtonDecide) != 0) {
     TakePauseChoice(GetCmdNum(MenuCursor.Current().row, m_PauseMenu));
     return 0;
   }
-  if ((input.m_wButton & kCancel) != 0) {
+  if ((input.m_wButton & kButtonCancel) != 0) {
     PlaySystemSound(kSoundCancel);
     m_bButtonLatch = 1;
     m_nState = m_nSavedState;
@@ -197,14 +193,14 @@ void cScenePlay::TakePauseChoice(uint32_t item) {
       return;
     case kPauseRetry:
       m_bButtonLatch = 1;
-      RestoreCheckpoint(true);
+      RestorePlayCheckpoint(true);
       SetStage(1, 0);
       m_nState = kPlayStartBanner;
       m_nStep = 0;
       return;
     case kPauseToMap:
       m_bButtonLatch = 1;
-      RestoreCheckpoint(false);
+      RestorePlayCheckpoint(false);
       SaveData.bGaveUp = 1;
       SceneManager.m_nNextKind = kSceneWorldMap;
       m_nStep = 0;
@@ -237,7 +233,7 @@ int32_t cScenePlay::ResultScreen() {
     LeaveResultScreen();
     return 0;
   }
-  if (showsResult && (input.m_wButton & kDecide) != 0 && m_nBannerFrames >= kResultShown) {
+  if (showsResult && (input.m_wButton & kButtonDecide) != 0 && m_nBannerFrames >= kResultShown) {
     if (m_bNewRecord != 0 && !RegistersByHand())
       RegisterRanking();
     else
@@ -291,7 +287,7 @@ int32_t cScenePlay::RetryPrompt() {
   const int32_t x = GetTextWindowX(kWindowCentreX, kTextRetryPromptRetry, kRetryPromptRows, 1);
   MenuCursor.MoveGrid(input, x, kWindowY, 0, kRowPitch, 0, kRetryPromptRows);
   DS_PlayOnMove(&input, kVerticalMoves, kSoundCursor);
-  if ((input.m_wButton & kDecide) != 0) {
+  if ((input.m_wButton & kButtonDecide) != 0) {
     PlaySystemSound(kSoundDecide);
     if (MenuCursor.Current().row == 0) {
       SetStage(1, 0);
@@ -317,7 +313,7 @@ int32_t cScenePlay::GameOver() {
     return 0;
   }
   if (ReplaySaveKeys() != 0) return 0;
-  if ((PadInput[0].m_wButton & kDecide) != 0) {
+  if ((PadInput[0].m_wButton & kButtonDecide) != 0) {
     PlaySystemSound(kSoundDecide);
     m_nState = kPlayFadeOut;
     SceneManager.m_nNextKind = kSceneTitle;

@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr int16_t kLeft = 1;
-constexpr int16_t kRight = 2;
-constexpr int16_t kUp = 4;
-constexpr int16_t kDown = 8;
-
 struct GridMove {
   int16_t dir;
   int32_t startRow;
@@ -42,17 +37,17 @@ TEST_P(MenuCursorGridTest, MovesWrapWithinTheGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, MenuCursorGridTest,
-                         ::testing::Values(GridMove{kUp, 0, 0, 3, 1, 2, 0}, GridMove{kDown, 2, 0, 3, 1, 0, 0},
-                                           GridMove{kDown, 0, 0, 3, 1, 1, 0}, GridMove{kLeft, 1, 0, 3, 1, 1, 0},
-                                           GridMove{kRight, 1, 0, 3, 1, 1, 0},
-                                           GridMove{kRight | kDown, 0, 1, 2, 2, 1, 0},
-                                           GridMove{kUp | kDown, 1, 0, 3, 1, 0, 0}));
+                         ::testing::Values(GridMove{kDirUp, 0, 0, 3, 1, 2, 0}, GridMove{kDirDown, 2, 0, 3, 1, 0, 0},
+                                           GridMove{kDirDown, 0, 0, 3, 1, 1, 0}, GridMove{kDirLeft, 1, 0, 3, 1, 1, 0},
+                                           GridMove{kDirRight, 1, 0, 3, 1, 1, 0},
+                                           GridMove{kDirRight | kDirDown, 0, 1, 2, 2, 1, 0},
+                                           GridMove{kDirUp | kDirDown, 1, 0, 3, 1, 0, 0}));
 
 TEST(MenuCursorTest, ANegativeCountChangesNothing) {
   cMenuCursor cursor;
   cursor.Current() = {1, 1, 7, 9};
   cInputState input;
-  input.m_wDir = kDown;
+  input.m_wDir = kDirDown;
   cursor.MoveGrid(input, 100, 200, 20, 16, 3, -1);
   EXPECT_EQ(cursor.Current().row, 1);
   EXPECT_EQ(cursor.Current().x, 7);

@@ -21,11 +21,6 @@ namespace {
 
 using testutil::RequestedSounds;
 
-constexpr int16_t kUp = 4;
-constexpr int16_t kDown = 8;
-constexpr int16_t kDecide = 1;
-constexpr int16_t kCancel = 2;
-
 class PlaySceneTest : public testutil::SceneTest {
  protected:
   PlaySceneTest() {
@@ -71,11 +66,11 @@ class PlaySceneTest : public testutil::SceneTest {
   static void ChoosePauseRow(cScenePlay& scene, int moves) {
     scene.m_nStep = 0;
     for (int i = 0; i < (moves < 0 ? -moves : moves); ++i) {
-      RunWith(scene, moves < 0 ? kUp : kDown, 0);
+      RunWith(scene, moves < 0 ? kDirUp : kDirDown, 0);
       RunWith(scene, 0, 0);
     }
     if (moves == 0) RunWith(scene, 0, 0);
-    RunWith(scene, 0, kDecide);
+    RunWith(scene, 0, kButtonDecide);
   }
 
  private:
@@ -194,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PlaySceneTest, ResumeAndCancelGoBackToTheSavedStateAndLatchTheButtons) {
-  for (int16_t button : {kDecide, kCancel}) {
+  for (int16_t button : {kButtonDecide, kButtonCancel}) {
     RequestedSounds().clear();
     cScenePlay& scene = StartPlayScene(kPlayPauseMenu);
     scene.m_nStep = 0;
@@ -205,7 +200,7 @@ TEST_F(PlaySceneTest, ResumeAndCancelGoBackToTheSavedStateAndLatchTheButtons) {
     EXPECT_EQ(scene.m_nState, kPlayResult);
     EXPECT_EQ(scene.m_nStep, 1);
     EXPECT_EQ(scene.m_bButtonLatch, 1);
-    EXPECT_EQ(RequestedSounds(), (std::vector<WPARAM>{button == kDecide ? 1u : 2u}));
+    EXPECT_EQ(RequestedSounds(), (std::vector<WPARAM>{button == kButtonDecide ? 1u : 2u}));
     RunWith(scene, 0, 0);  // the buttons are let go before the next try
   }
 }
@@ -370,12 +365,12 @@ TEST_F(PlaySceneTest, TheDecideKeyLeavesTheResultOnlyOnceTheBannerIsUp) {
   scene.OnStageEnd();
   scene.m_nState = kPlayResult;
   for (int frame = 1; frame < 50; ++frame) RunWith(scene, 0, 0);
-  RunWith(scene, 0, kDecide);  // frame 50: the counter was 196
+  RunWith(scene, 0, kButtonDecide);  // frame 50: the counter was 196
   EXPECT_EQ(scene.m_nState, kPlayResult);
-  RunWith(scene, 0, kDecide);  // still held: not a new press
+  RunWith(scene, 0, kButtonDecide);  // still held: not a new press
   EXPECT_EQ(scene.m_nState, kPlayResult);
   RunWith(scene, 0, 0);
-  RunWith(scene, 0, kDecide);
+  RunWith(scene, 0, kButtonDecide);
   EXPECT_EQ(scene.m_nState, kPlayFadeOut);
   EXPECT_EQ(RequestedSounds(), (std::vector<WPARAM>{1}));
 }
@@ -384,15 +379,15 @@ TEST_F(PlaySceneTest, TheDecideKeyLeavesTheResultOnlyOnceTheBannerIsUp) {
 
 TEST_F(PlaySceneTest, TheRetryPromptRetriesOrGoesBackToTheMap) {
   cScenePlay& scene = StartPlayScene(kPlayRetryPrompt);
-  RunWith(scene, 0, kDecide);
+  RunWith(scene, 0, kButtonDecide);
   EXPECT_EQ(scene.m_nState, kPlayStartBanner);
   EXPECT_EQ(SaveData.bGaveUp, 0);
 
   scene.m_nState = kPlayRetryPrompt;
   scene.m_nStep = 0;
-  RunWith(scene, kDown, 0);
+  RunWith(scene, kDirDown, 0);
   EXPECT_EQ(MenuCursor.Current().row, 1);
-  RunWith(scene, 0, kDecide);
+  RunWith(scene, 0, kButtonDecide);
   EXPECT_EQ(scene.m_nState, kPlayFadeOut);
   EXPECT_EQ(SceneManager.m_nNextKind, kSceneWorldMap);
   EXPECT_EQ(SaveData.bGaveUp, 1);
@@ -403,7 +398,7 @@ TEST_F(PlaySceneTest, GameOverWaitsForTheDecideButtonAndGoesToTheTitle) {
   Stage.ShowGameOverBanner = 1;
   cScenePlay& scene = StartPlayScene(kPlayGameOver);
   EXPECT_EQ(FramesInState(scene, kPlayGameOver, 100), 101);
-  RunWith(scene, 0, kDecide);
+  RunWith(scene, 0, kButtonDecide);
   EXPECT_EQ(scene.m_nState, kPlayFadeOut);
   EXPECT_EQ(SceneManager.m_nNextKind, kSceneTitle);
   EXPECT_EQ(RequestedSounds(), (std::vector<WPARAM>{1}));
