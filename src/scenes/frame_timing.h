@@ -8,9 +8,11 @@
 // one thread at a time (the game thread, or a pause or ranking loop while
 // the game thread waits for it).
 //
-// What the frame step needs of the platform sits behind FrameHost, so that
-// a test runs the real step on a clock of its own that its Sleep advances
-// and sees each finished frame.
+// The clock, Sleep and the present sit behind FrameHost, so that a test
+// runs the real step on a clock of its own that its Sleep advances and sees
+// each finished frame. (Lost surfaces come from the DirectDraw stand-in,
+// keys from the input source and the window thread's requests from the
+// message queues, each of which a test can drive already.)
 
 #include <cstdint>
 #include <functional>
@@ -26,9 +28,6 @@ struct FrameHostServices {
   // Shows the finished frame in place of the drawing library's present.
   // Unset: the present of the back end in use.
   std::function<void()> present;
-  // True when DirectDraw's primary surface has been lost. Unset: the
-  // primary surface is asked.
-  std::function<bool()> surfacesLost;
 };
 extern FrameHostServices FrameHost;
 
