@@ -22,6 +22,7 @@
 #include "scenes/frame_timing.h"
 #include "scenes/menu.h"
 #include "scenes/scene_manager.h"
+#include "scenes/scene_manager_state.h"
 #include "scenes/scene_play.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
@@ -108,10 +109,7 @@ class SceneTest : public DrawTest {
     PadInput[0].SetRepeat(20, 4);
   }
   ~SceneTest() override {
-    SceneManager.Clear();
-    SceneManager.m_nCurrentKind = SceneManager.m_nNextKind = SceneManager.m_nPreviousKind = 0;
-    SceneManager.m_nTitleEntry = SceneManager.m_nPlayMode = SceneManager.m_bRanking = 0;
-    SceneManager.m_nFps = SceneManager.m_nFadeStep = 0;
+    ResetSceneManager();
     Player.clear();
     saved_.Restore();
     MenuCursor.Reset();
