@@ -109,8 +109,7 @@ int32_t cScenePlay::StartBanner() {
       }
     }
   }
-  cHero& hero = Player[0];
-  hero.m_Anime.Start(hero.m_bFlying != 0 ? kAnimeFly : kAnimeStand, 1);
+  for (cHero& hero : Player) hero.m_Anime.Start(hero.m_bFlying != 0 ? kAnimeFly : kAnimeStand, 1);
   m_nBannerFrames = 0;
   m_nState = kPlayFrame;
   return 0;
