@@ -45,8 +45,8 @@ TEST_F(SceneManagerTest, AKindOutsideTheScenesCreatesNothingAndNoPlayFieldIsLeft
 TEST_F(SceneManagerTest, AKindNotBuiltYetIsReportedAndTheSceneLeftGoesOn) {
   cScenePlay& play = StartPlayScene(kPlayFadeOut);
   SceneManager.m_nNextKind = kSceneWorldMap;
-  play.Run();  // the fade-out ends at once and makes the world map current
-  ASSERT_EQ(SceneManager.m_nCurrentKind, kSceneWorldMap);
+  for (int frame = 0; frame < 20 && play.m_nState == kPlayFadeOut; ++frame) play.Run();
+  ASSERT_EQ(SceneManager.m_nCurrentKind, kSceneWorldMap) << "the fade-out made the world map current";
   SceneManager.Switch(SceneManager.m_nCurrentKind);
   EXPECT_EQ(SceneManager.m_nCurrentKind, kScenePlay);
   EXPECT_EQ(SceneManager.m_pScenePlay.get(), &play);

@@ -14,6 +14,7 @@
 #include "data/save_data.h"
 #include "data/stage.h"
 #include "data/system_data.h"
+#include "data/system_texts.h"
 #include "data/system_ini.h"
 #include "data/user_option.h"
 #include "input/input_state.h"
@@ -24,8 +25,10 @@
 #include "scenes/scene_manager.h"
 #include "scenes/scene_manager_state.h"
 #include "scenes/scene_play.h"
+#include "sound/sound_effects.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
+#include "draw/dd_fade.h"
 #include "draw/draw_test_util.h"
 #include "world/hero.h"
 
@@ -107,9 +110,16 @@ class SceneTest : public DrawTest {
     SceneManager.m_nFps = 60;
     SceneManager.m_nFadeStep = 10;
     PadInput[0].SetRepeat(20, 4);
+    SoundTable.resize(kSystemSoundCount);  // entries made by no sound device: silent
   }
   ~SceneTest() override {
+    // A fade left half way would go on in the next test that fades.
+    if (lpDTCon != nullptr || lpDDCon != nullptr) {
+      DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, 10, DDPalette, 1);
+      DDFadeIn(DDFadePalette, 0, 255, 0, 0, 0, 10, DDPalette, 1);
+    }
     ResetSceneManager();
+    SoundTable.clear();
     Player.clear();
     saved_.Restore();
     MenuCursor.Reset();
