@@ -27,7 +27,6 @@ constexpr int32_t kScreenW = 640;
 constexpr int32_t kScreenH = 480;
 // A stage faster than this is presented without waiting for the display.
 constexpr int32_t kDisplayRate = 60;
-constexpr UINT kRestoreDeviceRequest = WM_USER + 100;
 
 // The order in which a switch deletes the scenes it does not keep, and the
 // order in which Clear deletes them all.
@@ -190,7 +189,7 @@ void cSceneManager::Present() {
   if (lpDTCon != nullptr) {
     // A lost device is restored by the window thread; in full screen its
     // activation does it.
-    if (DDPresent(m_nFps, 0, 0) == 0 && DDWindowMode != 0) SendMessage(hWndMain, kRestoreDeviceRequest, 0, 0);
+    if (DDPresent(m_nFps, 0, 0) == 0 && DDWindowMode != 0) SendMessage(hWndMain, kReqRestoreDevice, 0, 0);
     return;
   }
   IDirectDrawSurface7* primary = DirectDrawSurface(PrimarySD);

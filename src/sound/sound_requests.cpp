@@ -5,15 +5,14 @@
 
 namespace {
 
-constexpr UINT kPlaySoundRequest = WM_USER + 5;
 constexpr int32_t kDatabaseSounds = 16;
 
 }  // namespace
 
-void PlaySystemSound(int32_t n) { SendMessage(hWndMain, kPlaySoundRequest, static_cast<WPARAM>(n), 0); }
+void PlaySystemSound(int32_t n) { SendMessage(hWndMain, kReqPlaySound, static_cast<WPARAM>(n), 0); }
 
 void PlaySoundEffect(int32_t n) {
   const auto sound = static_cast<int16_t>(n);
   if (sound == 0) return;
-  SendMessage(hWndMain, kPlaySoundRequest, static_cast<WPARAM>(sound + kDatabaseSounds), 0);
+  SendMessage(hWndMain, kReqPlaySound, static_cast<WPARAM>(sound + kDatabaseSounds), 0);
 }

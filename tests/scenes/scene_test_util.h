@@ -34,8 +34,6 @@
 
 namespace testutil {
 
-constexpr UINT kSoundRequest = WM_USER + 5;
-
 // The sound-table entries requested of the recording main window.
 inline std::vector<WPARAM>& RequestedSounds() {
   static std::vector<WPARAM> sounds;
@@ -43,7 +41,7 @@ inline std::vector<WPARAM>& RequestedSounds() {
 }
 
 inline LRESULT SoundRecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kSoundRequest) {
+  if (message == kReqPlaySound) {
     RequestedSounds().push_back(wParam);
     return 0;
   }
