@@ -68,7 +68,7 @@ inline constexpr std::string_view kTitleMid = "bgm\\title.mid";
 inline constexpr std::string_view kStageOgg = "bgm\\stage.ogg";
 
 // The folders the files above go into, each after the folder it lies in.
-inline constexpr std::string_view kFolders[] = {"bmp",       "bmp\\plt", "bmp\\effect", "bmp\\picture",
+inline constexpr std::string_view kFolders[] = {"bmp",       "bmp\\plt", "bmp\\hbt", "bmp\\effect", "bmp\\picture",
                                                 "bmp\\back", "se",       "bgm"};
 
 }  // namespace demo::media

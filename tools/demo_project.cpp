@@ -9,6 +9,7 @@
 #include "data/data_paths.h"
 #include "data/database_writer.h"
 #include "data/load_context.h"
+#include "demo_blend_tables.h"
 #include "demo_content.h"
 #include "demo_media.h"
 #include "platform/folders.h"
@@ -110,7 +111,8 @@ bool WriteDemoProject(const std::filesystem::path& folder) {
   const CurrentDirectory inFolder(folder, error);
   if (error) return false;
   const LoadContextKeeper keeper;
-  return CreateFolders() && WriteDataFiles() && WriteSystemIni() && WriteDemoPictures() && WriteDemoSounds();
+  return CreateFolders() && WriteDataFiles() && WriteSystemIni() && WriteDemoPictures() && WriteDemoBlendTables() &&
+         WriteDemoSounds();
 }
 
 }  // namespace demo

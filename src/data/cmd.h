@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/record.h"
+#include "support/checked_vector.h"
 
 class cCmd : public cRecord {
  public:
@@ -15,3 +16,9 @@ class cCmd : public cRecord {
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
 };
+
+// Enabled items of a menu.
+int32_t CountEnabledCmds(const cCheckedVector<cCmd>& list);
+// The list index of enabled item `n` (from 0): a menu row turned back into
+// its item. 0 after a silent report when there is no such item.
+uint32_t GetCmdNum(int32_t n, const cCheckedVector<cCmd>& list);

@@ -18,7 +18,9 @@ constexpr int32_t kPictureCount = 71;
 // Entries other parts of the program name.
 constexpr int32_t kPicturePalette = 0;
 constexpr int32_t kPictureWindow = 45;
+constexpr int32_t kPictureAccessory = 49;  // cursor icons and gauges
 constexpr int32_t kPictureSymbol = 50;
+constexpr int32_t kPictureWords = 51;  // the play screen's banners and digits
 constexpr int32_t kPictureWorldBack = 54;
 constexpr int32_t kPictureBackground = 55;  // the first of the eight background slots
 constexpr int32_t kBackgroundSlots = 8;

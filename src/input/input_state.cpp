@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr int16_t kLeft = 1, kRight = 2, kUp = 4, kDown = 8;
-constexpr int16_t kHorizontal = kLeft | kRight, kVertical = kUp | kDown;
+constexpr int16_t kHorizontal = kDirLeft | kDirRight, kVertical = kDirUp | kDirDown;
 constexpr int kButtons = 8;
 // The configured poll reads at most this many joysticks and entries,
 // whatever the file says.
@@ -60,14 +59,14 @@ void AddDirection(cInputState& input, int16_t bit, int numpadStep) {
 void TakeJoystickWords(cInputState& input, const JOYINFOEX& info) {
   input.ClearDir();
   if (cInputState::TestAxis(&info, kJoyAxisLeft)) {
-    AddDirection(input, kLeft, -1);
+    AddDirection(input, kDirLeft, -1);
   } else if (cInputState::TestAxis(&info, kJoyAxisRight)) {
-    AddDirection(input, kRight, +1);
+    AddDirection(input, kDirRight, +1);
   }
   if (cInputState::TestAxis(&info, kJoyAxisUp)) {
-    AddDirection(input, kUp, -3);
+    AddDirection(input, kDirUp, -3);
   } else if (cInputState::TestAxis(&info, kJoyAxisDown)) {
-    AddDirection(input, kDown, +3);
+    AddDirection(input, kDirDown, +3);
   }
   input.ClearButtons();
   for (int k = 0; k < kButtons; ++k)
@@ -78,10 +77,10 @@ void TakeJoystickWords(cInputState& input, const JOYINFOEX& info) {
 // The arrow keys; opposite keys may be down together.
 void TakeArrowKeys(cInputState& input) {
   input.ClearDir();
-  if (KeyDown(VK_LEFT)) AddDirection(input, kLeft, -1);
-  if (KeyDown(VK_RIGHT)) AddDirection(input, kRight, +1);
-  if (KeyDown(VK_UP)) AddDirection(input, kUp, -3);
-  if (KeyDown(VK_DOWN)) AddDirection(input, kDown, +3);
+  if (KeyDown(VK_LEFT)) AddDirection(input, kDirLeft, -1);
+  if (KeyDown(VK_RIGHT)) AddDirection(input, kDirRight, +1);
+  if (KeyDown(VK_UP)) AddDirection(input, kDirUp, -3);
+  if (KeyDown(VK_DOWN)) AddDirection(input, kDirDown, +3);
 }
 
 void TakeLetterKeys(cInputState& input) {
@@ -94,10 +93,10 @@ void TakeLetterKeys(cInputState& input) {
 
 int DirToNumpad(int16_t wDir) {
   int numpad = 5;
-  if (wDir & kLeft) numpad = 4;
-  else if (wDir & kRight) numpad = 6;
-  if (wDir & kUp) numpad -= 3;
-  else if (wDir & kDown) numpad += 3;
+  if (wDir & kDirLeft) numpad = 4;
+  else if (wDir & kDirRight) numpad = 6;
+  if (wDir & kDirUp) numpad -= 3;
+  else if (wDir & kDirDown) numpad += 3;
   return numpad;
 }
 
@@ -148,14 +147,14 @@ int cInputState::PollConfig(int /*nPlayers*/, int nFrames) {
   ClearDir();
   ClearButtons();
   if (on(0)) {
-    AddDirection(*this, kLeft, -1);
+    AddDirection(*this, kDirLeft, -1);
   } else if (on(1)) {
-    AddDirection(*this, kRight, +1);
+    AddDirection(*this, kDirRight, +1);
   }
   if (on(2)) {
-    AddDirection(*this, kUp, -3);
+    AddDirection(*this, kDirUp, -3);
   } else if (on(3)) {
-    AddDirection(*this, kDown, +3);
+    AddDirection(*this, kDirDown, +3);
   }
   for (int i = 0; kMinConfigEntries + i < entries; ++i)
     if (on(kMinConfigEntries + i)) m_wButton |= static_cast<int16_t>(1 << i);

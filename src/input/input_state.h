@@ -42,6 +42,14 @@ struct KeyStateRun {
 
 using KeyStateList = cCheckedVector<KeyStateRun>;
 
+// Bits of the direction word, and the buttons every menu reads.
+constexpr int16_t kDirLeft = 1;
+constexpr int16_t kDirRight = 2;
+constexpr int16_t kDirUp = 4;
+constexpr int16_t kDirDown = 8;
+constexpr int16_t kButtonDecide = 1;  // button 1
+constexpr int16_t kButtonCancel = 2;  // button 2
+
 constexpr int kInputRuns = 32;
 constexpr int kKeyStateRuns = 32;
 constexpr int kDirKeyLists = 10;

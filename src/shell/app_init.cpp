@@ -11,6 +11,7 @@
 #include "data/database.h"
 #include "data/load_context.h"
 #include "data/player_settings.h"
+#include "data/save_data.h"
 #include "data/stage.h"
 #include "data/stage_loader.h"
 #include "data/system_data.h"
@@ -30,6 +31,9 @@
 #include "platform/game_window.h"
 #include "platform/host_path.h"
 #include "platform/video/video_output.h"
+#include "scenes/color_scheme.h"
+#include "scenes/frame_timing.h"
+#include "scenes/scene_manager.h"
 #include "shell/main_window.h"
 #include "shell/screen_mode.h"
 #include "shell/system_report.h"
@@ -60,11 +64,17 @@ const char* PathOf(int entry) { return DataPathTable[entry].c_str(); }
 
 // The command-parameter table of the flows.
 void BuildCommandTables() {}
-// The scene manager's timing: 60 frames a second, fade step 10.
-void SetSceneTiming() {}
+// The scene manager's timing: 60 frames a second, fade step 10; the
+// Direct3D present paces by the frame step.
+void SetSceneTiming() {
+  SceneManager.m_nFps = 60;
+  SceneManager.m_nFadeStep = 10;
+  SceneManager.m_dScale1 = SceneManager.m_dScale2 = 1.0;
+  InstallFramePacing();
+}
 // The player's colour scheme at 8 bits per pixel; false when its palette
 // cannot be loaded.
-bool LoadColourScheme() { return true; }
+bool LoadColourScheme() { return LoadColorSchemePalette(UserOption.ColorScheme) != 0; }
 // The music manager, when the player's music option is on.
 void StartMusic() {}
 // The sound list, DirectSound and the sound effects; false when
@@ -74,10 +84,17 @@ bool StartSoundEffects() { return true; }
 // loads the stage for play; false when it cannot be played.
 bool StartTestPlay(const std::string& stage) { return LoadStageForPlay(stage.c_str(), false, &PlayStage); }
 // The scene manager starts in stage play for test play.
-void SetScenesForTestPlay() {}
+void SetScenesForTestPlay() {
+  SaveData.bMultiPart = 0;
+  SceneManager.m_nPlayMode = kPlayFree;
+  SceneManager.m_bRanking = 1;
+  SceneManager.m_nTitleEntry = kTitleStageFile;
+  SceneManager.m_nCurrentKind = kScenePlay;
+  SceneManager.m_nPreviousKind = kSceneTitle;
+}
 // Releases in AppExit.
 void ReleaseSound() {}
-void ReleaseScenes() {}
+void ReleaseScenes() { SceneManager.Clear(); }
 
 // ---- The steps ------------------------------------------------------------
 

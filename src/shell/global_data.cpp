@@ -10,24 +10,24 @@
 // active and mode flags, the main window's request flags), the window list
 // and the main window; the threads; the menu cursor and the players' input
 // states; the surfaces and picture descriptors of the drawing code, the
-// fonts and the picture tables; the sound table, the sound records and the
-// music manager (with the sound calls of the main window's requests); the
-// project data (common palette, System.dat, System.ini's settings,
-// databases and the tables built from them); the command executors by
-// kind; the replay recorders; the game objects in play (heroes, block map,
-// characters, items); the stage and its play copy; the world map; the
-// player's progress and its snapshots, the options, the window place and
-// the start-up choice, the save-slot list and the rankings. The key
-// configuration, a plain record that stays all zero until start-up loads
-// it, stands beside the input states.
+// fonts, the picture tables and the flash colours; the sound table, the
+// sound records and the music manager (with the sound calls of the main
+// window's requests); the project data (common palette, System.dat,
+// System.ini's settings, databases and the tables built from them); the
+// command executors by kind; the replay recorders; the game objects in play
+// (heroes, block map, characters, items); the stage and its play copy; the
+// world map; the player's progress and its snapshots, the options, the
+// window place and the start-up choice, the save-slot list and the
+// rankings; and last the scene manager with its scenes, which use every
+// object above. The key configuration, a plain record that stays all zero
+// until start-up loads it, stands beside the input states.
 //
 // The music manager's two tables of slot names stand with the sound records.
 //
 // Still to come, each at its place in that order as its part of the program
-// arrives: the window list; the menu cursor; the surface sets of the menus,
-// shown pictures and messages; the rankings. (The drawing library's own
-// state, plain values and its global surface records, lives in
-// draw/dd_state.cpp.)
+// arrives: the window list; the surface sets of the menus, shown pictures
+// and messages; the rankings. (The drawing library's own state, plain
+// values and its global surface records, lives in draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
 #include "data/database.h"
@@ -46,6 +46,8 @@
 #include "flow/command_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
+#include "scenes/menu.h"
+#include "scenes/scene_manager.h"
 #include "shell/main_window.h"
 #include "shell/sound_slots.h"
 #include "sound/bgm.h"
@@ -55,6 +57,7 @@
 #include "support/thread.h"
 #include "world/block_map.h"
 #include "world/chara.h"
+#include "world/flash_color_table.h"
 #include "world/effect.h"
 #include "world/hero.h"
 #include "world/item.h"
@@ -78,6 +81,7 @@ cThread thPause;
 cThread thRanking;
 cThread thLoad;
 
+cMenuCursor MenuCursor;
 cCheckedVector<cInputState> PadInput(1);
 KEYCONFIGDATA KeyConfig;
 
@@ -92,6 +96,7 @@ PICTUREDATA NumberPictureTable[kNumberPictureCount];
 FONTDATA FontTable[kFontCount];
 // The tables are static data, filled before the program starts.
 [[maybe_unused]] const bool kTablesFilled = (InitPictureTable(), InitNumberPictures(), InitFontTable(), true);
+cFlashColor FlashColorTable[kFlashColors];
 
 cCheckedVector<SOUNDDATA> SoundTable;
 cCheckedVector<SOUNDINFO> SoundList;
@@ -133,3 +138,5 @@ cUserOption UserOption;
 cWindowSetting WindowSetting;
 cBootSetting BootSetting;
 cCheckedVector<cSaveSlot> SaveSlotList(kSaveSlotCount);
+
+cSceneManager SceneManager;

@@ -16,6 +16,8 @@
 #include "platform/input/keyboard.h"
 #include "platform/messages.h"
 #include "platform/video/video_output.h"
+#include "scenes/scene_manager.h"
+#include "scenes/scene_play.h"
 #include "shell/sound_slots.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
@@ -205,8 +207,9 @@ LRESULT MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return MainWindow.WndProc(hwnd, msg, wParam, lParam);
 }
 
-// Stand-in until the stage-play scene exists: there is no play to abort.
-void AbortPlayScene() {}
+void AbortPlayScene() {
+  if (SceneManager.m_pScenePlay != nullptr) SceneManager.m_pScenePlay->m_bAbort = 1;
+}
 
 void NotifyEditorOpen() { SendEditorNotice(1, 1, WindowId(MainWindow.m_hWnd)); }
 

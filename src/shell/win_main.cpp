@@ -12,6 +12,7 @@
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "scenes/scene_manager.h"
 #include "shell/app_init.h"
 #include "shell/main_window.h"
 #include "shell/system_report.h"
@@ -28,10 +29,11 @@ constexpr const char* kInstanceName = "ゲーム";
 constexpr const char* kInstanceCaption = "二重起動";
 constexpr DWORD kEndGraceMs = 2000;
 
-// Stand-in for the scene manager's step until the scenes exist: says which
-// screen the game would show and ends it.
-int ReportMissingScene() {
-  const char* text = bTestPlay ? "The stage-play screen is not built yet." : "The title screen is not built yet.";
+// One frame of the scene manager. Until the title screen exists, a start
+// without a stage to test-play says so and ends.
+int StepScenes() {
+  if (bTestPlay != 0) return SceneManager.Step();
+  const char* text = "The title screen is not built yet.";
   ReportPrintf("%s", text);
   MesBox(text, SystemData.GameTitle.c_str(), MB_OK);
   return 0;
@@ -82,7 +84,7 @@ void StopDisplay() {
 
 }  // namespace
 
-int (*FrameStep)() = ReportMissingScene;
+int (*FrameStep)() = StepScenes;
 
 unsigned GameLoop(void* /*param*/) {
   MSG msg;

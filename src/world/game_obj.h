@@ -22,6 +22,7 @@
 class cGameObj;
 class cItem;
 class cShot;
+struct DDSURFACEDATA;
 
 // Target slots of a character, and its character variables (v1..v8 of the
 // flows are the first eight).
@@ -330,6 +331,12 @@ class cGameObj : public cGameObjMembers {
   // The view point a move command aims at on this object: the centre of
   // its picture plus the command's offset, on the axes its locks leave.
   void GetMoveTargetPoint(double& x, double& y, const cFlowCmdRun& entry) const;
+
+  // The defeated object's dying display on `target`; 1 once it is over.
+  int32_t DrawDying(DDSURFACEDATA* target, int32_t paused);
+  // The HP and SP gauges over the object while a change shows.
+  void DrawHPGauge(DDSURFACEDATA* target);
+  void DrawSPGauge(DDSURFACEDATA* target);
 };
 
 // Watches every trigger raised through cGameObj::Trigger before the

@@ -47,6 +47,9 @@ class cHero : public cGameObj {
   cCheckedVector<cHeroArea> m_Areas;
   cCheckedVector<cFlowCmd> m_QueuedFlowChanges;         // "フローの変更" waiting to apply
   cCheckedList<cCheckedVector<int32_t>> m_ArrangeList;  // for the next item command
+
+  // Draws the living hero with its overlays on `target`.
+  void Draw(DDSURFACEDATA* target, int32_t paused);
 };
 
 // The heroes in play; element 0 is player 1's.

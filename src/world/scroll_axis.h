@@ -25,6 +25,16 @@ struct cScrollAxis {
 
   // The screen scrolls by itself along this axis right now.
   bool AutoScrolls() const { return m_dAutoSpeed != 0 && m_bAtLimit == 0; }
+  // Keeps the view inside its window [m_nMin, m_nMax): at a limit the view
+  // stands on it and m_bAtLimit is 1; a window narrower than the view
+  // shows its start.
+  void Clamp();
+  // Moves the view by the screen's own scrolling, then Clamp.
+  void Step();
+  // The scroll window from the stage's limits: with its switch, the low
+  // limit is block a's first pixel and the high one block b's last (never
+  // below the low one); without, the stage's start and end.
+  void SetLimits(int32_t a, int32_t b, int32_t flagMin, int32_t flagMax);
   // Turns the screen's own scrolling on (at `value` tenths of a pixel per
   // frame, spread over the stage's sub-steps) or off. Returns 0.
   int32_t SetAutoScroll(int32_t on, int32_t value);

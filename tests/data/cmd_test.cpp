@@ -1,5 +1,7 @@
 #include "data/cmd.h"
 
+#include <initializer_list>
+
 #include "data/byte_builder.h"
 #include "test_util.h"
 
@@ -33,6 +35,26 @@ TEST(CmdTest, RoundTripsWithTheSameLayoutInEveryVersion) {
     EXPECT_EQ(loaded.enabled, 0);
     EXPECT_EQ(loaded.label, "ab");
   }
+}
+
+cCheckedVector<cCmd> Menu(std::initializer_list<int32_t> enabled) {
+  cCheckedVector<cCmd> list;
+  for (int32_t on : enabled) {
+    list.emplace_back();
+    list.back().enabled = on;
+  }
+  return list;
+}
+
+TEST(CmdTest, MenuRowsAreTheEnabledItems) {
+  const cCheckedVector<cCmd> list = Menu({1, 0, 1, 1});
+  EXPECT_EQ(CountEnabledCmds(list), 3);
+  EXPECT_EQ(GetCmdNum(0, list), 0u);
+  EXPECT_EQ(GetCmdNum(1, list), 2u);
+  EXPECT_EQ(GetCmdNum(2, list), 3u);
+  EXPECT_EQ(GetCmdNum(3, list), 0u) << "a row past the enabled items falls back to the first item";
+  EXPECT_EQ(GetCmdNum(-1, list), 0u);
+  EXPECT_EQ(GetCmdNum(0, Menu({0, 0})), 0u);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/messages.h"
 #include "platform/video/video_settings.h"
 #include "project_dir.h"
+#include "scenes/scene_manager.h"
 #include "shell/main_window.h"
 #include "shell/start_state_keeper.h"
 #include "support/main_window_handle.h"
@@ -131,6 +132,14 @@ TEST_F(AppInitTest, ANamedStageIsTestPlayedInItsNewestVersion) {
   EXPECT_EQ(bTestPlay, 1);
   EXPECT_EQ(SystemIni.FreeStage, "data\\stg4\\stage1.stg4_002");
   EXPECT_EQ(Stage.FilePath, "data\\stg4\\stage1.stg4_002");
+  // The first frame starts stage play as a stage-file game.
+  EXPECT_EQ(SceneManager.m_nCurrentKind, kScenePlay);
+  EXPECT_EQ(SceneManager.m_nPreviousKind, kSceneTitle);
+  EXPECT_EQ(SceneManager.m_nPlayMode, kPlayFree);
+  EXPECT_EQ(SceneManager.m_nTitleEntry, kTitleStageFile);
+  EXPECT_EQ(SceneManager.m_bRanking, 1);
+  EXPECT_EQ(SceneManager.m_nFps, 60);
+  EXPECT_EQ(SceneManager.m_nFadeStep, 10);
 }
 
 TEST_F(AppInitTest, AStageFileWithoutNumberedVersionsIsPlayedUnderItsOwnName) {

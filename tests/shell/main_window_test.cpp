@@ -23,6 +23,8 @@
 #include "platform/input/keyboard.h"
 #include "platform/messages.h"
 #include "project_dir.h"
+#include "scenes/scene_manager_state.h"
+#include "scenes/scene_play.h"
 #include "shell/sound_slots.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
@@ -195,9 +197,12 @@ struct Worker {
 
 TEST_F(MainWindowTest, TheFirstCloseWhilePausedOnlyStopsThePauseLoop) {
   Worker::Ended().clear();
+  SceneManager.Switch(kScenePlay);
   ASSERT_TRUE(thPause.Start(Worker::Run, const_cast<char*>("pause")));
   Send(WM_CLOSE);
   EXPECT_TRUE(IsWindow(MainWindow.m_hWnd));
+  EXPECT_EQ(SceneManager.m_pScenePlay->m_bAbort, 1) << "the play the pause loop returns to closes";
+  testutil::ResetSceneManager();
   thPause.Wait();  // as the game thread does; the pause loop has its WM_QUIT
   EXPECT_EQ(Worker::Ended(), std::vector<std::string>{"pause"});
 

@@ -18,6 +18,7 @@
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "platform/video/video_settings.h"
+#include "scenes/scene_manager_state.h"
 #include "support/process_state.h"
 
 namespace testutil {
@@ -33,7 +34,9 @@ class StartStateKeeper {
         option_(UserOption),
         input_(PadInput) {}
   ~StartStateKeeper() {
+    ResetSceneManager();
     DDRelease();
+    DDHost = DDHostServices{};
     InitFontTable();
     ResetVideoSettings();
     LoadContext = context_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "data/stage_loader.h"
 #include "data/system_data.h"
 #include "data/world_map.h"
+#include "demo_blend_tables.h"
 #include "demo_content.h"
 #include "demo_media.h"
 #include "demo_palette.h"
@@ -531,6 +533,46 @@ TEST(DemoProjectWriteTest, FolderThatCannotBeMadeFailsAndLeavesTheCurrentDirecto
   EXPECT_FALSE(demo::WriteDemoProject(scratch / "taken"));
   EXPECT_FALSE(demo::WriteDemoProject(scratch / "taken" / "below"));
   EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+// ---- Blend tables ------------------------------------------------------------------
+
+TEST_F(DemoProjectTest, EveryColourSchemeHasTheBlendTableOfItsPalette) {
+  for (int scheme = 0; scheme < demo::kColourSchemes; ++scheme) {
+    char path[32];
+    std::snprintf(path, sizeof path, "bmp\\hbt\\hbt%02d.dat", scheme);
+    const std::string bytes = ReadStored(path);
+    ASSERT_EQ(bytes.size(), 65536u) << path;
+    const demo::Palette palette = demo::SchemePalette(scheme);
+    // A colour mixed with itself is itself; a mix is the same either way round.
+    for (int a : {0, 1, 16, 100, 207, 208, 255}) {
+      EXPECT_EQ(palette[static_cast<uint8_t>(bytes[static_cast<size_t>(a * 257)])], palette[static_cast<size_t>(a)])
+          << path << " entry " << a;
+      for (int b : {2, 17, 150, 240})
+        EXPECT_EQ(bytes[static_cast<size_t>(a * 256 + b)], bytes[static_cast<size_t>(b * 256 + a)]) << path;
+    }
+  }
+  // The turned schemes' tables are made from the first one; each entry is
+  // as near to its mix as a search in their own palettes finds (equally
+  // near colours may differ).
+  const demo::Palette palette = demo::SchemePalette(5);
+  const std::string turned = ReadStored("bmp\\hbt\\hbt05.dat");
+  const std::vector<uint8_t> searched = demo::BlendTableOf(palette);
+  int farther = 0;
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      const demo::Rgb& ca = palette[static_cast<size_t>(a)];
+      const demo::Rgb& cb = palette[static_cast<size_t>(b)];
+      const auto distance = [&](uint8_t entry) {
+        const demo::Rgb& c = palette[entry];
+        const int dr = (ca.r + cb.r) / 2 - c.r, dg = (ca.g + cb.g) / 2 - c.g, db = (ca.b + cb.b) / 2 - c.b;
+        return dr * dr + dg * dg + db * db;
+      };
+      const size_t i = static_cast<size_t>(a * 256 + b);
+      if (distance(static_cast<uint8_t>(turned[i])) != distance(searched[i])) ++farther;
+    }
+  }
+  EXPECT_EQ(farther, 0);
 }
 
 }  // namespace

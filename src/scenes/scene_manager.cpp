@@ -1,0 +1,225 @@
+#include "scenes/scene_manager.h"
+
+#include <new>
+
+#include "data/stage.h"
+#include "data/system_ini.h"
+#include "draw/dd_backend.h"
+#include "draw/dd_blit.h"
+#include "draw/dd_restore.h"
+#include "draw/dd_state.h"
+#include "draw/dd_surface.h"
+#include "draw/font.h"
+#include "input/key_config.h"
+#include "platform/messages.h"
+#include "scenes/frame_timing.h"
+#include "scenes/scene_play.h"
+#include "support/main_window_handle.h"
+#include "support/message_box.h"
+#include "support/process_state.h"
+#include "support/report_log.h"
+#include "world/picture_choice.h"
+#include "world/play_field.h"
+
+namespace {
+
+constexpr int32_t kScreenW = 640;
+constexpr int32_t kScreenH = 480;
+// A stage faster than this is presented without waiting for the display.
+constexpr int32_t kDisplayRate = 60;
+
+// The order in which a switch deletes the scenes it does not keep, and the
+// order in which Clear deletes them all.
+constexpr int32_t kSwitchDeleteOrder[] = {kSceneTitle,     kSceneSaveSlot, kSceneWorldMap,
+                                          kSceneChallenge, kScenePlay,     kSceneOption};
+constexpr int32_t kClearOrder[] = {kSceneTitle,     kSceneWorldMap, kSceneSaveSlot,
+                                   kSceneChallenge, kSceneOption,   kScenePlay};
+
+bool OnDirectDraw() { return lpDTCon == nullptr && lpDDCon != nullptr; }
+
+IDirectDrawSurface7* DirectDrawSurface(const DDSURFACEDATA& sd) {
+  return sd.lpDDS != nullptr ? sd.lpDDS->lpSurface : nullptr;
+}
+
+bool IsLost(const DDSURFACEDATA& sd) {
+  const IDirectDrawSurface7* surface = DirectDrawSurface(sd);
+  return surface != nullptr && surface->IsLost() == DDERR_SURFACELOST;
+}
+
+// Restores the lost surfaces of a set: a surface in video memory lost its
+// pixels and reloads its bitmap (one without a bitmap is flagged for its
+// owner to draw again). False when a reload fails.
+bool RestoreSurface(cSurfaceVector& surfaces) {
+  for (int i = 0; i < surfaces.size(); ++i) {
+    DDSURFACEDATA& sd = surfaces[i];
+    if (!IsLost(sd)) continue;
+    sd.lpDDS->lpSurface->Restore();
+    if (sd.nMemory != 0) continue;
+    sd.bLost = 1;
+    if (!DDReloadBitmap(&sd, DDColorBits)) return false;
+  }
+  return true;
+}
+
+// The digit strips of the fonts are drawn, not loaded.
+void RestoreDigitStrips() {
+  for (int32_t i = 0; i < kFontCount; ++i) {
+    DDSURFACEDATA& strip = FontSD[i];
+    if (!IsLost(strip)) continue;
+    strip.lpDDS->lpSurface->Restore();
+    if (strip.nMemory == 0) GameFont[i].DrawDigits(&strip);
+  }
+}
+
+bool StageRunsFast(const cSceneManager& manager) { return manager.m_pScenePlay != nullptr && Stage.Fps > kDisplayRate; }
+
+}  // namespace
+
+cSceneManager::cSceneManager() = default;
+
+// The scenes release their pictures; the program's exit sequence has
+// cleared them by now, while the drawing library was still up.
+cSceneManager::~cSceneManager() { Clear(); }
+
+int32_t cSceneManager::Step() {
+  WaitFrame();
+  ++FrameCounter();
+  StartTimeProbe();
+  if (OnDirectDraw() && CheckLostSurfaces() == 0) return 0;
+  PollInput(PadInput);
+  try {
+    Switch(m_nCurrentKind);
+  } catch (const char* text) {
+    ReportThrownText(text);
+  }
+  if (cScene* scene = SceneOf(m_nCurrentKind)) scene->Run();
+  const int32_t fps = CountFps(1);
+  const int32_t workTime = StopTimeProbe(1);
+  if (m_pScenePlay != nullptr) m_pScenePlay->m_nFps = fps;
+  if (SystemIni.ShowFps != 0) ShowFps(fps, workTime);
+  Present();
+  return 1;
+}
+
+void cSceneManager::ShowFps(int32_t fps, int32_t workTime) {
+  const int32_t average = AverageWorkTime(workTime);
+  if (SystemIni.ShowFps == 2)
+    GameFont[0].DrawF(&BackBuffer, 549, 469, "FPS%2d(%2d)", fps, average);
+  else
+    GameFont[1].DrawInBoxF(&BackBuffer, 495, 463, 0, 0, "FPS%2d(%2d)", fps, average);
+}
+
+void cSceneManager::Switch(int32_t kind) {
+  if (!KeepSceneLeft(kind)) return;
+  if (m_bKeepScenes == 0) DeleteOtherScenes(kind);
+  if (kind == kScenePlay) {
+    if (m_pScenePlay == nullptr) {
+      try {
+        m_pScenePlay = std::make_unique<cScenePlay>();
+      } catch (const std::bad_alloc&) {
+        OutOfMemoryClose();
+      }
+    }
+    PlayScene = m_pScenePlay.get();
+  }
+}
+
+// Only the stage-play scene can be made so far.
+bool cSceneManager::KeepSceneLeft(int32_t& kind) {
+  if (kind < 0 || kind >= kSceneKinds || kind == kScenePlay) return true;
+  if (kind != m_nPreviousKind)
+    ReportPrintf("Scene kind %d does not exist yet; scene kind %d goes on", kind, m_nPreviousKind);
+  m_nCurrentKind = m_nPreviousKind;
+  kind = m_nPreviousKind;
+  return kind == kScenePlay;
+}
+
+void cSceneManager::DeleteOtherScenes(int32_t kind) {
+  for (int32_t other : kSwitchDeleteOrder) {
+    if (other == kind) continue;
+    if (other != kScenePlay) {
+      SlotOf(other)->reset();
+      continue;
+    }
+    // Nothing may reach the play field once the play has been left.
+    if (PlayScene == m_pScenePlay.get()) PlayScene = nullptr;
+    m_pScenePlay.reset();
+  }
+}
+
+void cSceneManager::Clear() {
+  for (int32_t kind : kClearOrder) {
+    if (kind != kScenePlay) {
+      SlotOf(kind)->reset();
+      continue;
+    }
+    if (PlayScene == m_pScenePlay.get()) PlayScene = nullptr;
+    m_pScenePlay.reset();
+  }
+}
+
+std::unique_ptr<cScene>* cSceneManager::SlotOf(int32_t kind) {
+  switch (kind) {
+    case kSceneTitle: return &m_pSceneTitle;
+    case kSceneWorldMap: return &m_pSceneWorldMap;
+    case kSceneSaveSlot: return &m_pSceneSaveSlot;
+    case kSceneChallenge: return &m_pSceneChallenge;
+    case kSceneOption: return &m_pSceneOption;
+    default: return nullptr;
+  }
+}
+
+cScene* cSceneManager::SceneOf(int32_t kind) const {
+  switch (kind) {
+    case kSceneTitle: return m_pSceneTitle.get();
+    case kSceneWorldMap: return m_pSceneWorldMap.get();
+    case kSceneSaveSlot: return m_pSceneSaveSlot.get();
+    case kSceneChallenge: return m_pSceneChallenge.get();
+    case kScenePlay: return m_pScenePlay.get();
+    case kSceneOption: return m_pSceneOption.get();
+    default: return nullptr;
+  }
+}
+
+void cSceneManager::Present() {
+  if (FrameHost.present) {
+    FrameHost.present();
+    return;
+  }
+  if (lpDTCon != nullptr) {
+    // A lost device is restored by the window thread; in full screen its
+    // activation does it.
+    if (DDPresent(m_nFps, 0, 0) == 0 && DDWindowMode != 0) SendMessage(hWndMain, kReqRestoreDevice, 0, 0);
+    return;
+  }
+  IDirectDrawSurface7* primary = DirectDrawSurface(PrimarySD);
+  IDirectDrawSurface7* back = DirectDrawSurface(BackBuffer);
+  if (primary == nullptr || back == nullptr) return;
+  // The frame limiter paces DirectDraw frames; the display is not waited
+  // for in a window.
+  if (DDWindowMode != 0)
+    primary->Blt(&rcClient, back, nullptr, DDBLT_WAIT, nullptr);
+  else if (bTimerPacing == 0 && !StageRunsFast(*this))
+    primary->Flip(nullptr, DDFLIP_WAIT);
+  else
+    DDBlt(&PrimarySD, 0, 0, kScreenW, kScreenH, &BackBuffer, 0, 0, 0);
+}
+
+int32_t cSceneManager::CheckLostSurfaces() {
+  if (lpDTCon != nullptr || !IsLost(PrimarySD)) return 1;
+  if (!DDRestore() || !RestoreSurface(CharaSpSD)) return 0;
+  RestoreDigitStrips();
+  return 1;
+}
+
+void cSceneManager::PollInput(cCheckedVector<cInputState>& input) {
+  if (KeyConfig.nMode != 0)
+    input[0].PollConfig(1, 60);
+  else
+    input[0].PollFixed(0, 3, 60);
+}
+
+void WaitFrame() {
+  if (!OnDirectDraw()) return;
+  while (!LimitFrame(SceneManager.m_nFps)) FrameSleep(1);
+}

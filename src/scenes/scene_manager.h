@@ -1,0 +1,92 @@
+#pragma once
+// The frame step and the scene manager. The game thread calls Step once a
+// turn while the game is the active application: it paces the frame,
+// restores lost DirectDraw surfaces, polls player 1's input, switches to
+// the wanted scene, runs that scene for one frame, keeps the frame
+// statistics (and shows them when System.ini's ShowFps asks) and presents
+// the frame. The manager owns at most one object per scene kind; switching
+// creates the wanted scene and deletes the others.
+//
+// Only the stage-play scene exists so far: a switch to another kind is
+// reported in the report log and the scene that was left stays current.
+
+#include <cstdint>
+#include <memory>
+
+#include "input/input_state.h"
+#include "scenes/scene.h"
+#include "support/checked_vector.h"
+
+class cScenePlay;
+
+// Title-menu entries, as the scene manager keeps the one that started the
+// game.
+constexpr int32_t kTitleNewStory = 0;
+constexpr int32_t kTitleContinue = 1;
+constexpr int32_t kTitleChallenge = 2;
+constexpr int32_t kTitleStageFile = 3;  // also test play
+constexpr int32_t kTitleReplay = 4;
+
+class cSceneManager {
+ public:
+  cSceneManager();
+  ~cSceneManager();
+  cSceneManager(const cSceneManager&) = delete;
+  cSceneManager& operator=(const cSceneManager&) = delete;
+
+  // One frame: 1, or 0 when lost surfaces could not be restored (the caller
+  // then closes the main window).
+  int32_t Step();
+  // Deletes every scene object but the one of `kind` (unless the keep flag
+  // is set) and creates that one when it does not exist.
+  void Switch(int32_t kind);
+  // Deletes the six scene objects.
+  void Clear();
+
+  // The steps of a frame, shared with the pause and ranking loops.
+  void Present();
+  // 1 when the surfaces are fine or were restored; 0 when a restore failed.
+  int32_t CheckLostSurfaces();
+  void PollInput(cCheckedVector<cInputState>& input);
+
+  // The scene object of a kind, or null.
+  cScene* SceneOf(int32_t kind) const;
+
+  // The scene objects, in the order the manager keeps them.
+  std::unique_ptr<cScene> m_pSceneTitle;
+  std::unique_ptr<cScene> m_pSceneWorldMap;
+  std::unique_ptr<cScene> m_pSceneSaveSlot;
+  std::unique_ptr<cScene> m_pSceneChallenge;
+  std::unique_ptr<cScene> m_pSceneOption;
+  std::unique_ptr<cScenePlay> m_pScenePlay;
+  int32_t m_nCurrentKind = 0;   // run by the next steps
+  int32_t m_nNextKind = 0;      // chosen by a scene; current once its fade-out ends
+  int32_t m_nPreviousKind = 0;  // the kind last left
+  // The title-menu entry that started the game.
+  int32_t m_nTitleEntry = 0;  // kTitle...
+  int32_t m_nPlayMode = 0;    // PlayMode: story, challenge, stage file or test play, replay
+  int32_t m_bKeepScenes = 0;  // switching keeps every scene object (never set)
+  int32_t m_nChallengeCursor = 0;  // the challenge select's row and scroll, kept between visits
+  int32_t m_nChallengeTop = 0;
+  int32_t m_bRanking = 0;  // the play mode's ranking switch
+  double m_dScale1 = 0;    // set to 1.0 by start-up; read nowhere
+  double m_dScale2 = 0;
+  int32_t m_nFps = 0;         // frame rate: 60, or the stage's own during play
+  int32_t m_nFadeStep = 0;    // degrees per frame of every scene fade
+  int32_t m_nMenuMusic = 0;   // the music number a menu scene last asked for
+
+ private:
+  std::unique_ptr<cScene>* SlotOf(int32_t kind);
+  void DeleteOtherScenes(int32_t kind);
+  // A kind whose scene cannot be made yet leaves the scene that was left
+  // current; false when there is none to go back to.
+  bool KeepSceneLeft(int32_t& kind);
+  void ShowFps(int32_t fps, int32_t workTime);
+};
+
+extern cSceneManager SceneManager;
+
+// The DirectDraw frame limiter of every frame loop: waits (Sleep(1) at a
+// time) until LimitFrame lets the frame start. Nothing on Direct3D, whose
+// present paces.
+void WaitFrame();

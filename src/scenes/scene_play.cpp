@@ -1,0 +1,184 @@
+#include "scenes/scene_play.h"
+
+#include <iterator>
+
+#include "data/replay.h"
+#include "data/save_data.h"
+#include "data/stage.h"
+#include "data/system_data.h"
+#include "draw/dd_blit.h"
+#include "draw/dd_fade.h"
+#include "draw/dd_state.h"
+#include "draw/dd_surface.h"
+#include "draw/picture_table.h"
+#include "scenes/menu.h"
+#include "scenes/ranking.h"
+#include "scenes/scene_manager.h"
+#include "scenes/scene_title.h"
+#include "support/main_window_handle.h"
+#include "support/process_state.h"
+#include "world/hero.h"
+#include "world/picture_choice.h"
+
+namespace {
+
+constexpr int32_t kDefaultFps = 60;
+constexpr int32_t kBackgroundWidth = 640;
+constexpr int32_t kBackgroundHeight = 480;
+constexpr DWORD kClearColour = 16;
+
+// The stage's background pictures go into the picture table's eight
+// background slots; a slot the stage fills with a colour (or leaves out)
+// gets no file.
+void NameBackgroundPictures() {
+  for (int32_t k = 0; k < kBackgroundSlots; ++k) {
+    PICTUREDATA& slot = PictureTable[kPictureBackground + k];
+    const bool picture = static_cast<size_t>(k) < Stage.Backgrounds.size() && Stage.Backgrounds[k].ColorFill == 0;
+    if (!picture) {
+      slot.SetFile("");
+      continue;
+    }
+    slot.SetFile(Stage.Backgrounds[k].PictureFile.c_str());
+    DDCheckBitmapSize(&slot.nMemory, slot.szFile, kBackgroundWidth, kBackgroundHeight);
+  }
+}
+
+bool Replaying() { return SceneManager.m_nPlayMode == kPlayReplay; }
+
+}  // namespace
+
+cScenePlay::cScenePlay() : m_RankPos(kRankKinds), m_RankValue(kRankKinds) {
+  SetStates({[this] { return StartBanner(); }, [this] { return PlayFrame(); }, [this] { return PauseMenu(); },
+             [this] { return ResultScreen(); }, [this] { return RetryPrompt(); }, [this] { return GameOver(); }});
+  // A new scene object always asks for its first stage's music.
+  SaveData.nBgm = 0;
+}
+
+cScenePlay::~cScenePlay() {
+  for (int32_t k : kPlayPictures) DDReleaseSurface(&PictureSD[k]);
+  DDReleaseSurfaces(CharaSpSD);
+}
+
+int32_t cScenePlay::Run() { return RunStates(); }
+
+void cScenePlay::Init() {
+  m_RankPos.resize(kRankKinds);
+  m_RankValue.resize(kRankKinds);
+  SelectObjectSheets();
+  NameBackgroundPictures();
+  if (SceneManager.m_nPreviousKind != kScenePlay) {
+    if (!DDLoadPictures(PictureSD, kPlayPictures.data(), static_cast<int32_t>(kPlayPictures.size()))) {
+      PostCloseMessage(hWndMain);
+      return;
+    }
+    BuildShotSheets();
+    LoadCharaBitmaps();
+    LoadSwordPictures();
+    LoadEffectBitmaps();
+    ResetPlayState();
+    UseLife(SaveData);
+    SetStage(0, 1);
+  } else {
+    // The next stage, or a replay again: the other play pictures are still
+    // loaded, and the lives and sums go on.
+    if (!DDLoadPictures(PictureSD, kPlayAgainPictures, static_cast<int32_t>(std::size(kPlayAgainPictures)))) {
+      PostCloseMessage(hWndMain);
+      return;
+    }
+    SetStage(1, 1);
+  }
+  MenuCursor.Reset();
+  m_nStep = 0;
+}
+
+void cScenePlay::ResetPlayState() {
+  if (!Replaying() && SaveData.bVarPreset != 0) SaveData.CommonVars[SaveData.VarPresetIndex] = SaveData.VarPresetValue;
+  SaveData.nScore = 0;
+  SaveData.nLives = SaveData.nStartLives;
+  SaveData.nRunScore = 0;
+  SaveData.nSumTime = 0;
+  SaveData.nSumClearTime = 0;
+  SaveData.nSumHP = 0;
+  SaveData.nSumSP = 0;
+  SaveData.bStartPos = 0;
+  m_ScrollX.m_dPos = 0;
+  m_ScrollY.m_dPos = 0;
+  m_nStep = 0;
+  m_nBannerFrames = 0;
+  m_nStartBannerFrames = 0;
+  m_bButtonLatch = 0;
+  m_nTime = 0;
+  m_bRankDone = 0;
+  if (!Replaying()) {
+    Replay.Clear();
+    ReplayPrev.Clear();
+  }
+  if (bTestPlay != 0) SaveData.nPartNo = 1;
+  if (SceneManager.m_bRanking != 0)
+    LoadRanking(SceneManager.m_nPlayMode, SaveData.StageBase, SaveData.bVarPreset, SaveData.VarPresetIndex,
+                SaveData.VarPresetValue);
+}
+
+void cScenePlay::RestorePlayCheckpoint(bool full) {
+  SaveData.RestoreCheckpoint(full, SceneManager.m_nPlayMode, bTestPlay != 0);
+}
+
+int32_t cScenePlay::UseLife(cSaveData& saveData) {
+  if (bTestPlay != 0 || saveData.nLives == kUnlimitedLives) return 1;
+  if (saveData.nLives < 1) return 0;
+  --saveData.nLives;
+  return 1;
+}
+
+int32_t cScenePlay::FadeIn() {
+  Render(0, 1, 0, 1);
+  if (DDFadeIn(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) m_nState = kPlayStartBanner;
+  return 0;
+}
+
+int32_t cScenePlay::FadeOut() {
+  if (!DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) return 0;
+  DDClear(&BackBuffer, kClearColour);
+  // A stage file is read again for its next play (unless it is one part of
+  // a numbered series, whose next part was loaded at the stage end).
+  if ((SceneManager.m_nTitleEntry == kTitleStageFile && SaveData.bMultiPart == 0) || bTestPlay != 0) {
+    SaveData.bMultiPart = 0;
+    if (StartPlayFromFile(Stage.FilePath.c_str(), 0) == 0) PostCloseMessage(hWndMain);
+  }
+  SceneManager.m_nFps = kDefaultFps;
+  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
+  SceneManager.m_nPreviousKind = kScenePlay;
+  m_nState = kStateInit;
+  return 0;
+}
+
+void cScenePlay::AfterHeroDeath(int32_t bPaused) {
+  cHero& hero = Player[0];
+  hero.UpdateScreenRect();
+  if (hero.m_bDefeated == 0) {
+    hero.Draw(&BackBuffer, bPaused);
+    hero.DrawHPGauge(&BackBuffer);
+    hero.DrawSPGauge(&BackBuffer);
+    return;
+  }
+  if (hero.DrawDying(&BackBuffer, bPaused) == 0) return;
+  if (Replaying()) {
+    RestorePlayCheckpoint(true);
+    SetStage(1, 1);
+    m_nState = kPlayStartBanner;
+    return;
+  }
+  if (UseLife(SaveData) == 0) {
+    m_nState = kPlayGameOver;
+    return;
+  }
+  if (Stage.TakeOverHero != 0) SaveData.ForgetCarriedGroups();
+  RestorePlayCheckpoint(false);
+  if (SceneManager.m_nPlayMode == kPlayStory && SystemData.bStoryRetryPrompt != 0) {
+    m_nStep = 0;
+    m_nState = kPlayRetryPrompt;
+    return;
+  }
+  SetStage(1, 0);
+  m_nState = kPlayStartBanner;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The stage-play scene (scene kind 4): the scene in which a stage is
+// played. It is the play field of the game world (PlayScene points at it
+// while it exists), owns the play's state machine and fills the play
+// field's services. Its parts live in their own files: the object, its
+// lifecycle and the fades here (scene_play.cpp); the banners, the pause
+// menu, the result screen, the retry prompt and game over
+// (scene_play_states.cpp); the play frame and the rendering
+// (scene_play_frame.cpp); stage set-up (scene_play_setup.cpp); placement,
+// summons and the per-frame services (scene_play_placement.cpp); the stage
+// end and its results (scene_play_results.cpp).
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "data/cmd.h"
+#include "scenes/scene.h"
+#include "support/checked_vector.h"
+#include "support/thread.h"
+#include "world/play_field.h"
+
+class cSaveData;
+
+// States of the play scene: the index into its handler table.
+constexpr int32_t kPlayFadeIn = 0;
+constexpr int32_t kPlayStartBanner = 1;
+constexpr int32_t kPlayFrame = 2;
+constexpr int32_t kPlayPauseMenu = 3;
+constexpr int32_t kPlayResult = 4;
+constexpr int32_t kPlayRetryPrompt = 5;
+constexpr int32_t kPlayGameOver = 6;
+constexpr int32_t kPlayFadeOut = 7;
+
+// Ranking kinds a result is ranked in.
+constexpr int32_t kRankKinds = 5;
+
+class cScenePlay : public cScene, public cPlayField {
+ public:
+  cScenePlay();
+  // Releases the play pictures.
+  ~cScenePlay() override;
+
+  int32_t Run() override;
+  // The first frame: the stage's background pictures, the play pictures
+  // (only when coming from another scene), the play state and the stage.
+  void Init() override;
+  int32_t FadeIn() override;
+  int32_t FadeOut() override;
+
+  // State handlers.
+  int32_t StartBanner();
+  int32_t PlayFrame();
+  int32_t PauseMenu();
+  int32_t ResultScreen();
+  int32_t RetryPrompt();
+  int32_t GameOver();
+
+  // Drawn by the rendering at the hero's layer: a living hero with its
+  // gauges, or the dying hero; when its defeat display ends, the miss is
+  // taken: a replay starts over, no life left is game over, else a retry
+  // (after asking, in story play with the retry prompt on).
+  void AfterHeroDeath(int32_t bPaused);
+  // A fresh visit of the play scene: lives, sums, counters, the replay
+  // recorders and the ranking.
+  void ResetPlayState();
+  // Takes a life for the next try: 1 when there was one (always in test
+  // play and with unlimited lives), else 0.
+  int32_t UseLife(cSaveData& saveData);
+
+  // Draws one frame of the stage into BackBuffer.
+  void Render(int32_t bPlaying, int32_t bPaused, int32_t bTimeSound, int32_t bCaption);
+  // Fills pictures 63 and 64 with the shot cells, each in a margin.
+  void BuildShotSheets();
+  // Starts or restarts the stage held in Stage.
+  void SetStage(int32_t bLoadStage, int32_t bFreshStart);
+  // 1 when Space is held: the pause sound, and the state and step saved
+  // for the pause menu to go back to.
+  int32_t CheckPauseKey();
+  // Ends the stage: adds the run to the visit's results.
+  void OnStageEnd() override;
+  // Leaves the result screen: the next scene kind.
+  int32_t FinishStage();
+  // Enters this result in the rankings.
+  void RegisterRanking();
+
+  int32_t m_nSavedState = 0;  // the state and step the pause menu goes back to
+  int32_t m_nSavedStep = 0;
+  cJobRequest m_Job;  // read by the pause loop
+  // Set by the window thread when it wants to close while the pause loop
+  // runs; read by the game and pause threads.
+  std::atomic<int32_t> m_bAbort{0};
+  int32_t m_nPlayFrames = 0;  // frames played, and that time in hundredths of a second
+  int32_t m_nPlayTime = 0;
+  int32_t m_nBannerFrames = 0;
+  int32_t m_nStartBannerFrames = 0;
+  int32_t m_nRandSeed = 0;     // the random seed of the stage; recorded in replays
+  int32_t m_bButtonLatch = 0;  // the buttons read 0 until all are released
+  int32_t m_bCullCharas = 0;   // off-screen removal of characters, block characters, items
+  int32_t m_bCullBlockCharas = 0;
+  int32_t m_bCullItems = 0;
+  int32_t m_bNewRecord = 0;             // a result of this stage enters a ranking
+  cCheckedVector<int32_t> m_RankPos;    // per ranking kind: where the result enters, -1 none
+  cCheckedVector<int32_t> m_RankValue;  // per ranking kind: the result
+  std::string m_strRankName;            // edited by the name-entry dialog
+  int32_t m_bRankDone = 0;              // this result's rankings are registered
+  int32_t m_bStatusWindow = 0;
+  cCheckedVector<cCmd> m_PauseMenu;
+  int32_t m_nFps = 0;  // frames of the last full second
+
+ private:
+  // Goes back to the stage-start checkpoint: `full` (a retry) with the
+  // lives, otherwise by the play mode's retry rule.
+  static void RestorePlayCheckpoint(bool full);
+  void BuildPauseMenu();
+  void TakePauseChoice(uint32_t item);
+  void LeaveResultScreen();
+  void DrawResultBanner();
+  void DrawMenuCursor();
+};
+
+// The replay-save keys F1 and F2, checked once a frame in every play
+// state: 1 when a save was requested this frame.
+int32_t ReplaySaveKeys();
+
+// The picture sets of stage play: the dedicated character bitmaps, the
+// sword pictures and the effect bitmaps.
+void LoadCharaBitmaps();
+void LoadSwordPictures();
+void LoadEffectBitmaps();

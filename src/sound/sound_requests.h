@@ -1,0 +1,13 @@
+#pragma once
+// Sounds are played on the window thread: the game, pause and ranking
+// threads ask the main window for them (WM_USER+5 with the sound-table
+// entry) and go on once it has started the sound.
+
+#include <cstdint>
+
+// System sound n: sound-table entry n (0..16 are the project's system
+// sounds: 0 cursor, 1 decide, 2 cancel, 3 refuse, 4 pause, ...).
+void PlaySystemSound(int32_t n);
+// Sound n of the sound database (entry n + 16); only the low 16 bits of n
+// count, as a signed number, and 0 plays nothing.
+void PlaySoundEffect(int32_t n);

@@ -1,0 +1,167 @@
+// The frame step and the scene manager: switching scenes, the frame
+// protocol of a scene, pacing, lost surfaces and the presents.
+
+#include "scenes/scene_manager.h"
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "draw/dd_surface.h"
+#include "platform/input/fake_input.h"
+#include "platform/input/keyboard.h"
+#include "scenes/scene_test_util.h"
+#include "world/picture_choice.h"
+
+namespace {
+
+using testutil::SceneTest;
+
+class SceneManagerTest : public SceneTest {
+ protected:
+  ~SceneManagerTest() override { CharaSpSD.clear(); }
+};
+
+TEST_F(SceneManagerTest, SwitchKeepsTheLiveSceneAndDeletesTheOthers) {
+  SceneManager.Switch(kScenePlay);
+  cScenePlay* play = SceneManager.m_pScenePlay.get();
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(PlayScene, play);
+  SceneManager.m_pSceneOption = std::make_unique<cScene>();
+  SceneManager.Switch(kScenePlay);
+  EXPECT_EQ(SceneManager.m_pScenePlay.get(), play);
+  EXPECT_EQ(SceneManager.m_pSceneOption, nullptr);
+}
+
+TEST_F(SceneManagerTest, AKindOutsideTheScenesCreatesNothingAndNoPlayFieldIsLeftBehind) {
+  SceneManager.Switch(kScenePlay);
+  SceneManager.Switch(kSceneKinds);
+  EXPECT_EQ(SceneManager.m_pScenePlay, nullptr);
+  EXPECT_EQ(PlayScene, nullptr);
+  for (int32_t kind = 0; kind < kSceneKinds; ++kind) EXPECT_EQ(SceneManager.SceneOf(kind), nullptr);
+}
+
+TEST_F(SceneManagerTest, AKindNotBuiltYetIsReportedAndTheSceneLeftGoesOn) {
+  cScenePlay& play = StartPlayScene(kPlayFadeOut);
+  SceneManager.m_nNextKind = kSceneWorldMap;
+  for (int frame = 0; frame < 20 && play.m_nState == kPlayFadeOut; ++frame) play.Run();
+  ASSERT_EQ(SceneManager.m_nCurrentKind, kSceneWorldMap) << "the fade-out made the world map current";
+  SceneManager.Switch(SceneManager.m_nCurrentKind);
+  EXPECT_EQ(SceneManager.m_nCurrentKind, kScenePlay);
+  EXPECT_EQ(SceneManager.m_pScenePlay.get(), &play);
+  EXPECT_EQ(PlayScene, &play);
+  EXPECT_NE(ReportText().find("Scene kind 1 does not exist yet; scene kind 4 goes on"), std::string::npos);
+}
+
+TEST_F(SceneManagerTest, ClearDeletesEveryScene) {
+  SceneManager.Switch(kScenePlay);
+  SceneManager.m_pSceneTitle = std::make_unique<cScene>();
+  SceneManager.Clear();
+  for (int32_t kind = 0; kind < kSceneKinds; ++kind) EXPECT_EQ(SceneManager.SceneOf(kind), nullptr);
+  EXPECT_EQ(PlayScene, nullptr);
+}
+
+// A scene whose Init throws a text, as a broken set-up does.
+class ThrowingScene : public cScene {
+ public:
+  ThrowingScene() { SetStates({}); }
+  int32_t Run() override { return RunStates(); }
+  void Init() override { throw "broken set-up"; }
+  int32_t FadeIn() override { return ++fadeIns; }
+  int fadeIns = 0;
+};
+
+TEST_F(SceneManagerTest, ATextThrownByInitIsReportedClosesTheWindowAndTheSceneGoesOn) {
+  ThrowingScene scene;
+  scene.Run();
+  EXPECT_EQ(scene.m_nState, 0);
+  EXPECT_EQ(scene.fadeIns, 1);
+  EXPECT_NE(ReportText().find("broken set-up"), std::string::npos);
+  EXPECT_EQ(CloseRequestCount(), 1);
+  scene.Run();
+  EXPECT_EQ(scene.fadeIns, 2);
+  EXPECT_EQ(CloseRequestCount(), 1) << "Init runs once";
+}
+
+TEST_F(SceneManagerTest, DirectDrawFramesArePacedBy16MsAndThePlaySceneGetsTheFrameRate) {
+  ASSERT_TRUE(Start({"DD32Window", false, 32, 1}));
+  cScenePlay& play = StartPlayScene(kPlayFrame);
+  for (int frame = 0; frame < 64; ++frame) ASSERT_EQ(SceneManager.Step(), 1);
+  EXPECT_EQ(host_.now - 1000, 63u * 16);
+  EXPECT_EQ(host_.presented, 64);
+  EXPECT_EQ(FrameCounter(), 64);
+  // Frames 0..62 fill the first second; frame 63, at 1008 ms, closes it.
+  EXPECT_EQ(play.m_nFps, 63);
+}
+
+TEST_F(SceneManagerTest, EveryStepPollsPlayerOnesInput) {
+  ASSERT_TRUE(Start({"DD32Window", false, 32, 1}));
+  cFakeInput keys;
+  keys.HoldOnly({'Z', VK_LEFT});
+  SceneManager.Step();
+  EXPECT_EQ(PadInput[0].m_wButton, 1);
+  EXPECT_EQ(PadInput[0].m_wDir, 1);
+}
+
+class LostSurfaceTest : public SceneManagerTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Start({"DD32Full", false, 32, 0}));
+    UseTestPalette();
+    file_ = Bitmap("chara.bmp", testutil::Picture8(2, 1, {testutil::kRed, testutil::kBlue}));
+    DDSURFACEDATA& sd = CharaSpSD.Append();
+    ASSERT_EQ(DDCreateSurfaceFromFile(&sd, file_.c_str(), 1, DDColorBits, 0, 0, 0, 0, 0, 0, 0), 0);
+    lpDD->SimulateSurfaceLoss();
+  }
+  std::string file_;
+};
+
+TEST_F(LostSurfaceTest, LostPicturesAreReloadedBeforeTheFrame) {
+  EXPECT_EQ(SceneManager.Step(), 1);
+  EXPECT_EQ(CharaSpSD[0].bLost, 1);
+  EXPECT_EQ(testutil::Colours(CharaSpSD[0]), testutil::ColoursOf({testutil::kRed, testutil::kBlue}));
+  EXPECT_EQ(host_.presented, 1);
+}
+
+TEST_F(LostSurfaceTest, APictureThatCannotBeReloadedEndsTheStepBeforeInputIsPolled) {
+  std::filesystem::remove(file_);
+  cFakeInput keys;
+  keys.HoldOnly({'Z'});
+  EXPECT_EQ(SceneManager.Step(), 0);
+  EXPECT_EQ(PadInput[0].m_wButton, 0);
+  EXPECT_EQ(host_.presented, 0);
+}
+
+// The DirectDraw presents: a window copies the frame at once; full screen
+// flips with the display unless the clock paces or the stage runs faster
+// than the display, when it copies.
+struct PresentCase {
+  const char* name;
+  int windowMode;
+  int32_t timerPacing;
+  int32_t stageFps;
+  int expectedSyncRate;
+};
+
+class PresentTest : public SceneManagerTest, public ::testing::WithParamInterface<PresentCase> {};
+
+TEST_P(PresentTest, TheFrameReachesTheDisplayTheWayThePlayAsks) {
+  const PresentCase& c = GetParam();
+  ASSERT_TRUE(Start({"DD", false, 32, c.windowMode}));
+  FrameHost.present = nullptr;
+  bTimerPacing = c.timerPacing;
+  Stage.Fps = c.stageFps;
+  StartPlayScene(kPlayFrame);
+  SceneManager.Present();
+  EXPECT_EQ(output_.FrameCount(), 1);
+  EXPECT_EQ(output_.LastSyncRate(), c.expectedSyncRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presents, PresentTest,
+                         ::testing::Values(PresentCase{"Window", 1, 1, 60, 0}, PresentCase{"Flip", 0, 0, 60, 60},
+                                           PresentCase{"TimerPacing", 0, 1, 60, 0},
+                                           PresentCase{"FastStage", 0, 0, 120, 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace

@@ -1,0 +1,162 @@
+#pragma once
+// The fixture of the scene tests: a clock of the test's own that Sleep
+// advances, a present that counts frames, a main window that records the
+// sound requests sent to it, the drawing library ready to start on a null
+// video output, and the objects the scenes change (progress, stage,
+// System.dat, options, input, heroes, the scene manager and the run flags)
+// put back afterwards.
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/replay.h"
+#include "data/save_data.h"
+#include "data/stage.h"
+#include "data/system_data.h"
+#include "data/system_texts.h"
+#include "data/system_ini.h"
+#include "data/user_option.h"
+#include "input/input_state.h"
+#include "platform/messages.h"
+#include "scenes/flash_colors.h"
+#include "scenes/frame_timing.h"
+#include "scenes/menu.h"
+#include "scenes/scene_manager.h"
+#include "scenes/scene_manager_state.h"
+#include "scenes/scene_play.h"
+#include "sound/sound_effects.h"
+#include "support/main_window_handle.h"
+#include "support/process_state.h"
+#include "draw/dd_fade.h"
+#include "draw/draw_test_util.h"
+#include "world/hero.h"
+
+namespace testutil {
+
+// The sound-table entries requested of the recording main window.
+inline std::vector<WPARAM>& RequestedSounds() {
+  static std::vector<WPARAM> sounds;
+  return sounds;
+}
+
+inline LRESULT SoundRecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kReqPlaySound) {
+    RequestedSounds().push_back(wParam);
+    return 0;
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+// A clock of the test's own that Sleep advances, and a present that counts
+// the frames; the frame timing starts afresh and is put back after.
+class FakeFrameHost {
+ public:
+  FakeFrameHost() {
+    FrameHost.clock = [this] { return now; };
+    FrameHost.sleep = [this](DWORD ms) { now += ms; };
+    FrameHost.present = [this] { ++presented; };
+    ResetFrameTiming();
+  }
+  ~FakeFrameHost() {
+    FrameHost = FrameHostServices{};
+    ResetFrameTiming();
+  }
+  FakeFrameHost(const FakeFrameHost&) = delete;
+  FakeFrameHost& operator=(const FakeFrameHost&) = delete;
+
+  DWORD now = 1000;
+  int presented = 0;
+};
+
+// What the scenes change, as it was before the test.
+struct SceneGlobals {
+  cSaveData saveData = SaveData;
+  cStage stage = Stage;
+  cSystemData systemData = SystemData;
+  cSystemIni systemIni = SystemIni;
+  cUserOption userOption = UserOption;
+  cReplay replay = Replay;
+  cReplay replayPrev = ReplayPrev;
+  cCheckedVector<cInputState> padInput = PadInput;
+  int32_t testPlay = bTestPlay;
+  int32_t fromEditor = bFromEditor;
+  int32_t timerPacing = bTimerPacing;
+
+  void Restore() const {
+    SaveData = saveData;
+    Stage = stage;
+    SystemData = systemData;
+    SystemIni = systemIni;
+    UserOption = userOption;
+    Replay = replay;
+    ReplayPrev = replayPrev;
+    PadInput = padInput;
+    bTestPlay = testPlay;
+    bFromEditor = fromEditor;
+    bTimerPacing = timerPacing;
+  }
+};
+
+class SceneTest : public DrawTest {
+ protected:
+  SceneTest() : standInWindow_(hWndMain) {
+    hWndMain = CreateWindowHandle(SoundRecordingProc);
+    RequestedSounds().clear();
+    ResetFlashColors();
+    MenuCursor.Reset();
+    SceneManager.m_nFps = 60;
+    SceneManager.m_nFadeStep = 10;
+    PadInput[0].SetRepeat(20, 4);
+    SoundTable.resize(kSystemSoundCount);  // entries made by no sound device: silent
+  }
+  ~SceneTest() override {
+    // A fade left half way would go on in the next test that fades.
+    if (lpDTCon != nullptr || lpDDCon != nullptr) {
+      DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, 10, DDPalette, 1);
+      DDFadeIn(DDFadePalette, 0, 255, 0, 0, 0, 10, DDPalette, 1);
+    }
+    ResetSceneManager();
+    SoundTable.clear();
+    Player.clear();
+    saved_.Restore();
+    MenuCursor.Reset();
+    ResetFlashColors();
+    MSG msg;
+    while (PeekMessage(&msg, hWndMain, 0, 0, PM_REMOVE)) {
+    }
+    DestroyWindow(hWndMain);
+    hWndMain = standInWindow_;
+  }
+
+  // The play scene as a switch to stage play makes it.
+  cScenePlay& StartPlayScene(int32_t state) {
+    SceneManager.m_nCurrentKind = kScenePlay;
+    SceneManager.m_nPreviousKind = kScenePlay;
+    SceneManager.Switch(kScenePlay);
+    cScenePlay& scene = *SceneManager.m_pScenePlay;
+    scene.m_nState = state;
+    return scene;
+  }
+
+  // One hero, as stage set-up makes it.
+  static cHero& AddHero() {
+    Player.clear();
+    Player.resize(1);
+    return Player[0];
+  }
+
+  // Sets player 1's words for the next frame of a scene run by hand.
+  static void Hold(int16_t dir, int16_t buttons) {
+    PadInput[0].m_wDir = dir;
+    PadInput[0].m_wButton = buttons;
+  }
+
+  FakeFrameHost host_;
+
+ private:
+  HWND standInWindow_;
+  SceneGlobals saved_;
+};
+
+}  // namespace testutil
