@@ -10,7 +10,8 @@
 // active and mode flags, the main window's request flags), the window list
 // and the main window; the threads; the menu cursor and the players' input
 // states; the surfaces and picture descriptors of the drawing code, the
-// fonts, the picture tables and the flash colours; the sound table, the
+// fonts, the picture tables and the colours the characters are drawn in
+// (the flash colours and the guide colour counter); the sound table, the
 // sound records and the music manager (with the sound calls of the main
 // window's requests); the project data (common palette, System.dat,
 // System.ini's settings, databases and the tables built from them); the
@@ -57,8 +58,9 @@
 #include "support/thread.h"
 #include "world/block_map.h"
 #include "world/chara.h"
-#include "world/flash_color_table.h"
+#include "world/chara_draw.h"
 #include "world/effect.h"
+#include "world/flash_color_table.h"
 #include "world/hero.h"
 #include "world/item.h"
 #include "world/picture_choice.h"
@@ -97,6 +99,7 @@ FONTDATA FontTable[kFontCount];
 // The tables are static data, filled before the program starts.
 [[maybe_unused]] const bool kTablesFilled = (InitPictureTable(), InitNumberPictures(), InitFontTable(), true);
 cFlashColor FlashColorTable[kFlashColors];
+int32_t RangeGuideCounter = 0;
 
 cCheckedVector<SOUNDDATA> SoundTable;
 cCheckedVector<SOUNDINFO> SoundList;
