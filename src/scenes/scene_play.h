@@ -122,9 +122,3 @@ class cScenePlay : public cScene, public cPlayField {
 // The replay-save keys F1 and F2, checked once a frame in every play
 // state: 1 when a save was requested this frame.
 int32_t ReplaySaveKeys();
-
-// The picture sets of stage play: the dedicated character bitmaps, the
-// sword pictures and the effect bitmaps.
-void LoadCharaBitmaps();
-void LoadSwordPictures();
-void LoadEffectBitmaps();

@@ -48,6 +48,7 @@
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "scenes/menu.h"
+#include "scenes/play_bitmaps.h"
 #include "scenes/scene_manager.h"
 #include "shell/main_window.h"
 #include "shell/sound_slots.h"
@@ -88,8 +89,11 @@ cCheckedVector<cInputState> PadInput(1);
 KEYCONFIGDATA KeyConfig;
 
 cSurfaceVector CharaSpSD;
+cPictureVector CharaSpPicList;
 cSurfaceVector SwordSD;
+cPictureVector SwordPicList;
 cSurfaceVector EffectSD;
+cPictureVector EffectPicList;
 DDSURFACEDATA PictureSD[kPictureCount];
 DDSURFACEDATA FontSD[kFontCount];
 cFont GameFont[kFontCount];
