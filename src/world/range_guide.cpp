@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "data/condition.h"
-#include "data/load_context.h"
+#include "support/process_state.h"
 #include "data/system_data.h"
 #include "draw/dd_batch.h"
 #include "draw/dd_blit.h"
@@ -37,7 +37,7 @@ constexpr int8_t kShapeCircle = 6;
 bool PaletteCycles() { return lpDDCon != nullptr && DDColorBits == 8 && SystemData.bColourCycle != 0; }
 
 bool GuideShown(int8_t mode) {
-  return mode == kGuideShown || (mode == kGuideEditorOnly && LoadContext.fromEditor);
+  return mode == kGuideShown || (mode == kGuideEditorOnly && bFromEditor != 0);
 }
 
 int32_t Clip(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, -kFarthest, kFarthest)); }

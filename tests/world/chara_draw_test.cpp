@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "data/database.h"
-#include "data/load_context.h"
 #include "data/stage.h"
 #include "data/system_data.h"
 #include "draw/dd_state.h"
 #include "draw/draw_test_util.h"
 #include "draw/picture_table.h"
+#include "support/process_state.h"
 #include "world/chara.h"
 #include "world/flash_color_table.h"
 #include "world/hero.h"
@@ -22,12 +22,12 @@ using namespace testutil;
 
 // The game-world state the drawing reads, put back after each test.
 struct SavedWorld {
-  SavedWorld() : database(Database), system(SystemData), fps(Stage.Fps), fromEditor(LoadContext.fromEditor) {}
+  SavedWorld() : database(Database), system(SystemData), fps(Stage.Fps), fromEditor(bFromEditor) {}
   ~SavedWorld() {
     Database = database;
     SystemData = system;
     Stage.Fps = fps;
-    LoadContext.fromEditor = fromEditor;
+    bFromEditor = fromEditor;
     Player.clear();
     CharaList.clear();
     RangeGuideCounter = 0;
@@ -35,7 +35,7 @@ struct SavedWorld {
   cDatabase database;
   cSystemData system;
   int32_t fps;
-  bool fromEditor;
+  int32_t fromEditor;
 };
 
 // A character set up on a plain definition: its 32 x 32 picture at (x, y)
@@ -488,7 +488,7 @@ TEST_F(RangeGuideTest, HiddenGuides) {
   struct Case {
     const char* name;
     int8_t mode;
-    bool fromEditor;
+    int32_t fromEditor;
     int8_t transparent, whileTransparent;
     int32_t drawn;
   };
@@ -503,7 +503,7 @@ TEST_F(RangeGuideTest, HiddenGuides) {
     CharaList.clear();
     cChara& chara = Chara(60);
     chara.m_Def.transparent = c.transparent;
-    LoadContext.fromEditor = c.fromEditor;
+    bFromEditor = c.fromEditor ? 1 : 0;
     cCond condition = Guide(0, 1, 0);
     condition.leftKind = c.mode;
     condition.rightSubject = c.whileTransparent;
