@@ -26,9 +26,9 @@
 // The music manager's two tables of slot names stand with the sound records.
 //
 // Still to come, each at its place in that order as its part of the program
-// arrives: the window list; the surface sets of the menus, shown pictures
-// and messages; the rankings. (The drawing library's own state, plain
-// values and its global surface records, lives in draw/dd_state.cpp.)
+// arrives: the window list; the surface set of the menus; the rankings.
+// (The drawing library's own state, plain values and its global surface
+// records, lives in draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
 #include "data/database.h"
@@ -64,6 +64,8 @@
 #include "world/flash_color_table.h"
 #include "world/hero.h"
 #include "world/item.h"
+#include "world/message_window.h"
+#include "world/picture.h"
 #include "world/picture_choice.h"
 #include "world/shot.h"
 
@@ -94,6 +96,10 @@ cSurfaceVector SwordSD;
 cPictureVector SwordPicList;
 cSurfaceVector EffectSD;
 cPictureVector EffectPicList;
+cSurfaceList ShowPicSD;
+cPictureList ShowPicList;
+cSurfaceList Off_Msg;
+cPictureList MsgSD;
 DDSURFACEDATA PictureSD[kPictureCount];
 DDSURFACEDATA FontSD[kFontCount];
 cFont GameFont[kFontCount];

@@ -109,6 +109,13 @@ int32_t HeroDyingFrames() { return Stage.Fps; }
 
 }  // namespace
 
+void FillTransparent(DDSURFACEDATA* sd, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (SystemData.nColourMode == 0)
+    DDFillRect(sd, x, y, w, h, 0);
+  else
+    DDFillRectD3D(sd, x, y, w, h, lpDTCon != nullptr ? lpDTCon->dwTransmit : DDColorKey);
+}
+
 int32_t cGameObj::ChooseAnime(int32_t paused) {
   if (paused == 0) {
     m_Anime.Step();

@@ -10,7 +10,6 @@
 
 #include "draw/dd_surface_data.h"
 
-
 // What one picture of a character is drawn from: the cell of its sheet,
 // the same cell of the sheet of the other facing (the back of a turning
 // card), whether the sheet's cells carry a scale of their own, and the
@@ -25,6 +24,10 @@ struct cRenderInfo {
   int32_t bTint = 0;
   int32_t tint[2] = {};  // vertex colour and colour operation, as DDBltState takes them
 };
+
+// Clears (x, y, w, h) of `sd` to the transparent colour: palette colour 0
+// in a project of 256 colours, else the back end's transparent colour.
+void FillTransparent(DDSURFACEDATA* sd, int32_t x, int32_t y, int32_t w, int32_t h);
 
 // The guide colour counter, 0..31: the guides of the distance conditions
 // cycle through four shades of their colour, one step every eight frames.

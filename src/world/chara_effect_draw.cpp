@@ -150,13 +150,6 @@ class cEffectDraw {
     }
   }
 
-  static void ClearWork(DDSURFACEDATA* work, int32_t w, int32_t h) {
-    if (lpDTCon != nullptr)
-      DDFillRectD3D(work, 0, 0, w, h, lpDTCon->dwTransmit);
-    else
-      DDFillRect(work, 0, 0, w, h, 0);
-  }
-
   // The picture drawn at the box's size (and tinted) into `work`.
   cSource CopyInto(DDSURFACEDATA* work) const {
     if (work == nullptr) return {};
@@ -205,7 +198,7 @@ class cEffectDraw {
     DDSURFACEDATA* work = ObjectSheets.lpWork;
     if (work == nullptr) return;
     const int32_t side = DoubleToInt(sourceW_ * kSqrt2);
-    ClearWork(work, side, side);
+    FillTransparent(work, 0, 0, side, side);
     {
       cTintScope tint(info_.bTint != 0, info_.tint);
       DDRotate(work, side >> 1, side >> 1, sourceW_, sourceH_, sourceW_ >> 1, sourceH_ >> 1, c_, info_.lpSrc,
@@ -283,7 +276,7 @@ class cEffectDraw {
     DDSURFACEDATA* work = ObjectSheets.lpSecondWork;
     if (work == nullptr || radius < 0) return;
     const int32_t side = lpDDCon != nullptr && DDColorBits == 32 ? 2 * radius : 4 * radius;
-    ClearWork(work, side, side);
+    FillTransparent(work, 0, 0, side, side);
     DDLens(work, side / 2, side / 2, radius, depth, s.sd, scx, scy, 1, 1);
     if (info_.bTint != 0 && !scaled_)
       DDBltState(target_, cx - side / 2, cy - side / 2, side, side, work, 0, 0, 1, info_.tint);

@@ -72,7 +72,7 @@ int32_t cGameObj::DrawRangeGuide(DDSURFACEDATA* target, const cCond& condition, 
     DDSURFACEDATA* work = ObjectSheets.lpWork;
     if (radius >= kLargeCircle && lpDDCon != nullptr && work != nullptr) {
       const int32_t side = 2 * kWorkCircle + 1;
-      DDFillRect(work, 0, 0, side, side, 0);
+      FillTransparent(work, 0, 0, side, side);
       DDCircle(work, kWorkCircle, kWorkCircle, kWorkCircle, colour);
       DDStretchBlt(target, cx - radius, cy - radius, 2 * radius, 2 * radius, work, 0, 0, side, side, 1);
     } else {
