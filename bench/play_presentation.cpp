@@ -6,55 +6,25 @@
 // one 640 x 480 frame of the same depth in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <fstream>
 #include <list>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "data/database.h"
 #include "data/stage.h"
 #include "data/system_data.h"
+#include "draw_bench_util.h"
 #include "draw/dd_backend.h"
 #include "draw/dd_surface.h"
 #include "draw/picture_table.h"
 #include "scenes/scene_play.h"
-#include "temp_project.h"
 #include "world/chara.h"
 #include "world/hero.h"
 #include "world/picture_choice.h"
 
 namespace {
 
-constexpr int kScreenW = 640;
-constexpr int kScreenH = 480;
-
-// A 24-bit bitmap of width x height in a few colours; written once per size.
-std::string Bitmap(int width, int height) {
-  EnterTemporaryProjectFolder();
-  const std::string file = "korvane_bench_tile_" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
-  const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u, offset = 54;
-  const uint32_t pixels = stride * static_cast<uint32_t>(height);
-  std::string bytes = "BM";
-  auto le = [&bytes](uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  le(offset + pixels, 4), le(0, 4), le(offset, 4), le(40, 4), le(static_cast<uint32_t>(width), 4);
-  le(static_cast<uint32_t>(height), 4), le(1, 2), le(24, 2), le(0, 4), le(pixels, 4), le(0, 4), le(0, 4), le(0, 4);
-  le(0, 4);
-  for (int y = 0; y < height; ++y) {
-    std::string row(stride, '\0');
-    for (int x = 0; x < width; ++x) {
-      row[static_cast<size_t>(3 * x)] = static_cast<char>(40 + x % 200);
-      row[static_cast<size_t>(3 * x + 1)] = static_cast<char>(30 + y % 200);
-      row[static_cast<size_t>(3 * x + 2)] = static_cast<char>((x / 8 + y / 8) % 2 == 0 ? 0 : 200);
-    }
-    bytes += row;
-  }
-  std::ofstream(file, std::ios::binary) << bytes;
-  return file;
-}
+using drawbench::kScreenH;
+using drawbench::kScreenW;
 
 // The drawing library on one back end with a play scene over it.
 class cPlay {
@@ -65,6 +35,10 @@ class cPlay {
       state.SkipWithError("the drawing library did not start");
       return;
     }
+    // The work sheets the character effects draw through.
+    LinkMirrorSD();
+    constexpr int32_t kWorkSheets[] = {67, 68, 69, 70};
+    if (!DDLoadPictures(PictureSD, kWorkSheets, 4)) state.SkipWithError("the work sheets were not made");
     Player.resize(1);
     scene_ = std::make_unique<cScenePlay>();
     scene_->m_nState = kPlayFrame;
@@ -81,8 +55,8 @@ class cPlay {
   cScenePlay& Scene() { return *scene_; }
 
   bool Load(benchmark::State& state, int32_t entry, int width, int height) {
-    if (DDCreateSurfaceFromFile(&PictureSD[entry], Bitmap(width, height).c_str(), 1, DDColorBits, 0, 0, 0, 0, 0, 0,
-                                0) == 0)
+    if (DDCreateSurfaceFromFile(&PictureSD[entry], drawbench::KeyedBitmap(width, height).c_str(), 1, DDColorBits, 0, 0,
+                                0, 0, 0, 0, 0) == 0)
       return true;
     state.SkipWithError("the picture did not load");
     return false;
@@ -94,14 +68,7 @@ class cPlay {
 };
 
 void CopyOfOneFrame(benchmark::State& state) {
-  const auto bytes = static_cast<size_t>(state.range(0)) / 8;
-  const std::vector<uint8_t> src(kScreenW * kScreenH * bytes, 7);
-  std::vector<uint8_t> dst(src.size());
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), src.size());
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
+  drawbench::CopyRowsOfTheSameBytes(state, kScreenW, kScreenH, static_cast<int>(state.range(0)) / 8);
 }
 BENCHMARK(CopyOfOneFrame)->ArgName("bits")->Arg(16)->Arg(32);
 

@@ -157,12 +157,16 @@ class cEffectDraw {
     return {work, 0, 0, false};
   }
 
-  // Where the effect reads: a copy in the work sheet when scaled or when
-  // the kind needs one, else the cell.
-  cSource Source(bool copy) const {
-    if (scaled_ || copy) return CopyInto(ObjectSheets.lpWork);
+  // Where the effect reads: a copy in `work` when scaled or when the kind
+  // needs one, else the cell.
+  cSource Source(bool copy, DDSURFACEDATA* work = ObjectSheets.lpWork) const {
+    if (scaled_ || copy) return CopyInto(work);
     return {info_.lpSrc, info_.nSrcX, info_.nSrcY, info_.bTint != 0};
   }
+
+  // The work sheet of the effects that read pixels: under Direct3D the one
+  // in system memory, which they read without fetching it from the device.
+  static DDSURFACEDATA* PixelWork() { return lpDTCon != nullptr ? ObjectSheets.lpSecondWork : ObjectSheets.lpWork; }
 
   void Burst() const {
     const cSource s = Source(false);
@@ -298,12 +302,12 @@ class cEffectDraw {
   }
 
   void Mosaic() const {
-    const cSource s = Source(info_.bTint != 0 || lpDTCon != nullptr);
+    const cSource s = Source(info_.bTint != 0 || lpDTCon != nullptr, PixelWork());
     DDMosaic(target_, box_.x, box_.y, box_.w, box_.h, c_, s.sd, s.x, s.y, 1);
   }
 
   void Blur() const {
-    const cSource s = Source(false);
+    const cSource s = Source(false, PixelWork());
     cTintScope tint(s.tint, info_.tint);
     DDBlur(target_, box_.x, box_.y, box_.w, box_.h, c_, c_, s.sd, s.x, s.y, 1);
   }
