@@ -8,6 +8,7 @@
 #include "data/system_data.h"
 #include "draw/dd_state.h"
 #include "draw/draw_test_util.h"
+#include "draw/dd_surface.h"
 #include "draw/picture_table.h"
 #include "support/process_state.h"
 #include "world/chara.h"
@@ -168,13 +169,17 @@ TEST_F(CharaAnimeTest, PictureNumbersTakeTheAnimationSetsOffsets) {
 // target, with the pictures of the table as the play has them.
 class CharaDrawTest : public DrawTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(Start({"DD32Window", false, 32, 1}));
+  void SetUp() override { Prepare({"DD32Window", false, 32, 1}); }
+
+  void Prepare(const Backend& backend) {
+    ASSERT_TRUE(Start(backend));
     UseTestPalette();
     savedArray_ = DDSurfaceArray;
     savedCount_ = DDPictureCount;
+    savedTable_ = DDPictureTable;
     DDSurfaceArray = PictureSD;
     DDPictureCount = kPictureCount;
+    DDPictureTable = PictureTable;
     PlayScene = &field_;
     Database.CharaEffectList.resize(3);
     Database.CharaEffectList[0].kind = 0;
@@ -182,7 +187,14 @@ class CharaDrawTest : public DrawTest {
     std::vector<uint32_t> cells(64 * 32, kRed);
     for (int y = 0; y < 32; ++y)
       for (int x = 32; x < 64; ++x) cells[static_cast<size_t>(y * 64 + x)] = kGreen;
+    // Under Direct3D the drawn variant draws from the first one.
     LoadPicture(PictureSD[22], "chara.bmp", Picture8(64, 32, cells));
+    if (backend.d3d) {
+      LinkMirrorSD();
+      LoadPicture(PictureSD[4], "chara.bmp", Picture8(64, 32, cells));
+    }
+    constexpr int32_t kWorkSheets[] = {67, 68, 69, 70};
+    ASSERT_TRUE(DDLoadPictures(PictureSD, kWorkSheets, 4));
     ASSERT_TRUE(DDCreateSurface(&target_, kWidth, 96, 0, 0, 0, 0, 0));
     DDClear(&target_, kWhite);
     SelectObjectSheets();
@@ -190,8 +202,10 @@ class CharaDrawTest : public DrawTest {
   void TearDown() override {
     for (DDSURFACEDATA& picture : PictureSD) DDReleaseSurface(&picture);
     DDReleaseSurface(&target_);
+    for (DDSURFACEDATA& picture : PictureSD) picture.lpMirrorSrc = nullptr;
     DDSurfaceArray = savedArray_;
     DDPictureCount = savedCount_;
+    DDPictureTable = savedTable_;
     PlayScene = nullptr;
     ObjectSheets = {};
   }
@@ -216,7 +230,10 @@ class CharaDrawTest : public DrawTest {
 
   static constexpr int kWidth = 256;
 
-  uint32_t At(int x, int y) const { return Colours(target_)[static_cast<size_t>(y * kWidth + x)]; }
+  static uint32_t ColourAt(const DDSURFACEDATA& sd, int x, int y) {
+    return PixelToArgb(Memory(sd).Format(), Memory(sd).Pixel(x, y)) & 0xFFFFFF;
+  }
+  uint32_t At(int x, int y) const { return ColourAt(target_, x, y); }
 
   // The columns of row y drawn in a colour other than white.
   std::vector<int> DrawnColumns(int y) const {
@@ -238,6 +255,7 @@ class CharaDrawTest : public DrawTest {
   DDSURFACEDATA target_;
   DDSURFACEDATA* savedArray_ = nullptr;
   int32_t savedCount_ = 0;
+  PICTUREDATA* savedTable_ = nullptr;
 };
 
 TEST_F(CharaDrawTest, DrawsTheCellOfItsPictureWithItsMark) {
@@ -344,6 +362,53 @@ TEST_F(CharaDrawTest, ADamagedSplitCountDrawsOneStripe) {
   chara.Draw(&target_, 0);
   EXPECT_EQ(At(30, 20), kTestColours[kGreen]);
 }
+
+// Every kind of character effect, at a value that leaves a green cell
+// green, draws the cell at its box through its display effect (through the
+// work sheets where the kind or the scale needs them) on both back ends:
+// the box's middle is green and the view beside the box stays untouched.
+class EffectKindsTest : public CharaDrawTest, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override { Prepare(GetParam()); }
+};
+
+TEST_P(EffectKindsTest, EachKindDrawsTheCellAtItsBox) {
+  struct Case {
+    int32_t kind;
+    std::vector<int32_t> params;  // p1..p4
+    double value;
+  };
+  const std::vector<Case> cases = {
+      {0, {}, 0},           {1, {0, 32}, 0},       {2, {0, 32, 4}, 0},    {3, {0, 32, 4}, 0},
+      {4, {0, 32, 2, 2}, 0}, {5, {0, 32, 2, 2}, 0}, {6, {1}, 0},           {7, {0, 1440}, 0},
+      {8, {0, 1440}, 0},    {9, {0, 256}, 0},      {10, {32, 0, 1}, 32},  {11, {32, 64}, 32},
+      {12, {100, 5, 0, 0}, 100}, {15, {1, 8}, 1},  {16, {1, 4}, 1},
+  };
+  for (int32_t giant : {1, 2}) {
+    for (const Case& c : cases) {
+      DDClear(&BackBuffer, kWhite);
+      CharaList.clear();
+      cCharaDef def;
+      def.giantFactor = static_cast<int8_t>(giant);
+      cChara& chara = Chara(200, def);
+      chara.SetGiant(giant, 1);
+      chara.m_Box.x1 = 200;
+      chara.m_Box.y1 = 100;
+      Effect(chara, c.kind, c.params, c.value);
+      chara.m_CharaEffect.workB = 1;  // blinking: the shown half
+      chara.Draw(&BackBuffer, 1);
+      const int middle = 200 + 16 * giant;
+      EXPECT_EQ(ColourAt(BackBuffer, middle, 100 + 16 * giant), kTestColours[kGreen])
+          << "kind " << c.kind << ", giant " << giant;
+      EXPECT_EQ(ColourAt(BackBuffer, 100, 300), kTestColours[kWhite])
+          << "kind " << c.kind << ", giant " << giant;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EffectKindsTest,
+                         ::testing::Values(Backend{"DD32Window", false, 32, 1}, Backend{"D3D32Window", true, 32, 1}),
+                         BackendName);
 
 // HP and SP gauges from a gauge sheet whose rows are each one colour.
 class GaugeTest : public CharaDrawTest {
