@@ -41,7 +41,7 @@ constexpr int32_t kBlockColumns = 21;  // blocks in view, with the one cut at ea
 constexpr int32_t kBlockRows = 16;
 constexpr DWORD kEmptyBackground = 16;  // palette colour with no background drawn
 constexpr int32_t kMaxTiles = 1000;     // tiles of a background row or column
-constexpr int32_t kWideTile = 128;
+constexpr int32_t kWideTile = 128;     // background tiles are made at least this wide and high
 
 // The hero's sight reaches at most as far as a definition can set it (127
 // half-blocks); a status operation may ask for any radius.
@@ -63,7 +63,6 @@ constexpr int32_t kSPColumn = 64;
 constexpr int32_t kTextFont = 1;   // the 16-pixel game font
 constexpr int32_t kSmallFont = 0;  // the small one
 
-constexpr int32_t kTimeDigits = 51;  // the digit strip of the time limit
 constexpr int32_t kTimeWarningSound = 13;
 constexpr int32_t kScreenColourSheet = 67;
 constexpr int32_t kNoTint = 255;
@@ -310,7 +309,7 @@ void cScenePlay::DrawStatusBar(DDSURFACEDATA* target) {
 
 void cScenePlay::DrawTimeLimit(DDSURFACEDATA* target, int32_t sound) {
   if (m_bTimeStopped != 0) return;
-  DDDrawNumber(target, 272, 24, 32, 32, &PictureSD[kTimeDigits], 0, 160, 1, m_nTime, 3, 1);
+  DDDrawNumber(target, 272, 24, 32, 32, &PictureSD[kPictureWords], 0, 160, 1, m_nTime, 3, 1);
   if (m_nTime >= 1 && m_nTime <= Stage.TimeWarning && CountEveryN(2, Stage.Fps) != 0 && sound != 0)
     PlaySystemSound(kTimeWarningSound);
 }
