@@ -12,6 +12,7 @@
 #include "draw/dd_surface.h"
 #include "draw/picture_table.h"
 #include "scenes/menu.h"
+#include "scenes/play_bitmaps.h"
 #include "scenes/ranking.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_title.h"
@@ -72,8 +73,8 @@ void cScenePlay::Init() {
       return;
     }
     BuildShotSheets();
-    LoadCharaBitmaps();
-    LoadSwordPictures();
+    LoadCharaSpBitmaps();
+    LoadSwordBitmaps();
     LoadEffectBitmaps();
     ResetPlayState();
     UseLife(SaveData);

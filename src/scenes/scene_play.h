@@ -8,13 +8,16 @@
 // (scene_play_states.cpp); the play frame and the rendering
 // (scene_play_frame.cpp); stage set-up (scene_play_setup.cpp); placement,
 // summons and the per-frame services (scene_play_placement.cpp); the stage
-// end and its results (scene_play_results.cpp).
+// end and its results (scene_play_results.cpp); the backgrounds, blocks,
+// pictures, status bar, time limit, screen colour and sight sheet
+// (scene_play_presentation.cpp).
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "data/cmd.h"
+#include "draw/dd_surface_data.h"
 #include "scenes/scene.h"
 #include "support/checked_vector.h"
 #include "support/thread.h"
@@ -84,6 +87,32 @@ class cScenePlay : public cScene, public cPlayField {
   // Enters this result in the rankings.
   void RegisterRanking();
 
+  // The presentation (scene_play_presentation.cpp).
+  // The darkness sheet `work` over the play for the hero's sight: the
+  // view's size plus the sight radius each way, with a hole at its middle,
+  // round (cut through `mask`) for sight modes 1 and 2, square otherwise.
+  void CreatePlaySurfaces(DDSURFACEDATA* work, DDSURFACEDATA* mask);
+  void OnSightChanged() override;
+  // Releases the shown pictures with their surfaces.
+  void ReleaseShowPictures();
+  // Moves the backgrounds that scroll by themselves; not in the pause menu.
+  void StepBackgroundScroll();
+  // The background layers of `key` (0 behind the objects, 1 in front) on
+  // `target`; behind, with nothing drawn, palette colour 16.
+  void DrawBackgrounds(DDSURFACEDATA* target, int32_t key);
+  // The shown pictures of `layer`; one whose time has run out goes.
+  void DrawPictures(DDSURFACEDATA* target, int32_t layer, int32_t advance);
+  // The blocks of `layer` in view.
+  void DrawBlockLayer(DDSURFACEDATA* target, int32_t layer);
+  // The status bar: the shown items spread evenly over the bar.
+  void DrawStatusBar(DDSURFACEDATA* target);
+  // The seconds left while the time limit runs, with the warning sound in
+  // its last seconds when `sound` is set.
+  void DrawTimeLimit(DDSURFACEDATA* target, int32_t sound);
+  // The screen colour over the finished frame; `hold` (the pause loop's
+  // frames) neither advances it nor, under DirectDraw, draws it.
+  void DrawScreenColor(int32_t hold);
+
   int32_t m_nSavedState = 0;  // the state and step the pause menu goes back to
   int32_t m_nSavedStep = 0;
   cJobRequest m_Job;  // read by the pause loop
@@ -107,6 +136,10 @@ class cScenePlay : public cScene, public cPlayField {
   int32_t m_bStatusWindow = 0;
   cCheckedVector<cCmd> m_PauseMenu;
   int32_t m_nFps = 0;  // frames of the last full second
+  // Small background pictures repeated into larger tiles, drawn anew for
+  // each layer (DrawBackgrounds).
+  DDSURFACEDATA m_TileRow;
+  DDSURFACEDATA m_TileBlock;
 
  private:
   // Goes back to the stage-start checkpoint: `full` (a retry) with the
@@ -119,12 +152,9 @@ class cScenePlay : public cScene, public cPlayField {
   void DrawMenuCursor();
 };
 
+// Releases the text surfaces of the message windows.
+void ReleaseMessageSurfaces();
+
 // The replay-save keys F1 and F2, checked once a frame in every play
 // state: 1 when a save was requested this frame.
 int32_t ReplaySaveKeys();
-
-// The picture sets of stage play: the dedicated character bitmaps, the
-// sword pictures and the effect bitmaps.
-void LoadCharaBitmaps();
-void LoadSwordPictures();
-void LoadEffectBitmaps();

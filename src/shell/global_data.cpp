@@ -10,7 +10,8 @@
 // active and mode flags, the main window's request flags), the window list
 // and the main window; the threads; the menu cursor and the players' input
 // states; the surfaces and picture descriptors of the drawing code, the
-// fonts, the picture tables and the flash colours; the sound table, the
+// fonts, the picture tables and the colours the characters are drawn in
+// (the flash colours and the guide colour counter); the sound table, the
 // sound records and the music manager (with the sound calls of the main
 // window's requests); the project data (common palette, System.dat,
 // System.ini's settings, databases and the tables built from them); the
@@ -25,9 +26,9 @@
 // The music manager's two tables of slot names stand with the sound records.
 //
 // Still to come, each at its place in that order as its part of the program
-// arrives: the window list; the surface sets of the menus, shown pictures
-// and messages; the rankings. (The drawing library's own state, plain
-// values and its global surface records, lives in draw/dd_state.cpp.)
+// arrives: the window list; the surface set of the menus; the rankings.
+// (The drawing library's own state, plain values and its global surface
+// records, lives in draw/dd_state.cpp.)
 
 #include "data/common_palette.h"
 #include "data/database.h"
@@ -47,6 +48,7 @@
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "scenes/menu.h"
+#include "scenes/play_bitmaps.h"
 #include "scenes/scene_manager.h"
 #include "shell/main_window.h"
 #include "shell/sound_slots.h"
@@ -57,10 +59,13 @@
 #include "support/thread.h"
 #include "world/block_map.h"
 #include "world/chara.h"
-#include "world/flash_color_table.h"
+#include "world/chara_draw.h"
 #include "world/effect.h"
+#include "world/flash_color_table.h"
 #include "world/hero.h"
 #include "world/item.h"
+#include "world/message_window.h"
+#include "world/picture.h"
 #include "world/picture_choice.h"
 #include "world/shot.h"
 
@@ -86,8 +91,15 @@ cCheckedVector<cInputState> PadInput(1);
 KEYCONFIGDATA KeyConfig;
 
 cSurfaceVector CharaSpSD;
+cPictureVector CharaSpPicList;
 cSurfaceVector SwordSD;
+cPictureVector SwordPicList;
 cSurfaceVector EffectSD;
+cPictureVector EffectPicList;
+cSurfaceList ShowPicSD;
+cPictureList ShowPicList;
+cSurfaceList Off_Msg;
+cPictureList MsgSD;
 DDSURFACEDATA PictureSD[kPictureCount];
 DDSURFACEDATA FontSD[kFontCount];
 cFont GameFont[kFontCount];
@@ -97,6 +109,7 @@ FONTDATA FontTable[kFontCount];
 // The tables are static data, filled before the program starts.
 [[maybe_unused]] const bool kTablesFilled = (InitPictureTable(), InitNumberPictures(), InitFontTable(), true);
 cFlashColor FlashColorTable[kFlashColors];
+int32_t RangeGuideCounter = 0;
 
 cCheckedVector<SOUNDDATA> SoundTable;
 cCheckedVector<SOUNDINFO> SoundList;

@@ -83,6 +83,7 @@ class cBlockMap {
   }
   // Cell `index`; a bad index goes to the guard of the cell vector.
   const cBlockCell& Cell(int32_t index) const { return m_Cells[index]; }
+  cBlockCell& Cell(int32_t index) { return m_Cells[index]; }
   // Puts a copy of `block` into cell `index` with its latch clear.
   void SetCell(int32_t index, const cBlockDef& block);
 

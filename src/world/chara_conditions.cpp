@@ -23,7 +23,6 @@ enum : int8_t {
 
 // Shapes of "距離条件" up to 5: the axis (0 x, 1 y) is shape / 3 and the
 // side shape % 3; shape 6 is the circle.
-enum : int32_t { kSidesBoth = 0, kSideFront = 1, kSideBehind = 2 };
 constexpr int8_t kShapeCircle = 6;
 
 bool IsTargetSubject(int32_t subject) { return subject >= 1 && subject <= 4; }
@@ -57,6 +56,14 @@ cRangeSpan RangeInterval(int64_t position, int64_t length, int64_t before, int64
   const int64_t low = before == 0 ? mid : position;
   const int64_t high = after == 0 ? mid : mid + half;
   return {low - before, high + after};
+}
+
+cRangeReach RangeReach(int32_t side, int32_t facing, int64_t length) {
+  const bool frontIsBefore = facing == 0;
+  cRangeReach reach{0, 0};
+  if (side == kRangeBothSides || (side == kRangeFront) == frontIsBefore) reach.before = length;
+  if (side == kRangeBothSides || (side == kRangeFront) != frontIsBefore) reach.after = length;
+  return reach;
 }
 
 bool IsInRangeAxis(int32_t position, int32_t length, int32_t subjectLow, int32_t subjectHigh, int32_t subjectOffset,
@@ -129,20 +136,15 @@ bool cGameObj::CheckRangeCond(const cCond& condition) {
   } else if (condition.shape >= 0 && condition.shape < kShapeCircle) {
     const bool vertical = condition.shape >= 3;
     const int32_t side = condition.shape % 3;
-    // Front is toward lower coordinates (left, up) while facing left.
-    const bool frontIsBefore = m_nFacing == 0;
-    int64_t before = 0;
-    int64_t after = 0;
-    if (side == kSidesBoth || (side == kSideFront) == frontIsBefore) before = length;
-    if (side == kSidesBoth || (side == kSideFront) != frontIsBefore) after = length;
+    const auto [before, after] = RangeReach(side, m_nFacing, length);
     if (vertical) {
       const bool toFeet = SystemData.Compat733 == 0 && int64_t{subject->m_nHeight} + subject->m_nPicOfsY >=
                                                             subject->m_nPicHeight;
       within = IsInRangeAxis(m_rcScreen.top, m_nPicHeight, subject->m_rcScreen.top, subject->m_rcScreen.bottom,
-                             subject->m_nPicOfsY, before, after, side == kSidesBoth, toFeet);
+                             subject->m_nPicOfsY, before, after, side == kRangeBothSides, toFeet);
     } else {
       within = IsInRangeAxis(m_rcScreen.left, m_nPicWidth, subject->m_rcScreen.left, subject->m_rcScreen.right,
-                             subject->m_nPicOfsX, before, after, side == kSidesBoth, false);
+                             subject->m_nPicOfsX, before, after, side == kRangeBothSides, false);
     }
   } else {
     return false;

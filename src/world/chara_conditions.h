@@ -39,6 +39,20 @@ struct cRangeSpan {
 // `whole` and nothing added on either side it is the picture's own extent.
 cRangeSpan RangeInterval(int64_t position, int64_t length, int64_t before, int64_t after, bool whole);
 
+// Sides of a range along its axis.
+constexpr int32_t kRangeBothSides = 0;
+constexpr int32_t kRangeFront = 1;
+constexpr int32_t kRangeBehind = 2;
+
+// How far a range of `length` on `side` reaches toward lower coordinates
+// (before) and toward higher ones (after) from an object facing `facing`:
+// its front is toward lower coordinates (left, up) while it faces left.
+struct cRangeReach {
+  int64_t before;
+  int64_t after;
+};
+cRangeReach RangeReach(int32_t side, int32_t facing, int64_t length);
+
 // Whether the subject's extent [subjectLow + subjectOffset, subjectHigh -
 // subjectOffset] overlaps the interval of the asking object's extent
 // (position, length, before, after, whole as for RangeInterval). With

@@ -22,6 +22,7 @@
 class cGameObj;
 class cItem;
 class cShot;
+struct cRenderInfo;
 struct DDSURFACEDATA;
 
 // Target slots of a character, and its character variables (v1..v8 of the
@@ -332,11 +333,30 @@ class cGameObj : public cGameObjMembers {
   // its picture plus the command's offset, on the axes its locks leave.
   void GetMoveTargetPoint(double& x, double& y, const cFlowCmdRun& entry) const;
 
+  // Drawing (chara_draw.h). Paused drawing, while a wait holds the game,
+  // advances neither the animations nor the effect.
+  // The pattern to draw: the animation's, or the chosen sub-animation's
+  // (the soonest-ending of those started by commands); unless paused, every
+  // animation advances one frame first and ended sub-animations go.
+  int32_t ChooseAnime(int32_t paused);
+  // The picture number of the definition with the offsets of the
+  // animation set for flying, block characters and invincibility; fills
+  // the tint of `info`.
+  int32_t GetPicture(cRenderInfo& info);
+  // Draws the living object through its character effect, with its mark;
+  // a transparent object only runs its effect.
+  void Draw(DDSURFACEDATA* target, int32_t paused);
   // The defeated object's dying display on `target`; 1 once it is over.
   int32_t DrawDying(DDSURFACEDATA* target, int32_t paused);
+  // Runs the character effect without drawing; 1 (and the effect cleared)
+  // when it ended.
+  int32_t RunCharaEffect(int32_t paused);
   // The HP and SP gauges over the object while a change shows.
   void DrawHPGauge(DDSURFACEDATA* target);
   void DrawSPGauge(DDSURFACEDATA* target);
+  // The guide of one distance condition on `target`, in the shade of
+  // `counter`; 1 when drawn.
+  int32_t DrawRangeGuide(DDSURFACEDATA* target, const cCond& condition, int32_t counter);
 };
 
 // Watches every trigger raised through cGameObj::Trigger before the

@@ -18,6 +18,7 @@
 #include "world/chara.h"
 #include "world/effect.h"
 #include "world/item.h"
+#include "world/picture.h"
 #include "world/screen_color.h"
 #include "world/scroll_axis.h"
 #include "world/shot.h"
@@ -109,6 +110,7 @@ class cPlayField {
   cCheckedVector<cCheckedList<cGameObj*>> m_GroupList;   // the hero and characters, by group
   cCheckedVector<cCheckedList<cShot*>> m_GroupShotList;  // shots, by group
   cCheckedList<cEffect> m_EffectList;
+  cCheckedList<cPicture> m_PictureList;  // shown pictures; their surfaces in ShowPicSD
   cScreenEffect m_ScreenEffect;  // effect number 0: none running
   cScreenColor m_ScreenColor;
   cGameObj* m_pCurObj = nullptr;  // object, flow run and command being executed

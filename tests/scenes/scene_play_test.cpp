@@ -271,6 +271,7 @@ TEST_P(HeroMissTest, TheEndOfTheDyingDisplayTakesALifeAndDecidesWhatFollows) {
   SaveData.nLives = c.lives;
   SaveData.CheckpointLives = 9;
   Player[0].m_bDefeated = 1;
+  Player[0].m_nDyingFrames = Stage.Fps;  // its dying display ends with this frame
   cScenePlay& scene = StartPlayScene(kPlayFrame);
   scene.m_nStep = 3;
   scene.AfterHeroDeath(0);
@@ -307,6 +308,7 @@ TEST_F(PlaySceneTest, AMissForgetsTheCarriedGroupsTheProjectNames) {
   SaveData.CarryFlags.Fill(1);
   SaveData.nLives = 2;
   Player[0].m_bDefeated = 1;
+  Player[0].m_nDyingFrames = Stage.Fps;  // its dying display ends with this frame
   cScenePlay& scene = StartPlayScene(kPlayFrame);
   scene.AfterHeroDeath(0);
   EXPECT_EQ(SaveData.CarryFlags[3], 0);

@@ -26,6 +26,7 @@
 #include "sound/sound_effects.h"
 #include "world/block_map.h"
 #include "world/chara.h"
+#include "world/chara_draw.h"
 #include "world/effect.h"
 #include "world/hero.h"
 #include "world/item.h"
@@ -59,6 +60,7 @@ struct StartState {
   size_t sounds = 0, soundRecords = 0;
   cCheckedVector<std::string> oggNames{}, midiNames{};
   int musicReady = 0, currentMusic = 0;
+  int32_t rangeGuideCounter = -1;
 };
 
 StartState& AtStart() {
@@ -82,6 +84,7 @@ class StartStateCopy : public ::testing::Environment {
     AtStart().swordSurfaces = SwordSD.size();
     AtStart().effectSurfaces = EffectSD.size();
     AtStart().playing = PlayScene != nullptr;
+    AtStart().rangeGuideCounter = RangeGuideCounter;
     StartState& start = AtStart();
     for (int32_t i = 0; i < kPictureCount; ++i) start.pictureFiles[static_cast<size_t>(i)] = PictureTable[i].szFile;
     std::copy(std::begin(FontTable), std::end(FontTable), start.fontTable.begin());
@@ -189,6 +192,7 @@ TEST(GlobalDataTest, DrawingTablesAreFilledAndFontsEmptyBeforeStartUp) {
     EXPECT_EQ(f.nCacheMode, cacheModes[i]);
   }
   EXPECT_TRUE(start.fontsEmpty);
+  EXPECT_EQ(start.rangeGuideCounter, 0);
 }
 
 TEST(GlobalDataTest, SoundIsOffAndTheMusicSlotsNameTheScreensDefaultMusic) {

@@ -1,0 +1,36 @@
+#pragma once
+// A picture shown by the command "ピクチャーの表示": a whole image of the
+// picture database over or behind the stage. The play field keeps the
+// shown pictures in m_PictureList; the surface of picture k is element k
+// of ShowPicSD, made as element k of ShowPicList says.
+
+#include <cstdint>
+
+#include "draw/dd_surface_data.h"
+
+class cPicture {
+ public:
+  // Draws the picture from `surface` onto `target`; 1 when its time has
+  // run out and it must be removed.
+  int32_t Draw(DDSURFACEDATA* target, DDSURFACEDATA* surface, int32_t paused);
+
+  int16_t m_nPicture = 0;  // entry of the picture database
+  double m_dX = 0;         // top-left in stage pixels
+  double m_dY = 0;
+  int32_t m_nWidth = 0;  // drawn size
+  int32_t m_nHeight = 0;
+  int32_t m_bScaled = 0;
+  int32_t m_nLayer = 0;  // 0 behind the blocks and objects, 1 over them
+  int32_t m_nDurationMode = 0;
+  int32_t m_nFramesLeft = 0;
+  int32_t m_bWaiting = 0;
+  int32_t m_bScreenFixed = 0;
+  int32_t m_bScreenPosSet = 0;
+  int32_t m_nScreenX = 0;
+  int32_t m_nScreenY = 0;
+  int32_t m_bHasId = 0;
+  int32_t m_nId = 0;
+};
+
+extern cSurfaceList ShowPicSD;
+extern cPictureList ShowPicList;
