@@ -61,6 +61,10 @@ class cPlayField {
                           const cCharaDef& /*definition*/, const cItemDef* /*carriedItem*/) {}
   virtual void PlaceItem(cCheckedList<cItem>& /*list*/, int32_t /*bx*/, int32_t /*by*/, int32_t& /*idCounter*/,
                          const cItemDef& /*definition*/) {}
+  // The data version of the replay file being played back; 0 when the
+  // play is not a replay. Replays of older versions play back by the rules
+  // of their version.
+  uint32_t ReplayVersion() const;
   // The hero's sight radius changed: its sight surfaces are built again.
   virtual void OnSightChanged() {}
   // The play being run is a replay played back.
