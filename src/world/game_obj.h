@@ -254,6 +254,37 @@ class cGameObj : public cGameObjMembers {
   // (command_table.h); the executor's result.
   int32_t ExecCommand(cFlowCmdRun& entry);
 
+  // ---- What the movement commands ask of their mover (direction.cpp,
+  // move_setup.cpp). Speeds and velocities are pixels per sub-step; a
+  // facing request is 0 none, 1 face left, 2 face right, and is written
+  // only while the definition lets moves turn the object (facingFixed 0).
+  // `code` (0..12, direction.h) resolved against the facing; code 12 takes
+  // player 1's input direction now (`useLiveInput`) or the one the running
+  // flow started with. A mover that does not fly (`flying` 0) cannot go
+  // diagonally by input: 8 and 9 become 2, 10 and 11 become 3.
+  int32_t ResolveDirection(int32_t code, int32_t useLiveInput, int32_t keepIndexNine, int32_t flying) const;
+  // The command's angle (degrees): the base angle and its increase per
+  // clone, mirrored to 360 - angle when the record asks and the object
+  // first faced right, and brought below 360 (a negative one stays).
+  void GetCommandAngle(cFlowCmdRun& entry) const;
+  // The command's target offset in pixels, each axis mirrored when the
+  // record asks and the object first faced right.
+  void GetCommandOffset(cFlowCmdRun& entry) const;
+  // A move along direction `code`: diagonals at speed / sqrt(2) per axis;
+  // vertical parts only for a flying mover. A code without a direction
+  // leaves the request alone.
+  void SetupDirMove(double& vx, double& vy, int32_t& request, double speed, int32_t code) const;
+  // A move at the angle of `code` turned by `angle` (its low 16 bits).
+  void SetupAngleMove(double& vx, double& vy, int32_t& request, double speed, int32_t code, int32_t angle) const;
+  // A move toward the point the record names, offset by (offsetX,
+  // offsetY); with the record's stop-at-target switch `frames` becomes the
+  // sub-steps to reach it.
+  void SetupPointMove(double& vx, double& vy, int32_t& request, double speed, int32_t offsetX, int32_t offsetY,
+                      const cEdMove& move, int32_t& frames) const;
+  // A move back toward the screen for a mover off screen on the side
+  // opposite the record's direction.
+  void SetupAvoidMove(cFlowCmdRun& entry, const cEdMove& move) const;
+
   // Removes the object's sub-animations started by flow run `key`.
   void EndSubAnime(int32_t key);
   // Clears every link to and from the object.
