@@ -38,7 +38,7 @@ class SoundRequestRecorder {
     return entries;
   }
   static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_USER + 5) {
+    if (message == kReqPlaySound) {
       Entries().push_back(static_cast<int64_t>(static_cast<intptr_t>(wParam)));
       return 0;
     }
