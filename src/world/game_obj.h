@@ -253,6 +253,10 @@ class cGameObj : public cGameObjMembers {
   // Executes one command entry of this object by the executor of its kind
   // (command_table.h); the executor's result.
   int32_t ExecCommand(cFlowCmdRun& entry);
+  // Starts, as timed sub-animations, the lead-in animations of the
+  // running, unpaused flows that are due at their flow's step count
+  // (sub_anime.cpp); first in every flow update of a character or hero.
+  void StartCommandAnimes();
 
   // ---- What the movement commands ask of their mover (direction.cpp,
   // move_setup.cpp). Speeds and velocities are pixels per sub-step; a
