@@ -30,6 +30,12 @@ constexpr int32_t kTargetSlots = 4;
 constexpr int32_t kCharaVars = 9;
 // Entries of each flow-id table: exclusive flow ids 1..26, 0 none.
 constexpr int32_t kFlowIdEntries = 27;
+// Codes of MoveX and MoveY beyond the clamp's: the character is removed
+// (it reached a side of the map, or a flyer its top or bottom), or it fell
+// out of the stage and dies.
+constexpr int32_t kMoveRemove = 4;
+constexpr int32_t kMoveFellOut = 7;
+constexpr int32_t kMoveRemoveFlyer = 8;
 
 // A gauge shown over a character for a while after its HP or SP changed.
 struct cGauge {
@@ -288,11 +294,23 @@ class cGameObj : public cGameObjMembers {
   // A move back toward the screen for a mover off screen on the side
   // opposite the record's direction.
   void SetupAvoidMove(cFlowCmdRun& entry, const cEdMove& move) const;
+  // A walk along the ground at the entry's speed that turns round after
+  // being pushed against a side (clearing that mark) and asks to turn
+  // before a ledge.
+  void SetupTurnBackMove(cFlowCmdRun& entry, const cEdMove& move);
+  // A move toward the view point (x, y) on the axes the record's locks
+  // leave (a vertical lock moves along x alone, a horizontal one along y
+  // alone), arriving when the record stops at its target. `target` is the
+  // object chased, if any.
+  int32_t ApproachTarget(cFlowCmdRun& entry, const cEdMove& move, const cObject* target, double x, double y);
 
   // Removes the object's sub-animations started by flow run `key`.
   void EndSubAnime(int32_t key);
   // Clears every link to and from the object.
   void RemoveRelations();
+
+  // Draws the living object (chara_draw.cpp).
+  void Draw(DDSURFACEDATA* target, int32_t paused);
 
   // Condition kinds that look at a character, this object asking
   // (chara_conditions.h): a status switch ("ステータス条件2"), a state

@@ -1,11 +1,14 @@
 // The geometry of the movement commands: a command's angle and target
 // offset, and the velocities of the straight, angled, point-to-point and
 // off-screen-avoiding moves.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "data/stage.h"
 #include "support/double_to_int.h"
+#include "world/block_map.h"
+#include "world/chara.h"
 #include "world/direction.h"
 #include "world/game_obj.h"
 #include "world/play_field.h"
@@ -56,6 +59,13 @@ double PointDistance(int8_t mode, double placed, int32_t offset, double centre, 
     case kAbsolute: return axis.m_nMarginBlocks * 32.0 + offset + 16 - centre;
     default: return offset + 16 - (centre - axis.m_dPos);  // a point of the view
   }
+}
+
+// The block character of `id` in play, or null.
+const cChara* FindBlockChara(int32_t id) {
+  for (const cChara& chara : CharaList)
+    if (chara.m_nId == id && chara.m_Def.blockChara != 0) return &chara;
+  return nullptr;
 }
 
 }  // namespace
@@ -168,4 +178,39 @@ void cGameObj::SetupAvoidMove(cFlowCmdRun& entry, const cEdMove& move) const {
   } else if (dir.signY > 0) {
     if (box.bottom < std::fabs(sy + 1) + 32 && y + sy > 0 && y < h - 480) vy = sy + speed;
   }
+}
+
+void cGameObj::SetupTurnBackMove(cFlowCmdRun& entry, const cEdMove& /*move*/) {
+  double& vx = entry.m_dVelX;
+  int32_t& request = entry.m_nDirType;
+  entry.m_dVelY = 0;
+  request = kRequestNone;
+  vx = FacingSign() * entry.m_dSpeed;
+  if (m_bPushedAside != 0) {
+    // Pushed against a side: turn round, and on a moving platform make up
+    // for its move, twice when it moved against the new direction.
+    request = m_nFacing == 0 ? kRequestRight : kRequestLeft;
+    vx = -vx;
+    m_bPushedAside = 0;
+    const cChara* platform = FindBlockChara(m_nRidingId);
+    if (platform == nullptr) return;
+    const double moved = platform->m_Box.x1 - m_RidingBox.x1;
+    const bool against = (m_nFacing == 1 && moved < 0) || (m_nFacing == 0 && moved > 0);
+    vx += against ? 2 * moved : moved;
+    return;
+  }
+  // The row under the feet, and the cells below the box's two sides: turn
+  // away from a ledge.
+  const int64_t row = std::min<int64_t>(DoubleToInt(m_Box.y2 + 1.1) >> 5, BlockMap.Rows() - 1);
+  const bool left = BlockMap.GetHitType(BlockMap.CellOfColumnRow(m_Cells.x1, row), m_nGroup) != kHitNone;
+  const bool right = BlockMap.GetHitType(BlockMap.CellOfColumnRow(m_Cells.x2, row), m_nGroup) != kHitNone;
+  if (left && !right) request = kRequestLeft;
+  if (!left && right) request = kRequestRight;
+}
+
+int32_t cGameObj::ApproachTarget(cFlowCmdRun& entry, const cEdMove& move, const cObject* target, double x,
+                                 double y) {
+  if (move.lockY != 0) return ApproachTargetX(entry, target, x, m_bScrollSync, move.stopAtTarget);
+  if (move.lockX != 0) return ApproachTargetY(entry, target, y, m_bScrollSync, move.stopAtTarget);
+  return ApproachTargetXY(entry, target, x, y, m_bScrollSync, move.stopAtTarget);
 }
