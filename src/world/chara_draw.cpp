@@ -4,12 +4,11 @@
 // dying display is over at once.
 
 #include "world/game_obj.h"
-#include "world/hero.h"
+
+void cGameObj::Draw(DDSURFACEDATA* /*target*/, int32_t /*paused*/) {}
 
 int32_t cGameObj::DrawDying(DDSURFACEDATA* /*target*/, int32_t /*paused*/) { return 1; }
 
 void cGameObj::DrawHPGauge(DDSURFACEDATA* /*target*/) {}
 
 void cGameObj::DrawSPGauge(DDSURFACEDATA* /*target*/) {}
-
-void cHero::Draw(DDSURFACEDATA* /*target*/, int32_t /*paused*/) {}

@@ -309,9 +309,6 @@ class cGameObj : public cGameObjMembers {
   // Clears every link to and from the object.
   void RemoveRelations();
 
-  // Draws the living object (chara_draw.cpp).
-  void Draw(DDSURFACEDATA* target, int32_t paused);
-
   // Condition kinds that look at a character, this object asking
   // (chara_conditions.h): a status switch ("ステータス条件2"), a state
   // ("ステータス条件3") and a range ("距離条件").
@@ -385,6 +382,8 @@ class cGameObj : public cGameObjMembers {
   // its picture plus the command's offset, on the axes its locks leave.
   void GetMoveTargetPoint(double& x, double& y, const cFlowCmdRun& entry) const;
 
+  // Draws the living object (chara_draw.cpp).
+  void Draw(DDSURFACEDATA* target, int32_t paused);
   // The defeated object's dying display on `target`; 1 once it is over.
   int32_t DrawDying(DDSURFACEDATA* target, int32_t paused);
   // The HP and SP gauges over the object while a change shows.

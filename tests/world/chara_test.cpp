@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "data/database.h"
 #include "data/stage.h"
 #include "data/system_data.h"
 #include "flow/flow_test_util.h"
@@ -17,7 +18,8 @@ namespace {
 // on the feet (flying 16 x 16); the shot box 16 x 20, the shot hit box 8 x 8.
 class CharaTest : public testutil::FlowTest {
  protected:
-  CharaTest() : savedStage_(Stage) {
+  CharaTest() : savedStage_(Stage), savedSets_(AnimeSetStepTables) {
+    AnimeSetStepTables.clear();  // the animation player plays nothing
     Stage.SetHitLevel(2);
     Stage.CharaBlockW = 24;
     Stage.CharaBlockH = 28;
@@ -40,7 +42,10 @@ class CharaTest : public testutil::FlowTest {
       axis->m_nMarginBlocks = 10;
     }
   }
-  ~CharaTest() override { Stage = savedStage_; }
+  ~CharaTest() override {
+    Stage = savedStage_;
+    AnimeSetStepTables = savedSets_;
+  }
 
   cChara& Make(const cCharaDef& def = cCharaDef(), const cItem* carried = nullptr) {
     cChara& chara = CharaList.emplace_back();
@@ -57,6 +62,7 @@ class CharaTest : public testutil::FlowTest {
 
  private:
   cStage savedStage_;
+  cCheckedVector<StepTable> savedSets_;
 };
 
 TEST_F(CharaTest, SetupSizesTheBoxAndTheHitBoxesByTheStage) {
@@ -289,6 +295,10 @@ TEST_F(CharaTest, TheFlowUpdateResetsTheSubStepAndFallsBackToTheIdleAnimation) {
   chara.m_bMoveCancelled = chara.m_bGravityOff = 1;
   chara.m_bDecelX = chara.m_bDecelY = 0;
   chara.m_nCrushGrace = 2;
+  // Four one-step sequences that do not hold: idle, walking, idle in the
+  // air, flying.
+  const StepTable sequences(4, AnimeSequence{{1, 10, 0}, {kStepLoop, 0, 0}});
+  chara.m_Anime.Build(&sequences);
   chara.m_Anime.Start(3, 1);
   chara.m_dAccelX = 1;
   recorder().actions[1] = [](cGameObj& object, cFlowCmdRun&) {
