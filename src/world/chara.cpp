@@ -15,11 +15,6 @@ constexpr int32_t kCell = 32;
 constexpr int32_t kStartFlying = 0;
 constexpr int32_t kStartWalking = 1;
 
-// Hit-range choices of a definition (cCharaDef::hitBoxMode).
-constexpr int8_t kHitBodyBox = 0;
-constexpr int8_t kHitShotBox = 1;
-constexpr int8_t kHitShotHitBox = 2;
-
 // Activation ranges (cCharaDef::activationRange): on screen, X only, Y
 // only, anywhere.
 constexpr int8_t kRangeXOnly = 1;
@@ -36,30 +31,11 @@ constexpr int32_t kJumpWaitFrames = 4;
 constexpr int32_t kIconShownFrom = 64;
 constexpr int32_t kIconPeriod = 96;
 
-// A size and its placement inside the 32 x 32 cell: centred, or standing
-// on the cell's bottom when feet-aligned.
-struct CellBox {
-  int32_t ofsX;
-  int32_t ofsY;
-  int32_t width;
-  int32_t height;
-};
-
-CellBox InCell(int32_t w, int32_t h, int32_t feetAligned) {
-  return {(kCell - w) >> 1, feetAligned != 0 ? kCell - h : (kCell - h) >> 1, w, h};
-}
-
 // The collision size of a character by its flying state.
-CellBox CollisionBox(const cCharaDef& def, int32_t flying) {
-  if (def.blockChara != 0) return {0, 0, kCell, kCell};
-  if (flying != 0) return InCell(Stage.CharaFlyBlockW, Stage.CharaFlyBlockH, Stage.CharaFlyBlockAlign);
-  return InCell(Stage.CharaBlockW, Stage.CharaBlockH, Stage.CharaBlockAlign);
-}
-
-void SetAt(cHitBox& box, int32_t w, int32_t h) {
-  box.ofsX = box.ofsY = 0;
-  box.width = w;
-  box.height = h;
+cBoxSize CollisionSize(const cCharaDef& def, int32_t flying) {
+  if (def.blockChara != 0) return {kCell, kCell, 1};
+  if (flying != 0) return {Stage.CharaFlyBlockW, Stage.CharaFlyBlockH, Stage.CharaFlyBlockAlign};
+  return {Stage.CharaBlockW, Stage.CharaBlockH, Stage.CharaBlockAlign};
 }
 
 }  // namespace
@@ -68,32 +44,20 @@ void cChara::Setup(int32_t id, const cCharaDef& definition, const cItem* carried
                    int16_t clone) {
   InitFlows(&definition, x, y, clone);
   if (m_Def.giantFactor <= 0) m_Def.giantFactor = 1;
-  const CellBox box = CollisionBox(m_Def, m_Def.flying);
-  Init(id, m_Def.controller, m_Def.playerNo, m_Def.group, m_Def.graphicNo, nullptr, 0, box.ofsX, box.ofsY,
-       box.width, box.height, kCell, kCell, m_Def.initialFacing, m_Def.flying, clone);
+  const cBoxSize size = CollisionSize(m_Def, m_Def.flying);
+  const int32_t ofsX = size.CellOffsetX();
+  const int32_t ofsY = size.CellOffsetY();
+  Init(id, m_Def.controller, m_Def.playerNo, m_Def.group, m_Def.graphicNo, nullptr, 0, ofsX, ofsY, size.width,
+       size.height, kCell, kCell, m_Def.initialFacing, m_Def.flying, clone);
   if (m_Def.blockChara != 0) {
     m_HitA.SetBase(0, 0, 0, 0);
     m_HitB.SetBase(0, 0, kCell, kCell);
   } else {
-    switch (m_Def.hitBoxMode) {
-      case kHitBodyBox:
-        if (m_bFlying != 0)
-          SetHitBoxA(Stage.CharaFlyCharaAlign, Stage.CharaFlyCharaW, Stage.CharaFlyCharaH);
-        else
-          SetHitBoxA(Stage.CharaCharaAlign, Stage.CharaCharaW, Stage.CharaCharaH);
-        break;
-      case kHitShotBox:
-        SetHitBoxA(0, Stage.CharaShotW, Stage.CharaShotH);
-        break;
-      case kHitShotHitBox:
-        SetHitBoxA(0, Stage.CharaShotHitW, Stage.CharaShotHitH);
-        break;
-      default:
-        SetHitBoxA(0, kCell, kCell);
-        break;
-    }
-    m_HitB.SetBase(16 - (Stage.CharaShotW >> 1) - box.ofsX, 16 - (Stage.CharaShotH >> 1) - box.ofsY,
-                   Stage.CharaShotW, Stage.CharaShotH);
+    SetHitBoxAByChoice({{Stage.CharaCharaW, Stage.CharaCharaH, Stage.CharaCharaAlign},
+                        {Stage.CharaFlyCharaW, Stage.CharaFlyCharaH, Stage.CharaFlyCharaAlign},
+                        {Stage.CharaShotW, Stage.CharaShotH, 0},
+                        {Stage.CharaShotHitW, Stage.CharaShotHitH, 0}});
+    m_HitB.SetCentred(Stage.CharaShotW, Stage.CharaShotH, ofsX, ofsY);
   }
   SetGiant(m_Def.giantFactor, 1);
   m_bActs = 0;
@@ -122,8 +86,12 @@ void cChara::PlaceAtBlock(int32_t bx, int32_t by) {
 
 void cChara::ScaleHitBoxes(int32_t factor) {
   if (m_Def.blockChara != 0) {
-    SetAt(m_HitA, m_nWidth, m_nHeight);
-    SetAt(m_HitB, m_nWidth, m_nHeight);
+    // A block character is hit all over its scaled box.
+    for (cHitBox* box : {&m_HitA, &m_HitB}) {
+      box->ofsX = box->ofsY = 0;
+      box->width = m_nWidth;
+      box->height = m_nHeight;
+    }
     return;
   }
   m_HitA.Scale(factor);

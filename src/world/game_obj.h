@@ -37,6 +37,28 @@ constexpr int32_t kMoveRemove = 4;
 constexpr int32_t kMoveFellOut = 7;
 constexpr int32_t kMoveRemoveFlyer = 8;
 
+// A hit-box size of the stage's settings, and whether it stands on the
+// cell's bottom.
+struct cBoxSize {
+  int32_t width;
+  int32_t height;
+  int32_t feetAligned;
+
+  // Where the box lies in the 32 x 32 cell: centred, or standing on the
+  // cell's bottom.
+  int32_t CellOffsetX() const { return (32 - width) >> 1; }
+  int32_t CellOffsetY() const { return feetAligned != 0 ? 32 - height : (32 - height) >> 1; }
+};
+
+// The sizes the body box of a character or hero is chosen from; the shot
+// boxes never stand on the feet.
+struct cHitBoxSizes {
+  cBoxSize body;  // walking
+  cBoxSize flyingBody;
+  cBoxSize shot;
+  cBoxSize shotHit;
+};
+
 // A gauge shown over a character for a while after its HP or SP changed.
 struct cGauge {
   int32_t timer = 0;  // frames left
@@ -185,6 +207,10 @@ class cGameObj : public cGameObjMembers {
   // Hit box A of w x h centred on the 32 x 32 cell, or standing on its
   // bottom when `feetAligned`, as base and current values.
   void SetHitBoxA(int32_t feetAligned, int32_t w, int32_t h);
+  // Hit box A by the definition's hit-range choice: 0 the body box (its
+  // flying size when flying), 1 the shot box, 2 the shot hit box (neither
+  // on the feet), 3 the 32 x 32 cell.
+  void SetHitBoxAByChoice(const cHitBoxSizes& sizes);
 
   // Adds delta to HP within 0..maximum HP; returns 1 when HP is 0. Unless
   // forced, a loss (or 0) is ignored while the definition says invincible.

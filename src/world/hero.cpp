@@ -20,11 +20,6 @@ constexpr int32_t kCell = 32;
 constexpr int32_t kViewWidth = 640;
 constexpr int32_t kViewHeight = 480;
 
-// Hit-range choices of a definition (cCharaDef::hitBoxMode).
-constexpr int8_t kHitBodyBox = 0;
-constexpr int8_t kHitShotBox = 1;
-constexpr int8_t kHitShotHitBox = 2;
-
 // Frames the crush test spares the hero after its flying state changed.
 constexpr int32_t kFlightChangeGrace = 2;
 // The deceleration base of the sliding blocks, per frame.
@@ -89,11 +84,12 @@ void cHero::Setup(int32_t id, const cCharaDef& definition, double x, double y) {
 
 void cHero::GetHitSize(int32_t& ofsX, int32_t& ofsY, int32_t& width, int32_t& height) const {
   const bool flying = m_bFlying != 0;
-  width = flying ? Stage.HeroFlyBlockW : Stage.HeroBlockW;
-  height = flying ? Stage.HeroFlyBlockH : Stage.HeroBlockH;
-  const int32_t feetAligned = flying ? Stage.HeroFlyBlockAlign : Stage.HeroBlockAlign;
-  ofsX = (kCell - width) >> 1;
-  ofsY = feetAligned != 0 ? kCell - height : (kCell - height) >> 1;
+  const cBoxSize size = flying ? cBoxSize{Stage.HeroFlyBlockW, Stage.HeroFlyBlockH, Stage.HeroFlyBlockAlign}
+                                : cBoxSize{Stage.HeroBlockW, Stage.HeroBlockH, Stage.HeroBlockAlign};
+  width = size.width;
+  height = size.height;
+  ofsX = size.CellOffsetX();
+  ofsY = size.CellOffsetY();
 }
 
 void cHero::ChangeFlyMode(int32_t mode, int32_t rescale) {
@@ -114,27 +110,12 @@ void cHero::ChangeFlyMode(int32_t mode, int32_t rescale) {
   m_nPicOfsY = m_nBasePicOfsY = ofsY;
   m_nPicWidth = m_nBasePicWidth = kCell;
   m_nPicHeight = m_nBasePicHeight = kCell;
-  switch (m_Def.hitBoxMode) {
-    case kHitBodyBox:
-      if (m_bFlying != 0)
-        SetHitBoxA(Stage.HeroFlyCharaAlign, Stage.HeroFlyCharaW, Stage.HeroFlyCharaH);
-      else
-        SetHitBoxA(Stage.HeroCharaAlign, Stage.HeroCharaW, Stage.HeroCharaH);
-      break;
-    case kHitShotBox:
-      SetHitBoxA(0, Stage.HeroShotW, Stage.HeroShotH);
-      break;
-    case kHitShotHitBox:
-      SetHitBoxA(0, Stage.HeroShotHitW, Stage.HeroShotHitH);
-      break;
-    default:
-      SetHitBoxA(0, kCell, kCell);
-      break;
-  }
-  m_HitB.SetBase(16 - (Stage.HeroShotW >> 1) - ofsX, 16 - (Stage.HeroShotH >> 1) - ofsY, Stage.HeroShotW,
-                 Stage.HeroShotH);
-  m_HitC.SetBase(16 - (Stage.HeroItemW >> 1) - ofsX, 16 - (Stage.HeroItemH >> 1) - ofsY, Stage.HeroItemW,
-                 Stage.HeroItemH);
+  SetHitBoxAByChoice({{Stage.HeroCharaW, Stage.HeroCharaH, Stage.HeroCharaAlign},
+                      {Stage.HeroFlyCharaW, Stage.HeroFlyCharaH, Stage.HeroFlyCharaAlign},
+                      {Stage.HeroShotW, Stage.HeroShotH, 0},
+                      {Stage.HeroShotHitW, Stage.HeroShotHitH, 0}});
+  m_HitB.SetCentred(Stage.HeroShotW, Stage.HeroShotH, ofsX, ofsY);
+  m_HitC.SetCentred(Stage.HeroItemW, Stage.HeroItemH, ofsX, ofsY);
   if (rescale != 0) {
     const int32_t factor = m_Def.giantFactor;
     m_nWidth *= factor;

@@ -37,6 +37,10 @@ void cHitBox::SetBase(int32_t offsetX, int32_t offsetY, int32_t w, int32_t h) {
   height = baseHeight = h;
 }
 
+void cHitBox::SetCentred(int32_t w, int32_t h, int32_t boxOfsX, int32_t boxOfsY) {
+  SetBase(16 - (w >> 1) - boxOfsX, 16 - (h >> 1) - boxOfsY, w, h);
+}
+
 void cHitBox::Scale(int32_t factor) {
   ofsX = Scaled(factor, baseOfsX);
   ofsY = Scaled(factor, baseOfsY);

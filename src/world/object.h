@@ -76,6 +76,9 @@ struct cHitBox {
 
   // Base and current values alike.
   void SetBase(int32_t offsetX, int32_t offsetY, int32_t w, int32_t h);
+  // Base and current values: w x h centred on the 32 x 32 cell, for a
+  // position box whose top-left lies at (boxOfsX, boxOfsY) in the cell.
+  void SetCentred(int32_t w, int32_t h, int32_t boxOfsX, int32_t boxOfsY);
   // The current offsets and sizes: `factor` x the base ones.
   void Scale(int32_t factor);
   // The rectangle's edges along x (or y) for an object at `position`,

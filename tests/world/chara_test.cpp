@@ -12,6 +12,11 @@
 
 namespace {
 
+using testutil::Base;
+using testutil::BoxValues;
+using testutil::Collision;
+using testutil::Current;
+
 // A character fixture on a play field whose view stands at (1000, 1000) of
 // a 10,000-pixel map, with the stage's collision sizes of the tests:
 // walking 24 x 28 on the feet, flying 20 x 20 centred; body contact 20 x 24
@@ -53,13 +58,6 @@ class CharaTest : public testutil::FlowTest {
     return chara;
   }
 
-  struct Box {
-    int32_t ofsX, ofsY, width, height;
-    bool operator==(const Box&) const = default;
-  };
-  static Box Current(const cHitBox& box) { return {box.ofsX, box.ofsY, box.width, box.height}; }
-  static Box Base(const cHitBox& box) { return {box.baseOfsX, box.baseOfsY, box.baseWidth, box.baseHeight}; }
-
  private:
   cStage savedStage_;
   cCheckedVector<StepTable> savedSets_;
@@ -72,8 +70,8 @@ TEST_F(CharaTest, SetupSizesTheBoxAndTheHitBoxesByTheStage) {
     const char* name;
     int8_t flying;
     int8_t choice;
-    Box position;  // offsets of the box in the cell, and its size
-    Box a;
+    BoxValues position;  // offsets of the box in the cell, and its size
+    BoxValues a;
   } cases[] = {
       {"walking, body box", 0, 0, {4, 4, 24, 28}, {2, 4, 20, 24}},
       {"flying, body box", 2, 0, {6, 6, 20, 20}, {2, 2, 16, 16}},
@@ -87,10 +85,10 @@ TEST_F(CharaTest, SetupSizesTheBoxAndTheHitBoxesByTheStage) {
     def.flying = c.flying;
     def.hitBoxMode = c.choice;
     const cChara& chara = Make(def);
-    EXPECT_EQ((Box{chara.m_nPicOfsX, chara.m_nPicOfsY, chara.m_nWidth, chara.m_nHeight}), c.position);
+    EXPECT_EQ(Collision(chara), c.position);
     EXPECT_EQ(Base(chara.m_HitA), c.a);
     EXPECT_EQ(Current(chara.m_HitA), c.a);
-    const Box b{16 - 8 - c.position.ofsX, 16 - 10 - c.position.ofsY, 16, 20};
+    const BoxValues b{16 - 8 - c.position.ofsX, 16 - 10 - c.position.ofsY, 16, 20};
     EXPECT_EQ(Base(chara.m_HitB), b);
     EXPECT_EQ(chara.m_nClone, 2);
     EXPECT_EQ(chara.m_dStartX, 400);
@@ -101,25 +99,25 @@ TEST_F(CharaTest, BlockCharactersFillTheirCellAndGiantsScale) {
   cCharaDef def;
   def.blockChara = 1;
   const cChara& block = Make(def);
-  EXPECT_EQ((Box{block.m_nPicOfsX, block.m_nPicOfsY, block.m_nWidth, block.m_nHeight}), (Box{0, 0, 32, 32}));
-  EXPECT_EQ(Current(block.m_HitA), (Box{0, 0, 0, 0})) << "no body box";
-  EXPECT_EQ(Current(block.m_HitB), (Box{0, 0, 32, 32}));
+  EXPECT_EQ(Collision(block), (BoxValues{0, 0, 32, 32}));
+  EXPECT_EQ(Current(block.m_HitA), (BoxValues{0, 0, 0, 0})) << "no body box";
+  EXPECT_EQ(Current(block.m_HitB), (BoxValues{0, 0, 32, 32}));
 
   def.giantFactor = 2;
   const cChara& bigBlock = Make(def);
-  EXPECT_EQ(Current(bigBlock.m_HitA), (Box{0, 0, 64, 64})) << "a scaled block character is hit everywhere";
-  EXPECT_EQ(Current(bigBlock.m_HitB), (Box{0, 0, 64, 64}));
+  EXPECT_EQ(Current(bigBlock.m_HitA), (BoxValues{0, 0, 64, 64})) << "a scaled block character is hit everywhere";
+  EXPECT_EQ(Current(bigBlock.m_HitB), (BoxValues{0, 0, 64, 64}));
 
   def.blockChara = 0;
   const cChara& giant = Make(def);
-  EXPECT_EQ(Current(giant.m_HitA), (Box{4, 8, 40, 48}));
-  EXPECT_EQ(Base(giant.m_HitA), (Box{2, 4, 20, 24}));
+  EXPECT_EQ(Current(giant.m_HitA), (BoxValues{4, 8, 40, 48}));
+  EXPECT_EQ(Base(giant.m_HitA), (BoxValues{2, 4, 20, 24}));
   EXPECT_EQ(giant.m_nWidth, 48);
 
   def.giantFactor = 0;
   const cChara& zero = Make(def);
   EXPECT_EQ(zero.m_Def.giantFactor, 1) << "a giant factor of 0 is 1";
-  EXPECT_EQ(Current(zero.m_HitA), (Box{2, 4, 20, 24}));
+  EXPECT_EQ(Current(zero.m_HitA), (BoxValues{2, 4, 20, 24}));
 }
 
 TEST_F(CharaTest, SetupTakesTheCarriedItemActivationRangeAnimationAndFlows) {

@@ -13,6 +13,10 @@
 
 namespace {
 
+using testutil::BoxValues;
+using testutil::Collision;
+using testutil::Current;
+
 // A hero fixture with two sub-steps a frame and the stage's hero sizes of
 // the tests: walking 20 x 30 on the feet, flying 24 x 24 centred; body box
 // 16 x 28 on the feet (flying 20 x 20); the shot box 12 x 16, the item box
@@ -54,13 +58,6 @@ class HeroTest : public testutil::FlowTest {
     return def;
   }
 
-  struct Box {
-    int32_t ofsX, ofsY, width, height;
-    bool operator==(const Box&) const = default;
-  };
-  static Box Current(const cHitBox& box) { return {box.ofsX, box.ofsY, box.width, box.height}; }
-  static Box Collision(const cHero& hero) { return {hero.m_nPicOfsX, hero.m_nPicOfsY, hero.m_nWidth, hero.m_nHeight}; }
-
  private:
   cStage savedStage_;
 };
@@ -71,10 +68,10 @@ TEST_F(HeroTest, SetupStartsTheHeroWalkingFacingAsItsDefinitionSays) {
   def.giantFactor = 0;
   def.flows = {Flow(kTriggerAlways, {Command(1, 5)})};
   cHero& hero = Make(def);
-  EXPECT_EQ(Collision(hero), (Box{6, 2, 20, 30}));
-  EXPECT_EQ(Current(hero.m_HitA), (Box{2, 2, 16, 28}));
-  EXPECT_EQ(Current(hero.m_HitB), (Box{16 - 6 - 6, 16 - 8 - 2, 12, 16}));
-  EXPECT_EQ(Current(hero.m_HitC), (Box{16 - 15 - 6, 16 - 15 - 2, 30, 30}));
+  EXPECT_EQ(Collision(hero), (BoxValues{6, 2, 20, 30}));
+  EXPECT_EQ(Current(hero.m_HitA), (BoxValues{2, 2, 16, 28}));
+  EXPECT_EQ(Current(hero.m_HitB), (BoxValues{16 - 6 - 6, 16 - 8 - 2, 12, 16}));
+  EXPECT_EQ(Current(hero.m_HitC), (BoxValues{16 - 15 - 6, 16 - 15 - 2, 30, 30}));
   EXPECT_EQ(hero.m_nFacing, 0);
   EXPECT_EQ(hero.m_nPrevFacing, 0);
   EXPECT_EQ(hero.m_Def.giantFactor, 1) << "a giant factor of 0 is 1";
@@ -89,8 +86,8 @@ TEST_F(HeroTest, SetupStartsTheHeroWalkingFacingAsItsDefinitionSays) {
   def.giantFactor = 2;
   cHero& flyer = Make(def);
   EXPECT_EQ(flyer.m_bFlying, 1);
-  EXPECT_EQ(Collision(flyer), (Box{8, 8, 48, 48})) << "the flying size, grown";
-  EXPECT_EQ(Current(flyer.m_HitA), (Box{4, 4, 40, 40}));
+  EXPECT_EQ(Collision(flyer), (BoxValues{8, 8, 48, 48})) << "the flying size, grown";
+  EXPECT_EQ(Current(flyer.m_HitA), (BoxValues{4, 4, 40, 40}));
   EXPECT_EQ(flyer.m_nCrushGrace, 2);
 }
 
@@ -99,7 +96,7 @@ TEST_F(HeroTest, ChangingTheFlyingModeRebuildsTheBoxesAndStopsAHeroThatLands) {
   def.giantFactor = 2;
   def.hitBoxMode = 1;
   cHero& hero = Make(def);
-  EXPECT_EQ(Current(hero.m_HitA), (Box{2 * 4, 2 * 6, 24, 32})) << "the shot box";
+  EXPECT_EQ(Current(hero.m_HitA), (BoxValues{2 * 4, 2 * 6, 24, 32})) << "the shot box";
   hero.m_nCrushGrace = 0;
   hero.ChangeFlyMode(0, 1);
   EXPECT_EQ(hero.m_nCrushGrace, 0) << "no change of state";
@@ -107,14 +104,14 @@ TEST_F(HeroTest, ChangingTheFlyingModeRebuildsTheBoxesAndStopsAHeroThatLands) {
   hero.ChangeFlyMode(1, 0);
   EXPECT_EQ(hero.m_nCrushGrace, 2);
   EXPECT_EQ(hero.m_Def.flying, 1);
-  EXPECT_EQ(Collision(hero), (Box{4, 4, 24, 24})) << "not grown";
-  EXPECT_EQ(Current(hero.m_HitB), (Box{16 - 6 - 4, 16 - 8 - 4, 12, 16}));
+  EXPECT_EQ(Collision(hero), (BoxValues{4, 4, 24, 24})) << "not grown";
+  EXPECT_EQ(Current(hero.m_HitB), (BoxValues{16 - 6 - 4, 16 - 8 - 4, 12, 16}));
   hero.m_dVX = hero.m_dVY = hero.m_dAccelX = hero.m_dAccelY = 3;
   hero.ChangeFlyMode(2, 1);
   EXPECT_EQ(hero.m_dVX + hero.m_dAccelY, 6) << "flying on keeps the speeds";
-  EXPECT_EQ(Collision(hero), (Box{8, 8, 48, 48}));
+  EXPECT_EQ(Collision(hero), (BoxValues{8, 8, 48, 48}));
   EXPECT_EQ(hero.m_nPicWidth, 64);
-  EXPECT_EQ(Current(hero.m_HitC), (Box{2 * (16 - 15 - 4), 2 * (16 - 15 - 4), 60, 60}));
+  EXPECT_EQ(Current(hero.m_HitC), (BoxValues{2 * (16 - 15 - 4), 2 * (16 - 15 - 4), 60, 60}));
   hero.ChangeFlyMode(0, 1);
   EXPECT_EQ(hero.m_dVX + hero.m_dVY + hero.m_dAccelX + hero.m_dAccelY, 0) << "landing stops the hero";
 }
