@@ -22,10 +22,11 @@ constexpr float kPlatformJumpFactor = 1.02f;
 constexpr double kReleasedRise = 0.3;
 
 // The running flow's last key condition holds for the hero's input; a
-// flow without key conditions never counts as held.
-bool KeyHeld(const cFlowRun* run, const cInputState& input) {
-  if (run == nullptr || run->m_KeyConds.empty()) return false;
-  return CheckKeyCond(input, *run->m_KeyConds.back()) != 0;
+// flow without key conditions, or a hero without input, never counts as
+// held.
+bool KeyHeld(const cFlowRun* run, const cInputState* input) {
+  if (run == nullptr || run->m_KeyConds.empty() || input == nullptr) return false;
+  return CheckKeyCond(*input, *run->m_KeyConds.back()) != 0;
 }
 
 // The height in half blocks of a jump by sliding speed: parameter 2 from
@@ -51,7 +52,7 @@ void cHero::Jump(cFlowCmdRun& entry) {
   const int32_t mode = CmdParam(command, 0);
   const cFlowRun* run = PlayScene->m_pCurFlowRun;
   const bool hasKeys = run != nullptr && !run->m_KeyConds.empty();
-  const bool held = mode == kJumpFixed || KeyHeld(run, *m_pInput);
+  const bool held = mode == kJumpFixed || KeyHeld(run, m_pInput);
   if (mode == kJumpBySpeed) entry.m_dSpeed = JumpSpeed(HeightBySpeed(command, std::fabs(m_dAccelX)) * 16.0);
 
   const bool mayRise = (m_bJumpLocked == 0 || m_bRiding != 0) && m_bJumpReady != 0 && m_bCeilingBumped == 0;
