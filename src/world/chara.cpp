@@ -1,6 +1,7 @@
 #include "world/chara.h"
 
 #include "data/stage.h"
+#include "data/stage_settings.h"
 #include "data/system_data.h"
 #include "sound/sound_requests.h"
 #include "world/flow_update_local.h"
@@ -8,8 +9,6 @@
 #include "world/play_field.h"
 
 namespace {
-
-constexpr int32_t kCell = 32;
 
 // Idle sequences a character starts with.
 constexpr int32_t kStartFlying = 0;
@@ -33,7 +32,7 @@ constexpr int32_t kIconPeriod = 96;
 
 // The collision size of a character by its flying state.
 cBoxSize CollisionSize(const cCharaDef& def, int32_t flying) {
-  if (def.blockChara != 0) return {kCell, kCell, 1};
+  if (def.blockChara != 0) return {kBlockPixels, kBlockPixels, 1};
   if (flying != 0) return {Stage.CharaFlyBlockW, Stage.CharaFlyBlockH, Stage.CharaFlyBlockAlign};
   return {Stage.CharaBlockW, Stage.CharaBlockH, Stage.CharaBlockAlign};
 }
@@ -48,10 +47,10 @@ void cChara::Setup(int32_t id, const cCharaDef& definition, const cItem* carried
   const int32_t ofsX = size.CellOffsetX();
   const int32_t ofsY = size.CellOffsetY();
   Init(id, m_Def.controller, m_Def.playerNo, m_Def.group, m_Def.graphicNo, nullptr, 0, ofsX, ofsY, size.width,
-       size.height, kCell, kCell, m_Def.initialFacing, m_Def.flying, clone);
+       size.height, kBlockPixels, kBlockPixels, m_Def.initialFacing, m_Def.flying, clone);
   if (m_Def.blockChara != 0) {
     m_HitA.SetBase(0, 0, 0, 0);
-    m_HitB.SetBase(0, 0, kCell, kCell);
+    m_HitB.SetBase(0, 0, kBlockPixels, kBlockPixels);
   } else {
     SetHitBoxAByChoice({{Stage.CharaCharaW, Stage.CharaCharaH, Stage.CharaCharaAlign},
                         {Stage.CharaFlyCharaW, Stage.CharaFlyCharaH, Stage.CharaFlyCharaAlign},
@@ -75,8 +74,8 @@ void cChara::Setup(int32_t id, const cCharaDef& definition, const cItem* carried
 }
 
 void cChara::PlaceAtBlock(int32_t bx, int32_t by) {
-  const int64_t x = (int64_t{bx} + PlayScene->m_ScrollX.m_nMarginBlocks) * kCell + m_nBasePicOfsX;
-  const int64_t y = (int64_t{by} + PlayScene->m_ScrollY.m_nMarginBlocks) * kCell + m_nBasePicOfsY;
+  const int64_t x = (int64_t{bx} + PlayScene->m_ScrollX.m_nMarginBlocks) * kBlockPixels + m_nBasePicOfsX;
+  const int64_t y = (int64_t{by} + PlayScene->m_ScrollY.m_nMarginBlocks) * kBlockPixels + m_nBasePicOfsY;
   m_Box.x1 = static_cast<double>(x) + 0.5;
   m_Box.y1 = static_cast<double>(y);
   ReCenter(m_Def.giantFactor, 1);

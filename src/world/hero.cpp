@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/stage.h"
+#include "data/stage_settings.h"
 #include "data/system_data.h"
 #include "input/input_state.h"
 #include "support/double_to_int.h"
@@ -14,11 +15,6 @@
 #include "world/units.h"
 
 namespace {
-
-constexpr int32_t kCell = 32;
-// The view: the camera puts the hero's box at its centre.
-constexpr int32_t kViewWidth = 640;
-constexpr int32_t kViewHeight = 480;
 
 // Frames the crush test spares the hero after its flying state changed.
 constexpr int32_t kFlightChangeGrace = 2;
@@ -61,8 +57,8 @@ void cHero::Setup(int32_t id, const cCharaDef& definition, double x, double y) {
   int32_t w = 0;
   int32_t h = 0;
   GetHitSize(ofsX, ofsY, w, h);
-  Init(id, m_Def.controller, m_Def.playerNo, m_Def.group, m_Def.graphicNo, nullptr, 0, ofsX, ofsY, w, h, kCell,
-       kCell, 1, 0, 0);
+  Init(id, m_Def.controller, m_Def.playerNo, m_Def.group, m_Def.graphicNo, nullptr, 0, ofsX, ofsY, w, h, kBlockPixels,
+       kBlockPixels, 1, 0, 0);
   m_pInput = &PadInput[m_Def.playerNo];
   ChangeFlyMode(m_Def.flying, 0);
   SetGiant(m_Def.giantFactor, 1);
@@ -108,8 +104,8 @@ void cHero::ChangeFlyMode(int32_t mode, int32_t rescale) {
   m_nHeight = m_nBaseHeight = h;
   m_nPicOfsX = m_nBasePicOfsX = ofsX;
   m_nPicOfsY = m_nBasePicOfsY = ofsY;
-  m_nPicWidth = m_nBasePicWidth = kCell;
-  m_nPicHeight = m_nBasePicHeight = kCell;
+  m_nPicWidth = m_nBasePicWidth = kBlockPixels;
+  m_nPicHeight = m_nBasePicHeight = kBlockPixels;
   SetHitBoxAByChoice({{Stage.HeroCharaW, Stage.HeroCharaH, Stage.HeroCharaAlign},
                       {Stage.HeroFlyCharaW, Stage.HeroFlyCharaH, Stage.HeroFlyCharaAlign},
                       {Stage.HeroShotW, Stage.HeroShotH, 0},
@@ -164,13 +160,13 @@ void cHero::UpdateHitBoxY() {
 
 int32_t cHero::OnMoveX() {
   cScrollAxis& axis = PlayScene->m_ScrollX;
-  if (!axis.AutoScrolls()) axis.m_dPos = CameraPosition(axis, m_Box.x1, m_nWidth, kViewWidth);
+  if (!axis.AutoScrolls()) axis.m_dPos = CameraPosition(axis, m_Box.x1, m_nWidth, kScreenWidth);
   return ClampX(m_bFlying != 0 ? 0 : 1);
 }
 
 int32_t cHero::OnMoveY() {
   cScrollAxis& axis = PlayScene->m_ScrollY;
-  if (!axis.AutoScrolls()) axis.m_dPos = CameraPosition(axis, m_Box.y1, m_nHeight, kViewHeight);
+  if (!axis.AutoScrolls()) axis.m_dPos = CameraPosition(axis, m_Box.y1, m_nHeight, kScreenHeight);
   return ClampY(m_bFlying != 0 ? 0 : 1);
 }
 

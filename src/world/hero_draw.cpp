@@ -2,6 +2,7 @@
 // the darkness of its sight over the view.
 #include <algorithm>
 
+#include "data/stage_settings.h"
 #include "data/system_data.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_helpers.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t kViewWidth = 640;
-constexpr int32_t kViewHeight = 480;
 // An overlay's colour steps through four palette entries, one every 8
 // frames.
 constexpr int32_t kAreaCounterWrap = 32;
@@ -55,7 +54,7 @@ void cHero::DrawSight(DDSURFACEDATA* target) {
   if (m_Def.sightShape == kSightAhead || m_Def.sightShape == kSightAheadSquare)
     sx += FacingSign() * ((m_nPicWidth >> 1) - m_nSightRange);
   int32_t sy = (mask->nHeight >> 1) - (m_nPicHeight >> 1) - m_rcScreen.top;
-  sx = std::clamp(sx, 0, std::max(mask->nWidth - kViewWidth, 0));
-  sy = std::clamp(sy, 0, std::max(mask->nHeight - kViewHeight, 0));
-  DDBlt(target, 0, 0, kViewWidth, kViewHeight, mask, sx, sy, 1);
+  sx = std::clamp(sx, 0, std::max(mask->nWidth - kScreenWidth, 0));
+  sy = std::clamp(sy, 0, std::max(mask->nHeight - kScreenHeight, 0));
+  DDBlt(target, 0, 0, kScreenWidth, kScreenHeight, mask, sx, sy, 1);
 }
