@@ -81,6 +81,7 @@ void cReplay::Save(DataWriter& out) {
 
 void cReplay::Clear() {
   Seed = 0;
+  Version = CurDataVersion;
   AValues.clear();
   BValues.clear();
   ARuns.clear();
@@ -124,6 +125,7 @@ bool cReplay::ReadReplayFile(const char* path, cStage& settings, cSaveData& prog
   CheckStageTerminator(*in);
   cReplay recording;
   recording.Load(*in);
+  recording.Version = in->version();
   const bool hasProgress = in->version() >= kFirstReplayWithProgress;
   cSaveData startProgress = progress;
   if (hasProgress) startProgress.Load(*in);

@@ -47,6 +47,10 @@ class cReplay : public cRecord {
   cCheckedVector<int32_t> ARuns;
   cCheckedVector<int32_t> BRuns;
   int32_t Seed = 0;  // the random seed of the recorded play
+  // The data version of the replay file this recording was read from; the
+  // current version for a recording made here. Not stored: rules that
+  // replays of older versions play back by their own way read it.
+  uint32_t Version = CurDataVersion;
 
   // Playback: the value each stream is at and the frames already played of
   // its run. Not stored.
@@ -62,7 +66,7 @@ class cReplay : public cRecord {
   void Load(DataReader& in) override;
   void Save(DataWriter& out) override;
 
-  // Seed 0, no recording, cursors at the start.
+  // Seed 0, no recording, the current version, cursors at the start.
   void Clear();
   // Playback starts again from the first frame.
   void Rewind();
@@ -85,7 +89,7 @@ class cReplay : public cRecord {
   // becomes the palette of play (PublishStagePalette); `settings` takes
   // that stage's settings with empty lists (cStage::TakeSettingsOf, as
   // PlayStage after a stage load); this recorder takes the recording with
-  // its cursors at the start; and `progress` the stored progress, which a
+  // its cursors at the start and the file's data version; and `progress` the stored progress, which a
   // file of version 172 or earlier lacks and so leaves as it is.
   //
   // False, with everything untouched, when the file cannot be read, is

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "data/command_kinds.h"
+#include "support/report_log.h"
 #include "world/game_obj.h"
 
 static_assert(kCharaCommandKinds == std::tuple_size_v<decltype(CharaCmdKinds)>);
@@ -16,10 +17,16 @@ int32_t CmdParam(const cFlowCmd& command, int32_t index) {
 }
 
 int32_t cGameObj::ExecCommand(cFlowCmdRun& entry) {
-  // The kind byte is signed; one outside the table (no file of the editing
-  // tool holds one) runs as kind 0, which does nothing.
-  int32_t kind = entry.m_pCmd->kind;
-  if (kind < 0 || kind >= kCharaCommandKinds) kind = 0;
+  // The kind byte is signed. Loading turns a kind outside the table into
+  // kind 0, so one found here does nothing; it is reported once, since its
+  // entry runs again every sub-step while it lasts.
+  const int32_t kind = entry.m_pCmd->kind;
+  if (kind < 0 || kind >= kCharaCommandKinds) [[unlikely]] {
+    static bool reported = false;
+    if (!reported) ReportPrintf("コマンドの種類 %d は存在しません：実行しません", kind);
+    reported = true;
+    return 0;
+  }
   const CharaCommandExecutor executor = CharaCommandTable[static_cast<size_t>(kind)];
   return executor != nullptr ? executor(*this, entry) : 0;
 }

@@ -17,13 +17,19 @@ void cAnime::Build(const StepTable* table) {
   if (table == nullptr) return;
   m_pSequences = table->data();
   m_nSequenceCount = static_cast<int32_t>(table->size());
-  m_nSequence = m_nStep = m_nTick = 0;
+  Restart();
 }
 
 void cAnime::BuildSingle(const StepTable& table, int32_t n) {
   m_pSequences = &table[n];
   m_nSequenceCount = 1;
+  Restart();
+}
+
+void cAnime::Restart() {
   m_nSequence = m_nStep = m_nTick = 0;
+  m_nStretchSequence = m_nStretchStep = -1;
+  m_nStretchFrames = 0;
 }
 
 int32_t cAnime::Start(int32_t n, int32_t force) {
@@ -46,7 +52,7 @@ int32_t cAnime::Change(int32_t n, int32_t force) {
 int32_t cAnime::Step() {
   if (m_nSequenceCount == 0) return 0;
   ++m_nTick;
-  if (m_nTick >= CurrentStep().duration) {
+  if (m_nTick >= CurrentDuration()) {
     m_nTick = 0;
     Advance();
   }
@@ -66,6 +72,18 @@ const AnimeSequence& cAnime::SequenceAt(int32_t n) const {
 }
 
 const AnimeStep& cAnime::CurrentStep() const { return SequenceAt(m_nSequence)[m_nStep]; }
+
+int64_t cAnime::CurrentDuration() const {
+  const int64_t duration = CurrentStep().duration;
+  if (m_nSequence != m_nStretchSequence || m_nStep != m_nStretchStep) return duration;
+  return duration + m_nStretchFrames;
+}
+
+void cAnime::StretchStep(int32_t step, int32_t frames) {
+  m_nStretchSequence = m_nSequence;
+  m_nStretchStep = step;
+  m_nStretchFrames = frames;
+}
 
 void cAnime::Advance() {
   const AnimeSequence& sequence = SequenceAt(m_nSequence);

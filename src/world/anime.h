@@ -53,12 +53,22 @@ class cAnime {
 
   int32_t CurrentSequence() const { return m_nSequence; }
 
+  // Counts `frames` as already spent on the current step.
+  void AddTicks(int32_t frames) { m_nTick += frames; }
+  // Step `step` of the current sequence lasts `frames` frames longer for
+  // this player alone; the step table stays as it is.
+  void StretchStep(int32_t step, int32_t frames);
+
   bool operator==(const cAnime&) const = default;
 
  private:
+  // Sequence 0 from its start, without a stretched step.
+  void Restart();
   bool HasSequence(int32_t n) const { return n >= 0 && n < m_nSequenceCount; }
   const AnimeSequence& SequenceAt(int32_t n) const;
   const AnimeStep& CurrentStep() const;
+  // The current step's duration with its stretch.
+  int64_t CurrentDuration() const;
   void Advance();
 
   const AnimeSequence* m_pSequences = nullptr;  // shared, not owned
@@ -66,4 +76,8 @@ class cAnime {
   int32_t m_nSequence = 0;
   int32_t m_nStep = 0;
   int32_t m_nTick = 0;  // frames spent on the current step
+  // The one step this player plays longer, and by how much.
+  int32_t m_nStretchSequence = -1;
+  int32_t m_nStretchStep = -1;
+  int32_t m_nStretchFrames = 0;
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "data/condition.h"
-#include "data/data_file.h"
 #include "data/stage.h"
 #include "data/system_data.h"
 #include "world/game_obj.h"
@@ -35,7 +34,8 @@ bool IsStanding(const cGameObj& object) {
 // Replays recorded before the subject's screen rectangle was refreshed play
 // back the same way.
 bool RefreshesSubjectRect() {
-  return SystemData.Compat782 == 0 && !(PlayScene->PlaysReplay() && FileDataVersion <= 781);
+  const uint32_t replayVersion = PlayScene->ReplayVersion();
+  return SystemData.Compat782 == 0 && !(replayVersion != 0 && replayVersion <= 781);
 }
 
 // The centre of an object's position box in map pixels.

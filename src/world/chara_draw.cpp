@@ -234,6 +234,3 @@ int32_t cGameObj::RunCharaEffect(int32_t paused) {
 void cGameObj::DrawHPGauge(DDSURFACEDATA* target) { DrawGauge(target, *this, m_HPGauge, m_nHP, m_Def.maxHP, kHPGauge); }
 
 void cGameObj::DrawSPGauge(DDSURFACEDATA* target) { DrawGauge(target, *this, m_SPGauge, m_nSP, m_Def.maxSP, kSPGauge); }
-
-// Stand-in until the hero's own drawing is built: the hero is not drawn.
-void cHero::Draw(DDSURFACEDATA* /*target*/, int32_t /*paused*/) {}

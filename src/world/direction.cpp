@@ -2,45 +2,45 @@
 
 #include <array>
 
-#include "data/data_file.h"
+#include "flow/key_match.h"
+#include "input/input_state.h"
+#include "world/game_obj.h"
 #include "world/play_field.h"
 
 namespace {
 
-bool ReplayKeepsIndexNine(int32_t keepIndexNine) {
-  if (PlayScene == nullptr || !PlayScene->PlaysReplay()) return keepIndexNine != 0;
-  if (FileDataVersion <= 777) return true;
-  if (FileDataVersion <= 779) return false;
-  return keepIndexNine != 0;
-}
+int32_t FacedSide(int32_t facing) { return facing == 1 ? kDirCodeRight : kDirCodeLeft; }
 
-int32_t FacedSide(int32_t facing) { return facing == 1 ? kDirRight : kDirLeft; }
+// Replays keep the index-nine rule of the version that recorded them.
+bool KeepsIndexNine(int32_t keepIndexNine) {
+  const uint32_t replayVersion = PlayScene != nullptr ? PlayScene->ReplayVersion() : 0;
+  if (replayVersion == 0 || replayVersion >= 780) return keepIndexNine != 0;
+  return replayVersion <= 777;
+}
 
 }  // namespace
 
-int32_t DirectionFromInputIndex(int32_t index, int32_t keepIndexNine, int32_t facing) {
-  static constexpr std::array<int32_t, 10> kCodes = {0, 2, 3, 6, 7, 8, 9, 10, 11, 0};
-  if (index == 0 || (index == 9 && !ReplayKeepsIndexNine(keepIndexNine))) return FacedSide(facing);
-  if (index < 0 || index >= static_cast<int32_t>(kCodes.size())) return 0;
-  return kCodes[static_cast<size_t>(index)];
-}
-
-int32_t ResolveDirection(int32_t code, int32_t facing, int32_t inputIndex, int32_t keepIndexNine, int32_t flying) {
+int32_t ResolveFacingDirection(int32_t code, int32_t facing) {
   const bool right = facing == 1;
   switch (code) {
-    case kDirFront: return right ? kDirRight : kDirLeft;
-    case kDirBack: return right ? kDirLeft : kDirRight;
-    case kDirFrontY: return right ? kDirDown : kDirUp;
-    case kDirBackY: return right ? kDirUp : kDirDown;
-    case kDirInput: {
-      const int32_t resolved = DirectionFromInputIndex(inputIndex, keepIndexNine, facing);
-      if (flying != 0) return resolved;
-      if (resolved == kDirUpLeft || resolved == kDirDownLeft) return kDirLeft;
-      if (resolved == kDirUpRight || resolved == kDirDownRight) return kDirRight;
-      return resolved;
-    }
-    default: return code;
+    case kDirCodeFront:
+      return right ? kDirCodeRight : kDirCodeLeft;
+    case kDirCodeBack:
+      return right ? kDirCodeLeft : kDirCodeRight;
+    case kDirCodeFrontY:
+      return right ? kDirCodeDown : kDirCodeUp;
+    case kDirCodeBackY:
+      return right ? kDirCodeUp : kDirCodeDown;
+    default:
+      return code;
   }
+}
+
+int32_t DirectionFromInputIndex(int32_t index, int32_t keepIndexNine, int32_t facing) {
+  static constexpr std::array<int32_t, 10> kCodes = {0, 2, 3, 6, 7, 8, 9, 10, 11, 0};
+  if (index <= 0 || index >= static_cast<int32_t>(kCodes.size())) return FacedSide(facing);
+  if (index == 9 && !KeepsIndexNine(keepIndexNine)) return FacedSide(facing);
+  return kCodes[static_cast<size_t>(index)];
 }
 
 bool BaseAngleOf(int32_t code, int32_t& degrees) {
@@ -49,4 +49,19 @@ bool BaseAngleOf(int32_t code, int32_t& degrees) {
     return false;
   degrees = kAngles[static_cast<size_t>(code)];
   return true;
+}
+
+int32_t cGameObj::ResolveDirection(int32_t code, int32_t useLiveInput, int32_t keepIndexNine, int32_t flying) const {
+  if (code != kDirCodeInput) return ResolveFacingDirection(code, m_nFacing);
+  int32_t index = 0;
+  if (useLiveInput != 0)
+    index = GetInputDirection(PadInput[0]);
+  else if (PlayScene->m_pCurFlowRun != nullptr)
+    index = PlayScene->m_pCurFlowRun->m_nInputDir;
+  const int32_t direction = DirectionFromInputIndex(index, keepIndexNine, m_nFacing);
+  if (flying != 0) return direction;
+  // Ground movers cannot go diagonally by input.
+  if (direction == kDirCodeUpLeft || direction == kDirCodeDownLeft) return kDirCodeLeft;
+  if (direction == kDirCodeUpRight || direction == kDirCodeDownRight) return kDirCodeRight;
+  return direction;
 }

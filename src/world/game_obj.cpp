@@ -158,6 +158,14 @@ void cGameObj::SetHitBoxA(int32_t feetAligned, int32_t w, int32_t h) {
   m_HitA.baseHeight = h;
 }
 
+void cGameObj::SetHitBoxAByChoice(const cHitBoxSizes& sizes) {
+  static constexpr cBoxSize kCell = {32, 32, 0};
+  const cBoxSize* chosen[] = {m_bFlying != 0 ? &sizes.flyingBody : &sizes.body, &sizes.shot, &sizes.shotHit};
+  const int8_t choice = m_Def.hitBoxMode;
+  const cBoxSize& size = choice >= 0 && choice < 3 ? *chosen[choice] : kCell;
+  SetHitBoxA(size.feetAligned, size.width, size.height);
+}
+
 int32_t cGameObj::ChangeHP(int32_t delta, int32_t forced, int32_t showGauge) {
   if (forced == 0 && delta <= 0 && m_Def.invincible != 0) return 0;
   delta = CutGain(m_nHP, delta, m_Def.maxHP);

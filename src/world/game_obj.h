@@ -31,6 +31,34 @@ constexpr int32_t kTargetSlots = 4;
 constexpr int32_t kCharaVars = 9;
 // Entries of each flow-id table: exclusive flow ids 1..26, 0 none.
 constexpr int32_t kFlowIdEntries = 27;
+// Codes of MoveX and MoveY beyond the clamp's: the character is removed
+// (it reached a side of the map, or a flyer its top or bottom), or it fell
+// out of the stage and dies.
+constexpr int32_t kMoveRemove = 4;
+constexpr int32_t kMoveFellOut = 7;
+constexpr int32_t kMoveRemoveFlyer = 8;
+
+// A hit-box size of the stage's settings, and whether it stands on the
+// cell's bottom.
+struct cBoxSize {
+  int32_t width;
+  int32_t height;
+  int32_t feetAligned;
+
+  // Where the box lies in the 32 x 32 cell: centred, or standing on the
+  // cell's bottom.
+  int32_t CellOffsetX() const { return (32 - width) >> 1; }
+  int32_t CellOffsetY() const { return feetAligned != 0 ? 32 - height : (32 - height) >> 1; }
+};
+
+// The sizes the body box of a character or hero is chosen from; the shot
+// boxes never stand on the feet.
+struct cHitBoxSizes {
+  cBoxSize body;  // walking
+  cBoxSize flyingBody;
+  cBoxSize shot;
+  cBoxSize shotHit;
+};
 
 // A gauge shown over a character for a while after its HP or SP changed.
 struct cGauge {
@@ -180,6 +208,10 @@ class cGameObj : public cGameObjMembers {
   // Hit box A of w x h centred on the 32 x 32 cell, or standing on its
   // bottom when `feetAligned`, as base and current values.
   void SetHitBoxA(int32_t feetAligned, int32_t w, int32_t h);
+  // Hit box A by the definition's hit-range choice: 0 the body box (its
+  // flying size when flying), 1 the shot box, 2 the shot hit box (neither
+  // on the feet), 3 the 32 x 32 cell.
+  void SetHitBoxAByChoice(const cHitBoxSizes& sizes);
 
   // Adds delta to HP within 0..maximum HP; returns 1 when HP is 0. Unless
   // forced, a loss (or 0) is ignored while the definition says invincible.
@@ -254,6 +286,50 @@ class cGameObj : public cGameObjMembers {
   // Executes one command entry of this object by the executor of its kind
   // (command_table.h); the executor's result.
   int32_t ExecCommand(cFlowCmdRun& entry);
+  // Starts, as timed sub-animations, the lead-in animations of the
+  // running, unpaused flows that are due at their flow's step count
+  // (sub_anime.cpp); first in every flow update of a character or hero.
+  void StartCommandAnimes();
+
+  // ---- What the movement commands ask of their mover (direction.cpp,
+  // move_setup.cpp). Speeds and velocities are pixels per sub-step; a
+  // facing request is 0 none, 1 face left, 2 face right, and is written
+  // only while the definition lets moves turn the object (facingFixed 0).
+  // `code` (0..12, direction.h) resolved against the facing; code 12 takes
+  // player 1's input direction now (`useLiveInput`) or the one the running
+  // flow started with. A mover that does not fly (`flying` 0) cannot go
+  // diagonally by input: 8 and 9 become 2, 10 and 11 become 3.
+  int32_t ResolveDirection(int32_t code, int32_t useLiveInput, int32_t keepIndexNine, int32_t flying) const;
+  // The command's angle (degrees): the base angle and its increase per
+  // clone, mirrored to 360 - angle when the record asks and the object
+  // first faced right, and brought below 360 (a negative one stays).
+  void GetCommandAngle(cFlowCmdRun& entry) const;
+  // The command's target offset in pixels, each axis mirrored when the
+  // record asks and the object first faced right.
+  void GetCommandOffset(cFlowCmdRun& entry) const;
+  // A move along direction `code`: diagonals at speed / sqrt(2) per axis;
+  // vertical parts only for a flying mover. A code without a direction
+  // leaves the request alone.
+  void SetupDirMove(double& vx, double& vy, int32_t& request, double speed, int32_t code) const;
+  // A move at the angle of `code` turned by `angle` (its low 16 bits).
+  void SetupAngleMove(double& vx, double& vy, int32_t& request, double speed, int32_t code, int32_t angle) const;
+  // A move toward the point the record names, offset by (offsetX,
+  // offsetY); with the record's stop-at-target switch `frames` becomes the
+  // sub-steps to reach it.
+  void SetupPointMove(double& vx, double& vy, int32_t& request, double speed, int32_t offsetX, int32_t offsetY,
+                      const cEdMove& move, int32_t& frames) const;
+  // A move back toward the screen for a mover off screen on the side
+  // opposite the record's direction.
+  void SetupAvoidMove(cFlowCmdRun& entry, const cEdMove& move) const;
+  // A walk along the ground at the entry's speed that turns round after
+  // being pushed against a side (clearing that mark) and asks to turn
+  // before a ledge.
+  void SetupTurnBackMove(cFlowCmdRun& entry, const cEdMove& move);
+  // A move toward the view point (x, y) on the axes the record's locks
+  // leave (a vertical lock moves along x alone, a horizontal one along y
+  // alone), arriving when the record stops at its target. `target` is the
+  // object chased, if any.
+  int32_t ApproachTarget(cFlowCmdRun& entry, const cEdMove& move, const cObject* target, double x, double y);
 
   // Removes the object's sub-animations started by flow run `key`.
   void EndSubAnime(int32_t key);

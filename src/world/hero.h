@@ -3,10 +3,16 @@
 // its player's input, with a camera that follows it, a third hit box for
 // items, a jump whose height the player controls, the item commands it
 // runs, hit-box overlays and a sight mask.
+//
+// Each collision sub-step the play frame calls SaveFootCell and SaveFacing
+// first; then RunFlows, the special blocks, riding, MoveX and MoveY with
+// their block collisions and screen limits.
 
 #include <cstdint>
 
+#include "data/chara_def.h"
 #include "data/flow_cmd.h"
+#include "draw/dd_surface_data.h"
 #include "support/checked_vector.h"
 #include "world/game_obj.h"
 
@@ -25,10 +31,64 @@ struct cHeroArea {
   int32_t counter = 0;  // colour counter, 0..31
 };
 
+// Heights of the jump command (its parameter 0): fixed, held by the key,
+// or by the sliding speed.
+constexpr int32_t kJumpFixed = 0;
+constexpr int32_t kJumpHeld = 1;
+constexpr int32_t kJumpBySpeed = 2;
+
 class cHero : public cGameObj {
  public:
-  // The picture's rectangle in the view, by the hero's own rule.
+  // Sets the hero up from `definition` (a giant factor of 0 counts as 1)
+  // at the placed position x, y: its input, its boxes for its flying mode,
+  // its jump state, its overlays and its flows.
+  void Setup(int32_t id, const cCharaDef& definition, double x, double y);
+  // The collision size and its offset in the 32 x 32 cell for the current
+  // flying state: centred, or standing on the cell's bottom when the
+  // stage aligns that size to the feet.
+  void GetHitSize(int32_t& ofsX, int32_t& ofsY, int32_t& width, int32_t& height) const;
+  // Changes the flying mode; the boxes follow it, grown by the giant factor
+  // when `rescale` is set. Leaving flight stops the hero.
+  void ChangeFlyMode(int32_t mode, int32_t rescale);
+  // The four overlays from the stage's settings, the largest first.
+  void RebuildAreas();
+
+  void ScaleHitBoxes(int32_t factor) override;
+  void UpdateHitBoxX() override;
+  void UpdateHitBoxY() override;
+  // The camera follows the hero, unless the screen scrolls by itself along
+  // that axis; then the hero is kept in the stage (walking) or in the view
+  // (flying). The clamp's code.
+  int32_t OnMoveX() override;
+  int32_t OnMoveY() override;
+  // A sub-step of movement. MoveX always gives 0; MoveY the clamp's code,
+  // or kMoveFellOut.
+  int32_t MoveX() override;
+  int32_t MoveY() override;
+  // The flows of one sub-step (with `deathOnly` only those of the trigger
+  // "死亡した時"), then the queued flow changes; 1 when the hero is defeated.
+  int32_t RunFlows(int32_t deathOnly) override;
+  // The "ジャンプ" command, once per sub-step while it runs: the jump rises
+  // while the key is held, up to the command's duration.
+  void Jump(cFlowCmdRun& entry) override;
+
+  // The picture's rectangle in the view, by the hero's own rounding.
   void UpdateScreenRect();
+  // Start of a sub-step: the landed cell and the facing become the
+  // previous ones.
+  void SaveFootCell() { m_nPrevLandedCell = m_nLandedCell; }
+  void SaveFacing() { m_nPrevFacing = m_nFacing; }
+  // Items of take mode 1 the hero has taken.
+  int32_t HasNotTaken(const cItem* item) const;
+  void ForgetTaken(const cItem* item);
+  // The icon of a taken item rising above the hero.
+  void ShowItemMessage(int32_t graphicKind, int16_t graphicNo, int16_t pattern);
+
+  // Draws the hero, then its shown overlays.
+  void Draw(DDSURFACEDATA* target, int32_t paused);
+  // Darkens the view but for the hole of the hero's sight; nothing for a
+  // null target or a hero without sight.
+  void DrawSight(DDSURFACEDATA* target);
 
   cInputState* m_pInput = nullptr;      // its player's input
   int32_t m_nJumpHold = 0;              // sub-steps the jump key has been held
@@ -48,8 +108,9 @@ class cHero : public cGameObj {
   cCheckedVector<cFlowCmd> m_QueuedFlowChanges;         // "フローの変更" waiting to apply
   cCheckedList<cCheckedVector<int32_t>> m_ArrangeList;  // for the next item command
 
-  // Draws the living hero with its overlays on `target`.
-  void Draw(DDSURFACEDATA* target, int32_t paused);
+ private:
+  // Back to ready: no hold, no ceiling bump, no knock-back.
+  void ResetJump();
 };
 
 // The heroes in play; element 0 is player 1's.

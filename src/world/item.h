@@ -9,6 +9,9 @@
 #include "support/checked_vector.h"
 #include "world/object.h"
 
+class cFlowCmd;
+class cGameObj;
+
 class cItem : public cObject {
  public:
   cItemDef m_Def;
@@ -17,3 +20,8 @@ class cItem : public cObject {
 
 // The items in play.
 extern cCheckedList<cItem> ItemList;
+
+// The item command "フローの変更" on `object`: adds, replaces or deletes
+// flows as the command says. `fromQueue` is 1 when the hero applies a
+// change queued while its own flows ran. The result is a stop code.
+int32_t ChangeFlows(cGameObj& object, cFlowCmd& command, int32_t fromQueue);

@@ -30,6 +30,34 @@ int32_t FlyingEdge(double position, int32_t picOfs, double scroll) {
 
 }  // namespace
 
+void cHitBox::SetBase(int32_t offsetX, int32_t offsetY, int32_t w, int32_t h) {
+  ofsX = baseOfsX = offsetX;
+  ofsY = baseOfsY = offsetY;
+  width = baseWidth = w;
+  height = baseHeight = h;
+}
+
+void cHitBox::SetCentred(int32_t w, int32_t h, int32_t boxOfsX, int32_t boxOfsY) {
+  SetBase(16 - (w >> 1) - boxOfsX, 16 - (h >> 1) - boxOfsY, w, h);
+}
+
+void cHitBox::Scale(int32_t factor) {
+  ofsX = Scaled(factor, baseOfsX);
+  ofsY = Scaled(factor, baseOfsY);
+  width = Scaled(factor, baseWidth);
+  height = Scaled(factor, baseHeight);
+}
+
+void cHitBox::PlaceX(double position) {
+  rect.x1 = static_cast<double>(int64_t{DoubleToInt(position)} + ofsX);
+  rect.x2 = rect.x1 + width - 1;
+}
+
+void cHitBox::PlaceY(double position) {
+  rect.y1 = static_cast<double>(int64_t{DoubleToInt(position)} + ofsY);
+  rect.y2 = rect.y1 + height - 1;
+}
+
 bool PairEquals(const cRelation& a, const cRelation& b) { return a.object == b.object && a.kind == b.kind; }
 
 void cObject::CopyFrom(const cObject& source) { cObject::operator=(source); }
@@ -95,6 +123,11 @@ void cObject::ReCenter(int32_t newFactor, int32_t oldFactor) {
 void cObject::ReCenterX(int32_t newFactor, int32_t oldFactor) {
   m_Box.x1 -= static_cast<double>(int64_t{newFactor} - oldFactor) * (m_nBaseWidth >> 1);
   ClampX(2);
+}
+
+void cObject::StartFromScroll(bool followsScroll) {
+  m_dVX = followsScroll ? PlayAxisX().Speed() : 0;
+  if (m_bFlying != 0) m_dVY = followsScroll ? PlayAxisY().Speed() : 0;
 }
 
 void cObject::UpdateScreenRect() {

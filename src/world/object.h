@@ -36,6 +36,13 @@ constexpr uint8_t kBlockPass = 0;  // passes through blocks
 constexpr uint8_t kBlockStop = 1;  // stopped by blocks
 constexpr uint8_t kBlockDie = 2;   // dies on blocks
 
+// Codes of cObject::ClampX and ClampY in mode 2 that the moves act on: the
+// box stopped at the map's edge (x, or y at its top), at the map's bottom
+// edge, or below the stage.
+constexpr int32_t kClampMapEdge = 3;
+constexpr int32_t kClampBelowStage = 5;
+constexpr int32_t kClampMapBottom = 6;
+
 // A rectangle of the view in pixels, both corners included.
 struct cScreenRect {
   int32_t left = 0;
@@ -66,6 +73,18 @@ struct cHitBox {
   int32_t baseOfsY = 0;
   int32_t baseWidth = 0;
   int32_t baseHeight = 0;
+
+  // Base and current values alike.
+  void SetBase(int32_t offsetX, int32_t offsetY, int32_t w, int32_t h);
+  // Base and current values: w x h centred on the 32 x 32 cell, for a
+  // position box whose top-left lies at (boxOfsX, boxOfsY) in the cell.
+  void SetCentred(int32_t w, int32_t h, int32_t boxOfsX, int32_t boxOfsY);
+  // The current offsets and sizes: `factor` x the base ones.
+  void Scale(int32_t factor);
+  // The rectangle's edges along x (or y) for an object at `position`,
+  // truncated to whole pixels.
+  void PlaceX(double position);
+  void PlaceY(double position);
 };
 
 // A link between objects: the object at the other end and the kind of the
@@ -169,6 +188,10 @@ class cObject {
   // The nearest character of `list` to the centre of this object's picture
   // on screen, for homing shots (target_search.h); none when none passes.
   cGameObj* FindTargetFromCentre(const cCheckedList<cGameObj*>& list) const;
+  // The velocity an object starts its sub-step with: the screen's own
+  // scrolling speeds when `followsScroll` (on x, and on y for a flyer),
+  // else 0 on x and, for a flyer, on y. A walker keeps its fall.
+  void StartFromScroll(bool followsScroll);
   // -1 facing left, +1 facing right.
   int32_t FacingSign() const { return m_nFacing == 0 ? -1 : 1; }
 

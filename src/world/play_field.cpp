@@ -1,6 +1,10 @@
 #include "world/play_field.h"
 
+#include "data/replay.h"
+
 cPlayField* PlayScene = nullptr;
+
+uint32_t cPlayField::ReplayVersion() const { return PlaysReplay() ? Replay.Version : 0; }
 
 cPlayField::cPlayField()
     : m_GroupList(kGroups), m_GroupShotList(kGroups), m_StageVars(kStageVars), m_GroupActive(kGroupActiveEntries) {

@@ -13,6 +13,7 @@
 #include "data/effect_templates.h"
 #include "data/item_def.h"
 #include "data/shot_params.h"
+#include "draw/dd_surface_data.h"
 #include "flow/flow_run.h"
 #include "support/checked_vector.h"
 #include "world/chara.h"
@@ -62,6 +63,10 @@ class cPlayField {
                           const cCharaDef& /*definition*/, const cItemDef* /*carriedItem*/) {}
   virtual void PlaceItem(cCheckedList<cItem>& /*list*/, int32_t /*bx*/, int32_t /*by*/, int32_t& /*idCounter*/,
                          const cItemDef& /*definition*/) {}
+  // The data version of the replay file being played back; 0 when the
+  // play is not a replay. Replays of older versions play back by the rules
+  // of their version.
+  uint32_t ReplayVersion() const;
   // The hero's sight radius changed: its sight surfaces are built again.
   virtual void OnSightChanged() {}
   // The play being run is a replay played back.
@@ -133,6 +138,7 @@ class cPlayField {
   cCheckedVector<int32_t> m_ToggledCells;  // block-map cells a toggle summon changed
   int32_t m_nBlockToggle = 0;              // the block-summon toggle value
   int32_t m_nBlockToggleWork = 0;          // its copy, taken by every toggling block summon
+  DDSURFACEDATA* m_pSightSurface = nullptr;  // the darkness with the hero's sight hole at its centre
   int32_t m_nFrame = 0;                    // play frames since the stage was set up
   int32_t m_nNextStage = 0;                // next stage of a numbered series; 0 none
   std::string m_strNextStage;              // file name of the next stage

@@ -25,6 +25,8 @@ struct cScrollAxis {
 
   // The screen scrolls by itself along this axis right now.
   bool AutoScrolls() const { return m_dAutoSpeed != 0 && m_bAtLimit == 0; }
+  // The screen's own scrolling speed, 0 while it stands.
+  double Speed() const { return AutoScrolls() ? m_dAutoSpeed : 0; }
   // Keeps the view inside its window [m_nMin, m_nMax): at a limit the view
   // stands on it and m_bAtLimit is 1; a window narrower than the view
   // shows its start.

@@ -32,23 +32,13 @@ const StepTable ShotAnimeTable = BuildStepTable(kShotSequences);
 constexpr int32_t kSwingSequence = 0;
 constexpr int32_t kShotSequence = 1;
 
-// The screen's own scrolling speed along an axis, 0 while it stands.
-double ScrollSpeed(const cScrollAxis& axis) { return axis.AutoScrolls() ? axis.m_dAutoSpeed : 0; }
-
-int32_t Scaled(int32_t factor, int32_t base) { return static_cast<int32_t>(int64_t{factor} * base); }
-
 int32_t SubSteps() { return Stage.SubStepsPerFrame; }
 
 }  // namespace
 
 cShot::~cShot() { Detach(); }
 
-void cShot::ScaleHitBoxes(int32_t factor) {
-  m_Hit.ofsX = Scaled(factor, m_Hit.baseOfsX);
-  m_Hit.ofsY = Scaled(factor, m_Hit.baseOfsY);
-  m_Hit.width = Scaled(factor, m_Hit.baseWidth);
-  m_Hit.height = Scaled(factor, m_Hit.baseHeight);
-}
+void cShot::ScaleHitBoxes(int32_t factor) { m_Hit.Scale(factor); }
 
 void cShot::ReCenterY(int32_t newFactor, int32_t oldFactor) {
   if (newFactor == oldFactor) return;
@@ -56,15 +46,9 @@ void cShot::ReCenterY(int32_t newFactor, int32_t oldFactor) {
   ClampY(2);
 }
 
-void cShot::UpdateHitBoxX() {
-  m_Hit.rect.x1 = static_cast<double>(int64_t{DoubleToInt(m_Box.x1)} + m_Hit.ofsX);
-  m_Hit.rect.x2 = m_Hit.rect.x1 + m_Hit.width - 1;
-}
+void cShot::UpdateHitBoxX() { m_Hit.PlaceX(m_Box.x1); }
 
-void cShot::UpdateHitBoxY() {
-  m_Hit.rect.y1 = static_cast<double>(int64_t{DoubleToInt(m_Box.y1)} + m_Hit.ofsY);
-  m_Hit.rect.y2 = m_Hit.rect.y1 + m_Hit.height - 1;
-}
+void cShot::UpdateHitBoxY() { m_Hit.PlaceY(m_Box.y1); }
 
 void cShot::Init(int32_t id, cGameObj& firer, int32_t kind, cEdShot& command, const ShotLaunch& launch) {
   if (command.sizeFactor == 0) command.sizeFactor = 1;
@@ -169,11 +153,7 @@ void cShot::SetAccel(double& ax, double& ay, double vx, double vy) const {
 
 int32_t cShot::Move() {
   if (m_bProjectile == 0) return SwingSword();
-  const cScrollAxis& scrollX = PlayScene->m_ScrollX;
-  const cScrollAxis& scrollY = PlayScene->m_ScrollY;
-  const bool withScroll = SystemData.Compat214 == 0 && m_bScrollSync != 0;
-  m_dVX = withScroll ? ScrollSpeed(scrollX) : 0;
-  if (m_bFlying != 0) m_dVY = withScroll ? ScrollSpeed(scrollY) : 0;
+  StartFromScroll(SystemData.Compat214 == 0 && m_bScrollSync != 0);
 
   RunMovement();
 
@@ -199,6 +179,8 @@ int32_t cShot::Move() {
   m_dOwnVX = m_dOwnVY = 0;
   m_Params.movement = kShotStraight;
   if (m_bScrollSync != 0) {
+    const cScrollAxis& scrollX = PlayScene->m_ScrollX;
+    const cScrollAxis& scrollY = PlayScene->m_ScrollY;
     if (scrollX.m_bAtLimit == 0) m_dVX = scrollX.m_dAutoSpeed;
     if (m_bFlying != 0 && scrollY.m_bAtLimit == 0) m_dVY = scrollY.m_dAutoSpeed;
   } else {

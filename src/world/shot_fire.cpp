@@ -54,9 +54,8 @@ bool SummonReadsAimSlot(const cEdShot& params) {
 
 // The command's direction for the firer: code 12 takes the key that
 // started the running flow.
-int32_t FiringDirection(const cPlayField& field, const cGameObj& firer, const cEdShot& params) {
-  const int32_t input = field.m_pCurFlowRun != nullptr ? field.m_pCurFlowRun->m_nInputDir : 0;
-  return ResolveDirection(params.direction, firer.m_nFacing, input, 0, 1);
+int32_t FiringDirection(const cGameObj& firer, const cEdShot& params) {
+  return firer.ResolveDirection(params.direction, 0, 0, 1);
 }
 
 // The angle of a volley: mirrored for a firer facing right, then spread.
@@ -81,7 +80,7 @@ const Def* SummonedDef(const cEdShot& params) {
 void FireSummon(cPlayField& field, cGameObj& firer, cFlowCmdRun& entry, cEdShot& params, int32_t size) {
   ShotLaunch launch;
   launch.width = launch.height = size;
-  launch.direction = FiringDirection(field, firer, params);
+  launch.direction = FiringDirection(firer, params);
   launch.speed = 1.0;
   launch.offsetX = DoubleToInt(params.GetOffsetX(0, firer.m_nFacing));
   launch.offsetY = DoubleToInt(params.GetOffsetY(0, firer.m_nFacing));
@@ -161,7 +160,7 @@ void ExecShot(cPlayField& field, cGameObj& firer, cFlowCmdRun& entry, cEdShot& p
   if (!SlotsExist(firer, params, true, true, "ショット")) return;
   ShotLaunch launch;
   launch.width = launch.height = params.sizeFactor * kShotSize;
-  launch.direction = FiringDirection(field, firer, params);
+  launch.direction = FiringDirection(firer, params);
   if (firer.m_nKind == kKindChara) firer.UpdateScreenRect();
   RefreshIfChara(firer.m_Targets[params.targetSlot]);
   if (params.linkSlot != params.targetSlot) RefreshIfChara(firer.m_Targets[params.linkSlot]);

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double K = DiagonalFactor;
 constexpr int32_t kScreenW = 640;
 constexpr int32_t kScreenH = 480;
@@ -86,7 +84,7 @@ void SetColumns(ShotLaunch& launch, int32_t stepX, int32_t stepY, int32_t shiftX
 
 // The launch velocity turned to `degrees`.
 void TurnVelocity(ShotLaunch& launch, double degrees) {
-  const double radians = degrees * kRadiansPerDegree;
+  const double radians = degrees * RadiansPerDegree;
   SetVelocity(launch, -launch.speed * std::cos(radians), -launch.speed * std::sin(radians));
 }
 
@@ -158,42 +156,42 @@ bool LayOutStraightA(const ShotFiring& firing) {
   const int32_t stepY = Trunc(K * (s.gap + s.h));
   const double diagonal = K * s.sp;
   switch (l.direction) {
-    case kDirLeft:
+    case kDirCodeLeft:
       SetStart(l, Trunc(a.X + a.L + 1 - s.w), lineY);
       SetStep(l, 0, s.gap + s.h);
       SetVelocity(l, -s.sp, 0);
       return true;
-    case kDirRight:
+    case kDirCodeRight:
       SetStart(l, Trunc(a.X + a.R + 1), lineY);
       SetStep(l, 0, s.gap + s.h);
       SetVelocity(l, s.sp, 0);
       return true;
-    case kDirUp:
+    case kDirCodeUp:
       SetStart(l, lineX, a.Yi + a.T - s.h);
       SetStep(l, s.gap + s.w, 0);
       SetVelocity(l, 0, -s.sp);
       return true;
-    case kDirDown:
+    case kDirCodeDown:
       SetStart(l, lineX, a.Yi + a.B + 1);
       SetStep(l, s.gap + s.w, 0);
       SetVelocity(l, 0, s.sp);
       return true;
-    case kDirUpLeft:
+    case kDirCodeUpLeft:
       SetStart(l, Trunc(Trunc(d.left - s.hw) - alongX), Trunc(Trunc(d.up - s.hh) + alongY));
       SetStep(l, stepX, -stepY);
       SetVelocity(l, -diagonal, -diagonal);
       return true;
-    case kDirDownLeft:
+    case kDirCodeDownLeft:
       SetStart(l, Trunc(Trunc(d.left - s.hw) - alongX), Trunc(Trunc(d.down - s.hh) - alongY));
       SetStep(l, stepX, stepY);
       SetVelocity(l, -diagonal, diagonal);
       return true;
-    case kDirUpRight:
+    case kDirCodeUpRight:
       SetStart(l, Trunc(Trunc(d.right - s.hw) - alongX), Trunc(Trunc(d.up - s.hh) - alongY));
       SetStep(l, stepX, stepY);
       SetVelocity(l, diagonal, -diagonal);
       return true;
-    case kDirDownRight:
+    case kDirCodeDownRight:
       SetStart(l, Trunc(Trunc(d.right - s.hw) - alongX), Trunc(Trunc(d.down - s.hh) + alongY));
       SetStep(l, stepX, -stepY);
       SetVelocity(l, diagonal, diagonal);
@@ -229,8 +227,8 @@ bool ShotStartStraightAAngled(const ShotFiring& firing) {
     return false;
   RotateStartPos(firing, angle);
   if (Aims(firing)) angle = AimFrom(firing, l.startX + l.offsetX, l.startY + l.offsetY) + l.angle;
-  const double sn = std::sin(angle * kRadiansPerDegree);
-  const double cs = std::cos(angle * kRadiansPerDegree);
+  const double sn = std::sin(angle * RadiansPerDegree);
+  const double cs = std::cos(angle * RadiansPerDegree);
   const int32_t last = s.n - 1;
   if ((sn >= 0) == (cs >= 0)) {
     l.startX = Trunc(l.startX - sn * (s.halfGap + s.hw) * last);
@@ -259,18 +257,18 @@ bool ShotStartStraightB(const ShotFiring& firing) {
   const double diagonal = K * s.sp;
   const int32_t facedX = firing.firer.m_nFacing == 1 ? rightX : leftX;
   switch (l.direction) {
-    case kDirLeft: SetVelocity(l, -s.sp, 0); break;
-    case kDirUpLeft: SetVelocity(l, -diagonal, -diagonal); break;
-    case kDirDownLeft: SetVelocity(l, -diagonal, diagonal); break;
-    case kDirRight: SetVelocity(l, s.sp, 0); break;
-    case kDirUpRight: SetVelocity(l, diagonal, -diagonal); break;
-    case kDirDownRight: SetVelocity(l, diagonal, diagonal); break;
-    case kDirUp: SetVelocity(l, 0, -s.sp); break;
-    case kDirDown: SetVelocity(l, 0, s.sp); break;
+    case kDirCodeLeft: SetVelocity(l, -s.sp, 0); break;
+    case kDirCodeUpLeft: SetVelocity(l, -diagonal, -diagonal); break;
+    case kDirCodeDownLeft: SetVelocity(l, -diagonal, diagonal); break;
+    case kDirCodeRight: SetVelocity(l, s.sp, 0); break;
+    case kDirCodeUpRight: SetVelocity(l, diagonal, -diagonal); break;
+    case kDirCodeDownRight: SetVelocity(l, diagonal, diagonal); break;
+    case kDirCodeUp: SetVelocity(l, 0, -s.sp); break;
+    case kDirCodeDown: SetVelocity(l, 0, s.sp); break;
     default: return false;
   }
-  const bool leftSide = l.direction == kDirLeft || l.direction == kDirUpLeft || l.direction == kDirDownLeft;
-  const bool rightSide = l.direction == kDirRight || l.direction == kDirUpRight || l.direction == kDirDownRight;
+  const bool leftSide = l.direction == kDirCodeLeft || l.direction == kDirCodeUpLeft || l.direction == kDirCodeDownLeft;
+  const bool rightSide = l.direction == kDirCodeRight || l.direction == kDirCodeUpRight || l.direction == kDirCodeDownRight;
   l.startX = leftSide ? leftX : rightSide ? rightX : facedX;
   l.startY = a.Yi + a.B - s.h + 1;
   SetStep(l, 0, -(s.gap + s.h));
@@ -294,14 +292,14 @@ bool ShotStartSpread(const ShotFiring& firing) {
   const int32_t besideY = a.Yi + (a.H >> 1) + a.T - s.hh;
   const int32_t centredX = a.Xi + (a.W >> 1) + a.L - s.hw;
   switch (l.direction) {
-    case kDirLeft: SetStart(l, a.Xi + a.L - s.w + 1, besideY); break;
-    case kDirRight: SetStart(l, a.Xi + a.R + 1, besideY); break;
-    case kDirUp: SetStart(l, centredX, a.Yi + a.T - s.h); break;
-    case kDirDown: SetStart(l, centredX, a.Yi + a.B + 1); break;
-    case kDirUpLeft: SetStart(l, Trunc(d.left - s.hw), Trunc(d.up - s.hh)); break;
-    case kDirDownLeft: SetStart(l, Trunc(d.left - s.hw), Trunc(d.down - s.hh)); break;
-    case kDirUpRight: SetStart(l, Trunc(d.right - s.hw), Trunc(d.up - s.hh)); break;
-    case kDirDownRight: SetStart(l, Trunc(d.right - s.hw), Trunc(d.down - s.hh)); break;
+    case kDirCodeLeft: SetStart(l, a.Xi + a.L - s.w + 1, besideY); break;
+    case kDirCodeRight: SetStart(l, a.Xi + a.R + 1, besideY); break;
+    case kDirCodeUp: SetStart(l, centredX, a.Yi + a.T - s.h); break;
+    case kDirCodeDown: SetStart(l, centredX, a.Yi + a.B + 1); break;
+    case kDirCodeUpLeft: SetStart(l, Trunc(d.left - s.hw), Trunc(d.up - s.hh)); break;
+    case kDirCodeDownLeft: SetStart(l, Trunc(d.left - s.hw), Trunc(d.down - s.hh)); break;
+    case kDirCodeUpRight: SetStart(l, Trunc(d.right - s.hw), Trunc(d.up - s.hh)); break;
+    case kDirCodeDownRight: SetStart(l, Trunc(d.right - s.hw), Trunc(d.down - s.hh)); break;
     default: return false;
   }
   AddOffset(l);
@@ -353,31 +351,31 @@ bool ShotStartThunder(const ShotFiring& firing, const cGameObj& reference, int32
   const int32_t alongY = Trunc(K * (s.h + gap));
   l.columnStepX = l.columnStepY = 0;
   switch (l.direction) {
-    case kDirLeft:
+    case kDirCodeLeft:
       SetStart(l, Trunc(a.X + kScreenW - s.w), a.Yi + uy - s.hh);
       SetStep(l, -(s.w + gap), 0);
       SetVelocity(l, -s.sp, 0);
       if (more) SetColumns(l, 0, columnGap, 0, -spread);
       break;
-    case kDirRight:
+    case kDirCodeRight:
       SetStart(l, a.Xi, a.Yi + uy - s.hh);
       SetStep(l, s.w + gap, 0);
       SetVelocity(l, s.sp, 0);
       if (more) SetColumns(l, 0, columnGap, 0, -spread);
       break;
-    case kDirUp:
+    case kDirCodeUp:
       SetStart(l, a.Xi + ux - s.hw, Trunc(a.Y + kScreenH - s.h));
       SetStep(l, 0, -(s.h + gap));
       SetVelocity(l, 0, -s.sp);
       if (more) SetColumns(l, columnGap, 0, -spread, 0);
       break;
-    case kDirDown:
+    case kDirCodeDown:
       SetStart(l, a.Xi + ux - s.hw, a.Yi);
       SetStep(l, 0, s.h + gap);
       SetVelocity(l, 0, s.sp);
       if (more) SetColumns(l, columnGap, 0, -spread, 0);
       break;
-    case kDirUpLeft:
+    case kDirCodeUpLeft:
       // From the right or the bottom edge, whichever the diagonal through
       // the reference's centre meets first.
       if (kScreenW - ux < kScreenH - uy)
@@ -388,7 +386,7 @@ bool ShotStartThunder(const ShotFiring& firing, const cGameObj& reference, int32
       SetVelocity(l, -diagonal, -diagonal);
       if (more) SetColumns(l, kc, -kc, -kf, kf);
       break;
-    case kDirDownLeft:
+    case kDirCodeDownLeft:
       if (kScreenW - ux < uy)
         SetStart(l, Trunc(a.X + kScreenW - s.w), Trunc(a.Y + uy - (kScreenW - ux)));
       else
@@ -397,7 +395,7 @@ bool ShotStartThunder(const ShotFiring& firing, const cGameObj& reference, int32
       SetVelocity(l, -diagonal, diagonal);
       if (more) SetColumns(l, kc, kc, -kf, -kf);
       break;
-    case kDirUpRight:
+    case kDirCodeUpRight:
       if (ux < kScreenH - uy)
         SetStart(l, Trunc(a.X), Trunc(a.Y + uy + ux - s.h));
       else
@@ -406,7 +404,7 @@ bool ShotStartThunder(const ShotFiring& firing, const cGameObj& reference, int32
       SetVelocity(l, diagonal, -diagonal);
       if (more) SetColumns(l, kc, kc, -kf, -kf);
       break;
-    case kDirDownRight:
+    case kDirCodeDownRight:
       if (ux < uy)
         SetStart(l, Trunc(a.X), Trunc(a.Y + uy - ux));
       else
@@ -443,7 +441,7 @@ void RotateStartPos(const ShotFiring& firing, int32_t angle) {
   const double cy = a.T + (a.H >> 1) + a.Y;
   const double t = K * (hw + a.R - a.L + 1 - (a.W >> 1));
   const double r = K * (hh + a.B - a.T + 1 - (a.H >> 1));
-  const double theta = (angle + 225) * kRadiansPerDegree;
+  const double theta = (angle + 225) * RadiansPerDegree;
   l.startX = Trunc(cx + r * std::sin(theta) + t * std::cos(theta) - hw);
   l.startY = Trunc(cy + t * std::sin(theta) - r * std::cos(theta) - hh);
 }
@@ -458,7 +456,7 @@ double ShotAimAngle(double x, double y, const ShotFiring& firing) {
   if (still || firing.params.scrollSync != 0 || target->m_bScrollSync == 0) {
     const double dy = t.Yi + (t.H >> 1) + t.T - y;
     const double dx = t.Xi + (t.W >> 1) + t.L - x;
-    return std::atan2(dy, dx) * kDegreesPerRadian + 180 + 0.5;
+    return std::atan2(dy, dx) * DegreesPerRadian + 180 + 0.5;
   }
   // The target rides the scrolling screen and the shot does not: aim where
   // they meet.
@@ -471,7 +469,7 @@ double ShotAimAngle(double x, double y, const ShotFiring& firing) {
   int32_t side = 0;
   AimVelocity(vx, vy, side, &unscrolled, x - t.Xi, y - t.Yi, t.L + (t.W >> 1), t.T + (t.H >> 1), speed, 0, 0, 0);
   firing.launch.speed = std::sqrt(vx * vx + vy * vy) * subSteps;
-  return std::atan2(vy, vx) * kDegreesPerRadian + 180;
+  return std::atan2(vy, vx) * DegreesPerRadian + 180;
 }
 
 void ShotFormStraightA(const ShotFiring& firing) {
@@ -537,7 +535,7 @@ void ShotFormSurround(const ShotFiring& firing) {
   const int32_t centreX = Trunc(a.L + (a.W >> 1) + a.X - (l.width >> 1) + l.offsetX);
   const int32_t centreY = Trunc(a.T + (a.H >> 1) + a.Y - (l.height >> 1) + l.offsetY);
   SpawnRing(firing, [&](double angle) {
-    const double radians = angle * kRadiansPerDegree;
+    const double radians = angle * RadiansPerDegree;
     TurnVelocity(l, angle);
     SpawnAt(firing, Trunc(radius * std::cos(radians) + 0.5) + centreX,
             Trunc(radius * std::sin(radians) + 0.5) + centreY);

@@ -15,11 +15,10 @@
 #include "world/shot.h"
 #include "world/shot_local.h"
 #include "world/target_search.h"
+#include "world/units.h"
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kFullTurn = 6.283185307179586;
 
 // The wave's phase goes up by one per sub-step and wraps after a full turn.
@@ -144,19 +143,19 @@ void cShot::ShotMoveWave() {
     if (speed == 0) return;
     const int32_t startAngle = m_Params.movementParams[2] + (m_nFacing == 1 ? 0 : 180);
     m_dWavePhase = subSteps * (static_cast<double>(startAngle) / speed);
-    const double k = speed * kRadiansPerDegree;
+    const double k = speed * RadiansPerDegree;
     const double offset = amplitude * k * std::cos(k * m_dWavePhase / subSteps) / subSteps;
     AdvanceWavePhase(m_dWavePhase, subSteps);
     double course = std::atan2(m_dOwnVY, m_dOwnVX);
     if (course < 0) course += kFullTurn;
-    const double across = (course * kDegreesPerRadian - 90) * kRadiansPerDegree;
+    const double across = (course * DegreesPerRadian - 90) * RadiansPerDegree;
     m_dWaveSin = std::sin(across);
     m_dWaveCos = std::cos(across);
     m_dOwnVX += offset * m_dWaveCos;
     m_dOwnVY += offset * m_dWaveSin;
   } else {
     if (speed == 0) return;
-    const double k = speed * kRadiansPerDegree;
+    const double k = speed * RadiansPerDegree;
     const double delta = -(k * std::sin(k * m_dWavePhase / subSteps) * (k / subSteps) * amplitude) / subSteps;
     AdvanceWavePhase(m_dWavePhase, subSteps);
     m_dOwnVX = AddKeepingSign(m_dOwnVX, delta * m_dWaveCos);

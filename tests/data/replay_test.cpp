@@ -188,6 +188,7 @@ class ReplayFileTest : public testutil::SaveDataTest {
 
     MarkedTargets() {
       replay.Seed = 55;
+      replay.Version = 700;
       progress.nLives = 77;
     }
     bool Read(const std::string& path) { return replay.ReadReplayFile(path.c_str(), settings, progress); }
@@ -198,6 +199,7 @@ class ReplayFileTest : public testutil::SaveDataTest {
       EXPECT_EQ(PlayStagePalette, nullptr);
       EXPECT_EQ(settings.Width, 0);
       EXPECT_EQ(replay.Seed, 55);
+      EXPECT_EQ(replay.Version, 700u);
       EXPECT_EQ(progress.nLives, 77);
     }
   };
@@ -273,7 +275,10 @@ TEST_F(ReplayFileTest, OldFilesWithoutProgressKeepTheProgress) {
     EXPECT_EQ(Stage.TimeLimit, 150);
     EXPECT_EQ(settings.TimeLimit, 150);
     EXPECT_EQ(PlayBack(replay).size(), 3u);
+    EXPECT_EQ(replay.Version, version);
     EXPECT_EQ(progress.nLives, version >= 173 ? 6 : 77);
+    replay.Clear();
+    EXPECT_EQ(replay.Version, CurDataVersion);
   }
 }
 

@@ -170,7 +170,7 @@ TEST_F(FlowRunTest, ResettingAnEntryAppliesAndUsesUpThePendingBindingsExceptForA
   EXPECT_EQ(next.m_dAngleX + next.m_dAngleY, 0);
 }
 
-TEST_F(FlowRunTest, TheDispatcherCallsTheExecutorOfTheKindAndRunsOthersAsKindZero) {
+TEST_F(FlowRunTest, TheDispatcherCallsTheExecutorOfTheKindAndNothingForOtherKinds) {
   recorder().results[9] = 2;
   cGameObj object;
   SetUp(object, {Flow(kTriggerAlways, {Command(9)})});
@@ -179,11 +179,19 @@ TEST_F(FlowRunTest, TheDispatcherCallsTheExecutorOfTheKindAndRunsOthersAsKindZer
   ASSERT_EQ(recorder().calls.size(), 1u);
   EXPECT_EQ(recorder().calls[0].object, &object);
   EXPECT_EQ(recorder().calls[0].entry, &entry);
-  CharaCommandTable[0] = [](cGameObj&, cFlowCmdRun&) -> int32_t { return 7; };
-  for (int8_t kind : {int8_t{40}, int8_t{-1}, int8_t{0}}) {
+  recorder().calls.clear();
+  recorder().results.fill(7);
+  for (int8_t kind : {int8_t{40}, int8_t{-1}, int8_t{127}, int8_t{-128}, int8_t{40}}) {
     entry.m_pCmd->kind = kind;
-    EXPECT_EQ(object.ExecCommand(entry), 7) << int{kind};
+    EXPECT_EQ(object.ExecCommand(entry), 0) << int{kind};
   }
+  EXPECT_TRUE(recorder().calls.empty());
+  // Reported once in a run, not once per sub-step.
+  const std::string report = ReportText();
+  size_t lines = 0;
+  for (size_t at = report.find("\r\n"); at != std::string::npos; at = report.find("\r\n", at + 1)) ++lines;
+  EXPECT_LE(lines, 1u);
+  entry.m_pCmd->kind = 0;
   CharaCommandTable[0] = nullptr;
   EXPECT_EQ(object.ExecCommand(entry), 0) << "an empty entry does nothing";
 }

@@ -137,6 +137,23 @@ TEST_F(FlowRunnerTest, TheWalkStartsOnlyIdleFlowsOfTheKindAndFlowNumber) {
   EXPECT_EQ(PlayScene->m_pCurObj, nullptr);
 }
 
+TEST_F(FlowRunnerTest, EachEventStartsOnlyFlowsOfItsKindAndNoneStartsKindTwentyTwo) {
+  std::vector<cFlow> flows;
+  for (int8_t kind = 0; kind <= kTriggerNone; ++kind) flows.push_back(Flow(kind, {Command(1, 5)}));
+  cGameObj object;
+  SetUp(object, flows);
+  for (int8_t kind = 0; kind < kTriggerNone; ++kind) {
+    object.ResetFlowLatches();
+    object.Trigger(kind);
+    std::string started;
+    for (const cFlowRun& run : object.m_FlowRuns) started += run.m_bStartedNow != 0 ? "1" : "0";
+    std::string expected(flows.size(), '0');
+    expected[static_cast<size_t>(kind)] = '1';
+    EXPECT_EQ(started, expected) << int{kind};
+  }
+  EXPECT_EQ(object.m_FlowRuns.at(kTriggerNone).m_bRunning, 0);
+}
+
 TEST_F(FlowRunnerTest, AFlowTakesItsPartnerAsTargetOnlyWhenItStarts) {
   cFlow flow = OnButton1(Flow(kTriggerHitChara, {Command(1, 5)}));
   flow.hitTarget = 1;

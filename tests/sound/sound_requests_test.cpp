@@ -1,38 +1,35 @@
-// The sound requests the game threads send to the main window.
-
 #include "sound/sound_requests.h"
-
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/messages.h"
-#include "support/main_window_handle.h"
+#include "sound/sound_request_recorder.h"
 
 namespace {
 
-std::vector<WPARAM>& Requests() {
-  static std::vector<WPARAM> requests;
-  return requests;
+using testutil::SoundRequestRecorder;
+
+TEST(SoundRequestsTest, SystemSoundsAskForTheirEntryAndDatabaseSoundsFollowThem) {
+  SoundRequestRecorder recorder;
+  PlaySystemSound(9);
+  PlaySoundEffect(3);
+  PlaySoundEffect(-1);  // the low 16 bits, signed
+  PlaySoundEffect(0x10005);
+  EXPECT_EQ(recorder.Take(), (std::vector<int64_t>{9, 19, 15, 21}));
 }
 
-LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kReqPlaySound) Requests().push_back(wParam);
-  return DefWindowProc(window, message, wParam, lParam);
+TEST(SoundRequestsTest, SoundZeroOfTheDatabasePlaysNothing) {
+  SoundRequestRecorder recorder;
+  PlaySoundEffect(0);
+  PlaySoundEffect(0x10000);
+  EXPECT_TRUE(recorder.Take().empty());
 }
 
-TEST(SoundRequestTest, SystemSoundsAndDatabaseSoundsNameTheirTableEntries) {
-  const HWND saved = hWndMain;
-  hWndMain = CreateWindowHandle(RecordingProc);
-  Requests().clear();
-  PlaySystemSound(4);
-  PlaySoundEffect(3);        // database sound 3 is entry 19
-  PlaySoundEffect(0);        // none
-  PlaySoundEffect(0x10000);  // only the low 16 bits count: none
-  PlaySoundEffect(0x10002);
-  EXPECT_EQ(Requests(), (std::vector<WPARAM>{4, 19, 18}));
-  DestroyWindow(hWndMain);
-  hWndMain = saved;
+TEST(SoundRequestsTest, WithoutAMainWindowTheRequestGoesNowhere) {
+  const HWND previous = hWndMain;
+  hWndMain = nullptr;
+  PlaySystemSound(1);
+  PlaySoundEffect(2);
+  hWndMain = previous;
 }
 
 }  // namespace

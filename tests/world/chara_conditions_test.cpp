@@ -1,14 +1,14 @@
 #include "world/chara_conditions.h"
 
-#include "data/data_file.h"
+#include "data/replay.h"
 #include "play_test_util.h"
 
 namespace {
 
 class CharaCondTest : public testutil::PlayTest {
  protected:
-  CharaCondTest() : savedFileVersion_(FileDataVersion) {}
-  ~CharaCondTest() override { FileDataVersion = savedFileVersion_; }
+  CharaCondTest() : savedReplayVersion_(Replay.Version) {}
+  ~CharaCondTest() override { Replay.Version = savedReplayVersion_; }
 
   // `object` with its 32 x 32 box and picture at x, y (the view stands at
   // the map's origin, so its screen rectangle is its box).
@@ -40,7 +40,7 @@ class CharaCondTest : public testutil::PlayTest {
   }
 
  private:
-  uint32_t savedFileVersion_;
+  uint32_t savedReplayVersion_;
 };
 
 TEST(RangeIntervalTest, ReachesFromTheMiddleOrCoversThePicture) {
@@ -159,10 +159,10 @@ TEST_F(CharaCondTest, TheSubjectsRectangleIsRefreshedUnlessOldRulesSayNot) {
   EXPECT_FALSE(chara.CheckRangeCond(near));
   SystemData.Compat782 = 0;
   PlayScene = &replayField;
-  FileDataVersion = 781;
+  Replay.Version = 781;
   staleHero();
   EXPECT_FALSE(chara.CheckRangeCond(near)) << "a replay of version 781";
-  FileDataVersion = 782;
+  Replay.Version = 782;
   EXPECT_TRUE(chara.CheckRangeCond(near));
   PlayScene = &field_;
 }

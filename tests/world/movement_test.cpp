@@ -132,8 +132,6 @@ TEST_F(MovementTest, DecelerationStopsAtZero) {
 // The view is at 1000.5, 500.25; the hero's 20 x 20 box sits 6 and 4
 // pixels inside its 32 x 32 picture.
 TEST_F(MovementTest, TheHeroIsKeptInsideAViewThatScrollsByItself) {
-  field_.m_ScrollX.m_dPos = 1000.5;
-  field_.m_ScrollY.m_dPos = 500.25;
   cHero hero;
   hero.Init(1, kKindHero, 0, 0, 1, nullptr, 0, 6, 4, 20, 20, 32, 32, 0, 0, 0);
   struct Case {
@@ -144,16 +142,22 @@ TEST_F(MovementTest, TheHeroIsKeptInsideAViewThatScrollsByItself) {
     int32_t resultY, left, right, top, bottom;
   };
   const std::vector<Case> cases = {
-      {"no scrolling, walking", 0, 0, 0, 990, 490, 990, 490, 0, 0, 0, 0, 0},
-      {"left and top", 1, 1, 0, 990, 490, 1000.5, 500.25, 0, 1, 0, 1, 0},
-      {"flying, left and top", 0, 0, 2, 990, 490, 1000.5, 500.25, 0, 1, 0, 1, 0},
-      {"right and bottom, walking", 1, 1, 0, 1625, 965, 1619.5, 959.25, 2, 0, 1, 0, 1},
-      {"right and bottom, flying", 1, 1, 2, 1625, 965, 1619.5, 959.25, 0, 0, 1, 0, 1},
-      {"inside", 1, 1, 0, 1200, 700, 1200, 700, 0, 0, 0, 0, 0},
+      {"no scrolling, walking", 0, 0, 0, 690, 490, 690, 490, 0, 0, 0, 0, 0},
+      {"left and top", 1, 1, 0, 690, 490, 700.5, 500.25, 0, 1, 0, 1, 0},
+      {"flying, left and top", 0, 0, 2, 690, 490, 700.5, 500.25, 0, 1, 0, 1, 0},
+      {"right and bottom, walking", 1, 1, 0, 1325, 965, 1319.5, 959.25, 2, 0, 1, 0, 1},
+      {"right and bottom, flying", 1, 1, 2, 1325, 965, 1319.5, 959.25, 0, 0, 1, 0, 1},
+      {"inside", 1, 1, 0, 900, 700, 900, 700, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
+    // The camera follows a hero pushed back into a view that does not
+    // scroll by itself, so each case starts from the same view.
+    field_.m_ScrollX.m_dPos = 700.5;
+    field_.m_ScrollY.m_dPos = 500.25;
     field_.m_ScrollX.m_bAutoScroll = c.autoX;
     field_.m_ScrollY.m_bAutoScroll = c.autoY;
+    field_.m_ScrollX.m_dAutoSpeed = c.autoX;
+    field_.m_ScrollY.m_dAutoSpeed = c.autoY;
     hero.SetFlyMode(c.flyMode);
     hero.ClearContacts();
     hero.m_Box.x1 = c.x1;

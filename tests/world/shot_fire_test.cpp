@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "data/common_palette.h"
-#include "data/data_file.h"
 #include "shot_test_util.h"
 #include "world/direction.h"
 
@@ -27,7 +26,7 @@ TEST_F(ShotTest, EachVolleyFliesAtItsOwnSpeedAndAngle) {
   params_.extraVolleys = 2;
   params_.speedPerVolley = 10;  // +1 pixel per frame
   params_.anglePerVolley = 30;
-  params_.direction = kDirLeft;
+  params_.direction = kDirCodeLeft;
   Fire();
   const std::vector<cShot*> shots = Shots();
   ASSERT_EQ(shots.size(), 3u);
@@ -45,7 +44,7 @@ TEST_F(ShotTest, MirroredAngleOfARightFacingFirerAddsToTheDirectionsAngle) {
   firer_->m_nFacing = 1;
   params_.angleMirror = 1;
   params_.angle = 30;
-  params_.direction = kDirFront;
+  params_.direction = kDirCodeFront;
   Fire();
   // 330 degrees from 前 (180) is 150: up and to the right.
   EXPECT_NEAR(Shot().m_dOwnVX, -2 * std::cos(150 * kRadiansPerDegree), 1e-12);
@@ -57,7 +56,7 @@ TEST_F(ShotTest, MirroredAngleOfARightFacingFirerAddsToTheDirectionsAngle) {
 TEST_F(ShotTest, ASpreadCommandDrawsOnceMoreThanItFiresVolleys) {
   params_.extraVolleys = 3;
   params_.spread = 10;
-  params_.direction = kDirLeft;
+  params_.direction = kDirCodeLeft;
   GameSrand(1);
   Fire();
   ASSERT_EQ(Shots().size(), 4u);
@@ -109,55 +108,6 @@ TEST_F(ShotTest, AShotTakesItsFirersGroupAndIsIndexedUnderIt) {
   EXPECT_EQ(field_.m_nNextShotId, 2);
 }
 
-// Direction codes resolved for a facing: (code, facing, input index, flying, resolved).
-struct DirectionCase {
-  int32_t code, facing, input, flying, resolved;
-};
-
-TEST(DirectionTest, CodesResolveAgainstTheFacingAndTheInput) {
-  const DirectionCase cases[] = {
-      {kDirFront, 1, 0, 1, kDirRight},   {kDirFront, 0, 0, 1, kDirLeft},   {kDirBack, 1, 0, 1, kDirLeft},
-      {kDirBack, 0, 0, 1, kDirRight},    {kDirFrontY, 1, 0, 1, kDirDown},  {kDirFrontY, 0, 0, 1, kDirUp},
-      {kDirBackY, 1, 0, 1, kDirUp},      {kDirBackY, 0, 0, 1, kDirDown},   {kDirInput, 1, 0, 1, kDirRight},
-      {kDirInput, 0, 9, 1, kDirLeft},    {kDirInput, 0, 5, 1, kDirUpLeft}, {kDirInput, 0, 5, 0, kDirLeft},
-      {kDirInput, 0, 8, 0, kDirRight},   {kDirInput, 1, 3, 0, kDirUp},     {kDirDownLeft, 1, 0, 1, kDirDownLeft},
-  };
-  for (const DirectionCase& c : cases)
-    EXPECT_EQ(ResolveDirection(c.code, c.facing, c.input, 0, c.flying), c.resolved)
-        << c.code << " facing " << c.facing << " input " << c.input;
-}
-
-class ReplayField : public cPlayField {
- public:
-  bool PlaysReplay() const override { return true; }
-};
-
-TEST(DirectionTest, ReplaysOfOldFilesKeepTheirRuleForIndexNine) {
-  ReplayField field;
-  PlayScene = &field;
-  const uint32_t savedVersion = FileDataVersion;
-  const std::pair<uint32_t, int32_t> cases[] = {{777, 0}, {778, kDirRight}, {785, kDirRight}};
-  for (const auto& [version, resolved] : cases) {
-    FileDataVersion = version;
-    EXPECT_EQ(DirectionFromInputIndex(9, 0, 1), resolved) << version;
-  }
-  FileDataVersion = savedVersion;
-  PlayScene = nullptr;
-  EXPECT_EQ(DirectionFromInputIndex(9, 1, 1), 0);
-}
-
-TEST(DirectionTest, BaseAnglesPointWhereTheCodesSay) {
-  const std::pair<int32_t, int32_t> angles[] = {{0, 0},   {2, 0},    {3, 180},  {6, 90},  {7, 270},
-                                                {8, 45}, {9, 315}, {10, 135}, {11, 225}};
-  for (const auto& [code, expected] : angles) {
-    int32_t degrees = -1;
-    EXPECT_TRUE(BaseAngleOf(code, degrees));
-    EXPECT_EQ(degrees, expected) << code;
-  }
-  int32_t unused = 0;
-  for (const int32_t code : {4, 5, 12, 13, -1}) EXPECT_FALSE(BaseAngleOf(code, unused)) << code;
-}
-
 // A play field that records what it is asked to summon.
 class SummonField : public cPlayField {
  public:
@@ -201,7 +151,7 @@ class SummonTest : public ShotTest {
 TEST_F(SummonTest, SummonsHandEachFormationPositionToThePlayField) {
   command_.kind = kCmdSummonChara;
   params_.count = 2;
-  params_.direction = kDirRight;
+  params_.direction = kDirCodeRight;
   ExecSummonChara(summons_, *firer_, entry_, params_);
   // Two 64-pixel characters (size factor 2) in a column right of the firer.
   ASSERT_EQ(summons_.charas.size(), 2u);

@@ -73,26 +73,26 @@ class FormationTest : public ShotTest {
 
 TEST_F(FormationTest, StraightALinesUpAcrossTheDirectionCentredBesideTheFirer) {
   ExpectLines(kFormStraightA, {
-                                  {kDirLeft, {985, 960}, {0, 48}, -2, 0},
-                                  {kDirRight, {1032, 960}, {0, 48}, 2, 0},
-                                  {kDirUp, {960, 984}, {48, 0}, 0, -2},
-                                  {kDirDown, {960, 1032}, {48, 0}, 0, 2},
-                                  {kDirUpLeft, {957, 1024}, {33, -33}, -kDiagonal, -kDiagonal},
-                                  {kDirDownLeft, {957, 990}, {33, 33}, -kDiagonal, kDiagonal},
-                                  {kDirUpRight, {990, 957}, {33, 33}, kDiagonal, -kDiagonal},
-                                  {kDirDownRight, {990, 1057}, {33, -33}, kDiagonal, kDiagonal},
+                                  {kDirCodeLeft, {985, 960}, {0, 48}, -2, 0},
+                                  {kDirCodeRight, {1032, 960}, {0, 48}, 2, 0},
+                                  {kDirCodeUp, {960, 984}, {48, 0}, 0, -2},
+                                  {kDirCodeDown, {960, 1032}, {48, 0}, 0, 2},
+                                  {kDirCodeUpLeft, {957, 1024}, {33, -33}, -kDiagonal, -kDiagonal},
+                                  {kDirCodeDownLeft, {957, 990}, {33, 33}, -kDiagonal, kDiagonal},
+                                  {kDirCodeUpRight, {990, 957}, {33, 33}, kDiagonal, -kDiagonal},
+                                  {kDirCodeDownRight, {990, 1057}, {33, -33}, kDiagonal, kDiagonal},
                               });
 }
 
 TEST_F(FormationTest, StraightBStacksAColumnOnTheFirersFeetOnTheSideOfTravel) {
   firer_->m_nFacing = 1;
   ExpectLines(kFormStraightB, {
-                                  {kDirLeft, {985, 1016}, {0, -48}, -2, 0},
-                                  {kDirDownRight, {1032, 1016}, {0, -48}, kDiagonal, kDiagonal},
-                                  {kDirUp, {1032, 1016}, {0, -48}, 0, -2},
+                                  {kDirCodeLeft, {985, 1016}, {0, -48}, -2, 0},
+                                  {kDirCodeDownRight, {1032, 1016}, {0, -48}, kDiagonal, kDiagonal},
+                                  {kDirCodeUp, {1032, 1016}, {0, -48}, 0, -2},
                               });
   firer_->m_nFacing = 0;
-  ExpectLines(kFormStraightB, {{kDirDown, {985, 1016}, {0, -48}, 0, 2}});
+  ExpectLines(kFormStraightB, {{kDirCodeDown, {985, 1016}, {0, -48}, 0, 2}});
 }
 
 TEST_F(FormationTest, ARotatedLineTurnsWithTheAngleAroundTheFirer) {
@@ -101,7 +101,7 @@ TEST_F(FormationTest, ARotatedLineTurnsWithTheAngleAroundTheFirer) {
   Place(*firer_, 1000, 1000);
   params_.rotateLayout = 1;
   params_.angle = 30;
-  ExpectLines(kFormStraightA, {{kDirLeft, {957, 1046}, {23, -41}, -2 * std::cos(30 * kRadiansPerDegree),
+  ExpectLines(kFormStraightA, {{kDirCodeLeft, {957, 1046}, {23, -41}, -2 * std::cos(30 * kRadiansPerDegree),
                                 -2 * std::sin(30 * kRadiansPerDegree)}});
 }
 
@@ -113,10 +113,10 @@ TEST_F(FormationTest, SpreadFansOutFromOnePointAroundTheBaseAngle) {
     Spot start;
     std::vector<double> headings;
   } cases[] = {
-      {kDirLeft, 2, {985, 1008}, {-15, 15}},
-      {kDirLeft, 3, {985, 1008}, {-30, 0, 30}},
-      {kDirUp, 1, {1008, 984}, {90}},
-      {kDirDownRight, 2, {1024, 1024}, {-135 - 15, -135 + 15}},
+      {kDirCodeLeft, 2, {985, 1008}, {-15, 15}},
+      {kDirCodeLeft, 3, {985, 1008}, {-30, 0, 30}},
+      {kDirCodeUp, 1, {1008, 984}, {90}},
+      {kDirCodeDownRight, 2, {1024, 1024}, {-135 - 15, -135 + 15}},
   };
   for (const auto& c : cases) {
     params_.direction = static_cast<int8_t>(c.direction);
@@ -136,7 +136,7 @@ TEST_F(FormationTest, SpreadFansOutFromOnePointAroundTheBaseAngle) {
 TEST_F(FormationTest, BurstFliesOutFromTheFirersCentreAllRound) {
   params_.formation = kFormBurst;
   params_.count = 4;
-  params_.direction = kDirLeft;
+  params_.direction = kDirCodeLeft;
   Fire();
   const std::vector<cShot*> shots = Shots();
   ASSERT_EQ(shots.size(), 4u);
@@ -152,7 +152,7 @@ TEST_F(FormationTest, SurroundPlacesARingAroundTheReferenceThatConverges) {
   params_.count = 8;
   params_.formationParams[0] = 6;  // 96 pixels
   params_.refObject = 2;           // the firer
-  params_.direction = kDirLeft;
+  params_.direction = kDirCodeLeft;
   Fire();
   const Spot expected[] = {{1104, 1008}, {1076, 1076}, {1008, 1104}, {941, 1076},
                            {913, 1008},  {941, 941},   {1008, 913},  {1076, 941}};
@@ -176,7 +176,7 @@ TEST_F(FormationTest, ThunderBoltsEnterFromTheEdgeInColumnsCentredOnTheReference
   params_.formation = kFormThunder;
   params_.count = 2;
   params_.refObject = 2;
-  params_.direction = kDirDown;
+  params_.direction = kDirCodeDown;
   params_.formationParams[1] = 3;  // columns
   params_.formationParams[2] = 2;  // 32 pixels apart
   // The gap between the shots of a bolt, unless the old layout ignores it.
@@ -209,10 +209,10 @@ TEST_F(FormationTest, DiagonalBoltsEnterWhereTheDiagonalThroughTheReferenceLeave
     int32_t direction;
     Spot start;
   } cases[] = {
-      {kDirUpLeft, {264, 464}},     // from the bottom edge
-      {kDirDownLeft, {416, 0}},     // from the top edge
-      {kDirUpRight, {0, 416}},      // from the left edge
-      {kDirDownRight, {0, 200}},    // from the left edge
+      {kDirCodeUpLeft, {264, 464}},     // from the bottom edge
+      {kDirCodeDownLeft, {416, 0}},     // from the top edge
+      {kDirCodeUpRight, {0, 416}},      // from the left edge
+      {kDirCodeDownRight, {0, 200}},    // from the left edge
   };
   for (const auto& c : cases) {
     params_.direction = static_cast<int8_t>(c.direction);
@@ -225,7 +225,7 @@ TEST_F(FormationTest, DiagonalBoltsEnterWhereTheDiagonalThroughTheReferenceLeave
 }
 
 TEST_F(FormationTest, AReferenceThatIsMissingOrUnknownFiresNothing) {
-  params_.direction = kDirDown;
+  params_.direction = kDirCodeDown;
   params_.formationParams[1] = 1;
   for (const int8_t formation : {int8_t{kFormThunder}, int8_t{kFormSurround}}) {
     params_.formation = formation;
@@ -248,7 +248,7 @@ TEST_F(FormationTest, AimingTurnsTheVolleyTowardTheTargetsCentre) {
   firer_->m_Targets[0] = &target;
   params_.formation = kFormSpread;
   params_.aimAtTarget = 1;
-  params_.direction = kDirLeft;
+  params_.direction = kDirCodeLeft;
   Fire();
   // From (993, 1016) to (916, 1116): atan2 gives 127.6 degrees, so 308.
   EXPECT_NEAR(Heading(Shot()), 308 - 360, 1e-9);

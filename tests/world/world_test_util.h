@@ -14,6 +14,18 @@
 
 namespace testutil {
 
+// Offsets and a size: of a hit box, current or at giant factor 1, or of an
+// object's position box in its picture.
+struct BoxValues {
+  int32_t ofsX, ofsY, width, height;
+  bool operator==(const BoxValues&) const = default;
+};
+inline BoxValues Current(const cHitBox& box) { return {box.ofsX, box.ofsY, box.width, box.height}; }
+inline BoxValues Base(const cHitBox& box) { return {box.baseOfsX, box.baseOfsY, box.baseWidth, box.baseHeight}; }
+inline BoxValues Collision(const cObject& object) {
+  return {object.m_nPicOfsX, object.m_nPicOfsY, object.m_nWidth, object.m_nHeight};
+}
+
 class WorldTest : public LoggedTest {
  protected:
   WorldTest() : savedSystem_(SystemData), savedHitLevel_(Stage.HitLevel), savedGravity_(Stage.Gravity) {

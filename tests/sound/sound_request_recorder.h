@@ -1,0 +1,51 @@
+#pragma once
+// Records the sounds asked of the main window: while it lives, hWndMain is
+// a window of the test thread whose procedure notes the sound-table entry
+// of every play-sound request (WM_USER+5).
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/messages.h"
+#include "support/main_window_handle.h"
+
+namespace testutil {
+
+class SoundRequestRecorder {
+ public:
+  SoundRequestRecorder() : previous_(hWndMain.load()) {
+    Entries().clear();
+    hWndMain = CreateWindowHandle(&Procedure);
+  }
+  ~SoundRequestRecorder() {
+    DestroyWindow(hWndMain);
+    hWndMain = previous_;
+    Entries().clear();
+  }
+  SoundRequestRecorder(const SoundRequestRecorder&) = delete;
+  SoundRequestRecorder& operator=(const SoundRequestRecorder&) = delete;
+
+  // The entries asked for since the last call, in order.
+  std::vector<int64_t> Take() {
+    std::vector<int64_t> taken;
+    taken.swap(Entries());
+    return taken;
+  }
+
+ private:
+  static std::vector<int64_t>& Entries() {
+    static std::vector<int64_t> entries;
+    return entries;
+  }
+  static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kReqPlaySound) {
+      Entries().push_back(static_cast<int64_t>(static_cast<intptr_t>(wParam)));
+      return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+  }
+
+  HWND previous_;
+};
+
+}  // namespace testutil
