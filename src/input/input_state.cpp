@@ -233,7 +233,9 @@ void cInputState::ApplyRepeat() {
     }
     ++count;
     const uint32_t held = static_cast<uint32_t>(count);
-    if (held < static_cast<uint32_t>(m_nRepeatDelay) || held % static_cast<uint32_t>(m_nRepeatInterval) != 0)
+    // An interval never set (0) repeats every frame instead of dividing by zero.
+    const uint32_t interval = std::max(static_cast<uint32_t>(m_nRepeatInterval), 1u);
+    if (held < static_cast<uint32_t>(m_nRepeatDelay) || held % interval != 0)
       m_wDir = static_cast<int16_t>(m_wDir & ~bits);
   };
   repeat(kHorizontal, m_nRepeatCountH);

@@ -344,6 +344,13 @@ TEST_F(InputStateTest, KeyRepeatShowsAHeldDirectionOnFrames0_18_24AndSoOnEachAxi
   std::vector<int> expected = {0};
   for (int frame = 18; frame < 100; frame += 6) expected.push_back(frame);
   EXPECT_EQ(shown, expected);
+
+  cInputState neverSet;
+  for (int frame = 0; frame < 3; ++frame) {
+    neverSet.m_wDir = 8;
+    neverSet.ApplyRepeat();
+    EXPECT_EQ(neverSet.m_wDir, 8) << "with no repeat set a held direction shows every frame";
+  }
 }
 
 TEST_F(InputStateTest, TriggerShowsTheMaskedButtonsOncePerPress) {
