@@ -42,13 +42,13 @@ struct cFlowCmdRun {
   int32_t m_nAngleFrom = 0;  // the circle's angle range
   int32_t m_nAngleTo = 0;
   cCheckedList<cAimPoint> m_AimQueue;
-  int32_t m_nSideCode = 0;  // 0 none, 1 left, 2 right
-  double m_dVelX = 0;       // velocity handed to the integrator, pixels per step
+  double m_dVelX = 0;  // velocity handed to the integrator, pixels per step
   double m_dVelY = 0;
-  int32_t m_nDirType = 0;        // direction type of the facing rule
+  // The side the move turns the object to: 0 none, 1 left, 2 right. The
+  // set-ups write their facing request, the approaches their side.
+  int32_t m_nDirType = 0;
   int32_t m_nMoveSteps = 0;      // step counter of the movement, shot and summon executors
   int32_t m_bMoveReady = 0;      // a movement executor has set the entry up
-  int32_t m_nFacingRequest = 0;  // 0 none, 1 face left, 2 face right
   double m_dAngleX = 0;          // the circle's running angles
   double m_dAngleY = 0;
   double m_dSpeedLimit = 0;   // pixels per step

@@ -23,6 +23,7 @@
 #include "draw/dd_surface.h"
 #include "draw/font.h"
 #include "draw/picture_table.h"
+#include "flow/command_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "platform/clock.h"
@@ -329,6 +330,7 @@ void TakeCommandLine(const char* lpCmdLine, cSystemIni& ini) {
 bool AppInit(const char* lpCmdLine, int nCmdShow) {
   std::srand(timeGetTime());
   BuildCommandTables();
+  InstallCommandExecutors();
   if (!LoadProjectData()) return false;
   LoadSettings();
   ChooseDrawingBackEnd();

@@ -131,6 +131,7 @@ cCheckedVector<cCharaEffect> CharaEffectRev;
 cCheckedVector<cScreenEffect> ScrEffectRev;
 
 std::array<CharaCommandExecutor, kCharaCommandKinds> CharaCommandTable{};
+std::array<ItemCommandExecutor, kItemCommandKinds> ItemCommandTable{};
 
 cReplay Replay;
 cReplay ReplayPrev;

@@ -1,11 +1,14 @@
 #include "sound/sound_requests.h"
 
+#include "data/save_data.h"
 #include "platform/messages.h"
 #include "support/main_window_handle.h"
 
 namespace {
 
 constexpr int32_t kDatabaseSounds = 16;
+// The music slot of the stage; 0..3 are the menu screens'.
+constexpr WPARAM kStageMusicSlot = 4;
 
 }  // namespace
 
@@ -15,4 +18,9 @@ void PlaySoundEffect(int32_t n) {
   const auto sound = static_cast<int16_t>(n);
   if (sound == 0) return;
   SendMessage(hWndMain, kReqPlaySound, static_cast<WPARAM>(sound + kDatabaseSounds), 0);
+}
+
+void PlayBgm(int32_t number, int32_t loop) {
+  SaveData.nBgmLoop = loop;
+  SendMessage(hWndMain, kReqPlayMusic, kStageMusicSlot, static_cast<LPARAM>(number));
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Sounds are played on the window thread: the game, pause and ranking
-// threads ask the main window for them (WM_USER+5 with the sound-table
-// entry) and go on once it has started the sound.
+// Sounds and music are played on the window thread: the game, pause and
+// ranking threads ask the main window for them (WM_USER+5 with the
+// sound-table entry, WM_USER+6 for music) and go on once it has started
+// them.
 
 #include <cstdint>
 
@@ -11,3 +12,7 @@ void PlaySystemSound(int32_t n);
 // Sound n of the sound database (entry n + 16); only the low 16 bits of n
 // count, as a signed number, and 0 plays nothing.
 void PlaySoundEffect(int32_t n);
+// Stage music: Bgm.dat entry `number` (0 stops the music), looping when
+// `loop` is set. The loop flag waits in the save data for the window
+// thread, which notes the number there.
+void PlayBgm(int32_t number, int32_t loop);

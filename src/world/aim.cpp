@@ -152,21 +152,21 @@ int32_t EndAtTarget(cObject& object, const cFlowCmdRun& entry, int32_t arrived, 
 
 int32_t cGameObj::ApproachTargetX(cFlowCmdRun& entry, const cObject* mover, double targetX, int32_t relative,
                                   int32_t arrival) {
-  const int32_t arrived = ApproachAxis(entry.m_dVelX, entry.m_dVelY, entry.m_nSideCode, mover, PictureCentreX(*this),
+  const int32_t arrived = ApproachAxis(entry.m_dVelX, entry.m_dVelY, entry.m_nDirType, mover, PictureCentreX(*this),
                                        targetX, entry.m_dSpeed, relative, arrival);
   return EndAtTarget(*this, entry, arrived, [&] { SetCenterXStop(DoubleToInt(targetX), entry); });
 }
 
 int32_t cGameObj::ApproachTargetY(cFlowCmdRun& entry, const cObject* mover, double targetY, int32_t relative,
                                   int32_t arrival) {
-  const int32_t arrived = ApproachAxisY(entry.m_dVelX, entry.m_dVelY, entry.m_nSideCode, mover, PictureCentreY(*this),
+  const int32_t arrived = ApproachAxisY(entry.m_dVelX, entry.m_dVelY, entry.m_nDirType, mover, PictureCentreY(*this),
                                         targetY, entry.m_dSpeed, relative, arrival);
   return EndAtTarget(*this, entry, arrived, [&] { SetCenterYStop(DoubleToInt(targetY), entry); });
 }
 
 int32_t cGameObj::ApproachTargetXY(cFlowCmdRun& entry, const cObject* mover, double targetX, double targetY,
                                    int32_t relative, int32_t arrival) {
-  const int32_t arrived = AimVelocity(entry.m_dVelX, entry.m_dVelY, entry.m_nSideCode, mover, PictureCentreX(*this),
+  const int32_t arrived = AimVelocity(entry.m_dVelX, entry.m_dVelY, entry.m_nDirType, mover, PictureCentreX(*this),
                                       PictureCentreY(*this), targetX, targetY, entry.m_dSpeed, relative, 0, arrival);
   return EndAtTarget(*this, entry, arrived,
                      [&] { SetCenterStop(DoubleToInt(targetX), DoubleToInt(targetY), entry); });

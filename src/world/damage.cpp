@@ -8,3 +8,14 @@ void cGameObj::RemoveRelations() { ForgetShotRelations(*this); }
 void cGameObj::EndSubAnime(int32_t key) {
   m_SubAnimes.remove_if([key](const cSubAnime& sub) { return sub.key == key; });
 }
+
+void cGameObj::StopSubAnime(int32_t key) {
+  m_SubAnimes.remove_if([key](const cSubAnime& sub) { return sub.key == key && int64_t{sub.remain} + sub.count - 1 < 0; });
+  for (cSubAnime& sub : m_SubAnimes)
+    if (sub.key == key) sub.stopped = 1;
+}
+
+void cGameObj::ResumeSubAnime(int32_t key) {
+  for (cSubAnime& sub : m_SubAnimes)
+    if (sub.key == key) sub.stopped = 0;
+}

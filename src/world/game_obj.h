@@ -330,9 +330,21 @@ class cGameObj : public cGameObjMembers {
   // alone), arriving when the record stops at its target. `target` is the
   // object chased, if any.
   int32_t ApproachTarget(cFlowCmdRun& entry, const cEdMove& move, const cObject* target, double x, double y);
+  // The movement commands' integrator (flow/movement_commands.cpp): turns
+  // the object by the direction type (1 left, 2 right) unless its facing
+  // is fixed (and `force` is clear) or the record keeps the facing; adds
+  // the velocity to this sub-step's move, or with the record's
+  // acceleration feeds it into the inertia, within the entry's speed
+  // limit; starts the moving animation unless the record plays its own.
+  void ApplyMoveVelocity(double vx, double vy, int32_t dirType, cFlowCmdRun& entry, const cEdMove& move,
+                         int32_t force);
 
   // Removes the object's sub-animations started by flow run `key`.
   void EndSubAnime(int32_t key);
+  // Freezes them (those whose time and count are used up go), or lets
+  // them run on.
+  void StopSubAnime(int32_t key);
+  void ResumeSubAnime(int32_t key);
   // Clears every link to and from the object.
   void RemoveRelations();
 

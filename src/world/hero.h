@@ -9,6 +9,7 @@
 // their block collisions and screen limits.
 
 #include <cstdint>
+#include <vector>
 
 #include "data/chara_def.h"
 #include "data/flow_cmd.h"
@@ -89,6 +90,11 @@ class cHero : public cGameObj {
   // Darkens the view but for the hole of the hero's sight; nothing for a
   // null target or a hero without sight.
   void DrawSight(DDSURFACEDATA* target);
+  // Runs the commands of an item the hero takes, in order, through the
+  // item command table; every command but "アレンジ" first takes the
+  // pending arrange bindings, which are used up. Ends at the first command
+  // with a stop code; the stop code 2 whenever the hero's HP fell to 0.
+  int32_t RunItemCommands(std::vector<cFlowCmd>& commands);
 
   cInputState* m_pInput = nullptr;      // its player's input
   int32_t m_nJumpHold = 0;              // sub-steps the jump key has been held

@@ -75,7 +75,8 @@ class StartStateCopy : public ::testing::Environment {
                  WorldMap,      SaveData, SaveDataSnap, SaveDataSnapPrev, UserOption, SaveSlotList,
                  PadInput,      KeyConfig};
     AtStart().stepTables = AnimeStepTable.size() + EffectStepTable.size() + AnimeSetStepTables.size();
-    AtStart().executors = static_cast<size_t>(std::ranges::count_if(CharaCommandTable, [](auto executor) { return executor != nullptr; }));
+    AtStart().executors = static_cast<size_t>(std::ranges::count_if(CharaCommandTable, [](auto executor) { return executor != nullptr; }) +
+                                              std::ranges::count_if(ItemCommandTable, [](auto executor) { return executor != nullptr; }));
     AtStart().heroes = Player.size();
     AtStart().charas = CharaList.size();
     AtStart().items = ItemList.size();

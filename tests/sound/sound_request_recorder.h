@@ -1,9 +1,11 @@
 #pragma once
-// Records the sounds asked of the main window: while it lives, hWndMain is
-// a window of the test thread whose procedure notes the sound-table entry
-// of every play-sound request (WM_USER+5).
+// Records the sounds and music asked of the main window: while it lives,
+// hWndMain is a window of the test thread whose procedure notes the
+// sound-table entry of every play-sound request (WM_USER+5) and the slot
+// and number of every music request (WM_USER+6).
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/messages.h"
@@ -15,12 +17,14 @@ class SoundRequestRecorder {
  public:
   SoundRequestRecorder() : previous_(hWndMain.load()) {
     Entries().clear();
+    Music().clear();
     hWndMain = CreateWindowHandle(&Procedure);
   }
   ~SoundRequestRecorder() {
     DestroyWindow(hWndMain);
     hWndMain = previous_;
     Entries().clear();
+    Music().clear();
   }
   SoundRequestRecorder(const SoundRequestRecorder&) = delete;
   SoundRequestRecorder& operator=(const SoundRequestRecorder&) = delete;
@@ -32,14 +36,29 @@ class SoundRequestRecorder {
     return taken;
   }
 
+  // The music requests since the last call, {slot, number} in order.
+  std::vector<std::pair<int64_t, int64_t>> TakeMusic() {
+    std::vector<std::pair<int64_t, int64_t>> taken;
+    taken.swap(Music());
+    return taken;
+  }
+
  private:
   static std::vector<int64_t>& Entries() {
     static std::vector<int64_t> entries;
     return entries;
   }
+  static std::vector<std::pair<int64_t, int64_t>>& Music() {
+    static std::vector<std::pair<int64_t, int64_t>> music;
+    return music;
+  }
   static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kReqPlaySound) {
       Entries().push_back(static_cast<int64_t>(static_cast<intptr_t>(wParam)));
+      return 0;
+    }
+    if (message == kReqPlayMusic) {
+      Music().emplace_back(static_cast<int64_t>(wParam), static_cast<int64_t>(lParam));
       return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);

@@ -221,7 +221,7 @@ TEST_F(AimTest, MoveTargetsAndArrival) {
   entry.m_dVelX = entry.m_dVelY = 1;
   EXPECT_EQ(mover.ApproachTargetX(entry, &mover, 520, 0, 1), 0);
   EXPECT_EQ(entry.m_dVelX, 3);
-  EXPECT_EQ(entry.m_nSideCode, 2);
+  EXPECT_EQ(entry.m_nDirType, 2);
   EXPECT_EQ(mover.ApproachTargetY(entry, &mover, 312, 0, 1), 1);
   EXPECT_EQ(entry.m_dVelX + entry.m_dVelY, 0);  // stopped
   EXPECT_EQ(mover.m_Box.y1, 302);
