@@ -56,6 +56,18 @@ cGameObj* SlotTarget(const cGameObj& object, int32_t slot) {
   return object.m_Targets[slot];
 }
 
+// Every movement step first lets go of the drawing's held position. The
+// command's movement part; none for a command without one.
+const cEdMove* BeginStep(cGameObj& object, const cFlowCmdRun& entry) {
+  ClearDrawLatches(object);
+  return entry.m_pCmd->move.get();
+}
+
+// The entry's velocity handed to the integrator.
+void ApplyEntry(cGameObj& object, cFlowCmdRun& entry, const cEdMove& move, int32_t force) {
+  object.ApplyMoveVelocity(entry.m_dVelX, entry.m_dVelY, entry.m_nDirType, entry, move, force);
+}
+
 bool IsGone(const cGameObj* target) { return target == nullptr || target->m_bDefeated != 0; }
 
 double BoxCentreX(const cGameObj& object) { return object.m_Box.x1 + object.m_nWidth / 2; }
@@ -144,9 +156,8 @@ void cGameObj::ApplyMoveVelocity(double vx, double vy, int32_t dirType, cFlowCmd
 }
 
 int32_t ExecStraightMove(cGameObj& object, cFlowCmdRun& entry) {
-  const cEdMove* move = entry.m_pCmd->move.get();
+  const cEdMove* move = BeginStep(object, entry);
   if (move == nullptr) return 0;
-  ClearDrawLatches(object);
   double& vx = entry.m_dVelX;
   double& vy = entry.m_dVelY;
   if (entry.m_bMoveReady == 0) {
@@ -183,9 +194,8 @@ int32_t ExecStraightMove(cGameObj& object, cFlowCmdRun& entry) {
 }
 
 int32_t ExecTurnBackMove(cGameObj& object, cFlowCmdRun& entry) {
-  const cEdMove* move = entry.m_pCmd->move.get();
+  const cEdMove* move = BeginStep(object, entry);
   if (move == nullptr) return 0;
-  ClearDrawLatches(object);
   if (object.m_bFlying != 0) return 0;
   if (object.m_dKnockX == 0 && object.m_dKnockY == 0) {
     object.SetupTurnBackMove(entry, *move);
@@ -196,14 +206,13 @@ int32_t ExecTurnBackMove(cGameObj& object, cFlowCmdRun& entry) {
     entry.m_nDirType = 0;
   }
   // The turn at a wall or a ledge turns even a fixed-facing character.
-  object.ApplyMoveVelocity(entry.m_dVelX, entry.m_dVelY, entry.m_nDirType, entry, *move, 1);
+  ApplyEntry(object, entry, *move, 1);
   return 0;
 }
 
 int32_t ExecCircleMove(cGameObj& object, cFlowCmdRun& entry) {
-  const cEdMove* move = entry.m_pCmd->move.get();
+  const cEdMove* move = BeginStep(object, entry);
   if (move == nullptr) return 0;
-  ClearDrawLatches(object);
   const int32_t radius = entry.m_nSpan;
   if (radius == 0) return 0;
   if (entry.m_bMoveReady == 0) {
@@ -227,23 +236,21 @@ int32_t ExecCircleMove(cGameObj& object, cFlowCmdRun& entry) {
 }
 
 int32_t ExecChargeMove(cGameObj& object, cFlowCmdRun& entry) {
-  const cEdMove* move = entry.m_pCmd->move.get();
+  const cEdMove* move = BeginStep(object, entry);
   if (move == nullptr) return 0;
-  ClearDrawLatches(object);
   if (entry.m_bMoveReady == 0) {
     entry.m_bMoveReady = 1;
     if (!AimCharge(object, entry, *move)) return 0;
   } else if (object.m_bFlying == 0) {
     entry.m_dVelY = 0;
   }
-  object.ApplyMoveVelocity(entry.m_dVelX, entry.m_dVelY, entry.m_nDirType, entry, *move, 0);
+  ApplyEntry(object, entry, *move, 0);
   return 0;
 }
 
 int32_t ExecHomingMove(cGameObj& object, cFlowCmdRun& entry) {
-  const cEdMove* move = entry.m_pCmd->move.get();
+  const cEdMove* move = BeginStep(object, entry);
   if (move == nullptr) return 0;
-  ClearDrawLatches(object);
   const cGameObj* target = SlotTarget(object, move->targetSlot);
   if (IsGone(target)) return 0;
   if (entry.m_bMoveReady == 0) {
@@ -270,18 +277,17 @@ int32_t ExecHomingMove(cGameObj& object, cFlowCmdRun& entry) {
     queue.push_back(HomingPoint(object, *target, entry));
     queue.pop_front();
   }
-  object.ApplyMoveVelocity(entry.m_dVelX, entry.m_dVelY, entry.m_nDirType, entry, *move, 0);
+  ApplyEntry(object, entry, *move, 0);
   ++entry.m_nMoveSteps;
   return 0;
 }
 
 int32_t ExecAvoidMove(cGameObj& object, cFlowCmdRun& entry) {
-  const cEdMove* move = entry.m_pCmd->move.get();
+  const cEdMove* move = BeginStep(object, entry);
   if (move == nullptr) return 0;
-  ClearDrawLatches(object);
   object.SetupAvoidMove(entry, *move);
   if (object.m_bFlying == 0) entry.m_dVelY = 0;
-  object.ApplyMoveVelocity(entry.m_dVelX, entry.m_dVelY, entry.m_nDirType, entry, *move, 0);
+  ApplyEntry(object, entry, *move, 0);
   ++entry.m_nMoveSteps;
   return 0;
 }
