@@ -6,29 +6,12 @@
 // allocations of a frame, which must be none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "data/stage.h"
 #include "world/chara.h"
 #include "world/play_field.h"
-
-namespace {
-
-std::atomic<int64_t> Allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++Allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-// Out of line, so that the compiler never pairs the free with a new it sees.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t /*size*/) noexcept { std::free(p); }
 
 namespace {
 
@@ -107,7 +90,7 @@ struct Scene {
 void RunFrames(benchmark::State& state, bool flows) {
   Scene scene;
   scene.Frame(flows);
-  const int64_t before = Allocations;
+  const int64_t before = bench::Allocations;
   int64_t frames = 0;
   for (auto _ : state) {
     scene.Frame(flows);
@@ -115,7 +98,7 @@ void RunFrames(benchmark::State& state, bool flows) {
     ++frames;
   }
   state.counters["allocations per frame"] =
-      static_cast<double>(Allocations - before) / static_cast<double>(frames == 0 ? 1 : frames);
+      static_cast<double>(bench::Allocations - before) / static_cast<double>(frames == 0 ? 1 : frames);
 }
 
 void FrameOfCharactersMovesOnly(benchmark::State& state) { RunFrames(state, false); }

@@ -7,32 +7,14 @@
 // move may allocate (one aim point per re-aim).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <list>
 #include <memory>
-#include <new>
 
+#include "allocation_counter.h"
 #include "data/stage.h"
 #include "flow/command_table.h"
 #include "world/game_obj.h"
 #include "world/play_field.h"
-
-namespace {
-
-std::atomic<int64_t> allocations{0};
-
-}  // namespace
-
-// Every allocation of the program is counted. Out of line, so that the
-// compiler never pairs an inlined malloc with an inlined free.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t /*size*/) noexcept { std::free(p); }
 
 namespace {
 
@@ -98,7 +80,7 @@ struct Field {
 
 void RunFrames(benchmark::State& state, Mix mix) {
   Field scene(mix);
-  const int64_t before = allocations.load();
+  const int64_t before = bench::Allocations.load();
   for (auto _ : state) {
     for (int step = 0; step < kSubSteps; ++step)
       for (Mover& mover : scene.movers) {
@@ -108,7 +90,7 @@ void RunFrames(benchmark::State& state, Mix mix) {
     benchmark::ClobberMemory();
   }
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(bench::Allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
 void MoveCommandsOneFrame(benchmark::State& state) { RunFrames(state, Mix::kVaried); }
