@@ -19,3 +19,12 @@ void cGameObj::ResumeSubAnime(int32_t key) {
   for (cSubAnime& sub : m_SubAnimes)
     if (sub.key == key) sub.stopped = 0;
 }
+
+// Stand-ins until damage and defeat are built: invincibility does not wear
+// off, and a defeat only marks the object, never ending the stage.
+void cGameObj::AgeInvincible() {}
+
+int32_t cGameObj::Defeat() {
+  m_bDefeated = 1;
+  return 0;
+}
