@@ -44,8 +44,6 @@ void NameBackgroundPictures() {
   }
 }
 
-bool Replaying() { return SceneManager.m_nPlayMode == kPlayReplay; }
-
 }  // namespace
 
 cScenePlay::cScenePlay() : m_RankPos(kRankKinds), m_RankValue(kRankKinds) {
@@ -93,7 +91,7 @@ void cScenePlay::Init() {
 }
 
 void cScenePlay::ResetPlayState() {
-  if (!Replaying() && SaveData.bVarPreset != 0) SaveData.CommonVars[SaveData.VarPresetIndex] = SaveData.VarPresetValue;
+  if (!PlaysReplay() && SaveData.bVarPreset != 0) SaveData.CommonVars[SaveData.VarPresetIndex] = SaveData.VarPresetValue;
   SaveData.nScore = 0;
   SaveData.nLives = SaveData.nStartLives;
   SaveData.nRunScore = 0;
@@ -110,7 +108,7 @@ void cScenePlay::ResetPlayState() {
   m_bButtonLatch = 0;
   m_nTime = 0;
   m_bRankDone = 0;
-  if (!Replaying()) {
+  if (!PlaysReplay()) {
     Replay.Clear();
     ReplayPrev.Clear();
   }
@@ -163,7 +161,7 @@ void cScenePlay::AfterHeroDeath(int32_t bPaused) {
     return;
   }
   if (hero.DrawDying(&BackBuffer, bPaused) == 0) return;
-  if (Replaying()) {
+  if (PlaysReplay()) {
     RestorePlayCheckpoint(true);
     SetStage(1, 1);
     m_nState = kPlayStartBanner;

@@ -18,6 +18,7 @@
 
 #include "data/cmd.h"
 #include "draw/dd_surface_data.h"
+#include "scenes/play_steps.h"
 #include "scenes/scene.h"
 #include "support/checked_vector.h"
 #include "support/thread.h"
@@ -71,17 +72,60 @@ class cScenePlay : public cScene, public cPlayField {
   // play and with unlimited lives), else 0.
   int32_t UseLife(cSaveData& saveData);
 
-  // Draws one frame of the stage into BackBuffer.
+  // Draws one frame of the stage into BackBuffer: bPlaying 0 while the
+  // pause menu is open (which may hide the stage), bPaused 1 freezes every
+  // animation, bTimeSound lets the time limit warn, bCaption draws the
+  // caption of test play.
   void Render(int32_t bPlaying, int32_t bPaused, int32_t bTimeSound, int32_t bCaption);
+  // Draws a character by its state: dying, on screen or off screen (where
+  // one that acts keeps its animation and effect running). 1 when its
+  // defeat display has ended.
+  int32_t DrawChara(cChara& chara, int32_t bPaused);
+  // The caption of test play, or of a start by the editor.
+  void DrawCaption();
   // Fills pictures 63 and 64 with the shot cells, each in a margin.
   void BuildShotSheets();
-  // Starts or restarts the stage held in Stage.
+  // Starts or restarts the stage held in Stage: `bLoadStage` takes the
+  // stage's settings again (and re-reads a replay), `bFreshStart` 0 (a
+  // retry) keeps the music that plays.
   void SetStage(int32_t bLoadStage, int32_t bFreshStart);
   // 1 when Space is held: the pause sound, and the state and step saved
   // for the pause menu to go back to.
   int32_t CheckPauseKey();
   // Ends the stage: adds the run to the visit's results.
   void OnStageEnd() override;
+  // A defeat ended the stage: OnStageEnd and the result screen.
+  void EndStage() override;
+  bool PlaysReplay() const override;
+
+  // ---- Placement and summons (scene_play_placement.cpp)
+  void PlaceChara(cCheckedList<cChara>& list, int32_t bx, int32_t by, int32_t& idCounter,
+                  const cCharaDef& definition, const cItem* carriedItem) override;
+  void PlaceItem(cCheckedList<cItem>& list, int32_t bx, int32_t by, int32_t& idCounter,
+                 const cItemDef& definition) override;
+  void SummonChara(cCheckedList<cChara>& list, int32_t x, int32_t y, int32_t facing, int32_t group,
+                   const cEdShot& action, const cCharaDef& definition, int32_t& idCounter, cGameObj* parent) override;
+  void SummonItem(cCheckedList<cItem>& list, int32_t x, int32_t y, const cEdShot& action,
+                  const cItemDef& definition, int32_t& idCounter) override;
+  void SummonBlocks(int32_t x, int32_t y, const cEdShot& action, const cBlockDef& definition) override;
+  // The objects a block newly summoned into cell (cx, cy) covers get their
+  // crush grace; 1 when the action forbids covering one of them.
+  int32_t CheckSummonOverlap(int32_t cx, int32_t cy, const cEdShot& action);
+
+  // ---- Activation and the per-frame services (scene_play_placement.cpp)
+  // Which objects are present this sub-step and which characters act.
+  void UpdateActivation();
+  // Counts the time limit by `delta` seconds once every 60 calls; 1 when
+  // the time has run out.
+  int32_t CountTimeLimit(int32_t delta);
+  void CountPlayTime();
+  // The special block under the hero (spring, jump block, speed factor,
+  // push); 0.
+  int32_t SpecialBlockUnderHero(cHero& hero);
+  // The item of the block under the hero, given once a second while it
+  // stands there; the item's stop code.
+  int32_t ItemBlockUnderHero(cHero& hero);
+
   // Leaves the result screen: the next scene kind.
   int32_t FinishStage();
   // Enters this result in the rankings.
@@ -140,8 +184,43 @@ class cScenePlay : public cScene, public cPlayField {
   // each layer (DrawBackgrounds).
   DDSURFACEDATA m_TileRow;
   DDSURFACEDATA m_TileBlock;
+  // The world and drawing steps the frame runs; a test may watch them.
+  cPlaySteps* m_pSteps = &m_LiveSteps;
 
  private:
+  // The play frame (scene_play_frame.cpp). Each returns false when the
+  // frame must stop at once.
+  bool ReadFrameInput();
+  void ResetFrameLatches();
+  bool RunSubStep(int32_t subStep);
+  void CountDownLives();
+  bool StepBlockCharas();
+  bool StepHero(cHero& hero);
+  bool StepCharas();
+  bool DefeatAfterFlows(cCheckedList<cChara>::iterator& node);
+  bool EndTurn(cCheckedList<cChara>::iterator& node, bool killed, bool remove);
+  void RemoveOffScreen();
+  // The hero is defeated: the miss sound, its defeat, and the stage end
+  // when the defeat ends it.
+  void HeroMiss(cHero& hero);
+  // A pass's result: 1 ends the stage, 2 is a miss (false: the frame
+  // stops).
+  bool FollowResult(int32_t result, cHero& hero);
+  void DrawObjectLayer(int32_t zLayer, bool allLayers, int32_t bPaused);
+
+  // Stage set-up (scene_play_setup.cpp).
+  bool ReloadStage(int32_t bLoadStage);
+  void SeedRandom();
+  void RequestStageMusic(int32_t bFreshStart);
+  void SetUpScrollAxes();
+  bool SetUpHero();
+  void PlaceStageObjects();
+  void ResetStageCounters();
+  void RaiseStageStart();
+  void RaiseStageStartOn(cCheckedList<cChara>::iterator& node);
+
+  cLivePlaySteps m_LiveSteps{*this};
+
   // Goes back to the stage-start checkpoint: `full` (a retry) with the
   // lives, otherwise by the play mode's retry rule.
   static void RestorePlayCheckpoint(bool full);

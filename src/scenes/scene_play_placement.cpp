@@ -1,8 +1,410 @@
 // Placement, summons, activation and the per-frame services of the
-// stage-play scene.
-//
-// Stand-in until they are built: Space never pauses.
+// stage-play scene: the stage's characters and items placed at set-up,
+// the characters, items and blocks that summons create while it runs,
+// which objects are present and act in a sub-step, the Space pause key,
+// the time limit and the play time, and the special and item blocks under
+// the hero.
 
+#include <algorithm>
+#include <cstdint>
+
+#include "data/common_palette.h"
+#include "data/def_reference.h"
+#include "data/save_data.h"
+#include "data/stage.h"
+#include "data/stage_settings.h"
+#include "data/system_data.h"
+#include "flow/conditions.h"
+#include "platform/input/keyboard.h"
+#include "scenes/frame_timing.h"
+#include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
+#include "scenes/scene_play_local.h"
+#include "sound/sound_requests.h"
+#include "support/double_to_int.h"
+#include "world/block_map.h"
+#include "world/chara.h"
+#include "world/hero.h"
+#include "world/item.h"
+#include "world/shot.h"
 
-int32_t cScenePlay::CheckPauseKey() { return 0; }
+namespace {
+
+constexpr int32_t kSoundPause = 4;
+constexpr int32_t kSoundSpring = 10;
+
+// The time limit shows three digits; the play time stops at 99:59.99.
+constexpr int32_t kMaxTime = 999;
+constexpr int32_t kMaxPlayTime = 599999;
+constexpr int32_t kFramesPerSecond = 60;
+
+// Block summon modes (cEdShot::blockSummonMode).
+constexpr int8_t kSummonBlock = 0;
+constexpr int8_t kEraseBlock = 1;
+constexpr int8_t kToggleBlock = 2;
+
+// Special kinds of a block cell (cBlockDef::footEffect).
+constexpr int8_t kSpring = 1;
+constexpr int8_t kJumpBlock = 2;
+constexpr int8_t kSpeedFactor = 3;
+constexpr int8_t kPushLeft = 4;
+constexpr int8_t kPushRight = 5;
+
+// Crush grace of an object a summoned block covers, in sub-steps.
+constexpr int32_t kSummonCrushGrace = 2;
+
+// Copy n of a definition lies the definition's offsets away from the
+// others; its start point moves with it unless System.dat fixes start
+// points where they were placed.
+void OffsetCopy(cChara& chara, const cCharaDef& definition, int32_t n) {
+  const double dx = definition.GetOffsetX(n, definition.initialFacing);
+  const double dy = definition.GetOffsetY(n, definition.initialFacing);
+  ShiftBox(chara, dx, dy);
+  if (SystemData.Compat768 != 0) return;
+  chara.m_dStartX += dx;
+  chara.m_dStartY += dy;
+}
+
+// Puts an object in the cell whose top-left is map pixel (x, y), grown
+// about its centre by its giant factor, as a block placement does.
+void PlaceAtPixel(cObject& object, int32_t x, int32_t y, int32_t giantFactor) {
+  object.m_Box.x1 = static_cast<double>(int64_t{x} + object.m_nBasePicOfsX);
+  object.m_Box.y1 = static_cast<double>(int64_t{y} + object.m_nBasePicOfsY);
+  object.m_Box.x2 = object.m_Box.x1 + object.m_nWidth - 1;
+  object.m_Box.y2 = object.m_Box.y1 + object.m_nHeight - 1;
+  object.ReCenter(giantFactor, 1);
+}
+
+// The life of a summoned object: `lifetime` tenths of a second, in
+// sub-steps, when the action gives it one.
+void GiveLifetime(cObject& object, const cEdShot& action) {
+  if (action.lifetimeOn != 0) object.m_nLife = action.lifetime * Stage.SubStepsPerFrame * 6;
+}
+
+bool Overlaps(const ObjectBox& a, const ObjectBox& b) {
+  return a.x1 <= b.x2 && a.x2 >= b.x1 && a.y1 <= b.y2 && a.y2 >= b.y1;
+}
+
+// A cell with a block showing whose conditions hold (asked about the
+// hero, which sets the cell's latch).
+bool ShowsBlock(int32_t index) {
+  cBlockCell& cell = BlockMap.Cell(index);
+  return cell.graphicNo != 0 && CheckBlockConds(cell, cell.m_bCondsHeld);
+}
+
+// A cell a block summon must leave alone: with System.dat's protection
+// switch (Compat637) any summon-proof cell, otherwise only a summon-proof
+// cell that shows its block.
+bool IsSummonProof(int32_t index) {
+  if (SystemData.Compat637 != 0) return BlockMap.Cell(index).summonProof != 0;
+  return ShowsBlock(index) && BlockMap.Cell(index).summonProof != 0;
+}
+
+// A block solid for the hero under its feet, or none.
+const cBlockCell* SolidFootCell(const cHero& hero) {
+  const int32_t cell = hero.m_nCellUnder;
+  if (cell == kNoCell || BlockMap.GetHitType(cell, hero.m_nGroup) == kHitNone) return nullptr;
+  return &BlockMap.Cell(cell);
+}
+
+}  // namespace
+
+bool cScenePlay::PlaysReplay() const { return SceneManager.m_nPlayMode == kPlayReplay; }
+
+// ---- Placement
+
+void cScenePlay::PlaceChara(cCheckedList<cChara>& list, int32_t bx, int32_t by, int32_t& idCounter,
+                            const cCharaDef& definition, const cItem* carriedItem) {
+  for (int32_t n = 0; n <= definition.cloneCount; ++n) {
+    cChara& chara = list.emplace_back();
+    chara.Setup(idCounter, definition, carriedItem, BlockCentre(bx), BlockCentre(by), static_cast<int16_t>(n));
+    chara.PlaceAtBlock(bx, by);
+    OffsetCopy(chara, definition, n);
+    // A copy that leaves the map is dropped and uses no id.
+    if (!chara.IsInsideStage(1)) {
+      list.pop_back();
+      continue;
+    }
+    chara.OnMoveX();
+    chara.OnMoveY();
+    chara.UpdateScreenRect();
+    ++idCounter;
+  }
+}
+
+void cScenePlay::PlaceItem(cCheckedList<cItem>& list, int32_t bx, int32_t by, int32_t& idCounter,
+                           const cItemDef& definition) {
+  cItemDef copy = definition;
+  cItem& item = list.emplace_back();
+  item.Init(idCounter, copy, 0);
+  item.PlaceOnGrid(bx, by);
+  if (!item.IsInsideStage(1)) {
+    list.pop_back();
+    return;
+  }
+  item.ClampX(2);
+  item.ClampY(2);
+  item.UpdateScreenRect();
+  ++idCounter;
+}
+
+// ---- Summons
+
+void cScenePlay::SummonChara(cCheckedList<cChara>& list, int32_t x, int32_t y, int32_t facing, int32_t group,
+                             const cEdShot& action, const cCharaDef& definition, int32_t& idCounter,
+                             cGameObj* parent) {
+  cCharaDef copy = definition;
+  copy.initialFacing = static_cast<int8_t>(facing);
+  copy.group = static_cast<int8_t>(group);
+  if (action.noScore != 0) copy.score = 0;
+  for (int32_t n = 0; n <= copy.cloneCount; ++n) {
+    cChara& chara = list.emplace_back();
+    chara.Setup(idCounter, copy, nullptr, x + 16.0, y + 16.0, static_cast<int16_t>(n));
+    PlaceAtPixel(chara, x, y, chara.m_Def.giantFactor);
+    OffsetCopy(chara, copy, n);
+    if (!chara.IsInsideStage(1)) {
+      list.pop_back();
+      continue;
+    }
+    chara.OnMoveX();
+    chara.OnMoveY();
+    chara.UpdateScreenRect();
+    // One summoned into a wall or a block character is gone at once,
+    // before it could raise a trigger.
+    if (TouchesSolid(chara) != 0) {
+      list.pop_back();
+      continue;
+    }
+    chara.SetParent(parent);
+    GiveLifetime(chara, action);
+    chara.m_bActsForParent = action.raiseAttackTriggers;
+    chara.m_cParentFlow = action.attackTriggerFlow;
+    m_GroupList[chara.m_nGroup].push_back(&chara);
+    ++idCounter;
+  }
+}
+
+void cScenePlay::SummonItem(cCheckedList<cItem>& list, int32_t x, int32_t y, const cEdShot& action,
+                            const cItemDef& definition, int32_t& idCounter) {
+  cItemDef copy = definition;
+  cItem& item = list.emplace_back();
+  item.Init(idCounter, copy, 0);
+  PlaceAtPixel(item, x, y, item.m_Def.giantFactor);
+  if (!item.IsInsideStage(1)) {
+    list.pop_back();
+    return;
+  }
+  item.ClampX(2);
+  item.ClampY(2);
+  GiveLifetime(item, action);
+  ++idCounter;
+}
+
+// The cell under the middle of the summoned block's shape. Its column and
+// row are checked each on its own, so that no position reaches into
+// another row.
+void cScenePlay::SummonBlocks(int32_t x, int32_t y, const cEdShot& action, const cBlockDef& definition) {
+  const int32_t cx = DoubleToInt(x + 16.5) >> 5;
+  const int32_t cy = DoubleToInt(y + 16.5) >> 5;
+  const int32_t index = BlockMap.CellOfColumnRow(cx, cy);
+  if (index == kNoCell || IsSummonProof(index)) return;
+  // Puts the block in; with a do-not-cover switch the old cell comes back
+  // when the block would cover what it must not. False when it came back.
+  const auto summon = [&] {
+    if (action.undoOnShot == 0 && action.undoOnChara == 0) {
+      BlockMap.SetCell(index, definition);
+      CheckSummonOverlap(cx, cy, action);
+      return true;
+    }
+    const cBlockCell old = BlockMap.Cell(index);
+    BlockMap.SetCell(index, definition);
+    if (CheckSummonOverlap(cx, cy, action) == 0) return true;
+    BlockMap.SetCell(index, old);
+    BlockMap.Cell(index).m_bCondsHeld = old.m_bCondsHeld;
+    return false;
+  };
+  const auto erase = [&] { BlockMap.SetCell(index, CommonPalette.BlockDefs[0]); };
+  switch (action.blockSummonMode) {
+    case kEraseBlock:
+      erase();
+      break;
+    case kSummonBlock:
+      summon();
+      break;
+    case kToggleBlock: {
+      // A cell is toggled once while the scene lives, retries included.
+      if (std::ranges::find(m_ToggledCells, index) != m_ToggledCells.end()) return;
+      if (ShowsBlock(index))
+        erase();
+      else if (!summon())
+        return;
+      m_ToggledCells.push_back(index);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The heroes first, then the present characters: each that is not dying,
+// for whose group the new block is solid and whose box it overlaps may
+// not be crushed for two sub-steps.
+int32_t cScenePlay::CheckSummonOverlap(int32_t cx, int32_t cy, const cEdShot& action) {
+  const int32_t index = BlockMap.CellOfColumnRow(cx, cy);
+  const double left = cx * double{kBlockPixels};
+  const double top = cy * double{kBlockPixels};
+  const ObjectBox block{left, top, left + 31.9, top + 31.9};
+  const auto covers = [&](cGameObj& object) {
+    if (object.m_bDefeated != 0 || BlockMap.GetHitType(index, object.m_nGroup) == kHitNone) return false;
+    if (!Overlaps(object.m_Box, block)) return false;
+    object.m_nCrushGrace = kSummonCrushGrace;
+    return true;
+  };
+  for (cHero& hero : Player)
+    if (covers(hero) && action.undoOnShot != 0) return 1;
+  for (cChara& chara : CharaList)
+    if (chara.m_bActive != 0 && covers(chara) && action.undoOnChara != 0) return 1;
+  return 0;
+}
+
+// ---- Activation
+
+void cScenePlay::UpdateActivation() {
+  for (cHero& hero : Player) hero.m_bActive = hero.m_bOnScreen = hero.m_bActs = 1;
+  std::ranges::fill(m_GroupActive, uint8_t{0});
+  for (cChara& chara : CharaList) {
+    if (CheckCharaConds(chara)) {
+      chara.m_bActive = 1;
+      chara.m_bOnScreen = chara.IsOnScreen() ? 1 : 0;
+      chara.CheckActivationRange(m_GroupActive);
+    } else {
+      chara.m_bActive = chara.m_bOnScreen = 0;
+    }
+  }
+  for (cChara& chara : CharaList) chara.m_bActs = chara.m_bActive != 0 && chara.CheckActive(m_GroupActive) != 0;
+  for (cItem& item : ItemList) {
+    const bool present = CheckItemConds(item);
+    item.m_bActive = present ? 1 : 0;
+    item.m_bOnScreen = present && item.IsOnScreen() ? 1 : 0;
+  }
+  for (cShot& shot : m_ShotList) {
+    shot.m_bActive = 1;
+    shot.m_bOnScreen = shot.IsOnScreen() ? 1 : 0;
+  }
+}
+
+// ---- Per-frame services
+
+int32_t cScenePlay::CheckPauseKey() {
+  if ((GetAsyncKeyState(VK_SPACE) & 0x8000) == 0) return 0;
+  PlaySystemSound(kSoundPause);
+  m_nSavedState = m_nState;
+  m_nSavedStep = m_nStep;
+  return 1;
+}
+
+int32_t cScenePlay::CountTimeLimit(int32_t delta) {
+  if (m_bTimeStopped != 0 || CountEveryN(1, kFramesPerSecond) == 0) return 0;
+  m_nTime += delta;
+  if (m_nTime > kMaxTime) {
+    m_nTime = kMaxTime;
+    return 0;
+  }
+  if (m_nTime > 0) return 0;
+  m_nTime = 0;
+  return 1;
+}
+
+void cScenePlay::CountPlayTime() {
+  if (m_nPlayTime >= kMaxPlayTime) return;
+  ++m_nPlayFrames;
+  m_nPlayTime = static_cast<int32_t>(std::min<int64_t>(int64_t{m_nPlayFrames} * 100 / kFramesPerSecond, kMaxPlayTime));
+}
+
+// ---- Blocks under the hero
+
+int32_t cScenePlay::SpecialBlockUnderHero(cHero& hero) {
+  if (hero.m_bFlying != 0) return 0;
+  const int32_t steps = Stage.SubStepsPerFrame;
+  if (hero.m_nSpecialSteps == 0) {
+    if (const cBlockCell* block = SolidFootCell(hero)) {
+      const int32_t value = block->footValue;
+      switch (block->footEffect) {
+        case kSpring:
+          PlaySystemSound(kSoundSpring);
+          hero.m_dVY = hero.JumpSpeedHbl(static_cast<int8_t>(value));
+          hero.m_bJumpLocked = 1;
+          hero.m_bJumping = 1;
+          break;
+        case kJumpBlock:
+          hero.m_bNoJump = 1;
+          break;
+        case kSpeedFactor:
+          hero.m_nSpecialKind = kSpeedFactor;
+          hero.m_dSpecialStrength = value * 0.01;
+          hero.m_nSpecialSteps = steps;
+          break;
+        case kPushLeft:
+        case kPushRight:
+          hero.m_nSpecialKind = block->footEffect;
+          hero.m_dSpecialStrength = value * 0.1 / steps;
+          hero.m_nSpecialSteps = steps;
+          break;
+        default:
+          break;
+      }
+      if (block->footEffect != kJumpBlock) hero.m_bNoJump = 0;
+    }
+  }
+  if (hero.m_nSpecialSteps <= 0) return 0;
+  switch (hero.m_nSpecialKind) {
+    case kSpeedFactor:
+      hero.m_dVX *= hero.m_dSpecialStrength;
+      break;
+    case kPushLeft:
+      hero.m_dVX -= hero.m_dSpecialStrength;
+      if (hero.m_dAccelX > 0) hero.m_dAccelX = 0;
+      break;
+    case kPushRight:
+      hero.m_dVX += hero.m_dSpecialStrength;
+      if (hero.m_dAccelX < 0) hero.m_dAccelX = 0;
+      break;
+    default:
+      break;
+  }
+  // The effect over, the hero is pressed onto the ground again.
+  if (--hero.m_nSpecialSteps == 0 && hero.m_dVY >= 0) hero.m_dVY += 1.0;
+  return 0;
+}
+
+int32_t cScenePlay::ItemBlockUnderHero(cHero& hero) {
+  if (hero.m_bFlying != 0) return 0;
+  bool applied = false;
+  if (hero.m_nItemBlockCounter == 0) {
+    const cBlockCell* block = SolidFootCell(hero);
+    const cItemDef* def = block != nullptr && block->itemSource != 0 ? GetItemDef(block->itemSource, block->itemIndex)
+                                                                      : nullptr;
+    if (def != nullptr) {
+      cItemDef copy = *def;
+      cItem item;
+      item.Init(0, copy, 0);
+      item.m_bActive = 1;
+      const int32_t result = ApplyItemToHero(item, hero);
+      if (result != 0) return result;
+      hero.m_nItemBlockCounter = Stage.SubStepsPerFrame * kFramesPerSecond;
+      applied = true;
+    }
+  }
+  if (hero.m_nItemBlockCounter <= 0) return 0;
+  if (hero.m_nCellUnder == kNoCell) {
+    hero.m_nItemBlockCounter = 0;
+    return 0;
+  }
+  hero.m_nItemBlockCounter = std::max(hero.m_nItemBlockCounter - 1, 0);
+  // Landed on another cell: the next item block gives its item at once.
+  if (hero.m_nLandedCell != hero.m_nPrevLandedCell && !applied) {
+    hero.m_nItemBlockCounter = 0;
+    if (hero.m_dVY >= 0) hero.m_dVY += 1.0;
+  }
+  return 0;
+}

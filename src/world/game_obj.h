@@ -398,6 +398,10 @@ class cGameObj : public cGameObjMembers {
   // character.
   bool IsOnGround();
   void ClearContacts();
+  // The position box at the start of a sub-step is kept, and a crushed
+  // hero is put back on it (its hit boxes and cells follow).
+  void SavePos() { m_SavedBox = m_Box; }
+  void RestorePos();
 
   // Movement (movement.cpp). Gravity of a character: none while it
   // flies, rides, has gravity suspended or is knocked upward.

@@ -109,6 +109,10 @@ class cHero : public cGameObj {
   double m_dSpecialStrength = 0;
   int32_t m_nSpecialSteps = 0;
   int32_t m_nItemBlockCounter = 0;
+  // Input locks: while set, live play reads the direction word, or the
+  // button word, of the hero's input as 0 (a replay plays as recorded).
+  int32_t m_bDirLocked = 0;
+  int32_t m_bButtonsLocked = 0;
   cHitBox m_HitC;  // item pick-up box
   cCheckedVector<cHeroArea> m_Areas;
   cCheckedVector<cFlowCmd> m_QueuedFlowChanges;         // "フローの変更" waiting to apply

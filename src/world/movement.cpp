@@ -131,6 +131,14 @@ void cObject::Decelerate(double& speed, int32_t enabled) const {
   }
 }
 
+void cGameObj::RestorePos() {
+  m_Box = m_SavedBox;
+  UpdateHitBoxX();
+  UpdateHitBoxY();
+  m_Cells = {DoubleToInt(m_Box.x1) >> 5, DoubleToInt(m_Box.y1) >> 5, DoubleToInt(m_Box.x2) >> 5,
+             DoubleToInt(m_Box.y2) >> 5};
+}
+
 // The picture offset measures the box's edge from the picture's: the box
 // is kept inside the view, its far edge on view column 638.
 void cPlayField::LimitToScreenX(cHero& hero) {

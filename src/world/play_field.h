@@ -64,7 +64,7 @@ class cPlayField {
   // Places the copies of a stage's character, or a stage's item, on block
   // bx, by.
   virtual void PlaceChara(cCheckedList<cChara>& /*list*/, int32_t /*bx*/, int32_t /*by*/, int32_t& /*idCounter*/,
-                          const cCharaDef& /*definition*/, const cItemDef* /*carriedItem*/) {}
+                          const cCharaDef& /*definition*/, const cItem* /*carriedItem*/) {}
   virtual void PlaceItem(cCheckedList<cItem>& /*list*/, int32_t /*bx*/, int32_t /*by*/, int32_t& /*idCounter*/,
                          const cItemDef& /*definition*/) {}
   // The data version of the replay file being played back; 0 when the
@@ -158,6 +158,10 @@ class cPlayField {
   // A game object is destroyed: it leaves the group lists, the shots' hit
   // lists and the current object (called by its destructor).
   void ForgetObject(const cGameObj& object);
+
+  // The running screen effect, once a frame after the effects and
+  // messages are drawn; `paused` holds it where it is.
+  void RunScreenEffect(int32_t paused);
 
   // The hero takes the items it touches, by their take modes
   // (item_pickup.cpp); the first non-zero result of their commands.

@@ -86,6 +86,7 @@ TEST_F(SceneManagerTest, ATextThrownByInitIsReportedClosesTheWindowAndTheSceneGo
 
 TEST_F(SceneManagerTest, DirectDrawFramesArePacedBy16MsAndThePlaySceneGetsTheFrameRate) {
   ASSERT_TRUE(Start({"DD32Window", false, 32, 1}));
+  AddHero();
   cScenePlay& play = StartPlayScene(kPlayFrame);
   for (int frame = 0; frame < 64; ++frame) ASSERT_EQ(SceneManager.Step(), 1);
   EXPECT_EQ(host_.now - 1000, 63u * 16);

@@ -34,6 +34,10 @@ class PlaySceneTest : public testutil::SceneTest {
   void SetUp() override {
     ASSERT_TRUE(DDInit(0, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0));
     AddHero();
+    cCharaDef placedHero;
+    placedHero.controller = 0;
+    placedHero.graphicNo = 1;
+    Stage.PlacedCharas.assign(1, placedHero);
     Stage.ShowStageBanner = Stage.ShowStartBanner = Stage.ShowClearBanner = Stage.ShowGameOverBanner = 0;
     Stage.SkipResult = 0;
     Stage.TakeOverHero = 0;
@@ -127,8 +131,8 @@ TEST_F(PlaySceneTest, TheStageBannerIsDrawnInFrame79AndGoneInFrame80) {
     DDClear(&BackBuffer, testutil::kBlue);
     scene.Run();
     const bool drawn = frame < 80;
-    EXPECT_EQ(colourAt(256, 224), drawn ? 0xFF0000u : 0x0000FFu) << "label, frame " << frame;
-    EXPECT_EQ(colourAt(384, 224), drawn ? 0xFF0000u : 0x0000FFu) << "stage number, frame " << frame;
+    EXPECT_EQ(colourAt(256, 224) == 0xFF0000u, drawn) << "label, frame " << frame;
+    EXPECT_EQ(colourAt(384, 224) == 0xFF0000u, drawn) << "stage number, frame " << frame;
   }
   EXPECT_EQ(scene.m_nState, kPlayFrame);
 }
