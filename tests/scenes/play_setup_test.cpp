@@ -4,6 +4,8 @@
 // map, summons into walls, block summons at the map's edges and toggles
 // across retries, springs and the play time.
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "world/block_map.h"
 #include "world/chara.h"
 #include "world/item.h"
+#include "world/random.h"
 
 namespace {
 
@@ -362,6 +365,82 @@ TEST_F(StageSetupTest, ThePlayTimeCountsHundredthsAndStopsAt599999) {
   const int32_t frames = scene().m_nPlayFrames;
   scene().CountPlayTime();
   EXPECT_EQ(scene().m_nPlayFrames, frames);
+}
+
+// ---- Determinism
+
+// What a run leaves behind: every object's position, HP and SP, the score,
+// the frame count and the next random number, folded into one value.
+uint64_t WorldChecksum(const cScenePlay& scene) {
+  uint64_t sum = 1469598103934665603ULL;
+  const auto fold = [&sum](int64_t value) { sum = (sum ^ static_cast<uint64_t>(value)) * 1099511628211ULL; };
+  const auto foldObject = [&fold](const cGameObj& object) {
+    fold(std::bit_cast<int64_t>(object.m_Box.x1));
+    fold(std::bit_cast<int64_t>(object.m_Box.y1));
+    fold(object.m_nHP);
+    fold(object.m_nSP);
+  };
+  for (const cHero& hero : Player) foldObject(hero);
+  for (const cChara& chara : CharaList) foldObject(chara);
+  fold(static_cast<int64_t>(CharaList.size()));
+  fold(SaveData.nScore);
+  fold(scene.m_nFrame);
+  fold(GameRand());
+  return sum;
+}
+
+class DeterminismTest : public StageSetupTest {
+ protected:
+  static constexpr int32_t kFrames = 600;
+  static constexpr int32_t kSeed = 12345;
+
+  DeterminismTest() {
+    DrawStage({"................................",
+               "................................",
+               "..H.......................#.....",
+               "...........#####...............#",
+               "################################"});
+    Stage.HitLevel = 4;
+    Stage.Gravity = 0.5;
+    for (int16_t bx : {int16_t{6}, int16_t{12}, int16_t{20}, int16_t{28}}) Stage.PlacedCharas.push_back(Walker(bx, 2));
+    Stage.PlacedCharas.back().cloneCount = 2;
+    Stage.PlacedCharas.back().cloneStepY = -32;
+  }
+
+  // A live play of the scripted input, recorded, from a fixed seed.
+  uint64_t PlayLive() {
+    SceneManager.m_nPlayMode = kPlayFree;
+    SystemData.bReplay = 1;
+    scene().SetStage(0, 1);
+    Replay.Seed = scene().m_nRandSeed = kSeed;
+    GameSrand(kSeed);
+    for (int32_t frame = 0; frame < kFrames; ++frame) {
+      static constexpr int16_t kDirs[] = {kDirRight, kDirRight | kDirUp, 0, kDirLeft, kDirDown};
+      Hold(kDirs[(frame / 37) % 5], static_cast<int16_t>((frame / 23) % 4));
+      scene().PlayFrame();
+    }
+    return WorldChecksum(scene());
+  }
+
+  uint64_t PlayBack() {
+    SceneManager.m_nPlayMode = kPlayReplay;
+    scene().SetStage(0, 1);
+    for (int32_t frame = 0; frame < kFrames; ++frame) {
+      Hold(kDirLeft, 7);  // what the keys say is not what plays
+      scene().PlayFrame();
+    }
+    return WorldChecksum(scene());
+  }
+};
+
+TEST_F(DeterminismTest, ScriptedPlayGivesTheSameWorldTwiceAndItsReplayPlaysBackToIt) {
+  const uint64_t first = PlayLive();
+  const uint64_t second = PlayLive();
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(scene().m_nFrame, kFrames);
+  EXPECT_EQ(Replay.Seed, kSeed);
+  EXPECT_EQ(PlayBack(), first);
+  EXPECT_EQ(scene().m_nState, kPlayFrame) << "the replay lasted the whole run";
 }
 
 }  // namespace
