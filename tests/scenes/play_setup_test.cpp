@@ -15,6 +15,7 @@
 #include "support/double_to_int.h"
 #include "draw/picture_table.h"
 #include "scenes/scene_test_util.h"
+#include "sound/sound_request_recorder.h"
 #include "world/block_map.h"
 #include "world/chara.h"
 #include "world/item.h"
@@ -22,37 +23,16 @@
 
 namespace {
 
-using testutil::RequestedSounds;
-
 // The first map pixel of stage block column or row `block`.
 constexpr int32_t Px(int32_t block) { return (block + kMapMarginBlocks) * kBlockPixels; }
 
-std::vector<LPARAM>& RequestedMusic() {
-  static std::vector<LPARAM> music;
-  return music;
-}
-
-LRESULT MusicRecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kReqPlayMusic) {
-    RequestedMusic().push_back(lParam);
-    return 0;
-  }
-  return testutil::SoundRecordingProc(window, message, wParam, lParam);
-}
-
 class StageSetupTest : public testutil::SceneTest {
  protected:
-  StageSetupTest() : sceneWindow_(hWndMain) {
-    hWndMain = CreateWindowHandle(MusicRecordingProc);
-    RequestedMusic().clear();
-  }
   ~StageSetupTest() override {
     CharaList.clear();
     ItemList.clear();
     SceneManager.Clear();
     BlockMap.Clear();
-    DestroyWindow(hWndMain);
-    hWndMain = sceneWindow_;
   }
 
   void SetUp() override {
@@ -126,8 +106,16 @@ class StageSetupTest : public testutil::SceneTest {
     return PeekMessage(&msg, hWndMain, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
   }
 
+  // The music numbers asked for since the last call.
+  std::vector<int64_t> TakeMusic() {
+    std::vector<int64_t> numbers;
+    for (const auto& [slot, number] : sounds_.TakeMusic()) numbers.push_back(number);
+    return numbers;
+  }
+
+  testutil::SoundRequestRecorder sounds_;
+
  private:
-  HWND sceneWindow_;
   cScenePlay* scene_ = nullptr;
 };
 
@@ -151,7 +139,7 @@ TEST_P(StageMusicTest, TheStageMusicIsAskedForUnlessTheSameMusicMayPlayOn) {
   Stage.BgmLoop = 1;
   SaveData.nBgm = c.playing;
   scene().SetStage(0, c.freshStart);
-  EXPECT_EQ(RequestedMusic(), c.asked ? std::vector<LPARAM>{c.stageMusic} : std::vector<LPARAM>{});
+  EXPECT_EQ(TakeMusic(), c.asked ? std::vector<int64_t>{c.stageMusic} : std::vector<int64_t>{});
   if (c.asked) {
     EXPECT_EQ(SaveData.nBgmLoop, 1);
   }
@@ -202,13 +190,13 @@ TEST_F(StageSetupTest, AReplayThatCannotBeReadClosesTheProgramAndPlacesNothing) 
   ASSERT_EQ(CharaList.size(), 1U);
   ASSERT_FALSE(CloseRequested());
 
-  RequestedMusic().clear();
+  TakeMusic();
   SceneManager.m_nPlayMode = kPlayReplay;
   Stage.FilePath = "no_such_replay.rep";
   scene().SetStage(1, 1);
   EXPECT_TRUE(CloseRequested());
   EXPECT_TRUE(CharaList.empty());
-  EXPECT_TRUE(RequestedMusic().empty()) << "the failed start went no further";
+  EXPECT_TRUE(TakeMusic().empty()) << "the failed start went no further";
 }
 
 // ---- Placement
@@ -341,17 +329,16 @@ TEST_F(StageSetupTest, ASpringUnderTheHeroThrowsItUpWithSound10) {
   scene().SetStage(0, 1);
   cHero& hero = Player[0];
   hero.m_nCellUnder = BlockMap.CellOfBlock(0, 3);
-  RequestedSounds().clear();
+  sounds_.Take();
   scene().SpecialBlockUnderHero(hero);
-  EXPECT_EQ(RequestedSounds(), (std::vector<WPARAM>{10}));
+  EXPECT_EQ(sounds_.Take(), (std::vector<int64_t>{10}));
   EXPECT_LT(hero.m_dVY, 0);
   EXPECT_EQ(hero.m_bJumping, 1);
 
   hero.m_nCellUnder = BlockMap.CellOfBlock(1, 3);
   hero.m_dVY = 0;
-  RequestedSounds().clear();
   scene().SpecialBlockUnderHero(hero);
-  EXPECT_TRUE(RequestedSounds().empty());
+  EXPECT_TRUE(sounds_.Take().empty());
   EXPECT_EQ(hero.m_dVY, 0);
 }
 
