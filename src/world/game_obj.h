@@ -7,7 +7,9 @@
 // it; the block-character collision also makes short-lived copies of it.
 //
 // A copy (construction or assignment) is a deep copy through CopyGameObj:
-// the copied run states point at the copy's own flows.
+// the copied run states point at the copy's own flows, and the copy holds
+// the source's targets and parent as links of its own (object_links.cpp
+// says which lists mirror which pointers).
 
 #include <cstdint>
 #include <vector>
@@ -91,8 +93,8 @@ class cGameObjMembers : public cObject {
   int32_t m_bTempCopy = 0;                    // a short-lived copy: its end leaves the links alone
   cCheckedVector<cGameObj*> m_Targets;        // target slots 1..4
   cGameObj* m_pParent = nullptr;              // the summoning object
-  cCheckedVector<cRelation> m_Relations;      // children and the objects that target this one
-  cCheckedVector<cRelation> m_ShotRelations;  // shots owned by or aimed at this object
+  cCheckedVector<cRelation> m_Relations;      // who points here: {holder, slot 0..3}, {child, 4}
+  cCheckedVector<cRelation> m_ShotRelations;  // {shot, 0} follows this object, {shot, 4} owned by it
   int32_t m_bActsForParent = 0;               // a body hit counts as the parent's attack
   int8_t m_cParentFlow = 0;                   // flow number raised on the parent with its attack triggers
   cCharaDef m_Def;                            // the object's own definition, flows included
@@ -341,12 +343,43 @@ class cGameObj : public cGameObjMembers {
 
   // Removes the object's sub-animations started by flow run `key`.
   void EndSubAnime(int32_t key);
-  // Freezes them (those whose time and count are used up go), or lets
-  // them run on.
+  // Pausing flow run `key` freezes its sub-animations (one with no time and
+  // no repeat left goes); resuming it lets them run on.
   void StopSubAnime(int32_t key);
   void ResumeSubAnime(int32_t key);
-  // Clears every link to and from the object.
+  // Clears every link to and from the object (object_links.cpp).
   void RemoveRelations();
+
+  // ---- Damage and defeat (damage.cpp). Timers count sub-steps; a hero
+  // takes the stage's hero settings, anything else the character ones.
+  // Invincibility for the stage's invincible frames.
+  void StartInvincible();
+  // The same, and immunity to `attackerId` for the re-hit frames.
+  void StartInvincibleFrom(int32_t attackerId);
+  // One sub-step of the invincibility and the immunities.
+  void AgeInvincible();
+  int32_t IsInvincible() const;
+  int32_t IsInvincibleTo(int32_t attackerId) const;
+  // The blow of `attacker`'s body or of `shot`: a positive power less the
+  // defence (0..999999) is taken from HP, a negative one heals even through
+  // invincibility; then the hit spark and the knock-back. 1 when HP reached
+  // 0.
+  int32_t TakeCharaDamage(cGameObj& attacker);
+  int32_t TakeShotDamage(const cShot& shot);
+  // The triggers of a blow with power ("ダメージを受けた時" and the attacker's
+  // "アタックでダメージを与えた時"), then of one with impact; a negative value
+  // counts.
+  void RaiseCharaHitTriggers(cGameObj& attacker);
+  void RaiseShotHitTriggers(const cShot& shot);
+  // The object is defeated: its death flows start and take their first
+  // step, the score takes its score value, its carried item goes to the
+  // hero; then its links go, it is marked defeated and its death effect
+  // starts. 1 (and nothing after the item changed) when the stage ends.
+  int32_t Defeat();
+
+  // Steps off a block character; `push` marks the object pushed aside
+  // (block_chara_collision.cpp).
+  void LeaveRide(int32_t push);
 
   // Condition kinds that look at a character, this object asking
   // (chara_conditions.h): a status switch ("ステータス条件2"), a state
@@ -445,6 +478,11 @@ class cGameObj : public cGameObjMembers {
   // The guide of one distance condition on `target`, in the shade of
   // `counter`; 1 when drawn.
   int32_t DrawRangeGuide(DDSURFACEDATA* target, const cCond& condition, int32_t counter);
+
+ private:
+  // After a copy: the copied targets and parent become the copy's own
+  // links (a temporary copy keeps none), and no one points at it yet.
+  void LinkCopiedTargets();
 };
 
 // Watches every trigger raised through cGameObj::Trigger before the

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/block_def.h"
 #include "data/chara_def.h"
@@ -47,6 +48,9 @@ class cPlayField {
   // Services of the play scene; here they do nothing.
   // Ends the stage: adds the run to the visit's results.
   virtual void OnStageEnd() {}
+  // A defeat ended the stage: OnStageEnd, then the scene goes over to the
+  // stage's end.
+  virtual void EndStage() { OnStageEnd(); }
   // Creates the copies of a summoned character (definition, group and
   // facing given) with their top-left at x, y (map pixels) in `list`.
   virtual void SummonChara(cCheckedList<cChara>& /*list*/, int32_t /*x*/, int32_t /*y*/, int32_t /*facing*/,
@@ -104,9 +108,60 @@ class cPlayField {
   void LimitToScreenX(cHero& hero);
   int32_t LimitToScreenY(cHero& hero);
 
-  // 1 when a living block character of `list` other than the object
-  // overlaps its box (world/chara_collision.cpp).
+  // ---- Collision between objects, once per sub-step. Results: 0 go on,
+  // 1 the stage ends, 2 the hero dies (from the block characters: the
+  // object is crushed or killed). Triggers raised here run flows that may
+  // summon objects and mark others for removal; nothing is erased from the
+  // character or group lists while these routines walk them.
+  //
+  // Shots against characters (in the sub-steps the collision schedule
+  // marks), characters against characters of other groups, shots against
+  // shots (chara_collision.cpp).
+  int32_t GroupCollision();
+
+  // Block characters: living ones (not defeated, active, not the object
+  // itself) act as moving walls and platforms (block_chara_collision.cpp).
+  // Pushes the object out of those it overlaps, lands it on one, raises
+  // "ブロックキャラに当たった時" and "ブロックキャラに乗っている時" on it; 2
+  // when it is crushed or dies on them.
+  int32_t BlockCharaCollision(cGameObj& object, cCheckedList<cChara>& list);
+  // Carries a rider along with its platform's move since it was last seen;
+  // always 0.
+  int32_t RideBlockChara(cGameObj& object, cCheckedList<cChara>& list);
+  // 1 when a living block character of `list` overlaps the object's box;
+  // the second form also passes over the character `id`.
   int32_t BlockCharaAt(cObject& object, cCheckedList<cChara>& list);
+  int32_t BlockCharaAtExcept(cObject& object, cCheckedList<cChara>& list, int32_t id);
+  // Pushes the object out sideways (`horizontal`) or vertically from the
+  // living block characters it overlaps.
+  void PushOutBlockCharas(cGameObj& object, cCheckedList<cChara>& list, int32_t horizontal);
+  // Whether the platform the object rides is within 5 pixels under its
+  // feet; the first living block character there.
+  int32_t IsOnRiddenPlatform(cGameObj& object);
+  cChara* FindPlatformBelow(cGameObj& object);
+  // 1 when each corner of the object's box, or of `box`, lies in a living
+  // block character.
+  int32_t IsEnclosedByBlockCharas(cGameObj& object, const ObjectBox& box);
+
+  // Defeat and removal (defeat.cpp). DefeatObject: the hero gives 2, a
+  // character not yet defeated the result of its Defeat. HandleDefeat also
+  // ends the stage on 1 and defeats the hero on 2. RemoveDefeated (after a
+  // command may have brought some HP to 0): the hero's defeat, or the
+  // removal of the characters marked for removal or out of HP; 1 when it
+  // ended the pass for a defeat.
+  int32_t DefeatObject(cGameObj& object);
+  int32_t HandleDefeat(cGameObj& object);
+  int32_t RemoveDefeated();
+  // Takes a character out of play: its links, its group list, the list;
+  // the node after it.
+  cCheckedList<cChara>::iterator RemoveChara(cCheckedList<cChara>::iterator node);
+  // A game object is destroyed: it leaves the group lists, the shots' hit
+  // lists and the current object (called by its destructor).
+  void ForgetObject(const cGameObj& object);
+
+  // The hero takes the items it touches, by their take modes
+  // (item_pickup.cpp); the first non-zero result of their commands.
+  int32_t TakeItems(cHero& hero);
 
   int32_t m_nStopCode = kStopNone;  // written by commands: kStopStageEnd, kStopHeroMiss
   cScrollAxis m_ScrollX;
@@ -142,6 +197,16 @@ class cPlayField {
   int32_t m_nFrame = 0;                    // play frames since the stage was set up
   int32_t m_nNextStage = 0;                // next stage of a numbered series; 0 none
   std::string m_strNextStage;              // file name of the next stage
+
+  // The block characters of a character list in list order, gathered once
+  // a sub-step and again whenever the list grows or an object is destroyed.
+  struct cBlockCharaIndex {
+    std::vector<cChara*> charas;
+    const cCheckedList<cChara>* list = nullptr;
+    size_t listSize = 0;
+    int32_t subStep = -1;
+  };
+  cBlockCharaIndex m_BlockCharaIndex;
 };
 
 // The running play, or null.
