@@ -485,7 +485,7 @@ class cGameObj : public cGameObjMembers {
   void LinkCopiedTargets();
 };
 
-// Watches every trigger raised through cGameObj::Trigger before the
-// object's flows see it; null when nothing watches. Tests read trigger
-// sequences through it.
-extern void (*TriggerWatch)(cGameObj& object, int32_t kind);
+// Watches every trigger raised on an object (with the object that caused
+// it and the flow number asked for) before the object's flows see it; null
+// when nothing watches. Tests read trigger sequences through it.
+extern void (*TriggerWatch)(cGameObj& object, int32_t kind, cGameObj* other, int32_t flowNo);

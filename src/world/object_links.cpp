@@ -59,9 +59,8 @@ int32_t cGameObj::SetTarget(int32_t slot, cGameObj* object, int32_t allowClear) 
 }
 
 void cGameObj::SetParent(cGameObj* parent) {
-  cGameObj* hero = Player.empty() ? nullptr : &Player[0];
-  m_Targets[0] = hero;
-  if (hero != nullptr) AddLinkOnce(hero->m_Relations, {this, 0});
+  SetTarget(0, Player.empty() ? nullptr : &Player[0], 1);
+  if (m_pParent != nullptr) DropLink(m_pParent->m_Relations, {this, kParentLink});
   m_pParent = parent;
   if (parent != nullptr) AddLinkOnce(parent->m_Relations, {this, kParentLink});
 }

@@ -45,7 +45,9 @@ class BlockWorldTest : public WorldTest {
  protected:
   BlockWorldTest() {
     Raised() = &raised_;
-    TriggerWatch = [](cGameObj& /*object*/, int32_t kind) { Raised()->push_back(kind); };
+    TriggerWatch = [](cGameObj& /*object*/, int32_t kind, cGameObj* /*other*/, int32_t /*flowNo*/) {
+      Raised()->push_back(kind);
+    };
   }
   ~BlockWorldTest() override {
     TriggerWatch = nullptr;
