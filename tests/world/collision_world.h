@@ -68,6 +68,7 @@ class CollisionTest : public WorldTest {
       std::string entry = Log().name(&object) + " " + std::to_string(kind);
       if (other != nullptr) entry += " by " + Log().name(other);
       if (flowNo != 0) entry += " for " + std::to_string(flowNo);
+      if (Log().note) entry += " | " + Log().note();
       Log().entries.push_back(entry);
     };
     Log().name = [this](const cGameObj* object) { return names_.count(object) != 0 ? names_.at(object) : "?"; };
@@ -137,11 +138,14 @@ class CollisionTest : public WorldTest {
   std::vector<int64_t> TakeSounds() { return sounds_.Take(); }
 
   void Name(const cGameObj& object, const std::string& name) { names_[&object] = name; }
+  // Each trigger logged from now on carries `note()`.
+  static void NoteWithEachTrigger(std::function<std::string()> note) { Log().note = std::move(note); }
 
  private:
   struct TriggerLog {
     std::vector<std::string> entries;
     std::function<std::string(const cGameObj*)> name;
+    std::function<std::string()> note;
   };
   static TriggerLog& Log() {
     static TriggerLog log;
