@@ -29,7 +29,6 @@ constexpr double kPushOutStep = 0.1;
 // Below the feet: how far a rider may be above its platform.
 constexpr double kRideGap = 5;
 
-
 bool PassesBlocks(const cObject& object) { return object.m_bFlying != 0 && object.m_cBlockMode == kBlockPass; }
 
 bool IsLivingBlockChara(const cChara& chara, const cObject& object) {
@@ -526,7 +525,9 @@ void cPlayField::PushOutBlockCharas(cGameObj& object, cCheckedList<cChara>& list
 
 int32_t cPlayField::IsOnRiddenPlatform(cGameObj& object) { return RiddenPlatform(*this, object) != nullptr ? 1 : 0; }
 
-cChara* cPlayField::FindPlatformBelow(cGameObj& object) { return FirstOverlapping(*this, CharaList, object, BelowFeet(object)); }
+cChara* cPlayField::FindPlatformBelow(cGameObj& object) {
+  return FirstOverlapping(*this, CharaList, object, BelowFeet(object));
+}
 
 int32_t cPlayField::IsEnclosedByBlockCharas(cGameObj& object, const ObjectBox& box) {
   if (PassesBlocks(object)) return 0;

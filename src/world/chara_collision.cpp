@@ -14,8 +14,8 @@
 #include <iterator>
 #include <utility>
 
-#include "data/flow.h"
 #include "data/def_reference.h"
+#include "data/flow.h"
 #include "data/stage.h"
 #include "data/system_data.h"
 #include "sound/sound_requests.h"
@@ -28,7 +28,6 @@ namespace {
 
 constexpr int32_t kSoundHit = 7;
 constexpr int32_t kSoundCharaDefeated = 9;
-
 
 bool IsStopCode(int32_t result) { return result == kStopStageEnd || result == kStopHeroMiss; }
 
@@ -64,8 +63,7 @@ void RaiseTouched(cGameObj& victim, cGameObj& attacker) {
 
 class cGroupCollision {
  public:
-  explicit cGroupCollision(cPlayField& field)
-      : field_(field), onScreenOnly_(Stage.OnScreenCollisionOnly != 0) {}
+  explicit cGroupCollision(cPlayField& field) : field_(field), onScreenOnly_(Stage.OnScreenCollisionOnly != 0) {}
 
   int32_t Run() {
     if (ShotsMeetCharasNow()) {

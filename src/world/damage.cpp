@@ -21,7 +21,6 @@ namespace {
 constexpr int32_t kMaxDamage = 999999;
 constexpr int32_t kMaxScore = 999999;
 
-
 // Sub-steps of `frames` frames.
 int32_t Steps(int32_t frames) {
   const int64_t steps = int64_t{frames} * Stage.SubStepsPerFrame;
@@ -102,9 +101,9 @@ int32_t cGameObj::TakeShotDamage(const cShot& shot) {
 void cGameObj::RaiseCharaHitTriggers(cGameObj& attacker) {
   // An attacker that strikes for its parent strikes in the parent's name.
   const bool forParent = attacker.m_pParent != nullptr && attacker.m_bActsForParent != 0;
-  const cBlowReport report = forParent ? cBlowReport{attacker.m_pParent, attacker.m_pParent,
-                                                     static_cast<uint8_t>(attacker.m_cParentFlow)}
-                                       : cBlowReport{&attacker, nullptr, 0};
+  const cBlowReport report =
+      forParent ? cBlowReport{attacker.m_pParent, attacker.m_pParent, static_cast<uint8_t>(attacker.m_cParentFlow)}
+                : cBlowReport{&attacker, nullptr, 0};
   RaiseHitTriggers(*this, report, attacker.m_Def.bodyPower, attacker.m_Def.bodyImpact);
 }
 
@@ -134,7 +133,8 @@ void cGameObj::EndSubAnime(int32_t key) {
 }
 
 void cGameObj::StopSubAnime(int32_t key) {
-  m_SubAnimes.remove_if([key](const cSubAnime& sub) { return sub.key == key && int64_t{sub.remain} + sub.count - 1 < 0; });
+  m_SubAnimes.remove_if(
+      [key](const cSubAnime& sub) { return sub.key == key && int64_t{sub.remain} + sub.count - 1 < 0; });
   for (cSubAnime& sub : m_SubAnimes)
     if (sub.key == key) sub.stopped = 1;
 }

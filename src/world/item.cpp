@@ -30,8 +30,8 @@ void cItem::Init(int32_t id, cItemDef& definition, int32_t carried) {
   m_Def = definition;
   const int32_t width = Stage.ItemW;
   const int32_t height = Stage.ItemH;
-  cObject::Init(id, 0, 0, 0, m_Def.graphicNo, &ItemAnimeTable, 0, 16 - (width >> 1), 16 - (height >> 1), width,
-                height, kCell, kCell, 0, kFlyThroughBlocks, 0);
+  cObject::Init(id, 0, 0, 0, m_Def.graphicNo, &ItemAnimeTable, 0, 16 - (width >> 1), 16 - (height >> 1), width, height,
+                kCell, kCell, 0, kFlyThroughBlocks, 0);
   m_bScrollSync = 0;
   m_bCarried = carried;
   if (carried != 0)

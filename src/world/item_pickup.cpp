@@ -16,7 +16,6 @@ constexpr int8_t kTakeOnce = 0;
 constexpr int8_t kTakeEveryTouch = 1;
 constexpr int8_t kTakeNever = 2;
 
-
 }  // namespace
 
 int32_t ApplyItemToHero(cItem& item, cHero& hero) {

@@ -23,8 +23,7 @@ class Mover : public cGameObj {
  public:
   // A w x h box at (x1, y1) of `kind`, `group` and flying mode `flyMode`,
   // with its picture on the box.
-  Mover(double x1, double y1, int32_t w, int32_t h, int32_t kind = kKindChara, int32_t flyMode = 0,
-        int32_t group = 0) {
+  Mover(double x1, double y1, int32_t w, int32_t h, int32_t kind = kKindChara, int32_t flyMode = 0, int32_t group = 0) {
     Init(1, kind, 0, group, 1, nullptr, 0, 0, 0, w, h, w, h, 0, flyMode, 0);
     m_Def.giantFactor = 1;
     MoveTo(x1, y1);

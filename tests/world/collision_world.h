@@ -109,7 +109,6 @@ class CollisionTest : public WorldTest {
     return chara;
   }
 
-
   // A shot of `group` fired by `owner` (or none), its 8 x 8 box and hit box
   // at (x, y).
   cShot& AddShot(int32_t group, double x, double y, const cEdShot& params, cGameObj* owner = nullptr) {

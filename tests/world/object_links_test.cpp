@@ -72,8 +72,11 @@ class ObjectLinksTest : public testutil::WorldTest {
       }
     }
     for (const cShot& shot : field_.m_ShotList) {
-      for (const cGameObj* link : {shot.m_pOwner, shot.m_pTarget})
-        if (link != nullptr) ASSERT_TRUE(alive.count(link)) << step;
+      for (const cGameObj* link : {shot.m_pOwner, shot.m_pTarget}) {
+        if (link != nullptr) {
+          ASSERT_TRUE(alive.count(link)) << step;
+        }
+      }
       for (const cGameObj* hit : shot.m_HitList) ASSERT_TRUE(alive.count(hit)) << step;
     }
     for (const auto& group : field_.m_GroupList)
