@@ -82,6 +82,8 @@ class cScenePlay : public cScene, public cPlayField {
   int32_t CheckPauseKey();
   // Ends the stage: adds the run to the visit's results.
   void OnStageEnd() override;
+  // A defeat ended the stage: OnStageEnd, then the result screen.
+  void EndStage() override;
   // Leaves the result screen: the next scene kind.
   int32_t FinishStage();
   // Enters this result in the rankings.

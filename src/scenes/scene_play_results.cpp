@@ -17,6 +17,11 @@ void cScenePlay::OnStageEnd() {
   m_RankPos.Fill(-1);
 }
 
+void cScenePlay::EndStage() {
+  OnStageEnd();
+  m_nState = kPlayResult;
+}
+
 int32_t cScenePlay::FinishStage() {
   switch (SceneManager.m_nTitleEntry) {
     case kTitleNewStory:
