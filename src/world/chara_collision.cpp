@@ -10,9 +10,12 @@
 // by the walk itself.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "data/def_reference.h"
 #include "data/flow.h"
@@ -61,9 +64,61 @@ void RaiseTouched(cGameObj& victim, cGameObj& attacker) {
   }
 }
 
+// The members of one group list that may collide, each with the box it
+// collides with and its place in the list, kept compact and sorted by the
+// left edge of the box: a query finds the few members near a box without
+// visiting the others, and visits those that overlap it in list order.
+// A snapshot holds until something runs commands in the middle of the pass
+// (a defeat with its death flows, an item handed over); then it is taken
+// again. Flows that triggers start run their commands later, in their
+// object's own turn.
+struct cCandidate {
+  ObjectBox box;
+  cGameObj* object;
+  int32_t order;  // place in the group list; nothing is erased while the pass runs
+};
+
+struct cSnapshot {
+  std::vector<cCandidate> byLeft;  // members with finite boxes, by box.x1
+  std::vector<cCandidate> odd;     // members whose box is not finite
+  double widest = 0;               // the widest finite box, x2 - x1
+  uint64_t takenAt = UINT64_MAX;
+
+  // The members overlapping `box` that come after place `after`, in list
+  // order, into `found`.
+  void Overlapping(const ObjectBox& box, int32_t after, std::vector<cCandidate>& found) const {
+    found.clear();
+    const auto from =
+        std::ranges::lower_bound(byLeft, box.x1 - widest, {}, [](const cCandidate& c) { return c.box.x1; });
+    for (auto member = from; member != byLeft.end() && member->box.x1 <= box.x2; ++member)
+      if (member->order > after && BoxesOverlap(member->box, box)) found.push_back(*member);
+    for (const cCandidate& member : odd)
+      if (member.order > after && BoxesOverlap(member.box, box)) found.push_back(member);
+    std::ranges::sort(found, {}, &cCandidate::order);
+  }
+};
+
+bool IsFinite(const ObjectBox& box) {
+  return std::isfinite(box.x1) && std::isfinite(box.y1) && std::isfinite(box.x2) && std::isfinite(box.y2);
+}
+
+// Which members and which box: shots test box B of the characters they may
+// strike, characters meet by box A.
+enum class cView { kShotTargets, kBodies };
+
+// The snapshots of every group, kept from pass to pass so that their
+// storage is reused.
+struct cSnapshots {
+  std::array<std::array<cSnapshot, kGroups>, 2> views;
+  std::vector<cCandidate> found;
+  uint64_t edits = 0;  // defeats and handed items seen; every pass starts with one
+};
+
 class cGroupCollision {
  public:
-  explicit cGroupCollision(cPlayField& field) : field_(field), onScreenOnly_(Stage.OnScreenCollisionOnly != 0) {}
+  explicit cGroupCollision(cPlayField& field) : field_(field), onScreenOnly_(Stage.OnScreenCollisionOnly != 0) {
+    WorldChanged();
+  }
 
   int32_t Run() {
     if (ShotsMeetCharasNow()) {
@@ -84,6 +139,81 @@ class cGroupCollision {
     return step < 0 || static_cast<size_t>(step) >= steps.size() || steps[step] != 0;
   }
 
+  bool MayBeStruck(const cGameObj& chara) const {
+    return chara.m_bActive != 0 && chara.m_bDefeated == 0 && chara.m_Def.invincible != 2 &&
+           CountsOnScreen(chara, onScreenOnly_);
+  }
+
+  bool MayTouch(const cGameObj& chara) const {
+    return chara.m_bActive != 0 && chara.m_bDefeated == 0 && chara.m_Def.blockChara == 0 &&
+           CountsOnScreen(chara, onScreenOnly_);
+  }
+
+  bool Qualifies(cView view, const cGameObj& chara) const {
+    return view == cView::kShotTargets ? MayBeStruck(chara) : MayTouch(chara);
+  }
+
+  static const ObjectBox& BoxOf(cView view, const cGameObj& member) {
+    return view == cView::kShotTargets ? member.m_HitB.rect : member.m_HitA.rect;
+  }
+
+  const cSnapshot& Snapshot(cView view, int32_t group) {
+    cSnapshot& snapshot = snapshots_.views[view == cView::kShotTargets ? 0 : 1][static_cast<size_t>(group)];
+    if (snapshot.takenAt == snapshots_.edits) return snapshot;
+    snapshot.byLeft.clear();
+    snapshot.odd.clear();
+    snapshot.widest = 0;
+    int32_t order = 0;
+    for (cGameObj* member : field_.m_GroupList[group]) {
+      if (Qualifies(view, *member)) {
+        const ObjectBox& box = BoxOf(view, *member);
+        if (IsFinite(box)) {
+          snapshot.byLeft.push_back({box, member, order});
+          snapshot.widest = std::max(snapshot.widest, box.x2 - box.x1);
+        } else {
+          snapshot.odd.push_back({box, member, order});
+        }
+      }
+      ++order;
+    }
+    std::ranges::sort(snapshot.byLeft, [](const cCandidate& a, const cCandidate& b) {
+      return a.box.x1 < b.box.x1 || (a.box.x1 == b.box.x1 && a.order < b.order);
+    });
+    snapshot.takenAt = snapshots_.edits;
+    return snapshot;
+  }
+
+  // Something ran commands: objects may have moved, come or been defeated.
+  void WorldChanged() { ++snapshots_.edits; }
+
+  // Visits the members of `group` that qualify and overlap `box` (read anew
+  // after every change of the world), in list order, with
+  // `visit`(member); a non-zero result ends the walk with it. After a visit
+  // that changed the world the walk goes on from a fresh snapshot, past the
+  // members already visited. Walks do not nest.
+  template <typename Visit>
+  int32_t WalkOverlapping(cView view, int32_t group, const ObjectBox& box, Visit&& visit) {
+    int32_t after = -1;
+    for (;;) {
+      Snapshot(view, group).Overlapping(box, after, snapshots_.found);
+      const uint64_t takenAt = snapshots_.edits;
+      bool changed = false;
+      for (const cCandidate& member : snapshots_.found) {
+        after = member.order;
+        cGameObj& object = *member.object;
+        // A visit may have changed a member's box or state without running
+        // a command; it is checked as it is now.
+        if (!Qualifies(view, object) || !BoxesOverlap(BoxOf(view, object), box)) continue;
+        if (const int32_t result = visit(object); result != 0) return result;
+        if (snapshots_.edits != takenAt) {
+          changed = true;
+          break;
+        }
+      }
+      if (!changed) return 0;
+    }
+  }
+
   int32_t ShotsAgainstCharas() {
     for (int32_t i = 0; i < kGroups; ++i)
       for (int32_t j = 0; j < kGroups; ++j) {
@@ -93,8 +223,7 @@ class cGroupCollision {
           cShot& shot = **node;
           bool usedUp = false;
           if (shot.m_bFinished == 0 && (!onScreenOnly_ || shot.IsOnScreen())) {
-            if (const int32_t result = ShotAgainstGroup(shot, field_.m_GroupList[j], usedUp); result != 0)
-              return result;
+            if (const int32_t result = ShotAgainstGroup(shot, j, usedUp); result != 0) return result;
           }
           node = std::next(node);
           if (usedUp && shot.m_bFinished == 0) ShotList::Erase(field_, shot);
@@ -103,15 +232,9 @@ class cGroupCollision {
     return 0;
   }
 
-  int32_t ShotAgainstGroup(cShot& shot, cCheckedList<cGameObj*>& group, bool& usedUp) {
-    for (cGameObj* target : group) {
-      cGameObj& chara = *target;
-      if (!BoxesOverlap(chara.m_HitB.rect, shot.m_Hit.rect) || chara.m_bActive == 0 || chara.m_bDefeated != 0 ||
-          chara.m_Def.invincible == 2 || !CountsOnScreen(chara, onScreenOnly_))
-        continue;
-      if (const int32_t result = ShotHits(shot, chara, usedUp); result != 0) return result;
-    }
-    return 0;
+  int32_t ShotAgainstGroup(cShot& shot, int32_t group, bool& usedUp) {
+    return WalkOverlapping(cView::kShotTargets, group, shot.m_Hit.rect,
+                           [&](cGameObj& chara) { return ShotHits(shot, chara, usedUp); });
   }
 
   int32_t ShotHits(cShot& shot, cGameObj& chara, bool& usedUp) {
@@ -131,7 +254,9 @@ class cGroupCollision {
       if (!harmless) chara.StartInvincible();
     } else {
       if (chara.m_nKind == kKindChara) PlaySystemSound(kSoundCharaDefeated);
-      if (const int32_t result = field_.DefeatObject(chara); IsStopCode(result)) return result;
+      const int32_t result = field_.DefeatObject(chara);
+      WorldChanged();
+      if (IsStopCode(result)) return result;
     }
     if (StaysAfterHit(shot, chara))
       shot.m_HitList.push_back(&chara);
@@ -146,7 +271,9 @@ class cGroupCollision {
     cItemDef copy = *definition;
     cItem item;
     item.Init(0, copy, 1);
-    return ApplyItemToHero(item, Player[0]);
+    const int32_t result = ApplyItemToHero(item, Player[0]);
+    WorldChanged();
+    return result;
   }
 
   void EraseFinishedShots() {
@@ -154,23 +281,19 @@ class cGroupCollision {
       node = node->m_bFinished != 0 ? ShotList::Erase(field_, node) : std::next(node);
   }
 
-  bool MayTouch(const cGameObj& chara) const {
-    return chara.m_bActive != 0 && chara.m_bDefeated == 0 && chara.m_Def.blockChara == 0 &&
-           CountsOnScreen(chara, onScreenOnly_);
-  }
-
   int32_t CharasAgainstCharas() {
     for (int32_t i = 0; i < kGroups; ++i)
-      for (int32_t j = i + 1; j < kGroups; ++j)
+      for (int32_t j = i + 1; j < kGroups; ++j) {
+        if (field_.m_GroupList[i].empty() || field_.m_GroupList[j].empty()) continue;
         for (cGameObj* a : field_.m_GroupList[i]) {
           if (!MayTouch(*a)) continue;
-          for (cGameObj* b : field_.m_GroupList[j]) {
-            if (!BoxesOverlap(a->m_HitA.rect, b->m_HitA.rect) || !MayTouch(*b)) continue;
+          const int32_t result = WalkOverlapping(cView::kBodies, j, a->m_HitA.rect, [&](cGameObj& b) {
             // An earlier pair may have defeated a.
-            if (!MayTouch(*a)) break;
-            if (const int32_t result = CharasTouch(*a, *b); result != 0) return result;
-          }
+            return MayTouch(*a) ? CharasTouch(*a, b) : 0;
+          });
+          if (result != 0) return result;
         }
+      }
     return 0;
   }
 
@@ -213,18 +336,30 @@ class cGroupCollision {
     }
     if (victim.m_nKind == kKindChara) PlaySystemSound(kSoundCharaDefeated);
     const int32_t result = field_.DefeatObject(victim);
+    WorldChanged();
     return IsStopCode(result) ? result : 0;
   }
 
   // Shots that cancel shots: one with the switch touching one without it
   // vanishes; between two with it the weaker vanishes, both on a tie.
   void ShotsAgainstShots() {
+    // Only pairs with a cancelling shot in them can change anything.
+    std::array<bool, kGroups> cancels{};
+    for (int32_t group = 0; group < kGroups; ++group)
+      cancels[static_cast<size_t>(group)] = std::ranges::any_of(
+          field_.m_GroupShotList[group], [](const cShot* shot) { return shot->m_Params.hitsShots != 0; });
     for (int32_t i = 0; i < kGroups; ++i)
       for (int32_t j = i + 1; j < kGroups; ++j) {
+        const bool secondsCancel = cancels[static_cast<size_t>(j)];
+        if (!cancels[static_cast<size_t>(i)] && !secondsCancel) continue;
         cCheckedList<cShot*>& firsts = field_.m_GroupShotList[i];
         cCheckedList<cShot*>& seconds = field_.m_GroupShotList[j];
         for (ShotNode s = firsts.begin(); s != firsts.end();) {
           cShot& shot = **s;
+          if (shot.m_Params.hitsShots == 0 && !secondsCancel) {
+            ++s;
+            continue;
+          }
           bool shotGone = false;
           for (ShotNode t = seconds.begin(); t != seconds.end() && !shotGone;) {
             cShot& other = **t;
@@ -252,6 +387,12 @@ class cGroupCollision {
 
   cPlayField& field_;
   const bool onScreenOnly_;
+  cSnapshots& snapshots_ = Storage();
+
+  static cSnapshots& Storage() {
+    thread_local cSnapshots storage;
+    return storage;
+  }
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collision_world.h"
@@ -227,6 +229,30 @@ TEST_F(GroupCollisionTest, BodiesTouchingRaiseTheirTriggersInOrder) {
   }
 }
 
+// Pairs meet in list order whatever their places on the stage: a shot
+// strikes, and a body touches, the members of a group from the first added
+// on, those far apart not at all.
+TEST_F(GroupCollisionTest, PairsMeetInListOrderNotByPlace) {
+  Stage.CharaInvincibleFrames = 0;
+  Body& owner = AddBody("owner", 3, 0, 0);
+  for (const auto& [name, x] : {std::pair{"right", 1020.0}, std::pair{"far", 1200.0}, std::pair{"left", 990.0},
+                                std::pair{"middle", 1010.0}})
+    AddBody(name, 1, x, 1000);
+  cEdShot piercing = Power(1);
+  piercing.passCharas = 1;
+  cShot& shot = AddShot(2, 1016, 1000, piercing, &owner);
+  shot.m_Box = shot.m_Hit.rect = {990, 1000, 1030, 1007};
+  Collide();
+  EXPECT_EQ(TakeTriggers(), (Strings{"right 7 by owner", "right 1 by owner", "left 7 by owner", "left 1 by owner",
+                                     "middle 7 by owner", "middle 1 by owner"}));
+  ShotList::Clear(field_);
+
+  AddBody("toucher", 2, 1000, 1000);
+  Collide();
+  EXPECT_EQ(TakeTriggers(), (Strings{"toucher 4 by right", "right 4 by toucher", "toucher 4 by left",
+                                     "left 4 by toucher", "toucher 4 by middle", "middle 4 by toucher"}));
+}
+
 TEST_F(GroupCollisionTest, ABodyStrikingForItsParentStrikesInItsName) {
   Body& parent = AddBody("parent", 2, 0, 0);
   cCharaDef def = Def();
@@ -316,6 +342,42 @@ TEST_F(GroupCollisionTest, FinishedShotsGoBeforeTheCharactersMeet) {
   Collide();
   EXPECT_EQ(Shots(), 1u);
   EXPECT_TRUE(field_.m_GroupShotList[1].size() == 1 && field_.m_GroupShotList[1].front()->m_bFinished == 0);
+}
+
+// A defeat runs the death flows at once; what they change, the rest of the
+// pass sees: a character moved onto the shot is hit, one summoned onto it
+// too.
+TEST_F(GroupCollisionTest, WhatDeathFlowsChangeTheRestOfThePassSees) {
+  static Body* mover = nullptr;
+  static std::function<void()> summon;
+  const auto savedTable = CharaCommandTable;
+  CharaCommandTable[1] = [](cGameObj& /*object*/, cFlowCmdRun& /*entry*/) {
+    testutil::PlaceBody(*mover, 1000, 1000, 32, 32);
+    summon();
+    return 0;
+  };
+  cCharaDef dying = Def();
+  cFlow death;
+  death.trigger = kTriggerDeath;
+  death.commands.resize(1);
+  death.commands[0].kind = 1;
+  death.commands[0].duration = 10;
+  dying.flows.push_back(death);
+  Body& first = AddBody("first", 1, 1000, 1000, dying);
+  first.m_nHP = 1;
+  mover = &AddBody("mover", 1, 3000, 3000);
+  Body* summoned = nullptr;
+  summon = [&] { summoned = &AddBody("summoned", 1, 1000, 1000); };
+  cEdShot piercing = Power(1);
+  piercing.passCharas = 1;
+  AddShot(2, 1000, 1000, piercing);
+  Collide();
+  EXPECT_EQ(first.m_bDefeated, 1);
+  EXPECT_EQ(mover->m_nHP, 99);
+  ASSERT_NE(summoned, nullptr);
+  EXPECT_EQ(summoned->m_nHP, 99);
+  CharaCommandTable = savedTable;
+  summon = nullptr;
 }
 
 }  // namespace
