@@ -53,6 +53,11 @@ struct ObjectBox {
   double y2;
 };
 
+// Whether two boxes share a pixel; boxes whose edges touch do.
+inline bool BoxesOverlap(const ObjectBox& a, const ObjectBox& b) {
+  return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+
 // The screen's top-left corner in map pixels (the scroll position).
 struct ScreenOrigin {
   double x;

@@ -38,14 +38,12 @@ void cGameObj::ResetFlowLatches() {
   m_StartedIds.Fill(0);
 }
 
-void (*TriggerWatch)(cGameObj& object, int32_t kind) = nullptr;
+void (*TriggerWatch)(cGameObj& object, int32_t kind, cGameObj* other, int32_t flowNo) = nullptr;
 
-void cGameObj::Trigger(int32_t kind) {
-  if (TriggerWatch != nullptr) TriggerWatch(*this, kind);
-  RunTriggeredFlows(kind, nullptr, 0);
-}
+void cGameObj::Trigger(int32_t kind) { RunTriggeredFlows(kind, nullptr, 0); }
 
 void cGameObj::RunTriggeredFlows(int32_t kind, cGameObj* other, int32_t flowNo) {
+  if (TriggerWatch != nullptr) TriggerWatch(*this, kind, other, flowNo);
   PlayScene->m_pCurObj = this;
   ++m_nFlowPassDepth;
   // Compat525: no once-per-frame latch at all. Compat744: the latch is

@@ -1,9 +1,556 @@
-// Block characters as moving walls and platforms.
+// Block characters: characters that others cannot pass, acting as moving
+// walls and platforms. After its own moves and block collision every
+// other character and the hero is pushed out of the block characters it
+// overlaps, lands on them, bumps its head on them, rides them, or is
+// crushed between them.
 //
-// Stand-ins until block characters collide: nobody meets one or rides one.
+// Candidate positions are kept per side; -1 means none (positions in the
+// map are never -1: the map has a margin around the stage). Where two
+// block characters offer a position on one side, the one that pushes
+// further wins.
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "data/flow.h"
+#include "data/stage.h"
+#include "world/chara.h"
+#include "world/hero.h"
 #include "world/play_field.h"
 
-int32_t cPlayField::BlockCharaCollision(cGameObj& /*object*/, cCheckedList<cChara>& /*list*/) { return 0; }
+namespace {
 
-int32_t cPlayField::RideBlockChara(cGameObj& /*object*/, cCheckedList<cChara>& /*list*/) { return 0; }
+constexpr double kNone = -1;
+constexpr int32_t kCrushed = 2;
+constexpr int32_t kPushOutSteps = 15;
+constexpr double kPushOutStep = 0.1;
+// Below the feet: how far a rider may be above its platform.
+constexpr double kRideGap = 5;
+
+bool PassesBlocks(const cObject& object) { return object.m_bFlying != 0 && object.m_cBlockMode == kBlockPass; }
+
+bool IsLivingBlockChara(const cChara& chara, const cObject& object) {
+  return &chara != &object && chara.m_bDefeated == 0 && chara.m_bActive != 0 && chara.m_Def.blockChara != 0;
+}
+
+// The block characters of `list` in list order (living or not).
+const std::vector<cChara*>& BlockCharasOf(cPlayField& field, cCheckedList<cChara>& list) {
+  cPlayField::cBlockCharaIndex& index = field.m_BlockCharaIndex;
+  if (index.list != &list || index.listSize != list.size() || index.subStep != field.m_nSubStepTotal) {
+    index.charas.clear();
+    for (cChara& chara : list)
+      if (chara.m_Def.blockChara != 0) index.charas.push_back(&chara);
+    index.list = &list;
+    index.listSize = list.size();
+    index.subStep = field.m_nSubStepTotal;
+  }
+  return index.charas;
+}
+
+// Visits the living block characters of `list` for `object` in list
+// order.
+template <typename Visit>
+void ForEachLiving(cPlayField& field, cCheckedList<cChara>& list, const cObject& object, Visit&& visit) {
+  for (cChara* chara : BlockCharasOf(field, list))
+    if (IsLivingBlockChara(*chara, object)) visit(*chara);
+}
+
+// The first living block character of `list` for `object` that `wanted`
+// accepts, or none.
+template <typename Wanted>
+cChara* FindLiving(cPlayField& field, cCheckedList<cChara>& list, const cObject& object, Wanted&& wanted) {
+  for (cChara* chara : BlockCharasOf(field, list))
+    if (IsLivingBlockChara(*chara, object) && wanted(*chara)) return chara;
+  return nullptr;
+}
+
+cChara* FirstOverlapping(cPlayField& field, cCheckedList<cChara>& list, const cObject& object, const ObjectBox& box) {
+  return FindLiving(field, list, object, [&](const cChara& chara) { return BoxesOverlap(chara.m_Box, box); });
+}
+
+// The strip of 5 pixels under an object's feet where its platform may be.
+ObjectBox BelowFeet(const cObject& object) {
+  return {object.m_Box.x1, object.m_Box.y2, object.m_Box.x2, object.m_Box.y2 + kRideGap};
+}
+
+// The platform the object rides, when it is still under its feet.
+cChara* RiddenPlatform(cPlayField& field, cGameObj& object) {
+  const ObjectBox strip = BelowFeet(object);
+  return FindLiving(field, CharaList, object, [&](const cChara& chara) {
+    return chara.m_nId == object.m_nRidingId && BoxesOverlap(chara.m_Box, strip);
+  });
+}
+
+// The overlap of two boxes, counted in whole pixels both ends included;
+// 0 x 0 when they share no pixel.
+struct cOverlap {
+  double width = 0;
+  double height = 0;
+};
+
+cOverlap OverlapOf(const ObjectBox& a, const ObjectBox& b) {
+  if (!BoxesOverlap(a, b)) return {};
+  return {std::min(a.x2, b.x2) - std::max(a.x1, b.x1) + 1, std::min(a.y2, b.y2) - std::max(a.y1, b.y1) + 1};
+}
+
+// A position offered by the block characters on one side of the object.
+struct cCandidate {
+  double value = kNone;
+  const cChara* pusher = nullptr;  // the block character that offered it
+
+  bool Has() const { return value != kNone; }
+  void OfferLarger(double position, const cChara& by) {
+    if (Has() && position <= value) return;
+    value = position;
+    pusher = &by;
+  }
+  void OfferSmaller(double position, const cChara& by) {
+    if (Has() && position >= value) return;
+    value = position;
+    pusher = &by;
+  }
+};
+
+struct cSides {
+  cCandidate left;    // new x1 after a contact on the left
+  cCandidate right;   // new x1 after a contact on the right
+  cCandidate top;     // new y1 after a contact above
+  cCandidate bottom;  // new y1 after landing
+
+  bool Any() const { return left.Has() || right.Has() || top.Has() || bottom.Has(); }
+  bool BothSides() const { return left.Has() && right.Has(); }
+};
+
+// The edges of a box as one-pixel-wide segments, corners left out.
+ObjectBox LeftEdge(const ObjectBox& b) { return {b.x1, b.y1 + 1, b.x1, b.y2 - 1}; }
+ObjectBox RightEdge(const ObjectBox& b) { return {b.x2, b.y1 + 1, b.x2, b.y2 - 1}; }
+ObjectBox TopEdge(const ObjectBox& b) { return {b.x1 + 1, b.y1, b.x2 - 1, b.y1}; }
+ObjectBox BottomEdge(const ObjectBox& b) { return {b.x1 + 1, b.y2, b.x2 - 1, b.y2}; }
+
+// Side contacts with `chara` on the left and right edges of the object.
+void OfferSides(cGameObj& object, const cChara& chara, cSides& sides) {
+  if (BoxesOverlap(LeftEdge(object.m_Box), chara.m_Box)) {
+    object.m_bContactLeft = 1;
+    sides.left.OfferLarger(chara.m_Box.x2 + 1, chara);
+  }
+  if (BoxesOverlap(RightEdge(object.m_Box), chara.m_Box)) {
+    object.m_bContactRight = 1;
+    sides.right.OfferSmaller(chara.m_Box.x1 - object.m_nWidth, chara);
+  }
+}
+
+void OfferEnds(cGameObj& object, const cChara& chara, cSides& sides) {
+  if (BoxesOverlap(TopEdge(object.m_Box), chara.m_Box)) {
+    object.m_bContactTop = 1;
+    sides.top.OfferLarger(chara.m_Box.y2 + 1, chara);
+  }
+  if (BoxesOverlap(BottomEdge(object.m_Box), chara.m_Box)) {
+    object.m_bContactBottom = 1;
+    sides.bottom.OfferSmaller(chara.m_Box.y1 - object.m_nHeight, chara);
+  }
+}
+
+// A side push marks the object pushed aside unless its own platform pushes
+// it.
+void PushSideways(cGameObj& object, const cCandidate& candidate) {
+  if (candidate.pusher->m_nId != object.m_nRidingId || object.m_bRiding == 0) object.m_bPushedAside = 1;
+  object.m_Box.x1 = candidate.value;
+  object.OnMoveX();
+}
+
+// The object is put under `chara`, as by a ceiling, and stops rising.
+void PutUnder(cGameObj& object, const cChara& chara) {
+  object.m_dVY = chara.m_dVY;
+  object.m_Box.y1 = chara.m_Box.y2 + 1;
+  object.m_dAccelY = 0;
+  object.m_bJumpLocked = object.m_bJumping = object.m_bCeilingBumped = 1;
+  object.OnMoveY();
+}
+
+// Raises "主人公に乗られている時" (for a hero rider) and "キャラに乗られている時"
+// on a platform.
+void RaiseRidden(cChara& platform, cGameObj& rider) {
+  if (rider.m_nKind == kKindHero) platform.RunTriggeredFlows(kTriggerRiddenByHero, &rider, 0);
+  platform.RunTriggeredFlows(kTriggerRiddenByChara, &rider, 0);
+}
+
+int32_t FlyingCollision(cPlayField& field, cGameObj& object, cCheckedList<cChara>& list) {
+  cSides sides;
+  bool touching = false;
+  ForEachLiving(field, list, object, [&](cChara& chara) {
+    const cOverlap overlap = OverlapOf(object.m_Box, chara.m_Box);
+    if (overlap.width == 0) return;
+    touching = true;
+    if (overlap.width <= overlap.height)
+      OfferSides(object, chara, sides);
+    else
+      OfferEnds(object, chara, sides);
+  });
+  if (touching) object.Trigger(kTriggerHitBlockChara);
+  if (object.m_cBlockMode == kBlockDie) return sides.Any() ? kCrushed : 0;
+  // A block character moving away from the object does not pull it along:
+  // the object is only pushed out of whatever still overlaps it.
+  if (sides.left.Has()) {
+    object.m_dAccelX = 0;
+    if (sides.left.pusher->m_dVX < 0 && !(object.m_dVX < 0)) {
+      object.m_bContactLeft = 0;
+      field.PushOutBlockCharas(object, list, 1);
+    } else {
+      object.m_Box.x1 = sides.left.value;
+      object.m_bPushedAside = 1;
+      object.OnMoveX();
+    }
+  }
+  if (sides.right.Has()) {
+    object.m_dAccelX = 0;
+    if (sides.right.pusher->m_dVX > 0 && !(object.m_dVX > 0)) {
+      object.m_bContactRight = 0;
+      field.PushOutBlockCharas(object, list, 1);
+    } else {
+      object.m_Box.x1 = sides.right.value;
+      object.m_bPushedAside = 1;
+      object.OnMoveX();
+    }
+  }
+  if (sides.top.Has()) {
+    object.m_dAccelY = 0;
+    if (sides.top.pusher->m_dVY < 0 && !(object.m_dVY < 0)) {
+      object.m_bContactTop = 0;
+      field.PushOutBlockCharas(object, list, 0);
+    } else {
+      object.m_Box.y1 = sides.top.value;
+      object.OnMoveY();
+    }
+  }
+  if (sides.bottom.Has()) {
+    object.m_dAccelY = 0;
+    if (sides.bottom.pusher->m_dVY > 0 && !(object.m_dVY > 0)) {
+      object.m_bContactBottom = 0;
+      field.PushOutBlockCharas(object, list, 0);
+    } else {
+      object.m_Box.y1 = sides.bottom.value;
+      object.OnMoveY();
+    }
+  }
+  return 0;
+}
+
+// One walking object against the block characters of a list.
+class cWalkerCollision {
+ public:
+  cWalkerCollision(cPlayField& field, cGameObj& object, cCheckedList<cChara>& list)
+      : field_(field), object_(object), list_(list), start_(object.m_Box) {
+    const ObjectBox& b = object.m_Box;
+    const ObjectBox& saved = object.m_SavedBox;
+    halfHeight_ = object.m_nHeight / 2;
+    upper_ = {b.x1, b.y1, b.x2, b.y1 + halfHeight_};
+    feet_ = {b.x1 + 1, b.y2 - object.m_nHeight / 3, b.x2 - 1, b.y2};
+    swept_ = {saved.x1, b.y1, saved.x2, b.y2};
+    fastFall_ = 2 / Stage.SubStepsPerFrameF;
+    wideHead_ = 0.4 / Stage.SubStepsPerFrameF;
+  }
+
+  int32_t Run() {
+    ForEachLiving(field_, list_, object_, [&](cChara& chara) { Meet(chara); });
+    Resolve();
+    return Tail();
+  }
+
+ private:
+  void Meet(cChara& chara) {
+    const ObjectBox& b = object_.m_Box;
+    if (!BoxesOverlap(b, chara.m_Box)) return;
+    touching_ = true;
+    if (BoxesOverlap(upper_, chara.m_Box)) {
+      MeetWithUpperHalf(chara);
+      return;
+    }
+    const cOverlap overlap = OverlapOf(b, chara.m_Box);
+    if (overlap.height > overlap.width) {
+      OfferRight(chara, {b.x2, b.y1, b.x2, b.y2});
+      OfferLeft(chara, {b.x1, b.y1, b.x1, b.y2});
+    } else if (BoxesOverlap(feet_, chara.m_Box)) {
+      LandOn(chara);
+    }
+  }
+
+  void MeetWithUpperHalf(cChara& chara) {
+    const ObjectBox& b = object_.m_Box;
+    const ObjectBox& saved = object_.m_SavedBox;
+    const cOverlap overlap = OverlapOf(upper_, chara.m_Box);
+    const double savedWidth = OverlapOf(saved, chara.m_Box).width;
+    const double sweptWidth = OverlapOf(swept_, chara.m_SavedBox).width;
+    if (object_.m_dVY > fastFall_ && sweptWidth != 0 && saved.y1 < chara.m_SavedBox.y1) {
+      // Falling fast onto a platform it was above.
+      LandOn(chara);
+    } else if ((overlap.width - overlap.height > wideHead_ && b.y2 > chara.m_Box.y2) ||
+               (sweptWidth != 0 && saved.y1 > chara.m_SavedBox.y1 && savedWidth == 0)) {
+      if (chara.m_dVY > 0) object_.m_bContactTop = 1;
+      sides_.top.OfferLarger(chara.m_Box.y2 + 1, chara);
+      if (object_.m_bRiding != 0 && object_.m_dVY < 0) object_.m_bContactTop = 1;
+    } else {
+      const ObjectBox leftEdge{b.x1, b.y1, b.x1, b.y1 + halfHeight_};
+      const ObjectBox rightEdge{b.x2, b.y1, b.x2, b.y1 + halfHeight_};
+      if (object_.m_dVX < 0) {
+        if (!OfferLeft(chara, leftEdge)) OfferRight(chara, rightEdge);
+      } else {
+        if (!OfferRight(chara, rightEdge)) OfferLeft(chara, leftEdge);
+      }
+    }
+  }
+
+  bool OfferLeft(const cChara& chara, const ObjectBox& edge) {
+    if (!BoxesOverlap(edge, chara.m_Box)) return false;
+    object_.m_bContactLeft = 1;
+    sides_.left.OfferLarger(chara.m_Box.x2 + 1.5, chara);
+    return true;
+  }
+
+  bool OfferRight(const cChara& chara, const ObjectBox& edge) {
+    if (!BoxesOverlap(edge, chara.m_Box)) return false;
+    object_.m_bContactRight = 1;
+    sides_.right.OfferSmaller(chara.m_Box.x1 - object_.m_nWidth - 0.5, chara);
+    return true;
+  }
+
+  void LandOn(cChara& chara) {
+    if (chara.m_dVY < 0) object_.m_bContactBottom = 1;
+    sides_.bottom.OfferSmaller(chara.m_Box.y1 - object_.m_nHeight, chara);
+    floor_ = &chara;
+    object_.m_nRidingId = chara.m_nId;
+    object_.m_RidingBox = chara.m_Box;
+  }
+
+  void Resolve() {
+    const bool bottom = sides_.bottom.Has();
+    if (sides_.top.Has() && !bottom) {
+      HitHead();
+      if (sides_.BothSides())
+        SqueezedUnderCeiling();
+      else
+        PushSides();
+    } else if (!bottom && sides_.BothSides()) {
+      SqueezedInTheAir();
+    } else if (bottom && !sides_.BothSides()) {
+      Land();
+      PushSides();
+    } else {
+      PushSides();
+    }
+  }
+
+  // A ceiling pushes the head down, unless a platform rising into the
+  // object would press it into blocks or into another block character.
+  // Whether the object stands in blocks is asked of its cells before the
+  // push: they are not moved for the test.
+  void HitHead() {
+    const cChara& ceiling = *sides_.top.pusher;
+    if (ceiling.m_dVY < 0) {
+      const ObjectBox pushed{object_.m_Box.x1, sides_.top.value, object_.m_Box.x2, object_.m_Box.y2};
+      const auto another = [&](const cChara& chara) { return &chara != &ceiling && BoxesOverlap(chara.m_Box, pushed); };
+      if (object_.BlockAtCorners() != 0 || FindLiving(field_, list_, object_, another) != nullptr) return;
+    }
+    object_.m_dVY = ceiling.m_dVY;
+    object_.m_Box.y1 = sides_.top.value;
+    object_.m_dAccelY = 0;
+    object_.m_bJumpLocked = object_.m_bJumping = object_.m_bCeilingBumped = 1;
+    object_.OnMoveY();
+    field_.BlockCollideFloorCeiling(object_);
+  }
+
+  // Between two block characters with no floor: no side wins, so none
+  // pushes (and none crushes); a block character above puts the object
+  // under it.
+  void SqueezedInTheAir() {
+    object_.m_bContactLeft = object_.m_bContactRight = 0;
+    if (cChara* above = FirstOverlapping(field_, list_, object_, upper_)) PutUnder(object_, *above);
+  }
+
+  void SqueezedUnderCeiling() {
+    object_.m_Box.x1 = start_.x1;
+    object_.OnMoveX();
+    if (cChara* above = FirstOverlapping(field_, list_, object_, upper_)) {
+      if (above->m_dVY > 0) object_.m_bContactTop = 1;
+      PutUnder(object_, *above);
+    }
+    object_.m_bContactLeft = object_.m_bContactRight = 0;
+  }
+
+  // Landing on the floor platform, unless one sinking away would leave
+  // the object in blocks (asked of its cells before the move).
+  void Land() {
+    if (floor_ != nullptr && floor_->m_dVY > 0 && object_.BlockAtCorners() != 0) {
+      object_.m_bRiding = 0;
+      return;
+    }
+    object_.m_dAccelY = 0;
+    if (object_.m_bRiding == 0) {
+      object_.m_bRiding = 1;
+      if (floor_ != nullptr) RaiseRidden(*floor_, object_);
+    }
+    object_.m_Box.y1 = sides_.bottom.value;
+    object_.OnMoveY();
+    object_.m_dVY = 0;
+    object_.m_nAirSteps = 0;
+    object_.m_bJumpLocked = object_.m_bJumping = object_.m_bAirborne = object_.m_bKnockedBack = 0;
+    if (object_.m_nKind == kKindChara) object_.m_bCeilingBumped = 0;
+    if (auto* hero = dynamic_cast<cHero*>(&object_)) hero->m_bNoJump = 0;
+    landed_ = true;
+  }
+
+  void PushSides() {
+    if (sides_.left.Has()) {
+      object_.m_dAccelX = 0;
+      PushSideways(object_, sides_.left);
+    }
+    if (sides_.right.Has()) {
+      object_.m_dAccelX = 0;
+      PushSideways(object_, sides_.right);
+    }
+  }
+
+  int32_t Tail() {
+    const bool riding = object_.m_bRiding != 0;
+    if (touching_ || riding) object_.Trigger(kTriggerHitBlockChara);
+    if (riding) object_.Trigger(kTriggerOnBlockChara);
+    if ((object_.m_bContactLeft != 0 && object_.m_bContactRight != 0) ||
+        (object_.m_bContactTop != 0 && object_.m_bContactBottom != 0) ||
+        field_.IsEnclosedByBlockCharas(object_, start_) != 0)
+      return kCrushed;
+    StepOutOfBlocks();
+    if (object_.m_bRiding != 0 && !landed_) KeepRiding();
+    return 0;
+  }
+
+  // Pushed into the block map, the object moves back toward the side it
+  // was pushed from, 0.1 pixel at a time, at most 1.5 pixels a side.
+  void StepOutOfBlocks() {
+    const auto stepOut = [&](int32_t contact, double& position, double step, int32_t (cGameObj::*follow)()) {
+      for (int32_t i = 0; i < kPushOutSteps && contact != 0 && object_.BlockAtCorners() != 0; ++i) {
+        position += step;
+        (object_.*follow)();
+      }
+    };
+    stepOut(object_.m_bContactLeft, object_.m_Box.x1, -kPushOutStep, &cGameObj::OnMoveX);
+    stepOut(object_.m_bContactRight, object_.m_Box.x1, kPushOutStep, &cGameObj::OnMoveX);
+    stepOut(object_.m_bContactTop, object_.m_Box.y1, -kPushOutStep, &cGameObj::OnMoveY);
+    stepOut(object_.m_bContactBottom, object_.m_Box.y1, kPushOutStep, &cGameObj::OnMoveY);
+  }
+
+  void KeepRiding() {
+    if (object_.m_dKnockY < 0) {
+      object_.LeaveRide(1);
+    } else if (const cChara* ridden = RiddenPlatform(field_, object_)) {
+      object_.m_RidingBox = ridden->m_Box;
+      object_.m_nAirSteps = 0;
+      object_.m_bKnockedBack = 0;
+    } else if (cChara* platform = field_.FindPlatformBelow(object_)) {
+      object_.m_nRidingId = platform->m_nId;
+      object_.m_RidingBox = platform->m_Box;
+      object_.m_nAirSteps = 0;
+      object_.m_bKnockedBack = 0;
+    } else {
+      object_.LeaveRide(1);
+    }
+  }
+
+  cPlayField& field_;
+  cGameObj& object_;
+  cCheckedList<cChara>& list_;
+  const ObjectBox start_;  // the box at the start of the routine
+  int32_t halfHeight_ = 0;
+  ObjectBox upper_{};  // the upper half of the box
+  ObjectBox feet_{};   // the lower third, narrowed by a pixel each side
+  ObjectBox swept_{};  // the start-of-sub-step columns over the rows now
+  double fastFall_ = 0;
+  double wideHead_ = 0;
+  bool touching_ = false;
+  bool landed_ = false;
+  cSides sides_;
+  cChara* floor_ = nullptr;  // the platform landed on last
+};
+
+}  // namespace
+
+int32_t cPlayField::BlockCharaCollision(cGameObj& object, cCheckedList<cChara>& list) {
+  if (PassesBlocks(object)) return 0;
+  if (object.m_bFlying != 0) return FlyingCollision(*this, object, list);
+  return cWalkerCollision(*this, object, list).Run();
+}
+
+int32_t cPlayField::RideBlockChara(cGameObj& object, cCheckedList<cChara>& list) {
+  if (object.m_bFlying != 0) return 0;
+  const auto platform =
+      std::ranges::find_if(list, [&](const cChara& chara) { return chara.m_nId == object.m_nRidingId; });
+  if (platform == list.end()) return 0;
+  object.m_dVX += platform->m_Box.x1 - object.m_RidingBox.x1;
+  if (platform->m_bFlying != 0 || platform->m_bAirborne != 0) object.m_dVY = platform->m_Box.y1 - object.m_RidingBox.y1;
+  RaiseRidden(*platform, object);
+  return 0;
+}
+
+int32_t cPlayField::BlockCharaAt(cObject& object, cCheckedList<cChara>& list) {
+  if (PassesBlocks(object)) return 0;
+  return FirstOverlapping(*this, list, object, object.m_Box) != nullptr ? 1 : 0;
+}
+
+int32_t cPlayField::BlockCharaAtExcept(cObject& object, cCheckedList<cChara>& list, int32_t id) {
+  if (PassesBlocks(object)) return 0;
+  const auto wanted = [&](const cChara& chara) { return chara.m_nId != id && BoxesOverlap(chara.m_Box, object.m_Box); };
+  return FindLiving(*this, list, object, wanted) != nullptr ? 1 : 0;
+}
+
+void cPlayField::PushOutBlockCharas(cGameObj& object, cCheckedList<cChara>& list, int32_t horizontal) {
+  cSides sides;
+  ForEachLiving(*this, list, object, [&](cChara& chara) {
+    if (!BoxesOverlap(object.m_Box, chara.m_Box)) return;
+    if (horizontal != 0)
+      OfferSides(object, chara, sides);
+    else
+      OfferEnds(object, chara, sides);
+  });
+  if (sides.left.Has()) PushSideways(object, sides.left);
+  if (sides.right.Has()) PushSideways(object, sides.right);
+  if (sides.top.Has()) {
+    object.m_Box.y1 = sides.top.value;
+    object.OnMoveY();
+  }
+  if (sides.bottom.Has()) {
+    object.m_Box.y1 = sides.bottom.value;
+    object.OnMoveY();
+  }
+}
+
+int32_t cPlayField::IsOnRiddenPlatform(cGameObj& object) { return RiddenPlatform(*this, object) != nullptr ? 1 : 0; }
+
+cChara* cPlayField::FindPlatformBelow(cGameObj& object) {
+  return FirstOverlapping(*this, CharaList, object, BelowFeet(object));
+}
+
+int32_t cPlayField::IsEnclosedByBlockCharas(cGameObj& object, const ObjectBox& box) {
+  if (PassesBlocks(object)) return 0;
+  const ObjectBox& now = object.m_Box;
+  // The corners (x1, y1), (x2, y1), (x1, y2 - 1), (x2, y2 - 1) of both
+  // boxes, side by side.
+  const std::array<std::array<ObjectBox, 2>, 4> corners = {{
+      {{{now.x1, now.y1, now.x1, now.y1}, {box.x1, box.y1, box.x1, box.y1}}},
+      {{{now.x2, now.y1, now.x2, now.y1}, {box.x2, box.y1, box.x2, box.y1}}},
+      {{{now.x1, now.y2 - 1, now.x1, now.y2 - 1}, {box.x1, box.y2 - 1, box.x1, box.y2 - 1}}},
+      {{{now.x2, now.y2 - 1, now.x2, now.y2 - 1}, {box.x2, box.y2 - 1, box.x2, box.y2 - 1}}},
+  }};
+  for (const auto& [own, given] : corners) {
+    const auto holds = [&](const cChara& chara) {
+      return BoxesOverlap(chara.m_Box, own) || BoxesOverlap(chara.m_Box, given);
+    };
+    if (FindLiving(*this, CharaList, object, holds) == nullptr) return 0;
+  }
+  return 1;
+}
+
+void cGameObj::LeaveRide(int32_t push) {
+  m_bRiding = 0;
+  if (m_dKnockY == 0) m_dVY = 0;
+  if (push != 0) m_bPushedAside = 1;
+}

@@ -23,10 +23,6 @@ int32_t CheckedEffect(int32_t n) {
   return 0;
 }
 
-bool Overlap(const ObjectBox& a, const ObjectBox& b) {
-  return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
-}
-
 // The start of a span of `size` centred on [low, high].
 double CentredOn(double low, double high, int32_t size) {
   return low + (DoubleToInt(high - low + 1) >> 1) - (size >> 1);
@@ -58,7 +54,7 @@ void cEffect::InitHit(int32_t n, const ObjectBox& a, const ObjectBox& b, int32_t
   const int32_t jitter = 4 * (scalable ? sizeFactor : 1);
 
   ObjectBox overlap{0, 0, 0, 0};
-  if (Overlap(a, b))
+  if (BoxesOverlap(a, b))
     overlap = {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
   m_dX = CentredOn(overlap.x1, overlap.x2, m_nWidth);
   m_dY = CentredOn(overlap.y1, overlap.y2, m_nHeight);

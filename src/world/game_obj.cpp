@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/system_data.h"
+#include "world/play_field.h"
 #include "world/units.h"
 
 namespace {
@@ -45,7 +46,9 @@ cGameObj& cGameObj::operator=(const cGameObj& source) {
 }
 
 cGameObj::~cGameObj() {
-  if (m_bTempCopy == 0) RemoveRelations();
+  if (m_bTempCopy != 0) return;
+  RemoveRelations();
+  if (PlayScene != nullptr) PlayScene->ForgetObject(*this);
 }
 
 void cGameObj::CopyGameObj(const cGameObj& source) {
@@ -53,11 +56,13 @@ void cGameObj::CopyGameObj(const cGameObj& source) {
   const int32_t tempCopy = m_bTempCopy;
   const int32_t gravityOff = m_bGravityOff;
   const int32_t flowPassDepth = m_nFlowPassDepth;
+  if (tempCopy == 0) RemoveRelations();
   cGameObjMembers::operator=(source);
   m_bTempCopy = tempCopy;
   m_bGravityOff = gravityOff;
   m_nFlowPassDepth = flowPassDepth;
   BindFlowRuns();
+  LinkCopiedTargets();
 }
 
 void cGameObj::ReCenterY(int32_t newFactor, int32_t oldFactor) {
@@ -104,10 +109,8 @@ void cGameObj::InitFlows(const cCharaDef* definition, double startX, double star
   m_nClone = clone;
   m_dStartX = startX;
   m_dStartY = startY;
-  m_Relations.clear();
-  m_ShotRelations.clear();
+  RemoveRelations();
   m_Targets.assign(kTargetSlots, nullptr);
-  m_pParent = nullptr;
   m_RunningIds.assign(kFlowIdEntries, 0);
   m_EndedIds.assign(kFlowIdEntries, 0);
   m_StartedIds.assign(kFlowIdEntries, 0);

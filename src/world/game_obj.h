@@ -343,11 +343,11 @@ class cGameObj : public cGameObjMembers {
 
   // Removes the object's sub-animations started by flow run `key`.
   void EndSubAnime(int32_t key);
-  // Freezes them (those whose time and count are used up go), or lets
-  // them run on.
+  // Pausing flow run `key` freezes its sub-animations (one with no time and
+  // no repeat left goes); resuming it lets them run on.
   void StopSubAnime(int32_t key);
   void ResumeSubAnime(int32_t key);
-  // Clears every link to and from the object.
+  // Clears every link to and from the object (object_links.cpp).
   void RemoveRelations();
 
   // ---- Damage and defeat (damage.cpp). Timers count sub-steps; a hero
@@ -482,9 +482,14 @@ class cGameObj : public cGameObjMembers {
   // The guide of one distance condition on `target`, in the shade of
   // `counter`; 1 when drawn.
   int32_t DrawRangeGuide(DDSURFACEDATA* target, const cCond& condition, int32_t counter);
+
+ private:
+  // After a copy: the copied targets and parent become the copy's own
+  // links (a temporary copy keeps none), and no one points at it yet.
+  void LinkCopiedTargets();
 };
 
-// Watches every trigger raised through cGameObj::Trigger before the
-// object's flows see it; null when nothing watches. Tests read trigger
-// sequences through it.
-extern void (*TriggerWatch)(cGameObj& object, int32_t kind);
+// Watches every trigger raised on an object (with the object that caused
+// it and the flow number asked for) before the object's flows see it; null
+// when nothing watches. Tests read trigger sequences through it.
+extern void (*TriggerWatch)(cGameObj& object, int32_t kind, cGameObj* other, int32_t flowNo);

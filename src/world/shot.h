@@ -57,6 +57,7 @@ struct cShotPlaces {
   int32_t targetEntry = -1;
   cCheckedList<cShot*>* groupList = nullptr;  // the group's index list holding groupEntry
   std::list<cShot*>::iterator groupEntry{};
+  std::list<cShot>::iterator listEntry{};  // the shot's node in the shot list, while groupList is set
 };
 
 class cShot : public cObject {
@@ -205,6 +206,8 @@ cShot& Insert(cPlayField& field, const cShot& shot);
 // Unlinks the shot from its group's index list, erases it from the shot
 // list (which detaches it) and returns the next node.
 Node Erase(cPlayField& field, Node node);
+// The same for a shot of the list found through its group's index list.
+void Erase(cPlayField& field, cShot& shot);
 // Erases every shot.
 void Clear(cPlayField& field);
 

@@ -7,6 +7,7 @@
 // relation lists and in its group's index list, so that taking it out is
 // one swap or one unlink, never a search.
 
+#include <iterator>
 #include <utility>
 
 #include "data/stage.h"
@@ -91,6 +92,7 @@ cShot& Insert(cPlayField& field, const cShot& shot) {
   cCheckedList<cShot*>& group = field.m_GroupShotList[placed.m_nGroup];
   placed.m_Places.groupList = &group;
   placed.m_Places.groupEntry = group.insert(group.end(), &placed);
+  placed.m_Places.listEntry = std::prev(field.m_ShotList.end());
   return placed;
 }
 
@@ -99,6 +101,10 @@ Node Erase(cPlayField& field, Node node) {
   if (places.groupList != nullptr) places.groupList->erase(places.groupEntry);
   places.groupList = nullptr;
   return field.m_ShotList.erase(node);
+}
+
+void Erase(cPlayField& field, cShot& shot) {
+  if (shot.m_Places.groupList != nullptr) Erase(field, shot.m_Places.listEntry);
 }
 
 void Clear(cPlayField& field) {

@@ -443,7 +443,7 @@ TEST_F(VanishTest, FamiliesVanishWithOrWithoutTheirShots) {
     EXPECT_EQ(!Has(childShot), c.familyShots);
     EXPECT_EQ(!Has(grandchildShot), c.familyShots);
     ShotList::Clear(field_);
-    self_.m_Relations.clear();
+    self_.RemoveRelations();  // the next case starts without this family
   }
 }
 

@@ -87,7 +87,7 @@ TEST_F(StatusCondTest, TheStillTimeIsComparedButNotReadAsAReference) {
 
 TEST_F(StatusCondTest, UnreadableSubjectsMakeItFalse) {
   cChara& chara = AddChara();
-  chara.m_Targets[0] = &hero();
+  chara.SetTarget(0, &hero(), 1);
   hero().m_Def.sightRange = 4;
   cCond onTarget = StatusCond(kSight, 4);
   onTarget.subject = 1;

@@ -120,7 +120,7 @@ TEST_F(StatusOpTest, HPModesTakeTheOperandPlainOrAsAPercentage) {
 TEST_F(StatusOpTest, HPBroughtToZeroOnAnotherCharacterAsksForTheDefeatCheck) {
   cChara& runner = AddChara();
   cChara& other = AddChara();
-  runner.m_Targets[0] = &other;
+  runner.SetTarget(0, &other, 1);
 
   ExecStatusOp(runner, StatusOp({{kTargetItem, kHP}}));
   EXPECT_EQ(runner.m_nHP, 0);
@@ -134,7 +134,7 @@ TEST_F(StatusOpTest, HPBroughtToZeroOnAnotherCharacterAsksForTheDefeatCheck) {
 TEST_F(StatusOpTest, ALowerMaximumLowersHPAndMayDefeat) {
   cChara& runner = AddChara();
   cChara& other = AddChara();
-  runner.m_Targets[1] = &other;
+  runner.SetTarget(1, &other, 1);
   ExecStatusOp(runner, StatusOp({{kTargetItem, kMaxHP}, {kConstant, 30}}));
   EXPECT_EQ(runner.m_Def.maxHP, 30);
   EXPECT_EQ(runner.m_nHP, 30);
@@ -200,7 +200,7 @@ TEST_F(StatusOpTest, SightBelongsToTheHero) {
   } sightField;
   PlayScene = &sightField;
   cChara& chara = AddChara();
-  chara.m_Targets[0] = &hero();
+  chara.SetTarget(0, &hero(), 1);
   const cFlowCmd setSight = StatusOp({{kTargetItem, kSight}, {kConstant, 3}});
 
   ExecStatusOp(chara, setSight);
@@ -225,7 +225,7 @@ TEST_F(StatusOpTest, TheStopTendencyRefreshesTheDeceleration) {
 
   cChara& other = AddChara();
   other.m_Def.stopEase = 40;
-  chara.m_Targets[0] = &other;
+  chara.SetTarget(0, &other, 1);
   ExecStatusOp(chara, StatusOp({{kOperandKind, 2}, {kOperandSubject, 1}, {kOperandItem, kStopEase}}));
   EXPECT_EQ(chara.m_Vars[0], 40);
   EXPECT_DOUBLE_EQ(other.m_dDecel, PercentPerStep(40)) << "reading it as an operand refreshes it too";
@@ -244,7 +244,7 @@ TEST_F(StatusOpTest, SubjectsThatCannotBeChangedAreLeftAlone) {
   def.invincible = 1;
   cChara& guarded = AddChara(def);
   cChara& runner = AddChara();
-  runner.m_Targets[0] = &guarded;
+  runner.SetTarget(0, &guarded, 1);
   ExecStatusOp(runner, StatusOp({{kTargetSubject, 1}, {kTargetItem, kHP}, {kSkipInvincible, 1}}));
   EXPECT_EQ(guarded.m_nHP, 100) << "an invincible subject is skipped when asked";
 

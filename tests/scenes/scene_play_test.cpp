@@ -347,8 +347,7 @@ TEST_P(ResultScreenTest, TheScreenCanBeLeftOnceTheCounterReaches200) {
   Stage.ShowClearBanner = c.clearBanner;
   Stage.SkipResult = c.skipResult;
   cScenePlay& scene = StartPlayScene(kPlayFrame);
-  scene.OnStageEnd();
-  scene.m_nState = kPlayResult;
+  scene.EndStage();
   EXPECT_EQ(FramesInState(scene, kPlayResult, 300), c.framesToLeave);
   if (c.framesToLeave <= 300) {
     EXPECT_EQ(scene.m_nState, kPlayFadeOut);
@@ -368,8 +367,7 @@ INSTANTIATE_TEST_SUITE_P(Timing, ResultScreenTest,
 TEST_F(PlaySceneTest, TheDecideKeyLeavesTheResultOnlyOnceTheBannerIsUp) {
   Stage.ShowClearBanner = 1;
   cScenePlay& scene = StartPlayScene(kPlayFrame);
-  scene.OnStageEnd();
-  scene.m_nState = kPlayResult;
+  scene.EndStage();
   for (int frame = 1; frame < 50; ++frame) RunWith(scene, 0, 0);
   RunWith(scene, 0, kButtonDecide);  // frame 50: the counter was 196
   EXPECT_EQ(scene.m_nState, kPlayResult);

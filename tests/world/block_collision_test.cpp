@@ -10,6 +10,7 @@
 
 namespace {
 
+using testutil::DrawBlockMap;
 using testutil::Mover;
 using testutil::Px;
 using Triggers = std::vector<int32_t>;
@@ -50,7 +51,7 @@ TEST_F(BlockCollisionTest, EdgeSamplesPickTheMostRelevantCell) {
       {"a slanted segment", {"#"}, 1, 32, 32, Px(0), Px(0), Px(0) + 5, Px(0) + 5, -10, -10},
   };
   for (const Case& c : cases) {
-    DrawMap(c.map);
+    DrawBlockMap(c.map);
     Mover object(0, 0, c.baseW, c.baseH);
     object.m_Def.giantFactor = static_cast<int8_t>(c.giant);
     EXPECT_EQ(field_.PickEdgeBlock(object, c.ax, c.ay, c.bx, c.by), Cell(c.cellX, c.cellY)) << c.name;
@@ -58,7 +59,7 @@ TEST_F(BlockCollisionTest, EdgeSamplesPickTheMostRelevantCell) {
 }
 
 TEST_F(BlockCollisionTest, TheHerosFootLineAlwaysSamplesItsMiddle) {
-  DrawMap({"...", "###"});
+  DrawBlockMap({"...", "###"});
   // A 64-pixel box over three columns: the edge samples its two ends and
   // takes the left one; the foot line takes the middle column.
   Mover hero(Px(0) + 16, Px(0) + 8, 64, 32, kKindHero);
@@ -74,7 +75,7 @@ TEST_F(BlockCollisionTest, TheHerosFootLineAlwaysSamplesItsMiddle) {
 }
 
 TEST_F(BlockCollisionTest, WallsPushTheBoxOntoTheGridLineAndRaiseTheSideTriggers) {
-  DrawMap({"#.#"});
+  DrawBlockMap({"#.#"});
   // The left edge exactly on the boundary of a solid column moves a whole
   // block; the velocity stays, the acceleration goes.
   Mover object(Px(0), Px(0), 20, 32);
@@ -99,7 +100,7 @@ TEST_F(BlockCollisionTest, WallsPushTheBoxOntoTheGridLineAndRaiseTheSideTriggers
 }
 
 TEST_F(BlockCollisionTest, EachAxisTestsTheLeadingSideFirst) {
-  DrawMap({"#.#", "...", "###"});
+  DrawBlockMap({"#.#", "...", "###"});
   struct Case {
     double vx, vy;
     Triggers expected;
@@ -113,7 +114,7 @@ TEST_F(BlockCollisionTest, EachAxisTestsTheLeadingSideFirst) {
     EXPECT_EQ(field_.BlockCollideX(object), 0);
     EXPECT_EQ(TakeRaised(), c.expected) << c.vx;
   }
-  DrawMap({".#.", "...", ".#."});
+  DrawBlockMap({".#.", "...", ".#."});
   for (const Case& c : {Case{0, 1, {9, 13, 15, 9, 13, 14}}, Case{0, 0, {9, 13, 14, 9, 13, 15}}}) {
     Mover object(Px(1) + 6, Px(0) + 28, 20, 40);
     object.m_dVY = c.vy;
@@ -123,7 +124,7 @@ TEST_F(BlockCollisionTest, EachAxisTestsTheLeadingSideFirst) {
 }
 
 TEST_F(BlockCollisionTest, LandingAndHittingTheCeilingStopTheVerticalMove) {
-  DrawMap({"#", ".", "#"});
+  DrawBlockMap({"#", ".", "#"});
   Mover object(Px(0) + 6, Px(1) + 7.5, 20, 32);  // the feet 7 pixels into the floor
   object.m_dVY = 3;
   object.m_dAccelY = 0.5;
@@ -173,7 +174,7 @@ TEST_F(BlockCollisionTest, DeadlyBlocksAndObjectsThatDieOnBlocks) {
       {"character flying through blocks, deadly", kKindChara, 1, 'X', 0, {}, {}, false},
   };
   for (const Case& c : cases) {
-    DrawMap({std::string(".") + c.block, std::string(2, c.block)});
+    DrawBlockMap({std::string(".") + c.block, std::string(2, c.block)});
     Mover wall(Px(1) - 10, Px(0), 20, 20, c.kind, c.flyMode);
     wall.m_dVX = 1;
     EXPECT_EQ(field_.BlockCollideX(wall), c.result) << c.name;
@@ -190,7 +191,7 @@ TEST_F(BlockCollisionTest, DeadlyBlocksAndObjectsThatDieOnBlocks) {
 // A walker rising through a floor cell is not caught by it, unless the
 // project keeps the old rule; a flyer always is.
 TEST_F(BlockCollisionTest, RisingWalkersPassFloorsUnlessCompat677) {
-  DrawMap({".", "#"});
+  DrawBlockMap({".", "#"});
   struct Case {
     int32_t compat677, flyMode;
     bool lands;
@@ -209,7 +210,7 @@ TEST_F(BlockCollisionTest, RisingWalkersPassFloorsUnlessCompat677) {
 
 TEST_F(BlockCollisionTest, AirStepsMakeAnObjectAirborneOnceTheyReachTheLimit) {
   Stage.SetHitLevel(2);  // 16 sub-steps
-  DrawMap({".", "."});
+  DrawBlockMap({".", "."});
   cHero hero;
   hero.Init(1, kKindHero, 0, 0, 1, nullptr, 0, 0, 0, 20, 20, 20, 20, 0, 0, 0);
   hero.m_Def.giantFactor = 1;
@@ -233,7 +234,7 @@ TEST_F(BlockCollisionTest, AirStepsMakeAnObjectAirborneOnceTheyReachTheLimit) {
 }
 
 TEST_F(BlockCollisionTest, AGroupPassesTheBlocksMadeForIt) {
-  DrawMap({".g", "gg"});
+  DrawBlockMap({".g", "gg"});
   for (const int32_t group : {0, 1}) {
     Mover object(Px(1) - 10, Px(1) - 10, 20, 20, kKindChara, 0, group);
     object.m_dVX = object.m_dVY = 1;
@@ -249,14 +250,14 @@ TEST_F(BlockCollisionTest, AGroupPassesTheBlocksMadeForIt) {
 // bottom edge (both cells set, no air counted), then the ceiling; a walker
 // rising into a floor cell is left alone, its head included.
 TEST_F(BlockCollisionTest, TheFloorAndCeilingRecheck) {
-  DrawMap({"#", "#"});
+  DrawBlockMap({"#", "#"});
   Mover rising(Px(0) + 6, Px(0) + 20, 20, 20);
   rising.m_dVY = -1;
   EXPECT_EQ(field_.BlockCollideFloorCeiling(rising), 0);
   EXPECT_EQ(TakeRaised(), Triggers{});
   EXPECT_EQ(rising.m_Box.y1, Px(0) + 20);
 
-  DrawMap({"#..", "...", "XXX"});
+  DrawBlockMap({"#..", "...", "XXX"});
   Mover hero(Px(0) + 16, Px(1) + 8, 64, 32, kKindHero);
   hero.m_nAirSteps = 3;
   EXPECT_EQ(field_.BlockCollideFloorCeiling(hero), 2);
@@ -270,7 +271,7 @@ TEST_F(BlockCollisionTest, TheFloorAndCeilingRecheck) {
 }
 
 TEST_F(BlockCollisionTest, SpotTestsLookAtTheFourCornerCells) {
-  DrawMap({"..", ".X", "#."});
+  DrawBlockMap({"..", ".X", "#."});
   struct Case {
     double x1, y1;
     int32_t cornerX, cornerY;  // the cell PickCornerBlock gives
@@ -300,7 +301,7 @@ TEST_F(BlockCollisionTest, SpotTestsLookAtTheFourCornerCells) {
 TEST_F(BlockCollisionTest, ASubStepIntoACornerRaisesTheWallThenTheFloor) {
   Stage.Gravity = 1;
   Stage.SetHitLevel(1);
-  DrawMap({"..#", "###"});
+  DrawBlockMap({"..#", "###"});
   Mover object(Px(1) + 8, Px(0) + 6, 20, 24);
   object.m_dVX = 6;
   object.m_dVY = 3;
@@ -315,7 +316,7 @@ TEST_F(BlockCollisionTest, ASubStepIntoACornerRaisesTheWallThenTheFloor) {
 }
 
 TEST_F(BlockCollisionTest, DamagedPositionsMeetNoBlock) {
-  DrawMap({"###", "###", "###"});
+  DrawBlockMap({"###", "###", "###"});
   for (const double bad : {std::nan(""), 1e300, -1e300, 3e9}) {
     Mover object(Px(1), Px(1), 20, 20);
     object.m_Box = {bad, bad, bad, bad};

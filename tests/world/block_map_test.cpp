@@ -7,13 +7,14 @@
 
 namespace {
 
+using testutil::DrawBlockMap;
 using testutil::Px;
 
 class BlockMapTest : public testutil::BlockWorldTest {};
 
 // A 3 x 2 stage: rows of 32 cells (3 + 20 columns rounded up), 22 rows.
 TEST_F(BlockMapTest, CellsFollowTheRowStrideAndTheMargin) {
-  DrawMap({"#..", "..X"});
+  DrawBlockMap({"#..", "..X"});
   EXPECT_EQ(BlockMap.StrideBits(), 5);
   EXPECT_EQ(BlockMap.Rows(), 22);
   EXPECT_EQ(BlockMap.CellCount(), 32 * 22);
@@ -32,7 +33,7 @@ TEST_F(BlockMapTest, CellsFollowTheRowStrideAndTheMargin) {
 }
 
 TEST_F(BlockMapTest, PixelsOutsideTheGridReadAsEmptyAndNeverWrapIntoAnotherRow) {
-  DrawMap({"...", "#.."});
+  DrawBlockMap({"...", "#.."});
   const int32_t rowEnd = 32 * 32;  // the first pixel past a row's last column
   struct Case {
     const char* name;
@@ -53,7 +54,7 @@ TEST_F(BlockMapTest, PixelsOutsideTheGridReadAsEmptyAndNeverWrapIntoAnotherRow) 
 }
 
 TEST_F(BlockMapTest, HitTypesHonourThePassGroupAndTreatUnknownValuesAsNone) {
-  DrawMap({"."});
+  DrawBlockMap({"."});
   struct Case {
     int8_t stored, passGroup;
     int32_t group;
@@ -76,7 +77,7 @@ TEST_F(BlockMapTest, HitTypesHonourThePassGroupAndTreatUnknownValuesAsNone) {
 
 // The conditions are asked about the hero: here stage variable 0 = 1.
 TEST_F(BlockMapTest, ABlockWithConditionsActsWhileTheyHoldOrOnceTheyHeld) {
-  DrawMap({"."});
+  DrawBlockMap({"."});
   Player.resize(1);
   const int32_t cell = BlockMap.CellOfBlock(0, 0);
   cCond condition;
@@ -101,7 +102,7 @@ TEST_F(BlockMapTest, ABlockWithConditionsActsWhileTheyHoldOrOnceTheyHeld) {
 }
 
 TEST_F(BlockMapTest, ARebuildStartsEmptyAndLeavesOutBlocksOutsideTheGrid) {
-  DrawMap({"##", "##"});
+  DrawBlockMap({"##", "##"});
   cStage stage;
   stage.Width = 2;
   stage.Height = 2;

@@ -23,8 +23,7 @@ class Mover : public cGameObj {
  public:
   // A w x h box at (x1, y1) of `kind`, `group` and flying mode `flyMode`,
   // with its picture on the box.
-  Mover(double x1, double y1, int32_t w, int32_t h, int32_t kind = kKindChara, int32_t flyMode = 0,
-        int32_t group = 0) {
+  Mover(double x1, double y1, int32_t w, int32_t h, int32_t kind = kKindChara, int32_t flyMode = 0, int32_t group = 0) {
     Init(1, kind, 0, group, 1, nullptr, 0, 0, 0, w, h, w, h, 0, flyMode, 0);
     m_Def.giantFactor = 1;
     MoveTo(x1, y1);
@@ -39,37 +38,40 @@ class Mover : public cGameObj {
   int32_t OnMoveY() override { return ClampY(2); }
 };
 
-// A world test over a block map drawn row by row: '#' a solid block, 'X' a
-// deadly one, 'g' a solid one that group 1 passes, anything else none.
+// Builds the block map from rows of text: '#' a solid block, 'X' a deadly
+// one, 'g' a solid one that group 1 passes, anything else none.
+inline void DrawBlockMap(const std::vector<std::string>& rows) {
+  cStage stage;
+  stage.Height = static_cast<int32_t>(rows.size());
+  stage.Width = static_cast<int32_t>(rows.front().size());
+  for (int32_t by = 0; by < stage.Height; ++by)
+    for (int32_t bx = 0; bx < stage.Width; ++bx) {
+      const char c = rows[static_cast<size_t>(by)][static_cast<size_t>(bx)];
+      if (c != '#' && c != 'X' && c != 'g') continue;
+      cBlockDef block;
+      block.posX = static_cast<int16_t>(bx);
+      block.posY = static_cast<int16_t>(by);
+      block.graphicNo = 1;
+      block.hitType = c == 'X' ? kHitDeadly : kHitSolid;
+      block.passGroup = c == 'g' ? 1 : -1;
+      stage.PlacedBlocks.push_back(block);
+    }
+  BlockMap.Build(stage);
+}
+
+// A world test over a block map drawn row by row (DrawBlockMap).
 class BlockWorldTest : public WorldTest {
  protected:
   BlockWorldTest() {
     Raised() = &raised_;
-    TriggerWatch = [](cGameObj& /*object*/, int32_t kind) { Raised()->push_back(kind); };
+    TriggerWatch = [](cGameObj& /*object*/, int32_t kind, cGameObj* /*other*/, int32_t /*flowNo*/) {
+      Raised()->push_back(kind);
+    };
   }
   ~BlockWorldTest() override {
     TriggerWatch = nullptr;
     Raised() = nullptr;
     BlockMap.Clear();
-  }
-
-  static void DrawMap(const std::vector<std::string>& rows) {
-    cStage stage;
-    stage.Height = static_cast<int32_t>(rows.size());
-    stage.Width = static_cast<int32_t>(rows.front().size());
-    for (int32_t by = 0; by < stage.Height; ++by)
-      for (int32_t bx = 0; bx < stage.Width; ++bx) {
-        const char c = rows[static_cast<size_t>(by)][static_cast<size_t>(bx)];
-        if (c != '#' && c != 'X' && c != 'g') continue;
-        cBlockDef block;
-        block.posX = static_cast<int16_t>(bx);
-        block.posY = static_cast<int16_t>(by);
-        block.graphicNo = 1;
-        block.hitType = c == 'X' ? kHitDeadly : kHitSolid;
-        block.passGroup = c == 'g' ? 1 : -1;
-        stage.PlacedBlocks.push_back(block);
-      }
-    BlockMap.Build(stage);
   }
 
   // The triggers raised since the last call, in order.

@@ -121,7 +121,7 @@ TEST_F(CharaCondTest, OutsideInvertsAndOtherModesNeverHold) {
   EXPECT_FALSE(chara.CheckRangeCond(Range(0, 1, 0, 2)));
   EXPECT_FALSE(chara.CheckRangeCond(Range(7, 1, 0, 1))) << "no such shape";
   EXPECT_FALSE(chara.CheckRangeCond(Range(0, 1, 0, 1, 2))) << "an empty target slot, even outside";
-  chara.m_Targets[1] = &hero();
+  chara.SetTarget(1, &hero(), 1);
   EXPECT_TRUE(chara.CheckRangeCond(Range(0, 1, 0, 0, 2)));
 }
 
@@ -181,7 +181,7 @@ TEST_F(CharaCondTest, StateOfTheObjectOrATarget) {
   EXPECT_FALSE(chara.CheckStateCond(Cond(kCondStatus3, 4, 0, 0, 1)));
   EXPECT_TRUE(chara.CheckStateCond(Cond(kCondStatus3, 4, 1, 0, 1))) << "an empty slot, negated";
   EXPECT_FALSE(chara.CheckStateCond(Cond(kCondStatus3, 0, 1, 0, 1))) << "other states of an empty slot";
-  chara.m_Targets[0] = &target;
+  chara.SetTarget(0, &target, 1);
   EXPECT_TRUE(chara.CheckStateCond(Cond(kCondStatus3, 4, 0, 0, 1)));
   target.m_bDefeated = 1;
   EXPECT_FALSE(chara.CheckStateCond(Cond(kCondStatus3, 4, 0, 0, 1)));

@@ -6,6 +6,7 @@
 
 #include "data/stage.h"
 #include "data/system_data.h"
+#include "flow/command_table.h"
 #include "flow/flow_test_util.h"
 #include "input/input_state.h"
 #include "sound/sound_request_recorder.h"
@@ -237,12 +238,20 @@ TEST_F(HeroTest, MovesKnockBackSlidingBlocksAndFallingOut) {
 
 TEST_F(HeroTest, TheFlowUpdateAppliesQueuedFlowChangesAndReArmsAJumpNoCommandHandled) {
   cHero& hero = Make();
-  hero.m_QueuedFlowChanges.resize(2);
+  // Two queued additions of one flow each.
+  cFlowCmd add;
+  add.kind = kItemCmdChangeFlows;
+  add.parameters = {0, 0};
+  add.flows.resize(1);
+  add.flows[0].commands.resize(1);
+  hero.m_QueuedFlowChanges = {add, add};
+  const size_t flowsBefore = hero.m_FlowRuns.size();
   hero.m_nJumpHold = 4;
   hero.m_bJumpReady = 0;
   hero.m_bCeilingBumped = 1;
   EXPECT_EQ(hero.RunFlows(0), 0);
   EXPECT_TRUE(hero.m_QueuedFlowChanges.empty());
+  EXPECT_EQ(hero.m_FlowRuns.size(), flowsBefore + 2);
   EXPECT_EQ(hero.m_nJumpHold, 0);
   EXPECT_EQ(hero.m_bJumpReady, 1);
   EXPECT_EQ(hero.m_bCeilingBumped, 0);

@@ -7,6 +7,7 @@
 
 namespace {
 
+using testutil::DrawBlockMap;
 using testutil::Mover;
 
 class KnockbackTest : public testutil::BlockWorldTest {
@@ -99,7 +100,7 @@ TEST_F(KnockbackTest, DecayStopsAtZero) {
 // The vertical knock-back replaces last sub-step's push in vy; a flyer
 // adds it; a walker pushed down onto the ground loses it.
 TEST_F(KnockbackTest, TheVerticalKnockBackStep) {
-  DrawMap({".", "#"});
+  DrawBlockMap({".", "#"});
   struct Case {
     const char* name;
     int32_t flyMode;

@@ -245,7 +245,7 @@ TEST_F(FormationTest, AReferenceThatIsMissingOrUnknownFiresNothing) {
 TEST_F(FormationTest, AimingTurnsTheVolleyTowardTheTargetsCentre) {
   cChara& target = AddChara();
   Place(target, 900, 1100);
-  firer_->m_Targets[0] = &target;
+  firer_->SetTarget(0, &target, 1);
   params_.formation = kFormSpread;
   params_.aimAtTarget = 1;
   params_.direction = kDirCodeLeft;
@@ -254,7 +254,7 @@ TEST_F(FormationTest, AimingTurnsTheVolleyTowardTheTargetsCentre) {
   EXPECT_NEAR(Heading(Shot()), 308 - 360, 1e-9);
 
   ShotList::Clear(field_);
-  firer_->m_Targets[0] = nullptr;
+  firer_->SetTarget(0, nullptr, 1);
   const std::pair<int32_t, double> noTarget[] = {{0, 0.0}, {1, 180.0}};
   for (const auto& [facing, heading] : noTarget) {
     firer_->m_nFacing = facing;

@@ -202,7 +202,7 @@ TEST_F(ShotTest, OnlyAFramesFirstSubStepRemovesShotsOffTheScreen) {
 
 TEST_F(ShotTest, ShotsAreLinkedToTheirOwnerAndTargetAndLeaveWithoutASearch) {
   cChara& target = AddChara();
-  firer_->m_Targets[2] = &target;
+  firer_->SetTarget(2, &target, 1);
   params_.linkSlot = 2;
   params_.movement = kShotHomeTarget;
   params_.extraVolleys = 5;

@@ -15,7 +15,7 @@ using testutil::Px;
 class TurnBackTest : public testutil::BlockWorldTest {
  protected:
   TurnBackTest() {
-    DrawMap({"........", "........", "........", "........", "........", "..###..."});
+    testutil::DrawBlockMap({"........", "........", "........", "........", "........", "..###..."});
     command_.move = std::make_shared<cEdMove>();
     entry_.m_pCmd = &command_;
     entry_.m_dSpeed = 2;

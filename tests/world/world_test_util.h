@@ -26,6 +26,13 @@ inline BoxValues Collision(const cObject& object) {
   return {object.m_nPicOfsX, object.m_nPicOfsY, object.m_nWidth, object.m_nHeight};
 }
 
+// The play field of the world tests: it counts the stage ends asked of it.
+class TestField : public cPlayField {
+ public:
+  void EndStage() override { ++stageEnds; }
+  int32_t stageEnds = 0;
+};
+
 class WorldTest : public LoggedTest {
  protected:
   WorldTest() : savedSystem_(SystemData), savedHitLevel_(Stage.HitLevel), savedGravity_(Stage.Gravity) {
@@ -46,7 +53,7 @@ class WorldTest : public LoggedTest {
     Stage.SetHitLevel(savedHitLevel_);
   }
 
-  cPlayField field_;
+  TestField field_;
 
  private:
   cSystemData savedSystem_;
