@@ -4,12 +4,16 @@
 
 #include <algorithm>
 
+#include "platform/messages.h"
+
 namespace {
 
 // How long a presenting thread waits for the window thread before it drops
 // the frame, so that a busy or blocked window thread never stalls drawing
 // for good.
 constexpr auto kServeTimeout = std::chrono::milliseconds(250);
+// How often a presenting thread that waits looks for a quit told to it.
+constexpr auto kQuitCheckInterval = std::chrono::milliseconds(1);
 
 DisplayMode ReadDesktopMode(SDL_Window* window) {
   DisplayMode mode{640, 480, 32, 60};
@@ -79,7 +83,16 @@ void cSdlVideoOutput::Present(const cFrameView& frame, int syncRate) {
   SDL_Event wake{};
   wake.type = wakeEvent_;
   SDL_PushEvent(&wake);
-  served_.wait_for(lock, kServeTimeout, [&] { return shown_ >= mine || shutDown_; });
+  // A thread told to quit stops waiting: the window thread that ends it
+  // waits for it to end and serves no frames meanwhile.
+  const auto giveUp = std::chrono::steady_clock::now() + kServeTimeout;
+  const auto done = [&] { return shown_ >= mine || shutDown_; };
+  while (!served_.wait_for(lock, kQuitCheckInterval, done) && std::chrono::steady_clock::now() < giveUp) {
+    lock.unlock();
+    const bool quit = QuitRequested();
+    lock.lock();
+    if (quit) return;
+  }
 }
 
 void cSdlVideoOutput::WaitForRefresh(int syncRate) {

@@ -3,8 +3,8 @@
 // SDL2 with one streaming texture. Only the window thread touches SDL; a
 // frame presented on another thread is converted there, handed to the
 // window thread with a wake-up event, and the presenting thread waits until
-// it has been shown (or the output shuts down), so presenting paces the
-// game as a real Present does.
+// it has been shown (or the output shuts down, or the thread is told to
+// quit), so presenting paces the game as a real Present does.
 //
 // The picture keeps its shape and square pixels: it is scaled by the
 // largest whole number that fits the window (or the desktop in full

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/messages.h"
+#include "platform/threads.h"
+
 namespace {
 
 TEST(FitPictureTest, WholeScalesWithBordersAndShapeKeptBelowOne) {
@@ -109,6 +112,45 @@ TEST_F(SdlVideoOutputTest, AfterShutdownFramesAreDropped) {
   std::thread drawer([&] { output_->Present(View(frame), 0); });
   drawer.join();
   EXPECT_FALSE(output_->ServeFrame());
+}
+
+// The game thread presents frame after frame; the window thread, closing
+// the game, stops serving frames and waits for that thread to end. A
+// presenting thread told to quit must stop waiting for its frame at once,
+// or the close gives it up as hung. Closed many times, since the quit can
+// arrive at any point of a frame.
+unsigned PresentUntilQuit(void* output) {
+  const std::vector<uint32_t> frame(640 * 480, 0x00123456);
+  const cFrameView view{reinterpret_cast<const uint8_t*>(frame.data()), 640, 480, 640 * 4, PixelFormat::X8R8G8B8};
+  MSG msg;
+  for (;;) {
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message == WM_QUIT) return 1;
+    static_cast<cSdlVideoOutput*>(output)->Present(view, 0);
+  }
+}
+
+TEST_F(SdlVideoOutputTest, APresentingThreadToldToQuitEndsWhileTheWindowThreadServesNoFrames) {
+  const int abandoned = AbandonedThreadCount();
+  for (int run = 0; run < 20; ++run) {
+    std::unique_ptr<ThreadHandle> thread = BeginThread(PresentUntilQuit, output_.get());
+    ASSERT_NE(thread, nullptr);
+    while (PostThreadMessage(thread->Id(), WM_APP, 0, 0) == 0) std::this_thread::yield();
+    // A few frames go through; the next one waits to be shown.
+    SDL_Event event;
+    for (int served = 0; served < 3;)
+      if (SDL_WaitEventTimeout(&event, 10) && output_->HandleEvent(event)) ++served;
+    while (SDL_WaitEventTimeout(&event, 10) == 0 || event.type < SDL_USEREVENT) {
+    }
+    // As cThread::Exit polls: WM_QUIT every millisecond, 200 times.
+    for (int polls = 0; polls < 200 && !thread->HasEnded(); ++polls) {
+      PostThreadMessage(thread->Id(), WM_QUIT, 0, 0);
+      SDL_Delay(1);
+    }
+    ASSERT_TRUE(thread->HasEnded()) << "run " << run;
+    thread.reset();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // its wake-ups
+  }
+  EXPECT_EQ(AbandonedThreadCount(), abandoned);
 }
 
 TEST_F(SdlVideoOutputTest, ReportsTheDesktopAndTheClientArea) {
