@@ -9,6 +9,9 @@ class cGameObj;
 class cHero;
 struct cFlowRun;
 
+// Fills the command-parameter table: which parameters of each command kind
+// a binding may change, with their ranges. Called once by start-up.
+void BuildCmdParamTable();
 // Applies the bindings pending in `run` to `command`, in order, with the
 // variables of `object`; nothing without a run. The caller empties them.
 void ApplyFlowArrange(cFlowCmd& command, cGameObj& object, cFlowRun* run);

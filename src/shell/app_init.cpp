@@ -23,6 +23,7 @@
 #include "draw/dd_surface.h"
 #include "draw/font.h"
 #include "draw/picture_table.h"
+#include "flow/arrange.h"
 #include "flow/command_table.h"
 #include "input/input_state.h"
 #include "input/key_config.h"
@@ -35,9 +36,13 @@
 #include "scenes/color_scheme.h"
 #include "scenes/frame_timing.h"
 #include "scenes/scene_manager.h"
+#include "scenes/scene_title.h"
 #include "shell/main_window.h"
 #include "shell/screen_mode.h"
+#include "shell/sound_slots.h"
 #include "shell/system_report.h"
+#include "sound/bgm.h"
+#include "sound/sound_effects.h"
 #include "support/main_window_handle.h"
 #include "support/message_box.h"
 #include "support/paths.h"
@@ -59,12 +64,6 @@ constexpr int32_t kBackBufferCount = 1;
 
 const char* PathOf(int entry) { return DataPathTable[entry].c_str(); }
 
-// ---- Steps whose subsystems are not in the program yet ------------------
-// Each does what its step needs of a subsystem that a later change brings;
-// until then it does the least harmless thing: nothing, or success.
-
-// The command-parameter table of the flows.
-void BuildCommandTables() {}
 // The scene manager's timing: 60 frames a second, fade step 10; the
 // Direct3D present paces by the frame step.
 void SetSceneTiming() {
@@ -73,17 +72,11 @@ void SetSceneTiming() {
   SceneManager.m_dScale1 = SceneManager.m_dScale2 = 1.0;
   InstallFramePacing();
 }
+
 // The player's colour scheme at 8 bits per pixel; false when its palette
 // cannot be loaded.
 bool LoadColourScheme() { return LoadColorSchemePalette(UserOption.ColorScheme) != 0; }
-// The music manager, when the player's music option is on.
-void StartMusic() {}
-// The sound list, DirectSound and the sound effects; false when
-// DirectSound cannot be started.
-bool StartSoundEffects() { return true; }
-// Test play of a stage file (the stage-file start of the title screen):
-// loads the stage for play; false when it cannot be played.
-bool StartTestPlay(const std::string& stage) { return LoadStageForPlay(stage.c_str(), false, &PlayStage); }
+
 // The scene manager starts in stage play for test play.
 void SetScenesForTestPlay() {
   SaveData.bMultiPart = 0;
@@ -93,11 +86,8 @@ void SetScenesForTestPlay() {
   SceneManager.m_nCurrentKind = kScenePlay;
   SceneManager.m_nPreviousKind = kSceneTitle;
 }
-// Releases in AppExit.
-void ReleaseSound() {}
-void ReleaseScenes() { SceneManager.Clear(); }
 
-// ---- The steps ------------------------------------------------------------
+void ReleaseScenes() { SceneManager.Clear(); }
 
 bool LoadProjectData() {
   if (!CreateDefaultData(MainWindow.m_hWnd)) {
@@ -280,6 +270,49 @@ bool LoadPlayerOptions() {
   return DDColorBits != 8 || LoadColourScheme();
 }
 
+// The music manager, when the player's music option is on; otherwise every
+// music request does nothing.
+void StartMusic() {
+  if (UserOption.bMusicOn != 0) Bgm.Init(1, &BgmOggNames, &BgmMidiNames, kBgmSlots);
+}
+
+// The sound list: the project's system sounds as entries 0..16, then the
+// sound database's records from 1 as entries 17 on (record 0 is the "none"
+// entry and is never loaded). Every record is one copy at its own volume.
+void BuildSoundList() {
+  const size_t databaseSounds = Database.SoundList.size();
+  SoundTable.resize(databaseSounds + kDatabaseSoundOffset);
+  SoundList.resize(databaseSounds + kDatabaseSoundOffset);
+  const auto fill = [](SOUNDINFO& record, const std::string& file) {
+    record.szFile = file;
+    record.nCopies = 1;
+    record.nVolume = 0;
+    record.bUsed = 1;
+  };
+  for (int i = 0; i < kSystemSoundCount; ++i) fill(SoundList[i], SystemData.SystemSounds[i]);
+  for (int k = 1; k < static_cast<int>(databaseSounds); ++k)
+    fill(SoundList[k + kDatabaseSoundOffset], Database.SoundList[k].file);
+}
+
+// The sound list, the sound device and the sound effects at the player's
+// volume. A machine without audio output still gets a silent device.
+bool StartSoundEffects() {
+  BuildSoundList();
+  if (!DS_Init(MainWindow.m_hWnd, 22050, 8, 1)) {
+    ECLogWrite("DS_Init失敗！");
+    return false;
+  }
+  DS_LoadAll(SoundTable, SoundList, UserOption.DirectSoundVolume());
+  InstallSoundSlots();
+  return true;
+}
+
+void ReleaseSound() {
+  SoundSlots = {};
+  DS_Release();
+  Bgm.Release();
+}
+
 bool LoadWorld() {
   if (!LoadFile(WorldMap, PathOf(DataPath::kWorldMap))) {
     ReportPrintfBox("%s のロードに失敗！", PathOf(DataPath::kWorldMap));
@@ -298,14 +331,16 @@ bool LoadWorld() {
 bool StartNamedStage() {
   std::string& stage = SystemIni.FreeStage;
   if (stage.empty()) return true;
-  FindLastNumberedFile(stage, stage, FileExtTable[FileExt::kStage].c_str());
+  const bool numbered = FindLastNumberedFile(stage, stage, FileExtTable[FileExt::kStage].c_str()) != 0;
   if (!StoredPathExists(stage)) {
     ReportPrintfEC("「%s」の読み込みに失敗しました！", stage.c_str());
     stage.clear();
     return true;
   }
   bTestPlay = 1;
-  if (!StartTestPlay(stage)) return false;
+  // The load looks for the newest numbered version again; a file that has
+  // none is loaded under its own name, which that search would not find.
+  if (StartPlayFromFile(stage.c_str(), numbered ? 1 : 0) == 0) return false;
   SetScenesForTestPlay();
   return true;
 }
@@ -329,7 +364,7 @@ void TakeCommandLine(const char* lpCmdLine, cSystemIni& ini) {
 
 bool AppInit(const char* lpCmdLine, int nCmdShow) {
   std::srand(timeGetTime());
-  BuildCommandTables();
+  BuildCmdParamTable();
   InstallCommandExecutors();
   if (!LoadProjectData()) return false;
   LoadSettings();

@@ -1,8 +1,8 @@
 #pragma once
 // What the main window's sound and music requests call of the sound code:
-// set at start-up once sound is up, or by a test that records the calls.
-// An empty slot makes its request do nothing, as when the player has
-// switched the music off.
+// set by start-up once sound is up (InstallSoundSlots), emptied by the exit
+// sequence, or set by a test that records the calls. An empty slot makes
+// its request do nothing.
 
 #include <cstdint>
 #include <functional>
@@ -20,3 +20,8 @@ struct cSoundSlots {
 };
 
 extern cSoundSlots SoundSlots;
+
+// Points the slots at SoundTable and Bgm. A bad sound-table entry is
+// logged, closes the game and plays entry 0; the music manager does
+// nothing while it is not initialised (the player's music option is off).
+void InstallSoundSlots();

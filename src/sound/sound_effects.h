@@ -54,6 +54,9 @@ struct WAVEDATA {
   std::vector<uint8_t> lpData;  // the PCM data
 };
 
+// Sound.dat record k is SoundTable entry k + kDatabaseSoundOffset.
+inline constexpr int kDatabaseSoundOffset = 16;
+
 extern cCheckedVector<SOUNDDATA> SoundTable;
 extern cCheckedVector<SOUNDINFO> SoundList;
 

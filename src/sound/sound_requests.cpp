@@ -2,11 +2,11 @@
 
 #include "data/save_data.h"
 #include "platform/messages.h"
+#include "sound/sound_effects.h"
 #include "support/main_window_handle.h"
 
 namespace {
 
-constexpr int32_t kDatabaseSounds = 16;
 // The music slot of the stage; 0..3 are the menu screens'.
 constexpr WPARAM kStageMusicSlot = 4;
 
@@ -17,7 +17,7 @@ void PlaySystemSound(int32_t n) { SendMessage(hWndMain, kReqPlaySound, static_ca
 void PlaySoundEffect(int32_t n) {
   const auto sound = static_cast<int16_t>(n);
   if (sound == 0) return;
-  SendMessage(hWndMain, kReqPlaySound, static_cast<WPARAM>(sound + kDatabaseSounds), 0);
+  SendMessage(hWndMain, kReqPlaySound, static_cast<WPARAM>(sound + kDatabaseSoundOffset), 0);
 }
 
 void PlayBgm(int32_t number, int32_t loop) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "audio_test_util.h"
 #include "data/data_paths.h"
 #include "data/stage.h"
 #include "demo_project.h"
@@ -18,6 +19,10 @@
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "data/data_file.h"
+#include "data/database.h"
+#include "data/save_data.h"
+#include "data/system_texts.h"
+#include "data/user_option.h"
 #include "platform/game_window.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
@@ -25,7 +30,10 @@
 #include "project_dir.h"
 #include "scenes/scene_manager.h"
 #include "shell/main_window.h"
+#include "shell/sound_slots.h"
 #include "shell/start_state_keeper.h"
+#include "sound/bgm.h"
+#include "sound/sound_effects.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
 
@@ -140,6 +148,9 @@ TEST_F(AppInitTest, ANamedStageIsTestPlayedInItsNewestVersion) {
   EXPECT_EQ(SceneManager.m_bRanking, 1);
   EXPECT_EQ(SceneManager.m_nFps, 60);
   EXPECT_EQ(SceneManager.m_nFadeStep, 10);
+  // A new progress that never runs out of lives.
+  EXPECT_EQ(SaveData.nLives, kUnlimitedLives);
+  EXPECT_EQ(SaveData.StageBase, "data\\stg4\\stage1.");
 }
 
 TEST_F(AppInitTest, AStageFileWithoutNumberedVersionsIsPlayedUnderItsOwnName) {
@@ -188,6 +199,60 @@ TEST_F(AppInitTest, ACommandLineReplacesFreeStageVerbatimAndBounded) {
   // A double-byte character across the limit is not cut in half.
   TakeCommandLine((std::string(258, 'x') + "表").c_str(), ini);
   EXPECT_EQ(ini.FreeStage, std::string(258, 'x'));
+}
+
+// Entries 0..16 are the system sounds, entry k + 16 is Sound.dat record k
+// from record 1 on: record 0, the "none" entry, has no entry.
+TEST_F(AppInitTest, TheSoundTableHoldsTheSystemSoundsThenTheSoundDatabaseFromRecordOne) {
+  ASSERT_TRUE(AppInit("", SW_SHOWNORMAL));
+  const int records = static_cast<int>(Database.SoundList.size());
+  ASSERT_GT(records, 1);
+  ASSERT_EQ(SoundList.size(), static_cast<size_t>(records + 16));
+  ASSERT_EQ(SoundTable.size(), SoundList.size());
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(SoundList[i].szFile, SystemData.SystemSounds[i]) << i;
+  for (int k = 1; k < records; ++k) EXPECT_EQ(SoundList[k + 16].szFile, Database.SoundList[k].file) << k;
+  for (const SOUNDINFO& record : SoundList) {
+    EXPECT_EQ(record.nCopies, 1);
+    EXPECT_EQ(record.bUsed, 1);
+  }
+  EXPECT_NE(lpDS, nullptr);
+  EXPECT_EQ(SoundTable[17].nCount, 1);  // the demo's sounds are there to load
+  EXPECT_EQ(Bgm.m_bInit, 1);
+
+  AppExit();
+  EXPECT_EQ(lpDS, nullptr);
+  EXPECT_EQ(Bgm.m_bInit, 0);
+  EXPECT_FALSE(SoundSlots.playEffect);
+}
+
+TEST_F(AppInitTest, MusicStartsOnlyWhenThePlayersOptionIsOn) {
+  for (int32_t musicOn : {0, 1}) {
+    UserOption.bMusicOn = musicOn;
+    ASSERT_TRUE(SaveFile(UserOption, "user_data\\Option.dat"));
+    ASSERT_TRUE(AppInit("", SW_SHOWNORMAL));
+    EXPECT_EQ(Bgm.m_bInit, musicOn);
+    AppExit();
+  }
+}
+
+// The sound request plays through the table start-up filled; a bad entry
+// is logged, closes the game and plays entry 0.
+TEST_F(AppInitTest, ASoundRequestPlaysItsEntryAndABadOnePlaysEntryZeroAndCloses) {
+  const testutil::OfflineAudio offline;  // nothing mixes, so a started sound stays playing
+  ASSERT_TRUE(AppInit("", SW_SHOWNORMAL));
+  ASSERT_EQ(SoundTable[0].nCount, 1);
+  ASSERT_EQ(SoundTable[17].nCount, 1);
+  ResetCloseRequestCount();
+  SendMessage(hWndMain, kReqPlaySound, 17, 0);
+  EXPECT_TRUE(SoundTable[17].lpBuffers[0]->IsPlaying());
+  EXPECT_FALSE(SoundTable[0].lpBuffers[0]->IsPlaying());
+  EXPECT_EQ(CloseRequestCount(), 0);
+
+  const auto bad = static_cast<WPARAM>(SoundTable.size());
+  SendMessage(hWndMain, kReqPlaySound, bad, 0);
+  EXPECT_TRUE(SoundTable[0].lpBuffers[0]->IsPlaying());
+  EXPECT_NE(Report().find("err V[" + std::to_string(bad) + "]"), std::string::npos);
+  EXPECT_EQ(CloseRequestCount(), 1);
 }
 
 TEST_F(AppInitTest, Direct3DThatCannotStartFallsBackToDirectDrawAtTheSameDepth) {
@@ -277,6 +342,8 @@ TEST_F(AppInitTest, EveryFailureEndsStartUpAndAppExitCopes) {
     EXPECT_EQ(lpDTCon, nullptr);
     EXPECT_EQ(lpDDCon, nullptr);
     EXPECT_EQ(DDReady, 0);
+    EXPECT_EQ(lpDS, nullptr);
+    EXPECT_EQ(Bgm.m_bInit, 0);
   }
 }
 

@@ -19,6 +19,9 @@
 #include "input/key_config.h"
 #include "platform/video/video_settings.h"
 #include "scenes/scene_manager_state.h"
+#include "shell/sound_slots.h"
+#include "sound/bgm.h"
+#include "sound/sound_effects.h"
 #include "support/process_state.h"
 
 namespace testutil {
@@ -47,6 +50,11 @@ class StartStateKeeper {
     UserOption = option_;
     PadInput = input_;
     KeyConfig = {};
+    SoundSlots = {};
+    SoundTable.clear();
+    SoundList.clear();
+    BgmOggNames = DefaultBgmOggNames();
+    BgmMidiNames = DefaultBgmMidiNames();
     Database.Reset();
     SystemData.Reset();
     SaveData.Reset();
