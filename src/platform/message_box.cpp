@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 #include "platform/cp932.h"
 #include "platform/messages.h"
@@ -22,7 +25,18 @@ constexpr UINT kShowBoxMessage = WM_USER;
 
 bool IsQuestion(UINT type) { return (type & 0xF) == MB_YESNO; }
 
-int DefaultAnswer(const RecordedMessageBox& box) { return IsQuestion(box.type) ? IDNO : IDOK; }
+bool AnswerYes() {
+  const char* answer = std::getenv(kMessageBoxAnswerVariable);
+  return answer != nullptr && std::string_view(answer) == "yes";
+}
+
+// What closing a box without choosing gives: OK, or No to a question.
+int EscapeAnswer(const RecordedMessageBox& box) { return IsQuestion(box.type) ? IDNO : IDOK; }
+
+// The recorder's answer when no test set one.
+int UnscriptedAnswer(const RecordedMessageBox& box) {
+  return IsQuestion(box.type) && AnswerYes() ? IDYES : EscapeAnswer(box);
+}
 
 int Record(const RecordedMessageBox& box) {
   std::function<int(const RecordedMessageBox&)> answer;
@@ -31,7 +45,7 @@ int Record(const RecordedMessageBox& box) {
     recorded.push_back(box);
     answer = scriptedAnswer;
   }
-  return answer ? answer(box) : DefaultAnswer(box);
+  return answer ? answer(box) : UnscriptedAnswer(box);
 }
 
 const char* Utf8Label(const char8_t* label) { return reinterpret_cast<const char*>(label); }
@@ -55,11 +69,20 @@ int ShowOnDisplay(const RecordedMessageBox& box) {
   int button = 0;
   if (SDL_ShowMessageBox(&data, &button) != 0) return 0;
   // Closing the box without a button counts as the escape button.
-  return button < 0 ? DefaultAnswer(box) : button;
+  return button < 0 ? EscapeAnswer(box) : button;
+}
+
+// A recorded box no one sees: written to standard error with its answer.
+int RecordAndPrint(const RecordedMessageBox& box) {
+  const int answer = Record(box);
+  const char* answerName = answer == IDYES ? "Yes" : answer == IDNO ? "No" : "OK";
+  std::fprintf(stderr, "[%s] %s -> %s\n", Cp932ToUtf8Replacing(box.caption).c_str(),
+               Cp932ToUtf8Replacing(box.text).c_str(), answerName);
+  return answer;
 }
 
 int Show(const RecordedMessageBox& box) {
-  return backEnd.load() == MessageBoxBackEnd::kDisplay ? ShowOnDisplay(box) : Record(box);
+  return backEnd.load() == MessageBoxBackEnd::kDisplay ? ShowOnDisplay(box) : RecordAndPrint(box);
 }
 
 LRESULT BoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,11 @@
 // from a script (tests, runs without a display). Until a thread takes the
 // boxes over with StartMessageBoxThread, every box is recorded and answered
 // on the thread that asks for it.
+//
+// A box recorded by the thread that took the boxes over (a run on a display
+// without a screen) is also written to standard error, in UTF-8, since no
+// one sees it otherwise. Such a run answers questions from the environment
+// variable KORVANE4_MESSAGE_BOX_ANSWER: "yes" answers Yes, anything else No.
 
 #include <functional>
 #include <string>
@@ -40,8 +45,11 @@ void StartMessageBoxThread(MessageBoxBackEnd backEnd);
 // On the same thread: boxes are recorded on the asking thread again.
 void StopMessageBoxThread();
 
+constexpr const char* kMessageBoxAnswerVariable = "KORVANE4_MESSAGE_BOX_ANSWER";
+
 // The recorder: every box shown is recorded; the answer comes from
-// `answer` (IDOK for OK boxes, IDNO for questions when no answer is set).
+// `answer` (IDOK for OK boxes; for questions when no answer is set, IDYES
+// when KORVANE4_MESSAGE_BOX_ANSWER is "yes", else IDNO).
 std::vector<RecordedMessageBox> RecordedMessageBoxes();
 void ResetRecordedMessageBoxes();
 void SetMessageBoxAnswer(std::function<int(const RecordedMessageBox&)> answer);

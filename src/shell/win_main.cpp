@@ -8,6 +8,7 @@
 #include "platform/close_signals.h"
 #include "platform/clock.h"
 #include "platform/game_window.h"
+#include "platform/input/key_script.h"
 #include "platform/input/sdl_input.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
@@ -46,8 +47,9 @@ bool StartLog() {
   return ReportInit(path.c_str());
 }
 
-// The display and its joysticks; boxes show on the display, or are only
-// recorded on a display without a screen, where no one could answer them.
+// The display, its joysticks and a key script; boxes show on the display,
+// or are recorded and printed on a display without a screen, where no one
+// could answer them.
 bool StartDisplay() {
   const char* error = nullptr;
   if (!OpenDisplay(&error)) {
@@ -57,6 +59,7 @@ bool StartDisplay() {
   }
   StartMessageBoxThread(IsHeadlessDisplay() ? MessageBoxBackEnd::kRecorded : MessageBoxBackEnd::kDisplay);
   InitJoysticks();
+  StartKeyScript();
   return true;
 }
 
@@ -76,6 +79,7 @@ bool CreateMainWindow() {
 // The window of a failed start is not destroyed (that would tell the
 // editor that a running game closed); its handle goes with the process.
 void StopDisplay() {
+  StopKeyScript();
   ShutdownJoysticks();
   ReleaseGameWindow();
   StopMessageBoxThread();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor_listener.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/threads.h"
@@ -33,6 +34,36 @@ TEST_F(MessageBoxTest, RecordedBoxesGetTheDefaultOrScriptedAnswer) {
   EXPECT_EQ(boxes[1].caption, "二重起動");
   EXPECT_EQ(boxes[1].type, MB_YESNO);
   EXPECT_EQ(boxes[3].text, "");
+}
+
+// A run on a display without a screen: no one sees the boxes, so they are
+// printed, and the environment answers the questions.
+TEST_F(MessageBoxTest, BoxesNoOneSeesArePrintedAndTheEnvironmentAnswersQuestions) {
+  StartMessageBoxThread(MessageBoxBackEnd::kRecorded);
+  struct Case {
+    const char* variable;
+    UINT type;
+    int answer;
+    const char8_t* printed;
+  };
+  const Case cases[] = {
+      {nullptr, MB_YESNO, IDNO, u8"[二重起動] 再起動？ -> No\n"},
+      {"no", MB_YESNO, IDNO, u8"[二重起動] 再起動？ -> No\n"},
+      {"yes", MB_YESNO, IDYES, u8"[二重起動] 再起動？ -> Yes\n"},
+      {"yes", MB_OK, IDOK, u8"[二重起動] 再起動？ -> OK\n"},
+  };
+  for (const Case& c : cases) {
+    const testutil::ScopedVariable answer(kMessageBoxAnswerVariable, c.variable);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBox(nullptr, "再起動？", "二重起動", c.type), c.answer);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), reinterpret_cast<const char*>(c.printed));
+  }
+  // Without a box thread a box is only recorded.
+  StopMessageBoxThread();
+  const testutil::ScopedVariable answer(kMessageBoxAnswerVariable, "yes");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBox(nullptr, "再起動？", "二重起動", MB_YESNO), IDYES);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(MessageBoxTest, BoxesOfOtherThreadsAreShownOnTheBoxThread) {
