@@ -1,0 +1,190 @@
+// The program as a player starts it: the real executable in the demo
+// project's folder on SDL's dummy display and audio, with a stage to
+// test-play and a key script, closed as a window close or a second copy
+// closes it.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/data_file.h"
+#include "data/player_settings.h"
+#include "demo_project.h"
+#include "platform/input/key_script.h"
+#include "platform/message_box.h"
+#include "project_dir.h"
+#include "test_util.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Ms = std::chrono::milliseconds;
+
+// One run of the program in `folder`, its standard output and error going
+// to files beside the folder. The environment is this process's, with
+// `variables` set (or, with no value, removed).
+class ProgramRun {
+ public:
+  using Variables = std::map<std::string, std::optional<std::string>>;
+
+  ProgramRun(const fs::path& folder, const std::string& name, const std::vector<std::string>& arguments,
+             const Variables& variables)
+      : errorPath_(folder.parent_path() / (name + ".stderr")) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text = *entry;
+      if (!variables.contains(text.substr(0, text.find('=')))) environment.push_back(text);
+    }
+    for (const auto& [variable, value] : variables)
+      if (value) environment.push_back(variable + "=" + *value);
+    std::vector<std::string> argv = {KORVANE4_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    const std::string outPath = (folder.parent_path() / (name + ".stdout")).string();
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<char*> argPointers = Pointers(argv);
+    std::vector<char*> envPointers = Pointers(environment);
+    if (posix_spawn(&pid_, KORVANE4_PROGRAM, &actions, nullptr, argPointers.data(), envPointers.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ProgramRun() {
+    if (!ended_ && pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  void Signal(int signal) const { kill(pid_, signal); }
+
+  // The exit code once the program has ended, within `limit`; nullopt when
+  // it still runs (or ended by a signal).
+  std::optional<int> ExitCode(Ms limit) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    do {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        if (!WIFEXITED(status)) return std::nullopt;
+        return WEXITSTATUS(status);
+      }
+      std::this_thread::sleep_for(Ms(10));
+    } while (std::chrono::steady_clock::now() < giveUp);
+    return std::nullopt;
+  }
+
+  std::string ErrorOutput() const { return testutil::ReadFileBytes(errorPath_); }
+
+ private:
+  static std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+  }
+
+  fs::path errorPath_;
+  pid_t pid_ = 0;
+  bool ended_ = false;
+};
+
+constexpr Ms kStartLimit(60000);  // start-up, in the sanitizer build on a busy machine
+constexpr Ms kCloseLimit(30000);
+
+// The demo project in a folder of its own, with the lock of the running
+// copy in the scratch folder.
+class ProgramTest : public testutil::LoggedTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(demo::WriteDemoProject(game_)); }
+
+  ProgramRun::Variables Environment(const char* boxAnswer = nullptr) const {
+    return {{"SDL_VIDEODRIVER", "dummy"},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"XDG_RUNTIME_DIR", scratch_.path().string()},
+            {"KORVANE4_FROM_EDITOR", std::nullopt},
+            {"KORVANE4_EDITOR_SOCKET", std::nullopt},
+            {kKeyScriptVariable, "100:+RIGHT 600:-RIGHT 300:+Z 400:-Z 700:+X 750:-X 800:+LEFT 1000:-LEFT"},
+            {kMessageBoxAnswerVariable, boxAnswer != nullptr ? std::optional<std::string>(boxAnswer) : std::nullopt}};
+  }
+
+  std::string Report() const { return testutil::ReadFileBytes(game_ / "Report_Game.txt"); }
+
+  // Waits until the running copy has its display: start-up is under way.
+  bool WaitForTheDisplay() const {
+    const auto giveUp = std::chrono::steady_clock::now() + kStartLimit;
+    while (Report().find("Mode : Window") == std::string::npos) {
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      std::this_thread::sleep_for(Ms(20));
+    }
+    return true;
+  }
+
+  // A run closed in order: its report and the window place it kept.
+  void ExpectAnOrderlyClose() const {
+    const std::string report = Report();
+    EXPECT_EQ(report.rfind("App : ver 785\r\n", 0), 0u) << report;
+    EXPECT_EQ(report.find("abandoned"), std::string::npos) << report;
+    EXPECT_EQ(report.find("err "), std::string::npos) << report;
+    cWindowSetting place;
+    const testutil::CurrentDirectoryScope inGame(game_);
+    ASSERT_TRUE(LoadFile(place, "user_data\\Window.dat"));
+    EXPECT_EQ(place.width, 640);
+    EXPECT_EQ(place.height, 480);
+  }
+
+  const fs::path game_ = scratch_ / "game";
+};
+
+TEST_F(ProgramTest, TheDemoStagePlaysUntilATerminateSignalClosesItInOrder) {
+  ProgramRun run(game_, "run", {"data/stg4/stage1.stg4"}, Environment());
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(WaitForTheDisplay()) << run.ErrorOutput();
+  std::this_thread::sleep_for(Ms(1500));  // the key script's second of play
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.ExitCode(kCloseLimit), 0) << run.ErrorOutput();
+  ExpectAnOrderlyClose();
+  EXPECT_EQ(run.ErrorOutput(), "");
+}
+
+// The second copy asks whether to end the first: No leaves the first
+// running; Yes ends it in order and plays on.
+TEST_F(ProgramTest, ASecondCopyOffersToEndTheFirst) {
+  ProgramRun first(game_, "first", {"data/stg4/stage1.stg4"}, Environment());
+  ASSERT_TRUE(first.Started());
+  ASSERT_TRUE(WaitForTheDisplay()) << first.ErrorOutput();
+
+  ProgramRun refused(game_, "refused", {"data/stg4/stage1.stg4"}, Environment());
+  EXPECT_EQ(refused.ExitCode(kCloseLimit), 0) << refused.ErrorOutput();
+  EXPECT_NE(refused.ErrorOutput().find(testutil::Utf8(u8"[二重起動] 既に起動しています。")), std::string::npos)
+      << refused.ErrorOutput();
+  EXPECT_NE(refused.ErrorOutput().find("-> No"), std::string::npos) << refused.ErrorOutput();
+  EXPECT_EQ(first.ExitCode(Ms(0)), std::nullopt) << "the first copy plays on";
+
+  ProgramRun second(game_, "second", {"data/stg4/stage1.stg4"}, Environment("yes"));
+  EXPECT_EQ(first.ExitCode(kCloseLimit), 0) << first.ErrorOutput();
+  ASSERT_TRUE(WaitForTheDisplay()) << second.ErrorOutput();
+  std::this_thread::sleep_for(Ms(500));
+  second.Signal(SIGINT);  // Ctrl+C
+  EXPECT_EQ(second.ExitCode(kCloseLimit), 0) << second.ErrorOutput();
+  ExpectAnOrderlyClose();
+}
+
+}  // namespace
