@@ -8,7 +8,6 @@
 #include "support/report_log.h"
 
 namespace {
-constexpr int kExitPolls = 200;
 constexpr int kMessageKeyDelay = 10;
 
 struct GuardedStart {
@@ -87,17 +86,17 @@ bool cThread::Resume() {
   return true;
 }
 
-void cThread::Exit() {
+void cThread::Exit(int polls) {
   if (!m_hThread) return;
   Resume();
   ECLogWrite("Exit A");
   PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
   ECLogWrite("Exit B");
   ECLogWrite("Exit C");
-  for (int polls = 1; !m_hThread->HasEnded(); ++polls) {
+  for (int poll = 1; !m_hThread->HasEnded(); ++poll) {
     Sleep(1);
     PostThreadMessage(m_dwThreadId, WM_QUIT, 0, 0);
-    if (polls == kExitPolls) {
+    if (poll == polls) {
       ReportPrintf("Exit : thread %u did not end and was abandoned", m_dwThreadId);
       break;
     }

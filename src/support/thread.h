@@ -40,9 +40,10 @@ class cThread {
   bool Suspend();
   bool Resume();
   // Stops the thread if one runs: resumes it, posts WM_QUIT, and polls every
-  // millisecond, posting WM_QUIT again, until it ends; after 200 polls it is
-  // abandoned and a report-log line says so. Afterwards the object is idle.
-  void Exit();
+  // millisecond, posting WM_QUIT again, until it ends; after `polls` polls it
+  // is abandoned and a report-log line says so. Afterwards the object is idle.
+  static constexpr int kExitPolls = 200;
+  void Exit(int polls = kExitPolls);
   // True from Create until Wait or Exit closed the thread; safe to ask from
   // any thread (the window thread asks whether the pause loop runs).
   bool IsRunning() const { return m_bRunning.load(); }

@@ -18,10 +18,12 @@
 #include "data/system_data.h"
 #include "data/system_ini.h"
 #include "editor_listener.h"
+#include "platform/clock.h"
 #include "platform/editor_link.h"
 #include "platform/game_window.h"
 #include "platform/input/keyboard.h"
 #include "platform/messages.h"
+#include "platform/threads.h"
 #include "project_dir.h"
 #include "scenes/scene_manager_state.h"
 #include "scenes/scene_play.h"
@@ -224,6 +226,25 @@ TEST_F(MainWindowTest, CloseEndsTheThreadsInOrderStopsTheMusicAndDestroysTheWind
   EXPECT_EQ(SoundCalls(), std::vector<std::string>{"stop"});
   EXPECT_FALSE(IsWindow(MainWindow.m_hWnd));
   EXPECT_EQ(TakeQuit(), 0);
+}
+
+// A game thread setting up a stage looks at no messages for a while; it
+// cannot be killed, so the close waits for it rather than freeing the world
+// under it.
+TEST_F(MainWindowTest, CloseWaitsForAGameThreadBusyLongerThanTheOtherThreadsAreGiven) {
+  const auto busyThenRun = [](void* name) -> unsigned {
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue, for the start handshake
+    Sleep(4 * cThread::kExitPolls);
+    return Worker::Run(name);
+  };
+  Worker::Ended().clear();
+  const int abandoned = AbandonedThreadCount();
+  ASSERT_TRUE(thGame.Start(busyThenRun, const_cast<char*>("game")));
+  Send(WM_CLOSE);
+  EXPECT_EQ(Worker::Ended(), std::vector<std::string>{"game"});
+  EXPECT_EQ(AbandonedThreadCount(), abandoned);
+  EXPECT_EQ(ReportText(), "");
 }
 
 TEST_F(MainWindowTest, TheEditorHearsOfTheDestructionWithoutAWindow) {
