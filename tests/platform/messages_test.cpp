@@ -40,6 +40,10 @@ class MessagesTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    // Messages an earlier test left in this thread's queue are not this test's.
+    MSG stale;
+    while (PeekMessage(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
     std::lock_guard lock(seenMutex_);
     seen_.clear();
   }

@@ -23,7 +23,10 @@ using namespace testutil;
 
 // The game-world state the drawing reads, put back after each test.
 struct SavedWorld {
-  SavedWorld() : database(Database), system(SystemData), fps(Stage.Fps), fromEditor(bFromEditor) {}
+  // The guide counter starts from 0 whatever the tests before left it at.
+  SavedWorld() : database(Database), system(SystemData), fps(Stage.Fps), fromEditor(bFromEditor) {
+    RangeGuideCounter = 0;
+  }
   ~SavedWorld() {
     Database = database;
     SystemData = system;
