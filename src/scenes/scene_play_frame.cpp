@@ -346,14 +346,7 @@ bool cScenePlay::StepHero(cHero& hero) {
     HeroMiss(hero);
     return false;
   }
-  if (m_nStopCode == kStopStageEnd) {
-    EndStage();
-    return false;
-  }
-  if (m_nStopCode == kStopHeroMiss) {
-    HeroMiss(hero);
-    return false;
-  }
+  if (!FollowResult(m_nStopCode, hero)) return false;
   if (m_bCheckDefeat != 0 && m_pSteps->RemoveDefeated() != 0) return false;
   if (!FollowResult(m_pSteps->SpecialBlockUnderHero(hero), hero)) return false;
   if (hero.m_bRiding != 0) m_pSteps->RideBlockChara(hero);
