@@ -107,6 +107,16 @@ const cBlockCell* SolidFootCell(const cHero& hero) {
   return &BlockMap.Cell(cell);
 }
 
+// Settles a new character copy: false when it lies outside the map (the
+// caller drops it); else kept inside the map, with its screen rectangle.
+bool SettleCopy(cChara& chara) {
+  if (!chara.IsInsideStage(1)) return false;
+  chara.OnMoveX();
+  chara.OnMoveY();
+  chara.UpdateScreenRect();
+  return true;
+}
+
 }  // namespace
 
 bool cScenePlay::PlaysReplay() const { return SceneManager.m_nPlayMode == kPlayReplay; }
@@ -121,13 +131,10 @@ void cScenePlay::PlaceChara(cCheckedList<cChara>& list, int32_t bx, int32_t by, 
     chara.PlaceAtBlock(bx, by);
     OffsetCopy(chara, definition, n);
     // A copy that leaves the map is dropped and uses no id.
-    if (!chara.IsInsideStage(1)) {
+    if (!SettleCopy(chara)) {
       list.pop_back();
       continue;
     }
-    chara.OnMoveX();
-    chara.OnMoveY();
-    chara.UpdateScreenRect();
     ++idCounter;
   }
 }
@@ -162,13 +169,10 @@ void cScenePlay::SummonChara(cCheckedList<cChara>& list, int32_t x, int32_t y, i
     chara.Setup(idCounter, copy, nullptr, x + 16.0, y + 16.0, static_cast<int16_t>(n));
     PlaceAtPixel(chara, x, y, chara.m_Def.giantFactor);
     OffsetCopy(chara, copy, n);
-    if (!chara.IsInsideStage(1)) {
+    if (!SettleCopy(chara)) {
       list.pop_back();
       continue;
     }
-    chara.OnMoveX();
-    chara.OnMoveY();
-    chara.UpdateScreenRect();
     // One summoned into a wall or a block character is gone at once,
     // before it could raise a trigger.
     if (TouchesSolid(chara) != 0) {
