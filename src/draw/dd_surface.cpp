@@ -560,6 +560,9 @@ int32_t DDCheckTextureSize(uint32_t nWidth, uint32_t nHeight) {
 void DDReleaseSurfaceData(DDSURFACEDATA* lpSD) {
   if (lpSD == nullptr) return;
   DDForgetBatchedSurface(lpSD);
+  // The record itself leaves the list whatever it draws from, so a restore
+  // never meets a released record.
+  TextureList.remove(lpSD);
   if (lpSD->lpDT != nullptr) {
     // A record drawing from another record's texture owns nothing of it.
     if (lpSD->lpMirrorSrc == nullptr) {

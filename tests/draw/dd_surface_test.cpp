@@ -240,6 +240,15 @@ TEST_F(DrawTest, ReleasingAMirrorRecordKeepsItsSourcesTexture) {
   ASSERT_NE(source.lpDT->lpTexture, nullptr);
   EXPECT_EQ(std::count(TextureList.begin(), TextureList.end(), &source), 1);
   EXPECT_EQ(Memory(source).Pixel(0, 0), 0xFF445566u);
+
+  // A record loaded on its own and linked to a source afterwards leaves the
+  // list too when released.
+  DDSURFACEDATA linkedLate;
+  ASSERT_EQ(DDCreateSurfaceFromFile(&linkedLate, file.c_str(), 1, 32, 0, 0, 0, 0, 0, 0, 0), 0);
+  linkedLate.lpMirrorSrc = &source;
+  DDReleaseSurface(&linkedLate);
+  EXPECT_EQ(std::count(TextureList.begin(), TextureList.end(), &linkedLate), 0);
+  EXPECT_EQ(std::count(TextureList.begin(), TextureList.end(), &source), 1);
 }
 
 TEST_F(DrawTest, AMirrorHeightAloneMakesNoMirroredCopyOnDirect3D) {
