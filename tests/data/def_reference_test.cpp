@@ -221,6 +221,8 @@ TEST_F(DefReferenceTest, ScopesNest) {
 // Outside every scope, references name the common palette and the stage
 // palette of play.
 TEST(PlayPalettesTest, NameTheCommonPaletteAndThePlayStage) {
+  // A stage an earlier test of this process set up is no longer in play.
+  PlayStagePalette = nullptr;
   EXPECT_EQ(GetItemDef(kRefCommon, 0), &CommonPalette.ItemDefs[0]);
   EXPECT_EQ(GetItemDef(kRefStage, 0), nullptr);
   cDefPalette stage;

@@ -111,6 +111,7 @@ class LostSurfaceTest : public SceneManagerTest {
     ASSERT_TRUE(Start({"DD32Full", false, 32, 0}));
     UseTestPalette();
     file_ = Bitmap("chara.bmp", testutil::Picture8(2, 1, {testutil::kRed, testutil::kBlue}));
+    CharaSpSD.clear();  // whatever an earlier test of this process loaded
     DDSURFACEDATA& sd = CharaSpSD.Append();
     ASSERT_EQ(DDCreateSurfaceFromFile(&sd, file_.c_str(), 1, DDColorBits, 0, 0, 0, 0, 0, 0, 0), 0);
     lpDD->SimulateSurfaceLoss();

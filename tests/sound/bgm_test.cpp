@@ -157,11 +157,13 @@ TEST_F(BgmTest, WithoutTheOggLibraryMidiStillPlays) {
 
 TEST_F(BgmTest, BeforeInitEveryRequestSucceedsWithoutDoingAnything) {
   Bgm.Release();
+  // Release keeps the slot last played (an earlier test may have left one).
+  const int current = Bgm.m_nCurrent;
   EXPECT_EQ(Bgm.SetFile(0, "bgm\\x.mid"), 1);
   EXPECT_EQ(BgmMidiNames[0], "bgm\\Title.mid");
   EXPECT_EQ(Bgm.Play(0, 0, 1, 0, 1), 1);
   Bgm.Stop();
-  EXPECT_EQ(Bgm.m_nCurrent, -1);
+  EXPECT_EQ(Bgm.m_nCurrent, current) << "a request before Init changes nothing";
 }
 
 // The demo project's sounds and music, written by its own writers, load and
