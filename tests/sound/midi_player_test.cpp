@@ -186,7 +186,11 @@ TEST_F(MidiPlayerTest, TheMusicManagersMidiSidePlaysOnlyMidFiles) {
   EXPECT_EQ(midi.m_Players[0]->m_nState, 1);
   midi.Stop(1);
   EXPECT_EQ(midi.m_Players[0]->m_nState, 2);
-  EXPECT_EQ(ReportLines(), std::vector<std::string>{"Midi missing.mid Create ファイルが開けません"});
+  std::vector<std::string> lines = ReportLines();
+  // The soundfont in use is reported once a process, by whichever player
+  // loads it first.
+  std::erase_if(lines, [](const std::string& line) { return line.starts_with("MIDI soundfont: "); });
+  EXPECT_EQ(lines, std::vector<std::string>{"Midi missing.mid Create ファイルが開けません"});
 }
 
 }  // namespace
