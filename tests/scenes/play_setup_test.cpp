@@ -6,12 +6,15 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "data/shot_params.h"
+#include "flow/command_table.h"
+#include "flow/executor_test_util.h"
 #include "support/double_to_int.h"
 #include "draw/picture_table.h"
 #include "scenes/scene_test_util.h"
@@ -55,6 +58,8 @@ class StageSetupTest : public testutil::SceneTest {
     Stage.PlacedItems.clear();
     Stage.Height = static_cast<int32_t>(rows.size());
     Stage.Width = static_cast<int32_t>(rows.front().size());
+    Stage.PixelWidth = Stage.Width * kBlockPixels;
+    Stage.PixelHeight = Stage.Height * kBlockPixels;
     for (int32_t* size : {&Stage.HeroBlockW, &Stage.HeroBlockH, &Stage.HeroFlyBlockW, &Stage.HeroFlyBlockH,
                           &Stage.HeroCharaW, &Stage.HeroCharaH, &Stage.HeroFlyCharaW, &Stage.HeroFlyCharaH,
                           &Stage.HeroShotW, &Stage.HeroShotH, &Stage.HeroItemW, &Stage.HeroItemH,
@@ -381,7 +386,8 @@ class DeterminismTest : public StageSetupTest {
   static constexpr int32_t kFrames = 600;
   static constexpr int32_t kSeed = 12345;
 
-  DeterminismTest() {
+  void SetUp() override {
+    StageSetupTest::SetUp();
     DrawStage({"................................",
                "................................",
                "..H.......................#.....",
@@ -389,9 +395,26 @@ class DeterminismTest : public StageSetupTest {
                "################################"});
     Stage.HitLevel = 4;
     Stage.Gravity = 0.5;
-    for (int16_t bx : {int16_t{6}, int16_t{12}, int16_t{20}, int16_t{28}}) Stage.PlacedCharas.push_back(Walker(bx, 2));
+    for (int16_t bx : {int16_t{6}, int16_t{12}, int16_t{20}, int16_t{28}}) {
+      cCharaDef walker = Walker(bx, 2);
+      walker.flows = {WalkingAndTurning()};
+      Stage.PlacedCharas.push_back(walker);
+    }
     Stage.PlacedCharas.back().cloneCount = 2;
     Stage.PlacedCharas.back().cloneStepY = -32;
+  }
+
+  // Always walking along the ground, turning at walls and before ledges.
+  static cFlow WalkingAndTurning() {
+    cFlowCmd walk;
+    walk.kind = kCmdTurnBackMove;
+    walk.duration = 10;
+    walk.move = std::make_shared<cEdMove>();
+    walk.move->speed = 20;
+    cFlow flow;
+    flow.trigger = kTriggerAlways;
+    flow.commands = {walk};
+    return flow;
   }
 
   // A live play of the scripted input, recorded, from a fixed seed.
@@ -401,13 +424,26 @@ class DeterminismTest : public StageSetupTest {
     scene().SetStage(0, 1);
     Replay.Seed = scene().m_nRandSeed = kSeed;
     GameSrand(kSeed);
+    const std::vector<double> placed = CharaPositions();
     for (int32_t frame = 0; frame < kFrames; ++frame) {
       static constexpr int16_t kDirs[] = {kDirRight, kDirRight | kDirUp, 0, kDirLeft, kDirDown};
       Hold(kDirs[(frame / 37) % 5], static_cast<int16_t>((frame / 23) % 4));
       scene().PlayFrame();
     }
+    charasMoved_ = CharaPositions() != placed;
     return WorldChecksum(scene());
   }
+
+  static std::vector<double> CharaPositions() {
+    std::vector<double> positions;
+    for (const cChara& chara : CharaList) positions.push_back(chara.m_Box.x1);
+    return positions;
+  }
+
+  // Whether the last live play moved the characters at all, so that the
+  // sameness it shows is not that of a world standing still.
+  bool charasMoved_ = false;
+  testutil::ExecutorTables executors_;
 
   uint64_t PlayBack() {
     SceneManager.m_nPlayMode = kPlayReplay;
@@ -423,6 +459,7 @@ class DeterminismTest : public StageSetupTest {
 TEST_F(DeterminismTest, ScriptedPlayGivesTheSameWorldTwiceAndItsReplayPlaysBackToIt) {
   const uint64_t first = PlayLive();
   const uint64_t second = PlayLive();
+  EXPECT_TRUE(charasMoved_);
   EXPECT_EQ(first, second);
   EXPECT_EQ(scene().m_nFrame, kFrames);
   EXPECT_EQ(Replay.Seed, kSeed);
