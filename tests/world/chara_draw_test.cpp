@@ -52,7 +52,7 @@ void Place(cGameObj& object, int32_t x, int32_t y, const cCharaDef& def = cChara
 }
 
 // A timed sub-animation showing `pattern` for ever.
-struct SubAnimeSpec {
+struct SubAnimeSetup {
   int32_t priority;
   int32_t remain;
   int32_t pattern;
@@ -68,12 +68,12 @@ class CharaAnimeTest : public LoggedTest {
     object_.m_Anime.BuildSingle(table_, 9);
   }
 
-  void Add(const SubAnimeSpec& spec) {
+  void Add(const SubAnimeSetup& setup) {
     cSubAnime& sub = object_.m_SubAnimes.emplace_back();
-    sub.anime.BuildSingle(table_, spec.pattern);
-    sub.priority = spec.priority;
-    sub.remain = spec.remain;
-    sub.stopped = spec.stopped;
+    sub.anime.BuildSingle(table_, setup.pattern);
+    sub.priority = setup.priority;
+    sub.remain = setup.remain;
+    sub.stopped = setup.stopped;
   }
 
   StepTable table_;
@@ -83,7 +83,7 @@ class CharaAnimeTest : public LoggedTest {
 TEST_F(CharaAnimeTest, ChoosesAmongTheSubAnimations) {
   struct Case {
     const char* name;
-    std::vector<SubAnimeSpec> subs;
+    std::vector<SubAnimeSetup> subs;
     int32_t pattern;
   };
   const std::vector<Case> cases = {
@@ -101,7 +101,7 @@ TEST_F(CharaAnimeTest, ChoosesAmongTheSubAnimations) {
   };
   for (const Case& c : cases) {
     object_.m_SubAnimes.clear();
-    for (const SubAnimeSpec& spec : c.subs) Add(spec);
+    for (const SubAnimeSetup& setup : c.subs) Add(setup);
     EXPECT_EQ(object_.ChooseAnime(1), c.pattern) << c.name;
   }
 }
