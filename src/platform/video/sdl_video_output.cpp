@@ -27,6 +27,15 @@ DisplayMode ReadDesktopMode(SDL_Window* window) {
   return mode;
 }
 
+int64_t SteadyMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void SleepUntilMicros(int64_t micros) {
+  std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(micros)));
+}
+
 }  // namespace
 
 RECT FitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight) {
@@ -49,6 +58,7 @@ cSdlVideoOutput::cSdlVideoOutput(SDL_Window* window, int pictureWidth, int pictu
       pictureHeight_(pictureHeight),
       windowThread_(std::this_thread::get_id()),
       desktop_(ReadDesktopMode(window)),
+      pacer_(SteadyMicros, SleepUntilMicros),
       wakeEvent_(SDL_RegisterEvents(1)) {
   int x = 0, y = 0;
   SDL_GetWindowPosition(window_, &x, &y);
@@ -65,13 +75,17 @@ void cSdlVideoOutput::Present(const cFrameView& frame, int syncRate) {
   thread_local std::vector<uint32_t> staging;
   staging.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
   ConvertFrameToXrgb(frame, staging.data(), frame.width);
-  if (syncRate != 0 && syncRate != desktop_.refreshRate) WaitForRefresh(syncRate);
+  const int64_t started = pacer_.WaitTurn(syncRate, syncRate == desktop_.refreshRate);
+  HandOver(staging, frame.width, frame.height, syncRate);
+  pacer_.Shown(syncRate, started);
+}
 
+void cSdlVideoOutput::HandOver(std::vector<uint32_t>& pixels, int width, int height, int syncRate) {
   std::unique_lock lock(mutex_);
   if (shutDown_) return;
-  pending_.swap(staging);
-  pendingWidth_ = frame.width;
-  pendingHeight_ = frame.height;
+  pending_.swap(pixels);
+  pendingWidth_ = width;
+  pendingHeight_ = height;
   pendingSync_ = syncRate;
   hasPending_ = true;
   const uint64_t mine = ++presented_;
@@ -93,15 +107,6 @@ void cSdlVideoOutput::Present(const cFrameView& frame, int syncRate) {
     lock.lock();
     if (quit) return;
   }
-}
-
-void cSdlVideoOutput::WaitForRefresh(int syncRate) {
-  const auto period = std::chrono::microseconds(1000000 / syncRate);
-  const auto now = std::chrono::steady_clock::now();
-  const auto next = lastRefresh_ + period;
-  if (next > now) std::this_thread::sleep_until(next);
-  // Keep the cadence, unless drawing fell a whole period behind.
-  lastRefresh_ = next > now - period ? next : now;
 }
 
 bool cSdlVideoOutput::ServeFrame() {

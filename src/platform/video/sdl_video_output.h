@@ -12,7 +12,8 @@
 // smaller than the picture gets a fractional scale. Full screen uses the
 // desktop's own mode. Vertical sync is used when a frame asks for the
 // desktop's refresh rate; a frame that asks for another rate (a full-screen
-// mode of 60 Hz on a 75 Hz desktop) is paced to that rate by waiting.
+// mode of 60 Hz on a 75 Hz desktop), or a display that is not seen to wait
+// for its vertical blank, is paced to the rate by the clock.
 
 #include <condition_variable>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/video/refresh_pacer.h"
 #include "platform/video/video_output.h"
 
 struct SDL_Window;
@@ -64,13 +66,15 @@ class cSdlVideoOutput : public cVideoOutput {
   void ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, int syncRate);
   // Draws the texture (the last frame shown) scaled into the window.
   void DrawTexture();
-  void WaitForRefresh(int syncRate);
+  // Hands the frame to the window thread and waits until it was shown.
+  void HandOver(std::vector<uint32_t>& pixels, int width, int height, int syncRate);
 
   SDL_Window* window_;
   const int pictureWidth_;
   const int pictureHeight_;
   const std::thread::id windowThread_;
   DisplayMode desktop_;
+  cRefreshPacer pacer_;  // used by one presenting thread at a time
   uint32_t wakeEvent_ = 0;
 
   // Window thread only.
@@ -99,7 +103,4 @@ class cSdlVideoOutput : public cVideoOutput {
   bool fullScreen_ = false;
   bool minimized_ = false;
   int cursorCount_ = 0;
-
-  // The presenting thread's own pacing.
-  std::chrono::steady_clock::time_point lastRefresh_{};
 };
