@@ -89,7 +89,21 @@ void SetScenesForTestPlay() {
 
 void ReleaseScenes() { SceneManager.Clear(); }
 
+// A folder with neither System.ini nor System.dat (nor the default data
+// to make it from) holds no game: say so rather than make folders in it.
+bool IsGameProject() {
+  return StoredPathExists("System.ini") || StoredPathExists(PathOf(DataPath::kSystemDat)) ||
+         StoredFolderExists(PathOf(DataPath::kDefaultFolder));
+}
+
 bool LoadProjectData() {
+  if (!IsGameProject()) {
+    std::string folder = ".";
+    RelToAbsPath(folder);
+    ErrorBoxPrintf("No game project here (%s): neither System.ini nor %s was found.", folder.c_str(),
+                   PathOf(DataPath::kSystemDat));
+    return false;
+  }
   if (!CreateDefaultData(MainWindow.m_hWnd)) {
     ReportPrintfBox("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
     return false;
@@ -334,6 +348,7 @@ bool StartNamedStage() {
   const bool numbered = FindLastNumberedFile(stage, stage, FileExtTable[FileExt::kStage].c_str()) != 0;
   if (!StoredPathExists(stage)) {
     ReportPrintfEC("「%s」の読み込みに失敗しました！", stage.c_str());
+    MissingStage = stage;
     stage.clear();
     return true;
   }
@@ -346,6 +361,8 @@ bool StartNamedStage() {
 }
 
 }  // namespace
+
+std::string MissingStage;
 
 void TakeCommandLine(const char* lpCmdLine, cSystemIni& ini) {
   if (lpCmdLine == nullptr || lpCmdLine[0] == '\0') return;
@@ -363,6 +380,7 @@ void TakeCommandLine(const char* lpCmdLine, cSystemIni& ini) {
 }
 
 bool AppInit(const char* lpCmdLine, int nCmdShow) {
+  MissingStage.clear();
   std::srand(timeGetTime());
   BuildCmdParamTable();
   InstallCommandExecutors();

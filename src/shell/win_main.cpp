@@ -1,11 +1,15 @@
 #include "shell/win_main.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "data/record.h"
 #include "data/system_data.h"
 #include "platform/close_signals.h"
+#include "platform/cp932.h"
 #include "platform/clock.h"
 #include "platform/game_window.h"
 #include "platform/input/key_script.h"
@@ -30,21 +34,41 @@ constexpr const char* kInstanceName = "ゲーム";
 constexpr const char* kInstanceCaption = "二重起動";
 constexpr DWORD kEndGraceMs = 2000;
 
+// The exit code of a start that failed.
+constexpr int kStartFailed = 1;
+
+// Set when the start ended without a game to play.
+bool startFailed = false;
+
 // One frame of the scene manager. Until the title screen exists, a start
-// without a stage to test-play says so and ends.
+// without a stage to test-play says so (naming a stage it could not find)
+// and ends as a failed start.
 int StepScenes() {
   if (bTestPlay != 0) return SceneManager.Step();
-  const char* text = "The title screen is not built yet.";
-  ReportPrintf("%s", text);
-  MesBox(text, SystemData.GameTitle.c_str(), MB_OK);
+  const std::string text = MissingStage.empty()
+                               ? std::string("The title screen is not built yet: name a stage file to test-play.")
+                               : "The stage file " + MissingStage + " does not exist.";
+  ReportPrintf("%s", text.c_str());
+  MesBox(text.c_str(), SystemData.GameTitle.c_str(), MB_OK);
+  startFailed = true;
   return 0;
 }
 
+// The report log starts afresh; a folder it cannot be written in is said
+// on standard error, since there is no log to say it in.
 bool StartLog() {
   ECLogInit(0, "EC_Game.txt");
   std::string path = "Report_Game.txt";
   RelToAbsPath(path);
-  return ReportInit(path.c_str());
+  if (ReportInit(path.c_str())) {
+    ReportPrintf("App : ver %u", CurDataVersion);
+    WriteSystemReport();
+    return true;
+  }
+  const int error = errno;
+  std::fprintf(stderr, "korvane4: cannot write %s (%s): the game folder must be writable\n",
+               Cp932ToUtf8Replacing(path).c_str(), std::strerror(error));
+  return false;
 }
 
 // The display, its joysticks and a key script; boxes show on the display,
@@ -152,26 +176,34 @@ void ResumeAllThreads() {
 }
 
 int WinMain(const char* lpCmdLine, int nCmdShow) {
-  if (!StartLog()) return 0;
-  ReportPrintf("App : ver %u", CurDataVersion);
-  WriteSystemReport();
   bFromEditor = nCmdShow == SW_SHOW ? 1 : 0;
-  if (!StartDisplay()) return 0;
+  // A second copy leaves the running copy's log alone: the log starts
+  // afresh only once this copy holds the lock.
+  cInstanceLock lock(InstanceLockPath(kInstanceName));
+  const bool alone = lock.TryTake();
+  if (alone && !StartLog()) return kStartFailed;
+  if (!StartDisplay()) return kStartFailed;
   CatchCloseSignals();
 
+  startFailed = false;
   int exitCode = 0;
-  cInstanceLock lock(InstanceLockPath(kInstanceName));
-  if (CheckSingleInstance(lock) && CreateMainWindow()) {
+  if (!alone && !CheckSingleInstance(lock)) {
+    // The player kept the running copy, or it could not be ended.
+  } else if ((!alone && !StartLog()) || !CreateMainWindow()) {
+    exitCode = kStartFailed;
+  } else {
     if (bFromEditor) NotifyEditorOpen();
     if (!AppInit(lpCmdLine, nCmdShow)) {
       AppExit();
       if (bFromEditor) NotifyEditor(0);
+      exitCode = kStartFailed;
     } else {
       bGameStarted = 1;
       // Without a game thread nothing can be played: close in order.
       if (!thGame.Start(GameLoop, nullptr)) PostCloseMessage(hWndMain);
       exitCode = RunMessageLoop();
       AppExit();
+      if (startFailed) exitCode = kStartFailed;
     }
   }
   ReleaseCloseSignals();
