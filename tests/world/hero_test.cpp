@@ -500,6 +500,7 @@ class HeroJumpPlayTest : public HeroTest {
       for (int32_t subStep = 1; subStep <= Stage.SubStepsPerFrame; ++subStep) {
         field_.m_nSubStep = subStep;
         hero_->ClearContacts();
+        hero_->Trigger(kTriggerAlways);
         hero_->RunFlows(0);
         hero_->MoveX();
         field_.BlockCollideX(*hero_);

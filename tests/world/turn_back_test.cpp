@@ -139,7 +139,7 @@ TEST_F(TurnBackTest, AWalkerTurnsAtWallsAndLedgesAndPacesBetweenThem) {
     }
     EXPECT_GE(turns, 8) << "paces to and fro";
     EXPECT_EQ(rightmost, c.rightmostColumn);
-    EXPECT_EQ(walker.m_Box.y2, Px(1) - 1) << "stays on the floor";
+    EXPECT_EQ(walker.m_Cells.y2, 10) << "stays on the floor";
   }
 }
 
