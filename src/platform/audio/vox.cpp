@@ -118,6 +118,9 @@ class cOggPiece final : public cFrameFeed {
         return "parts of different formats";
     }
     if (first->rate < cResampler::kMinRate || first->rate > cResampler::kMaxRate) return "rate not supported";
+    // Opening a chained file leaves libvorbisfile in its last link: every
+    // link plays only from the first frame of the first.
+    if (ov_pcm_seek(&vorbis_, 0) != 0) return "damaged: cannot go to its start";
     channels_ = first->channels;
     rate_ = first->rate;
     resampler_ = std::make_unique<cResampler>(static_cast<int>(rate_), *this);
