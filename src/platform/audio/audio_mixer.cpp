@@ -30,6 +30,11 @@ void cAudioMixer::Render(float* mix, size_t frames) {
   rendering_.clear();
 }
 
+void cAudioMixer::Restart() {
+  std::lock_guard renderLock(renderMutex_);
+  limiter_ = cPeakLimiter(kRate);
+}
+
 cAudioMixer& SharedMixer() {
   static cAudioMixer* mixer = new cAudioMixer;
   return *mixer;

@@ -38,6 +38,10 @@ class cAudioMixer {
   // time.
   void Render(float* mix, size_t frames);
 
+  // The next render begins a new stream: the limiter forgets the peaks of
+  // the last one.
+  void Restart();
+
  private:
   mutable std::mutex sourcesMutex_;
   std::vector<std::shared_ptr<cAudioSource>> sources_;

@@ -17,8 +17,8 @@ constexpr const char* kSystemSoundFonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
 };
 
-// Loud enough to stand beside the sound effects and Ogg music, with room
-// for a full orchestra before the mixer clips.
+// Loud enough to stand beside the sound effects and Ogg music; a full
+// orchestra's peaks are left to the mixer's limiter.
 constexpr double kSynthGain = 0.6;
 
 class cSilentSynth : public cMidiSynth {

@@ -118,8 +118,8 @@ class cOggPiece final : public cFrameFeed {
         return "parts of different formats";
     }
     if (first->rate < cResampler::kMinRate || first->rate > cResampler::kMaxRate) return "rate not supported";
-    // Opening a chained file leaves libvorbisfile in its last link: every
-    // link plays only from the first frame of the first.
+    // Opening a chained file leaves libvorbisfile in its last link; from the
+    // first frame of the first, every link plays in order.
     if (ov_pcm_seek(&vorbis_, 0) != 0) return "damaged: cannot go to its start";
     channels_ = first->channels;
     rate_ = first->rate;

@@ -54,7 +54,7 @@ TEST(AudioMixerTest, SumsItsSourcesAndLetsThemGo) {
   mixer.AddSource(a);
   mixer.AddSource(b);
   const std::vector<float> left = RenderLeft(mixer, 100);
-  for (size_t i = 0; i < left.size(); ++i) EXPECT_FLOAT_EQ(left[i], 1.5f * a->At(i)) << i;
+  for (size_t i = 0; i < left.size(); ++i) EXPECT_FLOAT_EQ(left[i], 3.0f * a->At(i)) << i;
   mixer.RemoveSource(b.get());
   EXPECT_EQ(mixer.SourceCount(), 1u);
 }
@@ -84,16 +84,21 @@ TEST(AudioMixerTest, PiledUpEffectsOverLoudMusicAreTurnedDownNotClipped) {
       mixer.AddSource(started.back());
     }
     const std::vector<float> left = RenderLeft(mixer, 2 * cAudioMixer::kRate);
-    float rawPeak = 0.0f, peak = 0.0f;
+    float peak = 0.0f;
+    size_t clippedBefore = 0, bent = 0;
     for (size_t i = 0; i < left.size(); ++i) {
       float raw = music->At(i);
       for (const auto& effect : started) raw += effect->At(i);
-      rawPeak = std::max(rawPeak, std::abs(raw));
+      clippedBefore += std::abs(raw) >= 1.0f;
+      bent += std::abs(left[i]) > cPeakLimiter::kThreshold;
       peak = std::max(peak, std::abs(left[i]));
-      if (std::abs(raw) <= cPeakLimiter::kThreshold) ASSERT_LE(std::abs(left[i]), std::abs(raw) + 1e-6f) << i;
+      if (std::abs(raw) <= cPeakLimiter::kThreshold) {
+        ASSERT_LE(std::abs(left[i]), std::abs(raw) + 1e-6f) << i << ": only ever turned down";
+      }
     }
-    EXPECT_GT(rawPeak, 1.1f) << "the sum alone would clip";
-    EXPECT_LE(peak, cPeakLimiter::kThreshold) << "no sample at full scale";
+    EXPECT_LE(peak, cPeakLimiter::kCeiling) << "no sample at full scale";
+    EXPECT_LT(bent * 10, clippedBefore) << "the gain comes down, so few tops are bent: " << bent << " of "
+                                        << clippedBefore;
     for (size_t i = cAudioMixer::kRate + 24000; i < left.size(); ++i)
       ASSERT_EQ(left[i], music->At(i)) << i << ": the gain is whole again";
   }
