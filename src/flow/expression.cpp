@@ -124,7 +124,9 @@ struct cCodeNode {
   std::string failure;           // shown once the splices are reduced; empty: none
   std::string flat;              // the text with kSpliceMark for each spliced value
   std::vector<cFlatToken> tokens;
-  std::array<bool, kLevels> hasLevel = {};
+  // The operator tokens of each precedence level, left to right: the order
+  // in which they apply.
+  std::array<std::vector<uint32_t>, kLevels> operators;
 };
 
 // atoi, with a number beyond int32 ending at its bound.
@@ -326,7 +328,8 @@ void ReadFlatTokens(cCodeNode& node) {
       token = ClassifyToken(word, object);
     }
     if (token.kind == Token::kOperator)
-      node.hasLevel[static_cast<size_t>(kOperatorLevel[static_cast<size_t>(token.value)])] = true;
+      node.operators[static_cast<size_t>(kOperatorLevel[static_cast<size_t>(token.value)])].push_back(
+          static_cast<uint32_t>(node.tokens.size()));
     object = kObjectMy;
     node.tokens.push_back(std::move(token));
   }
@@ -536,40 +539,46 @@ bool Apply(int32_t op, const cElement& a, const cElement& b, cGameObj& character
   }
 }
 
-// The elements after their operators of each level, the leftmost first,
-// have been applied; 0, with the run failed, on an error.
+// Applies the operators of each level, the leftmost first, to the elements
+// beside them; 0, with the run failed, on an error. The elements stay in
+// place, one for each token: a result takes its left operand's place and
+// the list is relinked around what it replaced, so the operators of a level
+// still apply in the order of the text.
 int32_t EvalFlatCode(const cCodeNode& node, const std::vector<int32_t>& values, cGameObj& character) {
   static std::vector<cElement> elements;
-  static std::vector<cElement> reduced;
+  static std::vector<uint32_t> prev;  // the element before each, or kNone
+  static std::vector<uint32_t> next;  // the element after each, or kNone
+  constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
   elements.clear();
   if (!ReadElements(node, values, character, elements)) return 0;
+  const auto count = static_cast<uint32_t>(elements.size());
+  prev.resize(count);
+  next.resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    prev[i] = i - 1;  // kNone for the first
+    next[i] = i + 1 < count ? i + 1 : kNone;
+  }
+  const auto isOperand = [&](uint32_t i) { return i != kNone && elements[i].kind != Token::kOperator; };
   const bool keepRightOperand = SystemData.Compat752 != 0;
   int32_t last = elements.empty() ? 0 : elements.back().value;
-  for (int32_t level = 0; level < kLevels; ++level) {
-    if (!node.hasLevel[static_cast<size_t>(level)]) continue;
-    reduced.clear();
-    for (size_t i = 0; i < elements.size(); ++i) {
-      const cElement& element = elements[i];
-      if (element.kind != Token::kOperator || kOperatorLevel[static_cast<size_t>(element.value)] != level) {
-        reduced.push_back(element);
-        continue;
-      }
-      const bool hasLeft = !reduced.empty() && reduced.back().kind != Token::kOperator;
-      const bool hasRight = i + 1 < elements.size() && elements[i + 1].kind != Token::kOperator;
-      if (!hasLeft || !hasRight) {
-        ErrorBoxPrintf("演算子 \"%s\" の前後に値がありません！",
-                       std::string(kOperatorNames[static_cast<size_t>(element.value)]).c_str());
+  for (const std::vector<uint32_t>& operators : node.operators) {
+    for (const uint32_t at : operators) {
+      const int32_t op = elements[at].value;
+      const uint32_t left = prev[at];
+      const uint32_t right = next[at];
+      if (!isOperand(left) || !isOperand(right)) {
+        ErrorBoxPrintf("演算子 \"%s\" の前後に値がありません！", std::string(kOperatorNames[static_cast<size_t>(op)]).c_str());
         return Fail();
       }
-      const int32_t op = element.value;
       const bool division = op == kDivide || op == kRemainder;
-      const std::string divisionText = division && elements[i + 1].value == 0 ? FlatText(node, values) : std::string();
-      if (!Apply(op, reduced.back(), elements[i + 1], character, divisionText, last)) return 0;
-      reduced.back() = MakeNumberToken(last);
+      const std::string divisionText = division && elements[right].value == 0 ? FlatText(node, values) : std::string();
+      if (!Apply(op, elements[left], elements[right], character, divisionText, last)) return 0;
+      elements[left] = MakeNumberToken(last);
       // Formerly the right operand stayed in the list after the result.
-      if (!keepRightOperand) ++i;
+      const uint32_t after = keepRightOperand ? right : next[right];
+      next[left] = after;
+      if (after != kNone) prev[after] = left;
     }
-    elements.swap(reduced);
   }
   return last;
 }
