@@ -3,12 +3,10 @@
 
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "draw/dd_backend.h"
 #include "draw/dd_surface.h"
 #include "draw/picture_table.h"
 #include "scenes/scene_play.h"
@@ -302,42 +300,33 @@ TEST_F(PresentationTest, TheScreenColourRunsToItsLevelAndStaysUnderDirect3D) {
 
 // A tint of 40 % keeps 60 % of each channel of the picture and takes 40 %
 // of the colour's own channel: white under (0, 64, 128) becomes about
-// (152, 178, 204), whether the tint is drawn over the back buffer or
-// blended from the colour sheet while the screen effects' buffer is on.
-std::string ScreenColourCaseName(const ::testing::TestParamInfo<std::tuple<Backend, bool>>& param) {
-  return std::string(std::get<0>(param.param).name) + (std::get<1>(param.param) ? "Effects" : "Plain");
-}
-
-class ScreenColourPixelTest : public PresentationTest,
-                              public ::testing::WithParamInterface<std::tuple<Backend, bool>> {};
+// (152, 178, 204).
+class ScreenColourPixelTest : public PresentationTest, public ::testing::WithParamInterface<Backend> {};
 
 TEST_P(ScreenColourPixelTest, EachChannelTakesItsOwnPartOfTheColour) {
-  const auto& [backend, virtualBackBuffer] = GetParam();
+  const Backend& backend = GetParam();
   Begin(backend);
-  DDSetVirBackBuffer(virtualBackBuffer ? 1 : 0);
   DDClear(&BackBuffer, kWhite);
   cFlowCmd command;
   command.parameters = {0, 64, 128, 40, 0, 0, 0, 0};
   scene_->m_ScreenColor.Set(command);
   scene_->DrawScreenColor(0);
-  DDSetVirBackBuffer(0);
   const uint32_t tinted = At(100, 100);
   const int level = scene_->m_ScreenColor.level;
   ASSERT_EQ(level, 152);  // 255 - 102.00000000000001, truncated
   const int tolerance = backend.bits == 16 ? 9 : 2;
   const int channels[] = {0, 64, 128};
   for (int i = 0; i < 3; ++i) {
-    const int expected = 255 * level / 255 + channels[i] * (255 - level) / 255;
+    const int expected = level + channels[i] * (255 - level) / 255;
     const int drawn = static_cast<int>(tinted >> (16 - 8 * i) & 0xFF);
     EXPECT_NEAR(drawn, expected, tolerance) << "channel " << i;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScreenColourPixelTest,
-                         ::testing::Combine(::testing::Values(Backend{"D3D32Window", true, 32, 1},
-                                                              Backend{"D3D16Window", true, 16, 1}),
-                                            ::testing::Bool()),
-                         ScreenColourCaseName);
+                         ::testing::Values(Backend{"D3D32Window", true, 32, 1}, Backend{"D3D16Window", true, 16, 1},
+                                           Backend{"D3D32Full", true, 32, 0}),
+                         BackendName);
 
 TEST_F(PresentationTest, DirectDrawTintsThe256ColourPaletteOnly) {
   Begin({"DD32Window", false, 32, 1});

@@ -535,7 +535,7 @@ TEST_F(HeroJumpPlayTest, EveryPressJumpsAgainAfterLanding) {
     for (int jump = 0; jump < 3; ++jump) rises.push_back(Press(c.frames));
     for (const double rise : rises) EXPECT_GT(rise, c.leastRise);
     EXPECT_EQ(sounds_.Take().size(), 3u);
-    EXPECT_EQ(hero_->m_Box.y1, ground_) << "back on the floor";
+    EXPECT_TRUE(hero_->IsOnGround()) << "back on the floor";
   }
 }
 
