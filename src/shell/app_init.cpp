@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 
 #include "data/common_palette.h"
@@ -89,19 +90,25 @@ void SetScenesForTestPlay() {
 
 void ReleaseScenes() { SceneManager.Clear(); }
 
-// A folder with neither System.ini nor System.dat (nor the default data
-// to make it from) holds no game: say so rather than make folders in it.
-bool IsGameProject() {
-  return StoredPathExists("System.ini") || StoredPathExists(PathOf(DataPath::kSystemDat)) ||
-         StoredFolderExists(PathOf(DataPath::kDefaultFolder));
+// A folder that holds nothing but the logs this start just began holds no
+// game: say so rather than make the project's folders in it.
+bool IsEmptyFolder() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "Report_Game.txt" && name != "EC_Game.txt") return false;
+  }
+  return !error;
 }
 
 bool LoadProjectData() {
-  if (!IsGameProject()) {
+  if (IsEmptyFolder()) {
     std::string folder = ".";
     RelToAbsPath(folder);
-    ErrorBoxPrintf("No game project here (%s): neither System.ini nor %s was found.", folder.c_str(),
-                   PathOf(DataPath::kSystemDat));
+    const std::string text = "No game project here (" + folder + "): the folder is empty, with neither System.ini nor " +
+                             PathOf(DataPath::kSystemDat) + ".";
+    ReportPrintf("%s", text.c_str());
+    ErrorBox(text.c_str());
     return false;
   }
   if (!CreateDefaultData(MainWindow.m_hWnd)) {

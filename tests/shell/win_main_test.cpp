@@ -191,8 +191,9 @@ TEST_F(WinMainTest, AStartByTheEditorTellsItTheWindowExistsAndThatStartUpFailed)
   ASSERT_TRUE(editor.Bound());
   const testutil::ScopedVariable socketVariable(kEditorSocketVariable, editor.path().c_str());
 
-  // An empty folder: no "data" and no "default" to make it from.
-  EXPECT_EQ(WinMain("", SW_SHOW), 0);
+  // A folder without "data" and without "default" to make it from (it
+  // holds the instance lock, so it is not empty): a failed start.
+  EXPECT_EQ(WinMain("", SW_SHOW), 1);
   EXPECT_EQ(framesStepped, 0);
   const uint64_t window = reinterpret_cast<uintptr_t>(MainWindow.m_hWnd);
   EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{1, 1, window}));
