@@ -19,7 +19,9 @@ class ActivationTest : public testutil::WorldTest {
     Player.resize(1);
   }
 
-  // A 32 x 32 character or item with its top-left at (x, y).
+  // A 32 x 32 character or item with its top-left at (x, y); the
+  // character's activation ignores the view, so that it is present
+  // wherever it is.
   static cChara& AddCharaAt(double x, double y) {
     cCharaDef def;
     def.graphicNo = 1;
@@ -27,6 +29,7 @@ class ActivationTest : public testutil::WorldTest {
     cChara& chara = CharaList.emplace_back();
     chara.Setup(static_cast<int32_t>(CharaList.size()), def, nullptr, x + 16, y + 16, 0);
     chara.m_Box = {x, y, x + 31, y + 31};
+    chara.m_bRangeXIgnored = chara.m_bRangeYIgnored = 1;
     return chara;
   }
   static cItem& AddItemAt(double x, double y) {

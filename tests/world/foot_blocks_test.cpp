@@ -9,18 +9,15 @@
 #include "sound/sound_requests.h"
 #include "world/block_map.h"
 #include "world/hero.h"
-#include "world_test_util.h"
+#include "play_test_util.h"
 
 namespace {
 
 constexpr int32_t kSubSteps = 2;  // hit level 2
 
-class FootBlockTest : public testutil::WorldTest {
+// The play fixture's hero, at two sub-steps a frame.
+class FootBlockTest : public testutil::PlayTest {
  protected:
-  FootBlockTest() {
-    Stage.SetHitLevel(2);
-    Player.resize(1);
-  }
   ~FootBlockTest() override { BlockMap.Clear(); }
 
   // A floor of `block` under the hero, which stands on its first cell.
@@ -39,8 +36,6 @@ class FootBlockTest : public testutil::WorldTest {
     BlockMap.Build(stage);
     hero().m_nCellUnder = hero().m_nLandedCell = hero().m_nPrevLandedCell = BlockMap.CellOfBlock(0, 3);
   }
-  static cHero& hero() { return Player[0]; }
-
   testutil::SoundRequestRecorder sounds_;
 };
 
