@@ -13,6 +13,7 @@
 #include "input/key_config.h"
 #include "platform/messages.h"
 #include "scenes/frame_timing.h"
+#include "scenes/menu.h"
 #include "scenes/scene_play.h"
 #include "support/main_window_handle.h"
 #include "support/message_box.h"
@@ -73,6 +74,8 @@ void RestoreDigitStrips() {
   }
 }
 
+// The scenes that can be made so far besides stage play, which the manager
+// keeps by its own type.
 bool StageRunsFast(const cSceneManager& manager) { return manager.m_pScenePlay != nullptr && Stage.Fps > kDisplayRate; }
 
 }  // namespace
@@ -203,6 +206,7 @@ void cSceneManager::Present() {
 int32_t cSceneManager::CheckLostSurfaces() {
   if (lpDTCon != nullptr || !IsLost(PrimarySD)) return 1;
   if (!DDRestore() || !RestoreSurface(CharaSpSD)) return 0;
+  if (!RestoreSurface(MenuSD)) return 0;
   RestoreDigitStrips();
   return 1;
 }

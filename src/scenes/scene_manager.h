@@ -29,6 +29,8 @@ constexpr int32_t kTitleContinue = 1;
 constexpr int32_t kTitleChallenge = 2;
 constexpr int32_t kTitleStageFile = 3;  // also test play
 constexpr int32_t kTitleReplay = 4;
+constexpr int32_t kTitleOptions = 5;
+constexpr int32_t kTitleQuit = 6;
 
 class cSceneManager {
  public:

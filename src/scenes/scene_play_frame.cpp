@@ -27,9 +27,7 @@
 #include "draw/font.h"
 #include "draw/picture_table.h"
 #include "input/input_state.h"
-#include "platform/clock.h"
 #include "platform/input/keyboard.h"
-#include "platform/messages.h"
 #include "scenes/flash_colors.h"
 #include "scenes/frame_timing.h"
 #include "scenes/scene_manager.h"
@@ -540,8 +538,6 @@ int32_t ReplaySaveKeys() {
     return 0;
   }
   PlaySystemSound(kSoundDecide);
-  ReqDone = 0;
-  SendMessage(hWndMain, kReqSaveReplay, which, 0);
-  while (ReqDone == 0 && !QuitRequested()) Sleep(1);
+  SendFileRequest(kReqSaveReplay, which);
   return 1;
 }

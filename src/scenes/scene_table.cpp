@@ -4,8 +4,11 @@
 
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
+#include "scenes/scene_title.h"
 
 namespace {
+
+void MakeSceneTitle(cSceneManager& manager) { manager.m_pSceneTitle = std::make_unique<cSceneTitle>(); }
 
 // The play field is the play scene while it lives.
 void MakeScenePlay(cSceneManager& manager) {
@@ -14,6 +17,7 @@ void MakeScenePlay(cSceneManager& manager) {
 }
 
 constexpr cSceneRow kSceneRows[] = {
+    {kSceneTitle, &MakeSceneTitle},
     {kScenePlay, &MakeScenePlay},
 };
 
