@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds the game in release mode, writes
-# the demo project into out/demo and test-plays its first stage in a
-# window. Arguments, if any, replace the stage to play (a stage file of the
-# demo project, relative to out/demo). Run from anywhere.
+# the demo project into out/demo and starts it at its title in a window.
+# An argument, if any, names a stage to test-play instead (a stage file of
+# the demo project, relative to out/demo). Run from anywhere.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 demo="$root/out/demo"
@@ -25,6 +25,5 @@ cmake --build "$root/build/release" --target korvane4 make_demo_project
 step "Writing the demo project into $demo"
 bash "$root/scripts/make_demo.sh" "$demo" >/dev/null
 cd "$demo"
-if [ $# -eq 0 ]; then set -- data/stg4/stage1.stg4; fi
-step "Playing $* (arrow keys walk, Z jumps, Space pauses, Esc closes the window)"
+step "Playing (arrow keys walk, Z jumps and decides, X cancels, Space pauses, Esc closes the window)"
 exec "$root/build/release/korvane4" "$@"

@@ -49,6 +49,7 @@
 #include "support/paths.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
+#include "support/screen_size.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ bool ChooseScreenMode() {
 bool InitDrawing(int nCmdShow) {
   const int32_t vsync = SystemIni.VSync != 0 ? 1 : 0;
   const auto init = [&] {
-    return DDInit(SystemIni.Direct3D, MainWindow.m_hWnd, kGameWidth, kGameHeight, SystemIni.Bpp, vsync, bWindowed,
+    return DDInit(SystemIni.Direct3D, MainWindow.m_hWnd, kScreenWidth, kScreenHeight, SystemIni.Bpp, vsync, bWindowed,
                   kBackBufferCount, kFramesPerSecond, vsync, PictureSD, PictureTable, kPictureCount, 0);
   };
   bool ready = init();
@@ -201,8 +202,8 @@ void PlaceAndShowWindow(int nCmdShow) {
   const bool resizable = SystemIni.Direct3D != 0 && SystemIni.WindowMode == 2;
   if (SystemIni.WindowMode != 0 &&
       WindowSetting.Load(PathOf(DataPath::kWindow), GetSystemMetrics(SM_CXFULLSCREEN),
-                         GetSystemMetrics(SM_CYFULLSCREEN), kMinClientWidth, kMinClientHeight, kGameWidth,
-                         kGameHeight)) {
+                         GetSystemMetrics(SM_CYFULLSCREEN), kMinClientWidth, kMinClientHeight, kScreenWidth,
+                         kScreenHeight)) {
     MainWindow.MoveTo(WindowSetting.x, WindowSetting.y);
     if (resizable) MainWindow.SetClientSize(WindowSetting.width, WindowSetting.height);
     if (WindowSetting.maximized != 0) showCommand = SW_SHOWMAXIMIZED;
@@ -355,7 +356,9 @@ bool StartNamedStage() {
   const bool numbered = FindLastNumberedFile(stage, stage, FileExtTable[FileExt::kStage].c_str()) != 0;
   if (!StoredPathExists(stage)) {
     ReportPrintfEC("「%s」の読み込みに失敗しました！", stage.c_str());
-    MissingStage = stage;
+    // Said where a user who named it reads it.
+    std::fprintf(stderr, "korvane4: the stage file %s does not exist; the title screen starts instead\n",
+                 Cp932ToUtf8Replacing(stage).c_str());
     stage.clear();
     return true;
   }
@@ -368,8 +371,6 @@ bool StartNamedStage() {
 }
 
 }  // namespace
-
-std::string MissingStage;
 
 void TakeCommandLine(const char* lpCmdLine, cSystemIni& ini) {
   if (lpCmdLine == nullptr || lpCmdLine[0] == '\0') return;
@@ -387,7 +388,6 @@ void TakeCommandLine(const char* lpCmdLine, cSystemIni& ini) {
 }
 
 bool AppInit(const char* lpCmdLine, int nCmdShow) {
-  MissingStage.clear();
   std::srand(timeGetTime());
   BuildCmdParamTable();
   InstallCommandExecutors();

@@ -6,8 +6,6 @@
 // sound, the world map, the common palette and a stage to test-play. A
 // failure ends the program: AppExit then releases whatever was set up.
 
-#include <string>
-
 #include "data/system_ini.h"
 
 // The start-up sequence. `lpCmdLine` is the command line (Shift-JIS);
@@ -17,10 +15,6 @@ bool AppInit(const char* lpCmdLine, int nCmdShow);
 // The release sequence: copes with any part that was never set up, and may
 // run more than once.
 void AppExit();
-
-// The stage the command line named when no such file exists (empty when
-// none was named, or it was found); start-up then goes on as without one.
-extern std::string MissingStage;
 
 // A command line that is not empty replaces FreeStage, as it stands (quotes
 // and blanks included), cut to its first kMaxFreeStage bytes. The user named

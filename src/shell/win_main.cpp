@@ -7,7 +7,6 @@
 #include <string>
 
 #include "data/record.h"
-#include "data/system_data.h"
 #include "platform/close_signals.h"
 #include "platform/cp932.h"
 #include "platform/clock.h"
@@ -26,6 +25,7 @@
 #include "support/paths.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
+#include "support/screen_size.h"
 #include "support/thread.h"
 
 namespace {
@@ -37,22 +37,8 @@ constexpr DWORD kEndGraceMs = 2000;
 // The exit code of a start that failed.
 constexpr int kStartFailed = 1;
 
-// Set when the start ended without a game to play.
-bool startFailed = false;
-
-// One frame of the scene manager. Until the title screen exists, a start
-// without a stage to test-play says so (naming a stage it could not find)
-// and ends as a failed start.
-int StepScenes() {
-  if (bTestPlay != 0) return SceneManager.Step();
-  const std::string text = MissingStage.empty()
-                               ? std::string("The title screen is not built yet: name a stage file to test-play.")
-                               : "The stage file " + MissingStage + " does not exist.";
-  ReportPrintf("%s", text.c_str());
-  MesBox(text.c_str(), SystemData.GameTitle.c_str(), MB_OK);
-  startFailed = true;
-  return 0;
-}
+// One frame of the scene manager.
+int StepScenes() { return SceneManager.Step(); }
 
 // The report log starts afresh; a folder it cannot be written in is said
 // on standard error, since there is no log to say it in.
@@ -89,7 +75,7 @@ bool StartDisplay() {
 
 // The game window, hidden and centred on the desktop.
 bool CreateMainWindow() {
-  MainWindow.SetGeometry(kGameWidth, kGameHeight, kMinClientWidth, kMinClientHeight, kGameWidth, kGameHeight,
+  MainWindow.SetGeometry(kScreenWidth, kScreenHeight, kMinClientWidth, kMinClientHeight, kScreenWidth, kScreenHeight,
                          kMainWindowStyle);
   MainWindow.m_hWnd = CreateGameWindow(MainWindowProc, 100, 100, MainWindow.OuterWidth(), MainWindow.OuterHeight());
   if (MainWindow.m_hWnd == nullptr) {
@@ -185,7 +171,6 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   if (!StartDisplay()) return kStartFailed;
   CatchCloseSignals();
 
-  startFailed = false;
   int exitCode = 0;
   if (!alone && !CheckSingleInstance(lock)) {
     // The player kept the running copy, or it could not be ended.
@@ -203,7 +188,6 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
       if (!thGame.Start(GameLoop, nullptr)) PostCloseMessage(hWndMain);
       exitCode = RunMessageLoop();
       AppExit();
-      if (startFailed) exitCode = kStartFailed;
     }
   }
   ReleaseCloseSignals();

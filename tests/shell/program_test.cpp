@@ -1,7 +1,7 @@
 // The program as a player starts it: the real executable in the demo
 // project's folder on SDL's dummy display and audio, with a stage to
-// test-play and a key script, closed as a window close or a second copy
-// closes it.
+// test-play or none and a key script, closed as a window close or a second
+// copy closes it.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -167,6 +167,20 @@ TEST_F(ProgramTest, TheDemoStagePlaysUntilATerminateSignalClosesItInOrder) {
   EXPECT_EQ(run.ErrorOutput(), "");
 }
 
+// Without a stage the game starts at its title; the key script decides on
+// its first entry, a new story, whose world map is not built yet: the title
+// comes back and plays on until the signal.
+TEST_F(ProgramTest, WithoutAStageTheTitleRunsUntilATerminateSignalClosesItInOrder) {
+  ProgramRun run(game_, "title", {}, Environment());
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(WaitForTheDisplay()) << run.ErrorOutput();
+  std::this_thread::sleep_for(Ms(1500));
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.ExitCode(kCloseLimit), 0) << run.ErrorOutput();
+  ExpectAnOrderlyClose();
+  EXPECT_EQ(run.ErrorOutput(), "");
+}
+
 // The second copy asks whether to end the first: No leaves the first
 // running; Yes ends it in order and plays on.
 TEST_F(ProgramTest, ASecondCopyOffersToEndTheFirst) {
@@ -207,8 +221,6 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
        u8"No game project here"},
       {"damaged", [](const fs::path& folder) { fs::resize_file(folder / "data" / "System.dat", 40); },
        {"data/stg4/stage1.stg4"}, u8"data\\System.dat の読み込みに失敗"},
-      {"missing-stage", [](const fs::path&) {}, {"data/stg4/nothing.stg4"},
-       u8"The stage file data/stg4/nothing.stg4 does not exist."},
       {"unwritable-log", [](const fs::path& folder) { fs::create_directory(folder / "Report_Game.txt"); },
        {"data/stg4/stage1.stg4"}, u8"cannot write"},
   };
