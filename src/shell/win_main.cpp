@@ -152,12 +152,12 @@ void ResumeAllThreads() {
 }
 
 int WinMain(const char* lpCmdLine, int nCmdShow) {
+  const cCloseSignalScope closeSignals;
   if (!StartLog()) return 0;
   ReportPrintf("App : ver %u", CurDataVersion);
   WriteSystemReport();
   bFromEditor = nCmdShow == SW_SHOW ? 1 : 0;
   if (!StartDisplay()) return 0;
-  CatchCloseSignals();
 
   int exitCode = 0;
   cInstanceLock lock(InstanceLockPath(kInstanceName));
@@ -174,7 +174,6 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
       AppExit();
     }
   }
-  ReleaseCloseSignals();
   StopDisplay();
   return exitCode;
 }
