@@ -9,17 +9,5 @@
 void CatchCloseSignals();
 // Puts the default handling back and forgets a note not yet taken.
 void ReleaseCloseSignals();
-
-// Catches the signals for its lifetime. The program's entry holds one from
-// its first instant, so a signal during start-up is noted, not fatal: the
-// game window takes the note once it exists and closes in order, and a
-// start that ends sooner ends as it would have anyway.
-class cCloseSignalScope {
- public:
-  cCloseSignalScope() { CatchCloseSignals(); }
-  ~cCloseSignalScope() { ReleaseCloseSignals(); }
-  cCloseSignalScope(const cCloseSignalScope&) = delete;
-  cCloseSignalScope& operator=(const cCloseSignalScope&) = delete;
-};
 // True once for every note: a signal arrived since the last call.
 bool TakeCloseSignal();

@@ -152,7 +152,11 @@ void ResumeAllThreads() {
 }
 
 int WinMain(const char* lpCmdLine, int nCmdShow) {
-  const cCloseSignalScope closeSignals;
+  // From the first instant to the process's end, a terminate or interrupt
+  // signal is only noted: during start-up the game window takes the note
+  // once it exists and closes in order; after the message loop the process
+  // is ending anyway.
+  CatchCloseSignals();
   if (!StartLog()) return 0;
   ReportPrintf("App : ver %u", CurDataVersion);
   WriteSystemReport();
