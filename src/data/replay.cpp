@@ -9,6 +9,7 @@
 #include "data/stage.h"
 #include "data/stage_loader.h"
 #include "platform/host_path.h"
+#include "support/main_window_handle.h"
 #include "support/paths.h"
 
 namespace {
@@ -160,3 +161,5 @@ std::string DefaultReplayName(const cSaveData& progress) {
   StripDirectory(numbered);
   return numbered;
 }
+
+int32_t RequestLoadReplay() { return SendFileRequest(kReqOpenReplay, 0); }

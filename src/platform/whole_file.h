@@ -40,6 +40,11 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
 // (ENOSPC), after its temporary file was created.
 void SimulateFullDisk(bool on);
 
+// Gives the file `from` the name `to`, which must not exist yet; a link in
+// `from`'s place is renamed itself, never followed. False when `to` exists
+// or the rename fails; nothing has changed then.
+bool RenameFileNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // ---- Log files, written line by line
 // Both refuse a link, a pipe or a device in the file's place, and a file
 // with a second name (a hard link), whose other name could be anyone's.
