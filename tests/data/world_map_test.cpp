@@ -289,7 +289,9 @@ TEST_F(WorldMapTest, AGridLargerThanTheCellsStoredIsRefusedBeforeItIsMade) {
     map.StartX = 3;
     const testutil::AllocationPeak peak;
     EXPECT_FALSE(LoadFile(map, PathOf("WorldMap.dat").c_str(), cWorldMap::kMaxFileBytes));
-    if (peak.Peak()) EXPECT_LT(*peak.Peak(), 1 << 20);
+    if (peak.Peak()) {
+      EXPECT_LT(*peak.Peak(), 1 << 20);
+    }
     EXPECT_EQ(map.StartX, 3);
     EXPECT_EQ(map.Cells.size(), 480u);
     EXPECT_NE(ReportText().find(c.reported), std::string::npos) << ReportText();
