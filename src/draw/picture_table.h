@@ -24,6 +24,10 @@ constexpr int32_t kPictureWords = 51;  // the play screen's banners and digits
 constexpr int32_t kPictureWorldBack = 54;
 constexpr int32_t kPictureBackground = 55;  // the first of the eight background slots
 constexpr int32_t kBackgroundSlots = 8;
+// Screen-sized work pictures: one in video memory, one in system memory
+// for the effects that read pixels (under Direct3D it draws from the first).
+constexpr int32_t kPictureScreenWork = 67;
+constexpr int32_t kPictureScreenWorkSystem = 68;
 
 extern PICTUREDATA PictureTable[kPictureCount];
 extern DDSURFACEDATA PictureSD[kPictureCount];

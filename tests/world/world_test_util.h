@@ -4,6 +4,8 @@
 // stage's sub-steps and gravity and the System.dat switches are restored
 // afterwards and the objects in play removed.
 
+#include "data/database.h"
+#include "data/effect_templates.h"
 #include "data/stage.h"
 #include "data/system_data.h"
 #include "test_util.h"
@@ -31,6 +33,23 @@ class TestField : public cPlayField {
  public:
   void EndStage() override { ++stageEnds; }
   int32_t stageEnds = 0;
+};
+
+// The databases as a test changes them: afterwards they come back and the
+// effect templates, which point into the test's lists, are dropped.
+class DatabaseScope {
+ public:
+  DatabaseScope() : saved_(Database) {}
+  ~DatabaseScope() {
+    Database = saved_;
+    for (auto* list : {&CharaEffectFwd, &CharaEffectRev}) list->clear();
+    for (auto* list : {&ScrEffectFwd, &ScrEffectRev}) list->clear();
+  }
+  DatabaseScope(const DatabaseScope&) = delete;
+  DatabaseScope& operator=(const DatabaseScope&) = delete;
+
+ private:
+  cDatabase saved_;
 };
 
 class WorldTest : public LoggedTest {
