@@ -103,9 +103,12 @@ std::span<const DemoStage> DemoStages();
 
 // Entries of every stage's own palette: a walker that runs, a definition
 // that inherits from the common palette's walker all but its name, score
-// and flows. The phantom woods add a ghost (a walker with a shimmering start
-// effect) and a wizard (a shooter that ripples the screen).
-enum DemoStageChara : int16_t { kStageCharaRunner = 1, kStageCharaGhost, kStageCharaWizard };
+// and flows. The turret stage's own palette adds the turret; the phantom
+// woods' adds a ghost (a walker with a shimmering start effect) and a
+// wizard (a shooter that ripples the screen).
+enum DemoStageChara : int16_t { kStageCharaRunner = 1 };
+enum DemoTurretStageChara : int16_t { kStageCharaTurret = kStageCharaRunner + 1 };
+enum DemoPhantomStageChara : int16_t { kStageCharaGhost = kStageCharaRunner + 1, kStageCharaWizard };
 constexpr int32_t kRunnerScore = 200;
 
 // Settings every stage shares: the hit level (4 physics sub-steps a frame,
@@ -132,5 +135,11 @@ cWorldMap BuildDemoWorldMap();
 // and inherits every property group from it, so the game builds it from
 // that entry; `common` is the common palette as saved.
 cStage BuildDemoStage(const DemoStage& stage, const cCommonPalette& common);
+
+// A stage outside the world map and the challenges, played by naming its
+// file on the command line: a turret aims its shots by a variable that a
+// code turns, and the code counts its volleys in the score.
+const DemoStage& TurretStage();
+cStage BuildTurretStage(const cCommonPalette& common);
 
 }  // namespace demo
