@@ -39,7 +39,7 @@ class cEffectPlay {
       return;
     }
     LinkMirrorSD();
-    constexpr int32_t kWorkSheets[] = {kPictureScreenWork, kPictureScreenWorkSystem, 69, 70};
+    constexpr int32_t kWorkSheets[] = {kPictureWork, kPictureWork + 1, 69, 70};
     ok_ = DDLoadPictures(PictureSD, kWorkSheets, 4);
     if (!ok_) state.SkipWithError("the work pictures were not made");
     Player.resize(1);

@@ -13,7 +13,6 @@
 #include <iterator>
 
 #include "data/database.h"
-#include "data/stage_settings.h"
 #include "draw/dd_backend.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_blur.h"
@@ -22,6 +21,7 @@
 #include "draw/picture_table.h"
 #include "scenes/scene_play.h"
 #include "support/double_to_int.h"
+#include "support/screen_size.h"
 #include "world/hero.h"
 #include "world/picture_choice.h"
 #include "world/target_search.h"
@@ -57,8 +57,8 @@ class cRedrawScope {
   cRedrawScope& operator=(const cRedrawScope&) = delete;
 };
 
-DDSURFACEDATA* ScreenWork() { return &PictureSD[kPictureScreenWork]; }
-DDSURFACEDATA* ScreenWorkSystem() { return &PictureSD[kPictureScreenWorkSystem]; }
+DDSURFACEDATA* ScreenWork() { return &PictureSD[kPictureWork]; }
+DDSURFACEDATA* ScreenWorkSystem() { return &PictureSD[kPictureWork + 1]; }
 
 // The centre of hero 0's picture on the screen; the screen's centre
 // without a hero.
@@ -268,7 +268,7 @@ int32_t cScenePlay::ScrFxCircle(int32_t bPaused) {
 
 int32_t cScenePlay::ScrFxZoom(int32_t bPaused) {
   cScreenEffect& effect = m_ScreenEffect;
-  DDSURFACEDATA* work = &PictureSD[kPictureScreenWork + PictureVariant()];
+  DDSURFACEDATA* work = &PictureSD[kPictureWork + PictureVariant()];
   DDBlt(work, 0, 0, kScreenWidth, kScreenHeight, &BackBuffer, 0, 0, kOpaque);
   const double scale = effect.current * kZoomPerPixel;
   if (scale >= 1) {

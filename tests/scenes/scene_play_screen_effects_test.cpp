@@ -51,7 +51,7 @@ class ScreenEffectTest : public SceneTest {
                        PictureSD, PictureTable, kPictureCount, 0));
     UseTestPalette();
     LinkMirrorSD();
-    constexpr int32_t kWork[] = {kPictureScreenWork, kPictureScreenWorkSystem};
+    constexpr int32_t kWork[] = {kPictureWork, kPictureWork + 1};
     ASSERT_TRUE(DDLoadPictures(PictureSD, kWork, 2));
     PlaceHero(304, 224);  // centred on the screen
     scene_ = std::make_unique<cScenePlay>();
