@@ -338,8 +338,9 @@ cItemDef Item(const char* name, int16_t graphic, int16_t sound, std::vector<cFlo
 
 // Stage layouts, one character per block: ' ' nothing, '#' dirt, '=' grass,
 // 'B' bricks, '^' spikes; '@' the hero, 'w' a walking enemy, 'W' the stage
-// palette's runner, 's' a shooting enemy; 'o' a coin, '+' an extra life,
-// 'F' the goal. Characters and items stand in the cell above the ground.
+// palette's runner, 's' a shooting enemy, 'T' the turret stage's turret;
+// 'o' a coin, '+' an extra life, 'F' the goal. Characters and items stand in
+// the cell above the ground.
 // The hero jumps three blocks high and about three blocks far, so every
 // ledge is at most two blocks up and every spike pit two blocks wide.
 constexpr std::string_view kStage1Rows[] = {
@@ -424,6 +425,7 @@ constexpr LayoutSymbol kLayoutSymbols[] = {
     {'w', PlacedKind::kChara, kRefCommon, kCharaWalker},
     {'W', PlacedKind::kChara, kRefStage, kStageCharaRunner},
     {'s', PlacedKind::kChara, kRefCommon, kCharaShooter},
+    {'T', PlacedKind::kChara, kRefStage, kStageCharaTurret},
     {'o', PlacedKind::kItem, kRefCommon, kItemCoin},
     {'+', PlacedKind::kItem, kRefCommon, kItemOneUp},
     {'F', PlacedKind::kItem, kRefCommon, kItemGoal},
@@ -510,6 +512,78 @@ void ApplyStageSettings(cStage& stage, const DemoStage& demoStage) {
   sky.PictureFile = std::string(media::kSkyBackBmp);
   sky.ScrollFactorX = 0.25;  // far behind: a quarter of the stage's scroll
   sky.ScrollFactorY = 0;
+}
+
+// Places what the layout of `demoStage` shows.
+void PlaceLayout(cStage& stage, const DemoStage& demoStage, const cCommonPalette& common) {
+  const PaletteSources palettes{&common, &stage};
+  for (int16_t row = 0; row < stage.Height; ++row) {
+    const std::string_view cells = demoStage.rows[static_cast<size_t>(row)];
+    if (cells.size() != static_cast<size_t>(stage.Width))
+      throw std::logic_error("the rows of a stage layout differ in width");
+    for (int16_t column = 0; column < stage.Width; ++column)
+      Place(stage, palettes, cells[static_cast<size_t>(column)], column, row);
+  }
+}
+
+// ---- The turret stage: arrange bindings and code ---------------------------------------
+
+// Played by naming its file on the command line; the world map and the
+// challenges leave it out. A turret in its middle turns its aim by 30
+// degrees a volley: a code keeps the angle in stage variable 1 and counts
+// the volleys in the score, and an arrange binding hands the angle to the
+// shot that follows.
+constexpr int8_t kCmdRunCode = 37;  // "コードの実行"
+constexpr int8_t kCmdArrange = 38;  // "アレンジ"
+constexpr int32_t kShotAngleParam = 7;  // "角度のズレ" in the shot's parameter table
+constexpr int32_t kArrangeSet = 0;      // "＝"
+constexpr int32_t kFromStageVariable = 1;
+
+constexpr std::string_view kTurretStageRows[] = {
+    "                    ",
+    "                    ",
+    "                    ",
+    "                    ",
+    "                    ",
+    "                    ",
+    "                    ",
+    "                    ",
+    "                    ",
+    "                    ",
+    "                    ",
+    "                    ",
+    "  @       T       F ",
+    "====================",
+    "####################",
+};
+
+constexpr DemoStage kTurretStage = {"回る砲台", "data\\stg4\\turret.stg4_000", 0, 0, kTurretStageRows};
+
+cFlowCmd RunCode(const char* code) {
+  cFlowCmd command = Command(kCharaSet, kCmdRunCode);
+  command.text = code;
+  command.zeroTime = 1;
+  return command;
+}
+
+// The next shot's angle becomes stage variable 1.
+cFlowCmd AimShotByStageVariable() {
+  cFlowCmd command = WithParameters(Command(kCharaSet, kCmdArrange),
+                                    {{0, kCmdShot}, {1, kShotAngleParam}, {2, kArrangeSet}, {3, kFromStageVariable}, {4, 1}});
+  command.zeroTime = 1;
+  return command;
+}
+
+cCharaDef Turret(const cCommonPalette& common) {
+  cCharaDef turret = common.CharaDefs[kCharaShooter];
+  InheritAllFrom(turret, kRefCommon, kCharaShooter);
+  turret.name = "回る砲台";
+  cFlowCmd fire = Fire(16);
+  fire.shot->passBlocks = 1;
+  turret.flows = {AlwaysFlow({RunCode("S1 = (S1 + 30) % 360 score = score + 1"), AimShotByStageVariable(), fire,
+                              Command(kCharaSet, kCmdWait, 2)})};
+  for (size_t group : {kCharaGroupName, kCharaGroupFlows}) turret.inheritFlags[group] = 0;
+  return turret;
 }
 
 // ---- World map ------------------------------------------------------------------------
@@ -692,14 +766,18 @@ cStage BuildDemoStage(const DemoStage& demoStage, const cCommonPalette& common) 
   cStage stage;
   ApplyStageSettings(stage, demoStage);
   stage.CharaDefs.push_back(Runner(common));  // entry kStageCharaRunner
-  const PaletteSources palettes{&common, &stage};
-  for (int16_t row = 0; row < stage.Height; ++row) {
-    const std::string_view cells = demoStage.rows[static_cast<size_t>(row)];
-    if (cells.size() != static_cast<size_t>(stage.Width))
-      throw std::logic_error("the rows of a stage layout differ in width");
-    for (int16_t column = 0; column < stage.Width; ++column)
-      Place(stage, palettes, cells[static_cast<size_t>(column)], column, row);
-  }
+  PlaceLayout(stage, demoStage, common);
+  return stage;
+}
+
+const DemoStage& TurretStage() { return kTurretStage; }
+
+cStage BuildTurretStage(const cCommonPalette& common) {
+  cStage stage;
+  ApplyStageSettings(stage, kTurretStage);
+  stage.CharaDefs.push_back(Runner(common));  // entries kStageCharaRunner and kStageCharaTurret
+  stage.CharaDefs.push_back(Turret(common));
+  PlaceLayout(stage, kTurretStage, common);
   return stage;
 }
 

@@ -101,8 +101,8 @@ std::span<const DemoStage> DemoStages();
 
 // Entries of every stage's own palette: a walker that runs, a definition
 // that inherits from the common palette's walker all but its name, score
-// and flows.
-enum DemoStageChara : int16_t { kStageCharaRunner = 1 };
+// and flows; the turret stage's own palette adds the turret.
+enum DemoStageChara : int16_t { kStageCharaRunner = 1, kStageCharaTurret };
 constexpr int32_t kRunnerScore = 200;
 
 // Settings every stage shares: the hit level (4 physics sub-steps a frame,
@@ -129,5 +129,11 @@ cWorldMap BuildDemoWorldMap();
 // and inherits every property group from it, so the game builds it from
 // that entry; `common` is the common palette as saved.
 cStage BuildDemoStage(const DemoStage& stage, const cCommonPalette& common);
+
+// A stage outside the world map and the challenges, played by naming its
+// file on the command line: a turret aims its shots by a variable that a
+// code turns, and the code counts its volleys in the score.
+const DemoStage& TurretStage();
+cStage BuildTurretStage(const cCommonPalette& common);
 
 }  // namespace demo

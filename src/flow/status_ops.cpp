@@ -84,13 +84,6 @@ void Operate(T& field, int32_t operand, cOpParams params, cValueRange range) {
   ApplyOp(field, operand, params.op, range.lo, range.hi);
 }
 
-// HP brought to 0 by another object's command: the play frame looks for
-// defeated characters. The running object's own HP is checked by its flow
-// runner.
-void CheckDefeatLater(const cGameObj& object, const cGameObj& subject) {
-  if (&subject != &object && subject.m_nHP <= 0) PlayScene->m_bCheckDefeat = 1;
-}
-
 int32_t Saturated(int64_t value) {
   return static_cast<int32_t>(
       std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -136,10 +129,7 @@ void OperateStatus(cGameObj& object, cGameObj& subject, const std::vector<int32_
       CheckDefeatLater(object, subject);
       break;
     case kStatMaxSP: subject.m_nSP = std::min(subject.m_nSP, def.maxSP); break;
-    case kStatSight:
-      subject.m_nSightRange = HblToDot(def.sightRange);
-      PlayScene->OnSightChanged();
-      break;
+    case kStatSight: ApplySightRange(subject); break;
     case kStatStopEase: RefreshStopRate(subject); break;
     default: break;
   }
@@ -150,11 +140,24 @@ void OperateSystemValue(int32_t system, int32_t operand, cOpParams params) {
   if (field == nullptr) return;
   if (system == kSystemLives && *field == kUnlimitedLives) return;
   Operate(*field, operand, params, SystemRange(system));
-  if (system == kSystemScrollX) PlayScene->m_ScrollX.SetAutoScroll(Stage.ScrollModeX, Stage.AutoScrollSpeedX);
-  if (system == kSystemScrollY) PlayScene->m_ScrollY.SetAutoScroll(Stage.ScrollModeY, Stage.AutoScrollSpeedY);
+  ReapplyAutoScroll(system);
 }
 
 }  // namespace
+
+void CheckDefeatLater(const cGameObj& object, const cGameObj& subject) {
+  if (&subject != &object && subject.m_nHP <= 0) PlayScene->m_bCheckDefeat = 1;
+}
+
+void ApplySightRange(cGameObj& hero) {
+  hero.m_nSightRange = HblToDot(hero.m_Def.sightRange);
+  PlayScene->OnSightChanged();
+}
+
+void ReapplyAutoScroll(int32_t system) {
+  if (system == kSystemScrollX) PlayScene->m_ScrollX.SetAutoScroll(Stage.ScrollModeX, Stage.AutoScrollSpeedX);
+  if (system == kSystemScrollY) PlayScene->m_ScrollY.SetAutoScroll(Stage.ScrollModeY, Stage.AutoScrollSpeedY);
+}
 
 void ApplyOpInt(int32_t& field, int32_t operand, int32_t op, int32_t lo, int32_t hi) {
   ApplyOp(field, operand, op, lo, hi);

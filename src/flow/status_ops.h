@@ -34,6 +34,19 @@ void ApplyOpInt(int32_t& field, int32_t operand, int32_t op, int32_t lo, int32_t
 void ApplyOpShort(int16_t& field, int32_t operand, int32_t op, int32_t lo, int32_t hi);
 void ApplyOpChar(int8_t& field, int32_t operand, int32_t op, int32_t lo, int32_t hi);
 
+// What follows a store into a status or system value, for the status
+// operation and for code alike.
+// HP brought to 0 or below on another object than the running one makes the
+// play frame look for defeated characters; the running object's own HP is
+// checked by its flow runner.
+void CheckDefeatLater(const cGameObj& object, const cGameObj& subject);
+// The hero's sight radius in pixels follows its sight range, and the play
+// scene rebuilds its sight surfaces.
+void ApplySightRange(cGameObj& hero);
+// After a scroll speed changed, its scroll axis takes up the stage's
+// auto-scroll again; nothing for other system values.
+void ReapplyAutoScroll(int32_t system);
+
 // Carries out the command's status operation for `object`, the running
 // object: its target slots name subjects 1..4.
 void ExecStatusOp(cGameObj& object, const cFlowCmd& command);

@@ -34,6 +34,7 @@
 #include "draw/dd_backend.h"
 #include "draw/dd_surface.h"
 #include "draw/picture_table.h"
+#include "flow/arrange.h"
 #include "platform/host_path.h"
 #include "platform/message_box.h"
 #include "platform/video/bmp_reader.h"
@@ -415,6 +416,34 @@ TEST_F(DemoStageTest, EveryChallengeTheSystemDataCountsLoadsUnderTheChallengeNam
     EXPECT_EQ(Stage.Name, demo::DemoStages()[static_cast<size_t>(number - 1)].name);
     EXPECT_TRUE(Stage.HasHero());
   }
+}
+
+// The turret's flow: a code turns the angle in stage variable 1 and counts
+// the volleys in the score, and an arrange binding hands the angle to the
+// shot's angle.
+TEST_F(DemoStageTest, TheTurretStageAimsItsShotsByCodeAndAnArrangeBinding) {
+  ASSERT_TRUE(LoadForPlay(demo::TurretStage().file));
+  EXPECT_EQ(Stage.Name, demo::TurretStage().name);
+  const cCharaDef& turret = Stage.CharaDefs[demo::kStageCharaTurret];
+  ASSERT_EQ(turret.flows.size(), 1u);
+  const std::vector<cFlowCmd>& commands = turret.flows[0].commands;
+  ASSERT_GE(commands.size(), 3u);
+  EXPECT_EQ(commands[0].kind, 37);  // "コードの実行"
+  EXPECT_NE(commands[0].text.find("S1 ="), std::string::npos);
+  EXPECT_NE(commands[0].text.find("score ="), std::string::npos);
+  const cFlowCmd& arrange = commands[1];
+  ASSERT_EQ(arrange.kind, 38);  // "アレンジ"
+  ASSERT_EQ(arrange.parameters.size(), 5u);
+  EXPECT_EQ(arrange.parameters[0], commands[2].kind);
+  BuildCmdParamTable();
+  EXPECT_EQ(CmdParamTable[static_cast<size_t>(arrange.parameters[0])][arrange.parameters[1]].label, "角度のズレ");
+  EXPECT_EQ(arrange.parameters[3], 1);  // a stage variable
+  EXPECT_EQ(arrange.parameters[4], 1);
+
+  const auto placed = std::find_if(Stage.PlacedCharas.begin(), Stage.PlacedCharas.end(), [](const cCharaDef& chara) {
+    return chara.inheritSource == 2 && chara.inheritIndex == demo::kStageCharaTurret;
+  });
+  EXPECT_NE(placed, Stage.PlacedCharas.end());
 }
 
 // ---- Media -------------------------------------------------------------------------
