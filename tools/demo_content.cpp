@@ -568,8 +568,9 @@ cFlowCmd RunCode(const char* code) {
 
 // The next shot's angle becomes stage variable 1.
 cFlowCmd AimShotByStageVariable() {
-  cFlowCmd command = WithParameters(Command(kCharaSet, kCmdArrange),
-                                    {{0, kCmdShot}, {1, kShotAngleParam}, {2, kArrangeSet}, {3, kFromStageVariable}, {4, 1}});
+  cFlowCmd command = WithParameters(
+      Command(kCharaSet, kCmdArrange),
+      {{0, kCmdShot}, {1, kShotAngleParam}, {2, kArrangeSet}, {3, kFromStageVariable}, {4, 1}});
   command.zeroTime = 1;
   return command;
 }

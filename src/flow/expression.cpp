@@ -32,8 +32,6 @@ constexpr int32_t kMaxNesting = 64;
 // is cut at its first NUL, so no other NUL is left in it.
 constexpr char kSpliceMark = '\0';
 
-constexpr int32_t kMaxCodeValue = 999999;
-
 enum class Token : uint8_t {
   kNumber,
   kVariable,
@@ -99,7 +97,7 @@ constexpr std::array<cStatusWord, 22> kStatusWords = {{{"v1", kStatVar, 1},
 constexpr std::array<std::string_view, kSystemCount> kSystemWords = {"time", "scrlx", "scrly", "score", "life"};
 
 // The maximum HP and SP assigned in code keep at least 1.
-constexpr cValueRange kMaximumRange = {1, kMaxCodeValue};
+constexpr cValueRange kMaximumRange = {1, kValueRange.hi};
 
 // One token of a flat text as read once. Which fields mean something
 // depends on the kind.
@@ -137,14 +135,17 @@ int32_t ParseNumber(std::string_view text) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   constexpr int64_t kBeyond = int64_t{std::numeric_limits<int32_t>::max()} + 1;
   int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = std::min(value * 10 + (text[i] - '0'), kBeyond);
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = std::min(value * 10 + (text[i] - '0'), kBeyond);
   if (negative) value = -value;
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }
 
 // Keeps `value` within lo..hi; lo wins when a damaged maximum lies below it.
-int32_t ClampValue(int32_t value, int32_t lo, int32_t hi) { return value > hi ? std::max(lo, hi) : std::max(value, lo); }
+int32_t ClampValue(int32_t value, int32_t lo, int32_t hi) {
+  return value > hi ? std::max(lo, hi) : std::max(value, lo);
+}
 
 std::string FormatText(const char* format, std::string_view argument) {
   std::string text;
@@ -567,7 +568,8 @@ int32_t EvalFlatCode(const cCodeNode& node, const std::vector<int32_t>& values, 
       const uint32_t left = prev[at];
       const uint32_t right = next[at];
       if (!isOperand(left) || !isOperand(right)) {
-        ErrorBoxPrintf("演算子 \"%s\" の前後に値がありません！", std::string(kOperatorNames[static_cast<size_t>(op)]).c_str());
+        const std::string name(kOperatorNames[static_cast<size_t>(op)]);
+        ErrorBoxPrintf("演算子 \"%s\" の前後に値がありません！", name.c_str());
         return Fail();
       }
       const bool division = op == kDivide || op == kRemainder;
