@@ -18,8 +18,10 @@
 #include "scenes/scene_title.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
+#include "world/effect.h"
 #include "world/hero.h"
 #include "world/picture_choice.h"
+#include "world/shot.h"
 
 namespace {
 
@@ -56,6 +58,8 @@ cScenePlay::cScenePlay() : m_RankPos(kRankKinds), m_RankValue(kRankKinds) {
 cScenePlay::~cScenePlay() {
   for (int32_t k : kPlayPictures) DDReleaseSurface(&PictureSD[k]);
   DDReleaseSurfaces(CharaSpSD);
+  DDReleaseSurfaces(SwordSD);
+  DDReleaseSurfaces(EffectSD);
 }
 
 int32_t cScenePlay::Run() { return RunStates(); }

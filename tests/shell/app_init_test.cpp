@@ -379,6 +379,8 @@ class DisplayLossTest : public AppInitTest {
       }
     }
     AppExit();
+    EXPECT_TRUE(RecordedMessageBoxes().empty()) << "no leak reported when the library goes";
+    InitPictureTable();  // the stage named its backgrounds in it
     SetVideoOutput(nullptr);
     FrameHost = FrameHostServices{};
     return frames;
