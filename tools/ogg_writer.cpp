@@ -9,7 +9,8 @@
 namespace demo {
 namespace {
 
-// A fixed stream serial number keeps the output reproducible.
+// Fixed stream serial numbers keep the output reproducible: the first
+// stream's, and one more for each further link of a chain.
 constexpr int kStreamSerial = 0x4B4F5256;
 // Frames handed to the encoder at a time.
 constexpr size_t kChunkFrames = 1024;
@@ -32,12 +33,12 @@ class VorbisEncoder {
   VorbisEncoder(const VorbisEncoder&) = delete;
   VorbisEncoder& operator=(const VorbisEncoder&) = delete;
 
-  bool Start(const AudioClip& clip, float quality) {
+  bool Start(const AudioClip& clip, float quality, int serial) {
     if (vorbis_encode_init_vbr(&info_, clip.channels, clip.sampleRate, quality) != 0) return false;
     analysisReady_ = vorbis_analysis_init(&dsp_, &info_) == 0;
     if (!analysisReady_) return false;
     blockReady_ = vorbis_block_init(&dsp_, &block_) == 0;
-    streamReady_ = blockReady_ && ogg_stream_init(&stream_, kStreamSerial) == 0;
+    streamReady_ = blockReady_ && ogg_stream_init(&stream_, serial) == 0;
     return streamReady_ && WriteHeaders();
   }
 
@@ -102,17 +103,32 @@ class VorbisEncoder {
   std::vector<uint8_t> bytes_;
 };
 
-}  // namespace
-
-std::vector<uint8_t> EncodeOggVorbis(const AudioClip& clip, float quality) {
+std::vector<uint8_t> EncodeStream(const AudioClip& clip, float quality, int serial) {
   if (clip.channels <= 0 || clip.FrameCount() == 0 ||
       clip.samples.size() % static_cast<size_t>(clip.channels) != 0)
     return {};
   VorbisEncoder encoder;
-  if (!encoder.Start(clip, quality)) return {};
+  if (!encoder.Start(clip, quality, serial)) return {};
   for (size_t first = 0; first < clip.FrameCount(); first += kChunkFrames)
     encoder.Submit(clip, first, std::min(kChunkFrames, clip.FrameCount() - first));
   return encoder.Finish();
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeOggVorbis(const AudioClip& clip, float quality) {
+  return EncodeStream(clip, quality, kStreamSerial);
+}
+
+std::vector<uint8_t> EncodeChainedOggVorbis(std::span<const AudioClip> links, float quality) {
+  std::vector<uint8_t> file;
+  int serial = kStreamSerial;
+  for (const AudioClip& link : links) {
+    const std::vector<uint8_t> stream = EncodeStream(link, quality, serial++);
+    if (stream.empty()) return {};
+    file.insert(file.end(), stream.begin(), stream.end());
+  }
+  return file;
 }
 
 bool WriteOggVorbis(const std::filesystem::path& path, const AudioClip& clip, float quality) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "input/input_state.h"
 #include "platform/audio/mmio.h"
@@ -22,6 +23,8 @@ constexpr size_t kFullFormatBytes = 18;   // WAVEFORMATEX
 constexpr int kHorizontalBits = 1 | 2;
 constexpr int kVerticalBits = 4 | 8;
 
+constexpr const char* kNotPcmText =
+    "%s の読み込みに失敗しました…\nPCM形式以外の形式です。\n本ソフトではPCM形式のみ再生できます。";
 constexpr const char* kUnsupportedText =
     "%s の読み込みに失敗しました…\n対応していない形式か、不正なwavファイルです。\n本ソフトではPCM形式のみ再生できます。";
 
@@ -41,11 +44,18 @@ WAVEFORMATEX ParseFormat(const uint8_t (&raw)[kFullFormatBytes]) {
   return format;
 }
 
-// The mixer could not play a file without channels or whole frames, or of
-// a depth it does not know.
-bool HasPlayableLayout(const WAVEFORMATEX& format) {
-  return format.nChannels != 0 && (format.wBitsPerSample == 8 || format.wBitsPerSample == 16) &&
-         format.nBlockAlign != 0;
+// The line after a refusal that says what the file holds.
+void ReportWhy(const char* szFile, const std::string& reason) { ReportPrintf("%s: %s", szFile, reason.c_str()); }
+
+// Refuses a format with its report line and the line that says why.
+bool RefuseFormat(const char* line, const char* szFile, const std::string& reason) {
+  ReportPrintf(line, szFile);
+  ReportWhy(szFile, reason);
+  return false;
+}
+
+std::string FormatChunkSize(DWORD bytes) {
+  return "a format chunk of " + std::to_string(bytes) + " bytes, where PCM has 16 or 18";
 }
 
 bool ReadFormat(HMMIO file, const MMCKINFO& form, const char* szFile, WAVEFORMATEX& out) {
@@ -53,32 +63,47 @@ bool ReadFormat(HMMIO file, const MMCKINFO& form, const char* szFile, WAVEFORMAT
   chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
   if (mmioDescend(file, &chunk, &form, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) return false;
   uint8_t raw[kFullFormatBytes] = {};
-  if (chunk.cksize > kFullFormatBytes ||
-      mmioRead(file, reinterpret_cast<char*>(raw), static_cast<LONG>(chunk.cksize)) != static_cast<LONG>(chunk.cksize)) {
-    ReportPrintf(kUnsupportedText, szFile);
-    return false;
-  }
+  const auto wanted = static_cast<LONG>(std::min<DWORD>(chunk.cksize, kFullFormatBytes));
+  if (mmioRead(file, reinterpret_cast<char*>(raw), wanted) != wanted)
+    return RefuseFormat(kUnsupportedText, szFile, "the format chunk is shorter than it says");
   out = ParseFormat(raw);
-  if (out.wFormatTag != WAVE_FORMAT_PCM) {
-    ReportPrintf("%s の読み込みに失敗しました…\nPCM形式以外の形式です。\n本ソフトではPCM形式のみ再生できます。", szFile);
-    return false;
-  }
-  if (chunk.cksize < kShortFormatBytes || !HasPlayableLayout(out)) {
-    ReportPrintf(kUnsupportedText, szFile);
-    return false;
-  }
+  const std::string unplayable = DescribeUnplayableFormat(out);
+  if (chunk.cksize > kFullFormatBytes)
+    return RefuseFormat(kUnsupportedText, szFile, unplayable.empty() ? FormatChunkSize(chunk.cksize) : unplayable);
+  if (out.wFormatTag != WAVE_FORMAT_PCM) return RefuseFormat(kNotPcmText, szFile, unplayable);
+  if (chunk.cksize < kShortFormatBytes) return RefuseFormat(kUnsupportedText, szFile, FormatChunkSize(chunk.cksize));
+  if (!unplayable.empty()) return RefuseFormat(kUnsupportedText, szFile, unplayable);
   mmioAscend(file, &chunk, 0);
   return true;
 }
 
-// The "data" chunk, whole: a chunk that claims more than the file holds is
-// refused rather than read short.
-bool ReadData(HMMIO file, const MMCKINFO& form, std::vector<uint8_t>& out) {
+// Whether the form holds a "data" chunk before the format chunk.
+bool DataComesFirst(HMMIO file, const MMCKINFO& form) {
+  mmioSeek(file, static_cast<LONG>(form.dwDataOffset + sizeof(FOURCC)), SEEK_SET);
   MMCKINFO chunk;
   chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
-  if (mmioDescend(file, &chunk, &form, MMIO_FINDCHUNK) != MMSYSERR_NOERROR || chunk.cksize == 0) return false;
-  const LONG end = mmioSeek(file, 0, SEEK_END);
-  if (chunk.cksize > static_cast<DWORD>(end) - chunk.dwDataOffset) return false;
+  return mmioDescend(file, &chunk, &form, MMIO_FINDCHUNK) == MMSYSERR_NOERROR;
+}
+
+// The "data" chunk, whole: a chunk that claims more than the file holds is
+// refused rather than read short.
+bool ReadData(HMMIO file, const MMCKINFO& form, const char* szFile, std::vector<uint8_t>& out) {
+  MMCKINFO chunk;
+  chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
+  if (mmioDescend(file, &chunk, &form, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) {
+    ReportWhy(szFile, DataComesFirst(file, form) ? "the data chunk comes before the format chunk" : "no data chunk");
+    return false;
+  }
+  if (chunk.cksize == 0) {
+    ReportWhy(szFile, "the data chunk is empty");
+    return false;
+  }
+  const auto held = static_cast<DWORD>(mmioSeek(file, 0, SEEK_END)) - chunk.dwDataOffset;
+  if (chunk.cksize > held) {
+    ReportWhy(szFile, "the data chunk says " + std::to_string(chunk.cksize) + " bytes, but the file holds " +
+                          std::to_string(held));
+    return false;
+  }
   mmioSeek(file, static_cast<LONG>(chunk.dwDataOffset), SEEK_SET);
   out.resize(chunk.cksize);
   return mmioRead(file, reinterpret_cast<char*>(out.data()), static_cast<LONG>(chunk.cksize)) ==
@@ -92,7 +117,7 @@ bool ReadWave(HMMIO file, const char* szFile, WAVEDATA& wave) {
     ReportPrintf("%s の読み込みに失敗しました…\n不正なファイルです。", szFile);
     return false;
   }
-  return ReadFormat(file, form, szFile, wave.wfx) && ReadData(file, form, wave.lpData);
+  return ReadFormat(file, form, szFile, wave.wfx) && ReadData(file, form, szFile, wave.lpData);
 }
 
 IDirectSoundBuffer* CopyOf(SOUNDDATA* lpSD, int nCopy) {

@@ -71,31 +71,58 @@ TEST_F(SoundEffectsTest, FormatChunksOf16And18BytesLoadAndLongerOnesAreRefused) 
   EXPECT_TRUE(LoadWave("18.wav", &wave));
   EXPECT_FALSE(LoadWave("19.wav", &wave));
   EXPECT_TRUE(wave.lpData.empty());
-  EXPECT_EQ(ReportLines(), std::vector<std::string>{Text(kUnsupported, "19.wav")});
+  EXPECT_EQ(ReportLines(), (std::vector<std::string>{Text(kUnsupported, "19.wav"),
+                                                     "19.wav: a format chunk of 19 bytes, where PCM has 16 or 18"}));
 }
 
-TEST_F(SoundEffectsTest, DamagedOrUnsupportedFilesAreRefusedWithTheirReason) {
+TEST_F(SoundEffectsTest, DamagedOrUnsupportedFilesAreRefusedWithWhatTheyHold) {
   const std::string pcm = PcmFormat(1, 22050, 16);
   const std::string data = Samples16({1, 2});
   const std::string invalid = "%s の読み込みに失敗しました…\n不正なファイルです。";
   const std::string notPcm = "%s の読み込みに失敗しました…\nPCM形式以外の形式です。\n本ソフトではPCM形式のみ再生できます。";
   std::string pastTheEnd = WaveFile(pcm, data);
   pastTheEnd.replace(pastTheEnd.size() - 8, 4, Le(0x7FFFFFF0, 4));  // the data chunk's size
+  const std::string dataFirst = WaveFile(pcm, data);  // reordered below
+  const std::string extensible = PcmFormat(6, 48000, 24, 0xFFFE) + Le(22, 2) + std::string(22, '\0');
+  const std::string adpcm = PcmFormat(1, 22050, 4, 2) + Le(2, 2) + Le(505, 2);
   struct Case {
     const char* name;
     std::string bytes;
-    std::string reason;  // "" when only the buffer's failure is reported
+    std::string refusal;  // the refusal's own line; "" when it has none
+    std::string holds;    // the line that says what the file holds; "" when the refusal says it
   };
   const std::vector<Case> cases = {
-      {"text.wav", "just some text", invalid},
-      {"float.wav", WaveFile(PcmFormat(1, 22050, 32, 3), data), notPcm},
-      {"silent.wav", WaveFile(PcmFormat(0, 22050, 16), data), kUnsupported},
-      {"twelve.wav", WaveFile(PcmFormat(1, 22050, 12), data), kUnsupported},
-      {"aligned0.wav", WaveFile(pcm.substr(0, 12) + Le(0, 2) + pcm.substr(14), data), kUnsupported},
-      {"short.wav", WaveFile(pcm.substr(0, 14), data), kUnsupported},
-      {"truncated.wav", pastTheEnd, ""},
-      {"nodata.wav", WaveFile(pcm, "").substr(0, 36), ""},
-      {"empty.wav", WaveFile(pcm, ""), ""},
+      {"text.wav", "just some text", invalid, ""},
+      {"float.wav", WaveFile(PcmFormat(1, 22050, 32, 3), data), notPcm,
+       "32-bit float samples; this game plays 8- and 16-bit PCM"},
+      {"alaw.wav", WaveFile(PcmFormat(1, 8000, 8, 6), data), notPcm, "A-law samples; this game plays 8- and 16-bit PCM"},
+      {"odd.wav", WaveFile(PcmFormat(1, 8000, 8, 0x1234), data), notPcm,
+       "format tag 0x1234, not PCM; this game plays 8- and 16-bit PCM"},
+      {"adpcm.wav", WaveFile(adpcm, data), kUnsupported, "Microsoft ADPCM samples; this game plays 8- and 16-bit PCM"},
+      {"extensible.wav", WaveFile(extensible, data), kUnsupported,
+       "an extensible format of 24-bit samples in 6 channels; this game plays 8- and 16-bit PCM, mono or stereo, in a "
+       "plain format"},
+      {"24bit.wav", WaveFile(PcmFormat(2, 44100, 24), data), kUnsupported,
+       "24-bit samples; this game plays 8- and 16-bit PCM"},
+      {"32bit.wav", WaveFile(PcmFormat(1, 44100, 32), data), kUnsupported,
+       "32-bit samples; this game plays 8- and 16-bit PCM"},
+      {"surround.wav", WaveFile(PcmFormat(6, 48000, 16), data), kUnsupported,
+       "6 channels; this game plays mono and stereo"},
+      {"silent.wav", WaveFile(PcmFormat(0, 22050, 16), data), kUnsupported,
+       "0 channels; this game plays mono and stereo"},
+      {"aligned0.wav", WaveFile(pcm.substr(0, 12) + Le(0, 2) + pcm.substr(14), data), kUnsupported,
+       "0 bytes a frame, where 16-bit mono takes 2"},
+      {"slow.wav", WaveFile(PcmFormat(1, 50, 16), data), kUnsupported,
+       "50 samples a second; this game plays 100 to 200000"},
+      {"short.wav", WaveFile(pcm.substr(0, 14), data), kUnsupported,
+       "a format chunk of 14 bytes, where PCM has 16 or 18"},
+      {"cut.wav", "RIFF" + Le(22, 4) + "WAVEfmt " + Le(16, 4) + pcm.substr(0, 10), kUnsupported,
+       "the format chunk is shorter than it says"},
+      {"truncated.wav", pastTheEnd, "", "the data chunk says 2147483632 bytes, but the file holds 4"},
+      {"datafirst.wav", dataFirst.substr(0, 12) + dataFirst.substr(36) + dataFirst.substr(12, 24), "",
+       "the data chunk comes before the format chunk"},
+      {"nodata.wav", WaveFile(pcm, "").substr(0, 36), "", "no data chunk"},
+      {"empty.wav", WaveFile(pcm, ""), "", "the data chunk is empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,7 +132,8 @@ TEST_F(SoundEffectsTest, DamagedOrUnsupportedFilesAreRefusedWithTheirReason) {
     EXPECT_FALSE(DS_CreateBuffer(&buffer, c.name));
     EXPECT_EQ(buffer, nullptr);
     std::vector<std::string> expected;
-    if (!c.reason.empty()) expected.push_back(Text(c.reason, c.name));
+    if (!c.refusal.empty()) expected.push_back(Text(c.refusal, c.name));
+    if (!c.holds.empty()) expected.push_back(std::string(c.name) + ": " + c.holds);
     expected.push_back(Text("%s の読み込みに失敗しました！", c.name));
     EXPECT_EQ(ReportLines(), expected);
   }

@@ -82,6 +82,23 @@ TEST(OggWriterTest, SameClipGivesSameBytes) {
   EXPECT_EQ(demo::EncodeOggVorbis(clip, 0.2f), first);
 }
 
+TEST(OggWriterTest, ChainedFileHoldsEveryLinkAsItsOwnStream) {
+  const demo::AudioClip links[] = {StereoSine(22050, 3000), StereoSine(22050, 5000)};
+  testutil::ScratchDir dir;
+  const std::vector<uint8_t> bytes = demo::EncodeChainedOggVorbis(links, 0.3f);
+  testutil::WriteFileBytes(dir / "chain.ogg", std::string(bytes.begin(), bytes.end()));
+  OggVorbis_File file;
+  ASSERT_EQ(ov_fopen((dir / "chain.ogg").c_str(), &file), 0);
+  ASSERT_EQ(ov_streams(&file), 2);
+  EXPECT_NE(ov_serialnumber(&file, 0), ov_serialnumber(&file, 1));
+  EXPECT_EQ(ov_pcm_total(&file, 0), 3000);
+  EXPECT_EQ(ov_pcm_total(&file, 1), 5000);
+  ov_clear(&file);
+
+  const demo::AudioClip withBadLink[] = {StereoSine(22050, 3000), {22050, 2, {}}};
+  EXPECT_TRUE(demo::EncodeChainedOggVorbis(withBadLink, 0.3f).empty());
+}
+
 TEST(OggWriterTest, UnencodableClipsAreRefusedAndNothingWritten) {
   const demo::AudioClip cases[] = {
       {22050, 2, {}},            // no frames

@@ -26,8 +26,13 @@ void cAudioMixer::Render(float* mix, size_t frames) {
   const size_t samples = frames * kChannels;
   std::fill(mix, mix + samples, 0.0f);
   for (const auto& source : rendering_) source->MixInto(mix, frames);
-  for (size_t i = 0; i < samples; ++i) mix[i] = std::clamp(mix[i], -1.0f, 1.0f);
+  limiter_.Process(mix, frames);
   rendering_.clear();
+}
+
+void cAudioMixer::Restart() {
+  std::lock_guard renderLock(renderMutex_);
+  limiter_ = cPeakLimiter(kRate);
 }
 
 cAudioMixer& SharedMixer() {

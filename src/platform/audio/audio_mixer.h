@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/audio/peak_limiter.h"
+
 class cAudioSource {
  public:
   virtual ~cAudioSource() = default;
@@ -32,14 +34,20 @@ class cAudioMixer {
   size_t SourceCount() const;
 
   // Fills `mix` (kChannels x `frames` floats) with the sum of every source,
-  // each sample clipped to -1..1. One render runs at a time.
+  // its peaks kept under full scale by the limiter. One render runs at a
+  // time.
   void Render(float* mix, size_t frames);
+
+  // The next render begins a new stream: the limiter forgets the peaks of
+  // the last one.
+  void Restart();
 
  private:
   mutable std::mutex sourcesMutex_;
   std::vector<std::shared_ptr<cAudioSource>> sources_;
   std::mutex renderMutex_;
   std::vector<std::shared_ptr<cAudioSource>> rendering_;  // the sources of the render running
+  cPeakLimiter limiter_{kRate};  // used by the render running
 };
 
 // The mixer every sound of the program plays into; never destroyed, so that

@@ -82,7 +82,10 @@ void Stop(OutputState& output) {
 cAudioOutputUse::cAudioOutputUse() {
   OutputState& output = Output();
   std::lock_guard lock(output.mutex);
-  if (output.users++ == 0 && !output.offline) Start(output);
+  if (output.users++ != 0) return;
+  // Sound starts over: the mix is a new stream, whoever pulls it.
+  SharedMixer().Restart();
+  if (!output.offline) Start(output);
 }
 
 cAudioOutputUse::~cAudioOutputUse() {

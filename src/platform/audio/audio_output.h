@@ -3,7 +3,8 @@
 //
 // The output starts with the first user of sound (a DirectSound object, an
 // Ogg player or a MIDI stream, each holding a cAudioOutputUse while it
-// lives) and stops when the last one goes:
+// lives), the shared mixer starting a new stream then, and stops when the
+// last one goes:
 // - the SDL output: an SDL audio device pulls the mixer from its own thread;
 // - the null output, when no audio device opens: nothing pulls the mixer, so
 //   every sound stays silent and its time stands still, and the game plays

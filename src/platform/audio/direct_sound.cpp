@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -30,8 +31,6 @@ namespace {
 constexpr int kFractionBits = 32;
 constexpr uint64_t kFractionMask = (uint64_t{1} << kFractionBits) - 1;
 constexpr float kFractionScale = 1.0f / static_cast<float>(uint64_t{1} << kFractionBits);
-constexpr DWORD kMinRate = 100;
-constexpr DWORD kMaxRate = 200000;
 
 template <int Bits>
 float SampleAt(const uint8_t* data, uint64_t index) {
@@ -95,14 +94,58 @@ void MixAny(SoundVoice& voice, float* mix, size_t frames) {
     stereo ? MixVoice<16, 2>(voice, mix, frames) : MixVoice<16, 1>(voice, mix, frames);
 }
 
-bool IsPlayablePcm(const WAVEFORMATEX& format) {
-  return format.wFormatTag == WAVE_FORMAT_PCM && (format.nChannels == 1 || format.nChannels == 2) &&
-         (format.wBitsPerSample == 8 || format.wBitsPerSample == 16) &&
-         format.nBlockAlign == format.nChannels * format.wBitsPerSample / 8 && format.nSamplesPerSec >= kMinRate &&
-         format.nSamplesPerSec <= kMaxRate;
+constexpr const char* kPlaysPcm = "this game plays 8- and 16-bit PCM";
+
+// The name of a format other than plain PCM, or null for one without a name here.
+const char* EncodingName(WORD tag) {
+  switch (tag) {
+    case WAVE_FORMAT_ADPCM:
+      return "Microsoft ADPCM";
+    case WAVE_FORMAT_IMA_ADPCM:
+      return "IMA ADPCM";
+    case WAVE_FORMAT_ALAW:
+      return "A-law";
+    case WAVE_FORMAT_MULAW:
+      return "mu-law";
+    case WAVE_FORMAT_MPEGLAYER3:
+      return "MPEG layer 3";
+    default:
+      return nullptr;
+  }
+}
+
+std::string Printed(const char* format, auto... values) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+std::string DescribeEncoding(const WAVEFORMATEX& format) {
+  const unsigned bits = format.wBitsPerSample;
+  if (format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) return Printed("%u-bit float samples; %s", bits, kPlaysPcm);
+  if (format.wFormatTag == WAVE_FORMAT_EXTENSIBLE)
+    return Printed("an extensible format of %u-bit samples in %u channels; %s, mono or stereo, in a plain format",
+                   bits, unsigned{format.nChannels}, kPlaysPcm);
+  if (const char* name = EncodingName(format.wFormatTag)) return Printed("%s samples; %s", name, kPlaysPcm);
+  return Printed("format tag 0x%04X, not PCM; %s", unsigned{format.wFormatTag}, kPlaysPcm);
 }
 
 }  // namespace
+
+std::string DescribeUnplayableFormat(const WAVEFORMATEX& format) {
+  if (format.wFormatTag != WAVE_FORMAT_PCM) return DescribeEncoding(format);
+  const unsigned bits = format.wBitsPerSample;
+  const unsigned channels = format.nChannels;
+  if (bits != 8 && bits != 16) return Printed("%u-bit samples; %s", bits, kPlaysPcm);
+  if (channels != 1 && channels != 2) return Printed("%u channels; this game plays mono and stereo", channels);
+  if (format.nBlockAlign != channels * bits / 8)
+    return Printed("%u bytes a frame, where %u-bit %s takes %u", unsigned{format.nBlockAlign}, bits,
+                   channels == 1 ? "mono" : "stereo", channels * bits / 8);
+  if (format.nSamplesPerSec < kMinBufferRate || format.nSamplesPerSec > kMaxBufferRate)
+    return Printed("%u samples a second; this game plays %u to %u", unsigned{format.nSamplesPerSec},
+                   unsigned{kMinBufferRate}, unsigned{kMaxBufferRate});
+  return {};
+}
 
 // The device's voices as one source of the shared mixer.
 class cDirectSoundMix : public cAudioSource {
@@ -242,7 +285,7 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBu
   }
   if (desc->lpwfxFormat == nullptr) return DSERR_INVALIDPARAM;
   const WAVEFORMATEX& format = *desc->lpwfxFormat;
-  if (!IsPlayablePcm(format)) return DSERR_BADFORMAT;
+  if (!DescribeUnplayableFormat(format).empty()) return DSERR_BADFORMAT;
   const uint64_t frames = desc->dwBufferBytes / format.nBlockAlign;
   if (frames == 0 || desc->dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
   auto samples = std::make_shared<SoundSamples>();

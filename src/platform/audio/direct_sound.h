@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio_output.h"
@@ -44,6 +45,17 @@ constexpr LONG DSBVOLUME_MIN = -10000;
 constexpr LONG DSBVOLUME_MAX = 0;
 
 constexpr WORD WAVE_FORMAT_PCM = 1;
+constexpr WORD WAVE_FORMAT_ADPCM = 2;
+constexpr WORD WAVE_FORMAT_IEEE_FLOAT = 3;
+constexpr WORD WAVE_FORMAT_ALAW = 6;
+constexpr WORD WAVE_FORMAT_MULAW = 7;
+constexpr WORD WAVE_FORMAT_IMA_ADPCM = 0x11;
+constexpr WORD WAVE_FORMAT_MPEGLAYER3 = 0x55;
+constexpr WORD WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
+
+// The sample rates a secondary buffer plays.
+constexpr DWORD kMinBufferRate = 100;
+constexpr DWORD kMaxBufferRate = 200000;
 
 // The largest secondary buffer, in bytes.
 constexpr DWORD DSBSIZE_MAX = 0x0FFFFFFF;
@@ -65,6 +77,11 @@ struct DSBUFFERDESC {
   DWORD dwReserved = 0;
   const WAVEFORMATEX* lpwfxFormat = nullptr;
 };
+
+// What keeps a secondary buffer of `format` from being made, in words a
+// game author can act on ("24-bit samples; this game plays 8- and 16-bit
+// PCM"); empty when the format plays.
+std::string DescribeUnplayableFormat(const WAVEFORMATEX& format);
 
 // The gain of a DirectSound volume: 10^(volume / 2000); 0 at DSBVOLUME_MIN
 // and below.

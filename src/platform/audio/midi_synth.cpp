@@ -2,6 +2,7 @@
 
 #include <fluidsynth.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -16,8 +17,8 @@ constexpr const char* kSystemSoundFonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
 };
 
-// Loud enough to stand beside the sound effects and Ogg music, with room
-// for a full orchestra before the mixer clips.
+// Loud enough to stand beside the sound effects and Ogg music; a full
+// orchestra's peaks are left to the mixer's limiter.
 constexpr double kSynthGain = 0.6;
 
 class cSilentSynth : public cMidiSynth {
@@ -107,28 +108,60 @@ void SilenceFluidSynthLog() {
   for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
 }
 
-}  // namespace
-
-std::vector<std::string> SoundFontCandidates(const char* environmentValue) {
-  std::vector<std::string> candidates;
-  if (environmentValue != nullptr && *environmentValue != '\0') candidates.emplace_back(environmentValue);
-  candidates.insert(candidates.end(), std::begin(kSystemSoundFonts), std::end(kSystemSoundFonts));
-  return candidates;
-}
-
-std::unique_ptr<cMidiSynth> MakeMidiSynth(std::span<const std::string> soundFonts) {
-  SilenceFluidSynthLog();
+// A synthesiser with the first of `soundFonts` that loads, which `used`
+// points to; null when none loads.
+std::unique_ptr<cFluidSynth> LoadFirst(std::span<const std::string> soundFonts, const std::string*& used) {
   for (const std::string& soundFont : soundFonts) {
     auto synth = std::make_unique<cFluidSynth>();
     if (!synth->Load(soundFont)) continue;
-    AudioReport("MIDI soundfont: %s", soundFont.c_str());
+    used = &soundFont;
     return synth;
   }
-  AudioReport("MIDI soundfont: none found (%s names one); MIDI music plays silently", kSoundFontVariable);
-  return std::make_unique<cSilentSynth>();
+  return nullptr;
+}
+
+// Someone who names a soundfont expects to hear it: the report log and the
+// terminal say that it failed and what plays instead.
+void ReportNamedSoundFontFailure(const char* namedSoundFont, const std::string* used) {
+  const std::string instead = used != nullptr ? "using " + *used + " instead"
+                                              : std::string("no other soundfont found; MIDI music plays silently");
+  char line[1024];
+  std::snprintf(line, sizeof line, "MIDI soundfont: %s (named by %s) does not load; %s", namedSoundFont,
+                kSoundFontVariable, instead.c_str());
+  AudioReport("%s", line);
+  std::fprintf(stderr, "%s\n", line);
+}
+
+}  // namespace
+
+std::span<const std::string> SystemSoundFonts() {
+  static const std::vector<std::string> soundFonts(std::begin(kSystemSoundFonts), std::end(kSystemSoundFonts));
+  return soundFonts;
+}
+
+std::unique_ptr<cMidiSynth> MakeMidiSynth(const char* namedSoundFont, std::span<const std::string> fallbacks) {
+  SilenceFluidSynthLog();
+  const bool named = namedSoundFont != nullptr && *namedSoundFont != '\0';
+  if (named) {
+    auto synth = std::make_unique<cFluidSynth>();
+    if (synth->Load(namedSoundFont)) {
+      AudioReport("MIDI soundfont: %s", namedSoundFont);
+      return synth;
+    }
+  }
+  const std::string* used = nullptr;
+  std::unique_ptr<cMidiSynth> synth = LoadFirst(fallbacks, used);
+  if (named)
+    ReportNamedSoundFontFailure(namedSoundFont, used);
+  else if (used != nullptr)
+    AudioReport("MIDI soundfont: %s", used->c_str());
+  else
+    AudioReport("MIDI soundfont: none found (%s names one); MIDI music plays silently", kSoundFontVariable);
+  if (synth == nullptr) synth = std::make_unique<cSilentSynth>();
+  return synth;
 }
 
 cMidiSynth& SharedMidiSynth() {
-  static cMidiSynth* synth = MakeMidiSynth(SoundFontCandidates(std::getenv(kSoundFontVariable))).release();
+  static cMidiSynth* synth = MakeMidiSynth(std::getenv(kSoundFontVariable), SystemSoundFonts()).release();
   return *synth;
 }

@@ -32,15 +32,16 @@ class cMidiSynth {
 // system's own.
 inline constexpr const char* kSoundFontVariable = "KORVANE_SOUNDFONT";
 
-// The soundfonts to try, in order: the one `environmentValue` names (when
-// set and not empty), then Debian's default General MIDI soundfont and the
-// soundfonts of its timgm6mb-soundfont and fluid-soundfont-gm packages.
-std::vector<std::string> SoundFontCandidates(const char* environmentValue);
+// Debian's default General MIDI soundfont and the soundfonts of its
+// timgm6mb-soundfont and fluid-soundfont-gm packages, in the order tried.
+std::span<const std::string> SystemSoundFonts();
 
-// A synthesiser with the first of `soundFonts` that loads, or a silent one;
-// one report line says which.
-std::unique_ptr<cMidiSynth> MakeMidiSynth(std::span<const std::string> soundFonts);
+// A synthesiser with the soundfont `namedSoundFont` names (when not null
+// nor empty), else the first of `fallbacks` that loads, else a silent one.
+// One report line says which; a named soundfont that does not load is
+// reported with the one used instead, on standard error as well.
+std::unique_ptr<cMidiSynth> MakeMidiSynth(const char* namedSoundFont, std::span<const std::string> fallbacks);
 
-// The process's synthesiser, made on first use from the candidates of the
-// environment; never destroyed.
+// The process's synthesiser, made on first use with the soundfont the
+// environment names and the system's soundfonts; never destroyed.
 cMidiSynth& SharedMidiSynth();

@@ -1,6 +1,5 @@
 #include "platform/audio/vox.h"
 
-#include <SDL.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -16,20 +15,17 @@
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_output.h"
+#include "platform/audio/resampler.h"
 #include "platform/host_path.h"
 #include "platform/whole_file.h"
 
 namespace {
 
 constexpr int kDecodeFrames = 1024;
-// Silence fed behind the last samples of a piece, so the resampler gives
-// out all it holds.
-constexpr int kTailFrames = 4096;
 // A piece shorter than a twentieth of a second is too short to loop (a
 // damaged or hostile file): it ends instead of keeping the audio thread
 // busy starting it again.
 constexpr long kShortestLoopDivisor = 20;
-constexpr size_t kFrameBytes = sizeof(float) * cAudioMixer::kChannels;
 constexpr std::string_view kOggPageMark = "OggS";
 
 bool IsOggPage(std::span<const uint8_t> bytes) {
@@ -96,12 +92,15 @@ std::optional<std::vector<uint8_t>> ReadOggFile(const char* storedPath) {
   return std::nullopt;
 }
 
-// The open piece: the file, its decoder and the resampler to the mixer's rate.
-class cOggPiece {
+// The open piece: the file, its decoder and the resampler to the mixer's
+// rate. The decoder feeds the resampler block by block; a loop goes on
+// decoding from the first frame inside the same feed, so the resampler sees
+// one continuous stream across the seam.
+class cOggPiece final : public cFrameFeed {
  public:
   explicit cOggPiece(std::vector<uint8_t> bytes) { file_.bytes = std::move(bytes); }
   ~cOggPiece() {
-    if (resampler_ != nullptr) SDL_FreeAudioStream(resampler_);
+    resampler_.reset();
     if (opened_) ov_clear(&vorbis_);
   }
   cOggPiece(const cOggPiece&) = delete;
@@ -118,76 +117,82 @@ class cOggPiece {
       if (info == nullptr || info->channels != first->channels || info->rate != first->rate)
         return "parts of different formats";
     }
+    if (first->rate < cResampler::kMinRate || first->rate > cResampler::kMaxRate) return "rate not supported";
+    // Opening a chained file leaves libvorbisfile in its last link; from the
+    // first frame of the first, every link plays in order.
+    if (ov_pcm_seek(&vorbis_, 0) != 0) return "damaged: cannot go to its start";
     channels_ = first->channels;
     rate_ = first->rate;
-    resampler_ = SDL_NewAudioStream(AUDIO_F32SYS, cAudioMixer::kChannels, static_cast<int>(first->rate),
-                                    AUDIO_F32SYS, cAudioMixer::kChannels, cAudioMixer::kRate);
-    return resampler_ == nullptr ? "rate not supported" : nullptr;
+    resampler_ = std::make_unique<cResampler>(static_cast<int>(rate_), *this);
+    return resampler_->Ready() ? nullptr : "rate not supported";
   }
 
+  // How many times the piece plays again after its first pass.
+  void SetLoops(int32_t count) { loopsLeft_ = loopCount_ = count; }
+
   // Adds `frames` frames onto `mix`; false once the piece has ended.
-  bool MixInto(float* mix, size_t frames, int32_t& loops) {
+  bool MixInto(float* mix, size_t frames) {
     float converted[kDecodeFrames * cAudioMixer::kChannels];
-    size_t done = 0;
-    while (done < frames) {
-      const size_t ready = static_cast<size_t>(SDL_AudioStreamAvailable(resampler_)) / kFrameBytes;
-      if (ready > 0) {
-        const size_t take = std::min({ready, frames - done, size_t{kDecodeFrames}});
-        SDL_AudioStreamGet(resampler_, converted, static_cast<int>(take * kFrameBytes));
-        for (size_t i = 0; i < take * cAudioMixer::kChannels; ++i) mix[done * cAudioMixer::kChannels + i] += converted[i];
-        done += take;
-      } else if (ended_ || !Decode(loops)) {
-        return false;
-      }
+    for (size_t done = 0; done < frames;) {
+      const size_t got = resampler_->Read(converted, std::min(frames - done, size_t{kDecodeFrames}));
+      if (got == 0) return false;
+      float* out = mix + done * cAudioMixer::kChannels;
+      for (size_t i = 0; i < got * cAudioMixer::kChannels; ++i) out[i] += converted[i];
+      done += got;
     }
     return true;
   }
 
+  // Ready to play from the start, with every pass to play again.
   void Rewind() {
     ov_pcm_seek(&vorbis_, 0);
-    SDL_AudioStreamClear(resampler_);
-    ended_ = false;
+    resampler_->Reset();
+    loopsLeft_ = loopCount_;
     framesThisPass_ = 0;
   }
 
  private:
-  // Feeds the resampler the next decoded samples; at the end of a pass,
-  // loops or feeds the tail. False when nothing more will come.
-  bool Decode(int32_t& loops) {
-    float** channels = nullptr;
-    int link = 0;
-    const long frames = ov_read_float(&vorbis_, &channels, kDecodeFrames, &link);
-    if (frames > 0) {
-      float stereo[kDecodeFrames * cAudioMixer::kChannels];
-      for (long i = 0; i < frames; ++i) {
-        stereo[2 * i] = channels[0][i];
-        stereo[2 * i + 1] = channels[channels_ - 1][i];
+  // The next decoded block, as stereo; at the end of a pass, the first
+  // block of the next one while loops are left. 0 when the piece ends.
+  size_t NextFrames(float** frames) override {
+    for (;;) {
+      float** channels = nullptr;
+      int link = 0;
+      const long decoded = ov_read_float(&vorbis_, &channels, kDecodeFrames, &link);
+      if (decoded == OV_HOLE) continue;  // a gap in the data: go on after it
+      if (decoded <= 0) {               // the end of a pass (or damage that ends it)
+        if (!StartNextPass()) return 0;
+        continue;
       }
-      framesThisPass_ += frames;
-      return SDL_AudioStreamPut(resampler_, stereo, static_cast<int>(frames * kFrameBytes)) == 0;
+      for (long i = 0; i < decoded; ++i) {
+        stereo_[2 * i] = channels[0][i];
+        stereo_[2 * i + 1] = channels[channels_ - 1][i];
+      }
+      framesThisPass_ += decoded;
+      *frames = stereo_;
+      return static_cast<size_t>(decoded);
     }
-    if (frames == OV_HOLE) return true;  // a gap in the data: go on after it
-    // The end of a pass (or damage that ends it).
-    if (loops != 0 && framesThisPass_ >= std::max(1L, rate_ / kShortestLoopDivisor) && ov_pcm_seek(&vorbis_, 0) == 0) {
-      if (loops != kVoxLoopForever) --loops;
-      framesThisPass_ = 0;
-      return true;
-    }
-    const std::vector<float> silence(kTailFrames * cAudioMixer::kChannels, 0.0f);
-    SDL_AudioStreamPut(resampler_, silence.data(), static_cast<int>(silence.size() * sizeof(float)));
-    SDL_AudioStreamFlush(resampler_);
-    ended_ = true;
-    return SDL_AudioStreamAvailable(resampler_) > 0;
+  }
+
+  bool StartNextPass() {
+    if (loopsLeft_ == 0 || framesThisPass_ < std::max(1L, rate_ / kShortestLoopDivisor) ||
+        ov_pcm_seek(&vorbis_, 0) != 0)
+      return false;
+    if (loopsLeft_ != kVoxLoopForever) --loopsLeft_;
+    framesThisPass_ = 0;
+    return true;
   }
 
   MemoryFile file_;
   OggVorbis_File vorbis_{};
   bool opened_ = false;
   int channels_ = 0;
-  SDL_AudioStream* resampler_ = nullptr;
-  bool ended_ = false;
-  long framesThisPass_ = 0;
   long rate_ = 0;
+  std::unique_ptr<cResampler> resampler_;
+  float stereo_[kDecodeFrames * cAudioMixer::kChannels] = {};
+  int32_t loopCount_ = 0;
+  int32_t loopsLeft_ = 0;
+  long framesThisPass_ = 0;
 };
 
 // What the mixer pulls: the player's piece while it plays.
@@ -196,7 +201,7 @@ class cVoxSource : public cAudioSource {
   void MixInto(float* mix, size_t frames) override {
     std::lock_guard lock(mutex);
     if (!playing || piece == nullptr) return;
-    if (!piece->MixInto(mix, frames, loops)) {
+    if (!piece->MixInto(mix, frames)) {
       playing = false;
       piece->Rewind();
     }
@@ -222,6 +227,7 @@ class cOggPlayer final : public cVoxPlayer {
       return false;
     }
     std::lock_guard lock(source_->mutex);
+    piece->SetLoops(source_->loops);
     source_->piece = std::move(piece);
     return true;
   }
@@ -247,6 +253,7 @@ class cOggPlayer final : public cVoxPlayer {
   void SetLoop(int32_t count) override {
     std::lock_guard lock(source_->mutex);
     source_->loops = std::max(count, 0);
+    if (source_->piece != nullptr) source_->piece->SetLoops(source_->loops);
   }
 
   void Delete() override { delete this; }

@@ -8,11 +8,13 @@
 // (platform/whole_file.h): a regular file named by a stored path, starting
 // with an Ogg page, of at most kMaxOggFileBytes. It
 // plays into the shared mixer, decoding as the mixer pulls and converting
-// to the mixer's rate (SDL's resampler); mono plays on both sides. Files of
-// more than two channels, or whose chained parts differ in rate or
-// channels, are refused. A loop goes on from the first sample within the
-// same audio block, without a gap; a damaged stretch ends the pass, and a
-// piece shorter than a twentieth of a second plays once.
+// to the mixer's rate as one continuous stream (resampler.h); mono plays on
+// both sides. A chained file plays every link in order; files of more than
+// two channels, or whose links differ in rate or channels, are refused. A
+// loop goes on from the first frame without a gap or a lost frame, so every
+// pass lasts exactly the piece's length at the mixer's rate; a damaged
+// stretch ends the pass, and a piece shorter than a twentieth of a second
+// plays once.
 
 #include <cstdint>
 

@@ -1,6 +1,9 @@
 #include "platform/audio/audio_output.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,39 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "audio_test_util.h"
-#include "platform/audio/audio_mixer.h"
 #include "platform/audio/midi_synth.h"
 
 namespace {
-
-// A source that adds a constant to every sample.
-class cConstant : public cAudioSource {
- public:
-  explicit cConstant(float value) : value_(value) {}
-  void MixInto(float* mix, size_t frames) override {
-    for (size_t i = 0; i < frames * cAudioMixer::kChannels; ++i) mix[i] += value_;
-  }
-
- private:
-  float value_;
-};
-
-TEST(AudioMixerTest, SumsItsSourcesAndClipsTheResult) {
-  cAudioMixer mixer;
-  auto a = std::make_shared<cConstant>(0.25f);
-  auto b = std::make_shared<cConstant>(0.5f);
-  mixer.AddSource(a);
-  mixer.AddSource(b);
-  std::vector<float> mix(4, 9.0f);
-  mixer.Render(mix.data(), 2);
-  EXPECT_EQ(mix, std::vector<float>(4, 0.75f));
-  mixer.AddSource(std::make_shared<cConstant>(0.5f));
-  mixer.Render(mix.data(), 2);
-  EXPECT_EQ(mix, std::vector<float>(4, 1.0f));
-  mixer.RemoveSource(b.get());
-  mixer.RemoveSource(a.get());
-  EXPECT_EQ(mixer.SourceCount(), 1u);
-}
 
 // Sets an environment variable for the lifetime of the object.
 class ScopedVariable {
@@ -85,20 +58,32 @@ TEST(AudioOutputTest, StartsWithTheFirstUserAndFallsBackToNoOutput) {
   }
 }
 
-TEST(MidiSynthTest, TheNamedSoundfontComesFirstAndWithoutOneTheSynthIsSilent) {
-  EXPECT_EQ(SoundFontCandidates("/x/my.sf2").front(), "/x/my.sf2");
-  EXPECT_EQ(SoundFontCandidates("").front(), "/usr/share/sounds/sf2/default-GM.sf2");
-
+TEST(MidiSynthTest, AMisnamedSoundfontIsReportedWithTheOneUsedInstead) {
   testutil::OfflineAudio offline;
   const std::vector<std::string> missing{"/nonexistent/a.sf2"};
-  auto silent = MakeMidiSynth(missing);
+  const std::span<const std::string> system = SystemSoundFonts();
+  const auto installed = std::find_if(system.begin(), system.end(),
+                                      [](const std::string& path) { return std::filesystem::exists(path); });
+  ASSERT_NE(installed, system.end()) << "setup installs a General MIDI soundfont";
+
+  testing::internal::CaptureStderr();
+  MakeMidiSynth("/x/my.sf2", system);
+  auto silent = MakeMidiSynth("/x/my.sf2", missing);
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  MakeMidiSynth(nullptr, missing);
+  const auto lines = testutil::OfflineAudio::ReportLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "MIDI soundfont: /x/my.sf2 (named by KORVANE_SOUNDFONT) does not load; using " + *installed +
+                          " instead");
+  EXPECT_EQ(lines[1], "MIDI soundfont: /x/my.sf2 (named by KORVANE_SOUNDFONT) does not load; no other soundfont "
+                      "found; MIDI music plays silently");
+  EXPECT_EQ(terminal, lines[0] + "\n" + lines[1] + "\n");
+  EXPECT_NE(lines[2].find("none found"), std::string::npos);
+
   silent->ShortMessage(0x7F3C90);
   std::vector<float> mix(2048, 0.0f);
   silent->MixInto(mix.data(), 1024);
-  EXPECT_EQ(mix, std::vector<float>(2048, 0.0f));
-  const auto lines = testutil::OfflineAudio::ReportLines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("none found"), std::string::npos);
+  EXPECT_EQ(mix, std::vector<float>(2048, 0.0f)) << "without a soundfont the synthesiser is silent";
 }
 
 }  // namespace

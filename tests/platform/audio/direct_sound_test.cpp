@@ -63,7 +63,8 @@ class DirectSoundTest : public ::testing::Test {
 };
 
 TEST_F(DirectSoundTest, PlaysItsSamplesOnceAtItsVolume) {
-  const std::vector<int16_t> samples{1000, -1000, 2000, -2000, 32767, -32768};
+  // The loudest stay under the mixer's limit, which has tests of its own.
+  const std::vector<int16_t> samples{1000, -1000, 2000, -2000, 29000, -29000};
   for (const LONG volume : {0, -600, -10000}) {
     SCOPED_TRACE(volume);
     IDirectSoundBuffer* buffer = Make(Pcm(2, 48000, 16), Pcm16(samples));
@@ -71,7 +72,7 @@ TEST_F(DirectSoundTest, PlaysItsSamplesOnceAtItsVolume) {
     ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
     const std::vector<float> mix = testutil::RenderMix(5);
     const float gain = volume == -10000 ? 0.0f : static_cast<float>(std::pow(10.0, volume / 2000.0));
-    for (size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(mix[i], std::clamp(samples[i] / 32768.0f * gain, -1.0f, 1.0f)) << i;
+    for (size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(mix[i], samples[i] / 32768.0f * gain) << i;
     for (size_t i = samples.size(); i < mix.size(); ++i) EXPECT_EQ(mix[i], 0.0f);
     EXPECT_FALSE(buffer->IsPlaying()) << "a buffer played once stops at its end";
   }
