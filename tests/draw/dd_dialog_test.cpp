@@ -99,7 +99,6 @@ INSTANTIATE_TEST_SUITE_P(FullScreen, FullScreenDialogTest,
 
 TEST_F(WindowDialogTest, ADisplayThatCannotBeSwitchedShowsNoBox) {
   const std::string ecLog = (scratch_ / "EC_Game.txt").string();
-  testutil::WriteFileBytes(ecLog, "");  // the log empties itself only for a process's first line
   ECLogInit(1, ecLog.c_str());
   ASSERT_TRUE(Start(testutil::FindBackend("DD32Full")));
   WatchBoxes();

@@ -145,7 +145,6 @@ TEST_F(LostSurfaceTest, EveryPictureListComesBackAsLoadedAndTextSurfacesAreFlagg
   DDSURFACEDATA fresh;
   ASSERT_EQ(DDCreateSurfaceFromFile(&fresh, file.c_str(), 1, DDColorBits, 1, 0, 0, 0, 0, 0, 0), 0);
   const std::string ecLog = (scratch_ / "EC_Game.txt").string();
-  testutil::WriteFileBytes(ecLog, "");  // the log empties itself only for a process's first line
   ECLogInit(1, ecLog.c_str());
   lpDD->SimulateSurfaceLoss();
 
