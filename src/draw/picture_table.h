@@ -18,6 +18,8 @@ constexpr int32_t kPictureCount = 71;
 // Entries other parts of the program name.
 constexpr int32_t kPicturePalette = 0;
 constexpr int32_t kPictureWindow = 45;
+constexpr int32_t kPictureTitle = 47;
+constexpr int32_t kPictureGameMode = 48;   // the title menu's rows as pictures
 constexpr int32_t kPictureAccessory = 49;  // cursor icons and gauges
 constexpr int32_t kPictureSymbol = 50;
 constexpr int32_t kPictureWords = 51;  // the play screen's banners and digits

@@ -13,7 +13,9 @@
 #include "input/key_config.h"
 #include "platform/messages.h"
 #include "scenes/frame_timing.h"
+#include "scenes/menu.h"
 #include "scenes/scene_play.h"
+#include "scenes/scene_title.h"
 #include "support/main_window_handle.h"
 #include "support/message_box.h"
 #include "support/process_state.h"
@@ -83,6 +85,17 @@ void RestoreDigitStrips() {
   }
 }
 
+// The scenes that can be made so far besides stage play, which the manager
+// keeps by its own type.
+std::unique_ptr<cScene> MakeScene(int32_t kind) {
+  switch (kind) {
+    case kSceneTitle: return std::make_unique<cSceneTitle>();
+    default: return nullptr;
+  }
+}
+
+bool CanMakeScene(int32_t kind) { return kind == kScenePlay || kind == kSceneTitle; }
+
 bool StageRunsFast(const cSceneManager& manager) { return manager.m_pScenePlay != nullptr && Stage.Fps > kDisplayRate; }
 
 }  // namespace
@@ -124,26 +137,27 @@ void cSceneManager::ShowFps(int32_t fps, int32_t workTime) {
 void cSceneManager::Switch(int32_t kind) {
   if (!KeepSceneLeft(kind)) return;
   if (m_bKeepScenes == 0) DeleteOtherScenes(kind);
-  if (kind == kScenePlay) {
-    if (m_pScenePlay == nullptr) {
-      try {
-        m_pScenePlay = std::make_unique<cScenePlay>();
-      } catch (const std::bad_alloc&) {
-        OutOfMemoryClose();
-      }
+  try {
+    if (kind == kScenePlay) {
+      if (m_pScenePlay == nullptr) m_pScenePlay = std::make_unique<cScenePlay>();
+    } else if (std::unique_ptr<cScene>* slot = SlotOf(kind); slot != nullptr && *slot == nullptr) {
+      *slot = MakeScene(kind);
     }
-    PlayScene = m_pScenePlay.get();
+  } catch (const std::bad_alloc&) {
+    OutOfMemoryClose();
   }
+  if (kind == kScenePlay) PlayScene = m_pScenePlay.get();
 }
 
-// Only the stage-play scene can be made so far.
+// A kind no scene can be made of yet goes back to the scene left, which
+// starts again.
 bool cSceneManager::KeepSceneLeft(int32_t& kind) {
-  if (kind < 0 || kind >= kSceneKinds || kind == kScenePlay) return true;
+  if (kind < 0 || kind >= kSceneKinds || CanMakeScene(kind)) return true;
   if (kind != m_nPreviousKind)
     ReportPrintf("Scene kind %d does not exist yet; scene kind %d goes on", kind, m_nPreviousKind);
   m_nCurrentKind = m_nPreviousKind;
   kind = m_nPreviousKind;
-  return kind == kScenePlay;
+  return CanMakeScene(kind);
 }
 
 void cSceneManager::DeleteOtherScenes(int32_t kind) {
@@ -220,7 +234,7 @@ void cSceneManager::Present() {
 int32_t cSceneManager::CheckLostSurfaces() {
   if (lpDTCon != nullptr || !IsLost(PrimarySD)) return 1;
   if (!DDRestore() || !RestoreSurface(CharaSpSD) || !RestoreSurface(EffectSD) || !RestoreSurface(SwordSD) ||
-      !RestoreSurface(ShowPicSD) || !RestoreSurface(Off_Msg))
+      !RestoreSurface(ShowPicSD) || !RestoreSurface(MenuSD) || !RestoreSurface(Off_Msg))
     return 0;
   RestoreDigitStrips();
   if (!Off_Msg.empty()) ECLogPrintf("if ( !RestoreSurface(Off_Msg) ) Off_Msg[0].bLost = %d", Off_Msg[0].bLost);

@@ -7,8 +7,9 @@
 // the frame. The manager owns at most one object per scene kind; switching
 // creates the wanted scene and deletes the others.
 //
-// Only the stage-play scene exists so far: a switch to another kind is
-// reported in the report log and the scene that was left stays current.
+// The title and the stage-play scenes exist so far: a switch to another
+// kind is reported in the report log and the scene that was left stays
+// current and starts again.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,8 @@ constexpr int32_t kTitleContinue = 1;
 constexpr int32_t kTitleChallenge = 2;
 constexpr int32_t kTitleStageFile = 3;  // also test play
 constexpr int32_t kTitleReplay = 4;
+constexpr int32_t kTitleOptions = 5;
+constexpr int32_t kTitleQuit = 6;
 
 class cSceneManager {
  public:
@@ -79,7 +82,7 @@ class cSceneManager {
   std::unique_ptr<cScene>* SlotOf(int32_t kind);
   void DeleteOtherScenes(int32_t kind);
   // A kind whose scene cannot be made yet leaves the scene that was left
-  // current; false when there is none to go back to.
+  // current; false when that one cannot be made either.
   bool KeepSceneLeft(int32_t& kind);
   void ShowFps(int32_t fps, int32_t workTime);
 };

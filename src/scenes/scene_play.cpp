@@ -13,7 +13,7 @@
 #include "draw/picture_table.h"
 #include "scenes/menu.h"
 #include "scenes/play_bitmaps.h"
-#include "scenes/ranking.h"
+#include "data/ranking.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_title.h"
 #include "support/main_window_handle.h"
@@ -28,7 +28,6 @@ namespace {
 constexpr int32_t kDefaultFps = 60;
 constexpr int32_t kBackgroundWidth = 640;
 constexpr int32_t kBackgroundHeight = 480;
-constexpr DWORD kClearColour = 16;
 
 // The stage's background pictures go into the picture table's eight
 // background slots; a slot the stage fills with a colour (or leaves out)
@@ -118,7 +117,7 @@ void cScenePlay::ResetPlayState() {
   }
   if (bTestPlay != 0) SaveData.nPartNo = 1;
   if (SceneManager.m_bRanking != 0)
-    LoadRanking(SceneManager.m_nPlayMode, SaveData.StageBase, SaveData.bVarPreset, SaveData.VarPresetIndex,
+    LoadRanking(Ranking, SceneManager.m_nPlayMode, SaveData.StageBase, SaveData.bVarPreset, SaveData.VarPresetIndex,
                 SaveData.VarPresetValue);
 }
 
@@ -141,7 +140,7 @@ int32_t cScenePlay::FadeIn() {
 
 int32_t cScenePlay::FadeOut() {
   if (!DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) return 0;
-  DDClear(&BackBuffer, kClearColour);
+  DDClear(&BackBuffer, kFadeOutClearColour);
   // A stage file is read again for its next play (unless it is one part of
   // a numbered series, whose next part was loaded at the stage end).
   if ((SceneManager.m_nTitleEntry == kTitleStageFile && SaveData.bMultiPart == 0) || bTestPlay != 0) {

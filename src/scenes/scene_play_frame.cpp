@@ -27,9 +27,7 @@
 #include "draw/font.h"
 #include "draw/picture_table.h"
 #include "input/input_state.h"
-#include "platform/clock.h"
 #include "platform/input/keyboard.h"
-#include "platform/messages.h"
 #include "scenes/flash_colors.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
@@ -49,8 +47,6 @@
 namespace {
 
 // System sounds.
-constexpr int32_t kSoundDecide = 1;
-constexpr int32_t kSoundRefuse = 3;
 constexpr int32_t kSoundHeroDefeated = 8;
 constexpr int32_t kSoundCharaDefeated = 9;
 
@@ -523,8 +519,6 @@ int32_t ReplaySaveKeys() {
     return 0;
   }
   PlaySystemSound(kSoundDecide);
-  ReqDone = 0;
-  SendMessage(hWndMain, kReqSaveReplay, which, 0);
-  while (ReqDone == 0 && !QuitRequested()) Sleep(1);
+  SendFileRequest(kReqSaveReplay, which);
   return 1;
 }

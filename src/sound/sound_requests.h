@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+// The system sounds every menu plays.
+constexpr int32_t kSoundCursor = 0;
+constexpr int32_t kSoundDecide = 1;
+constexpr int32_t kSoundCancel = 2;
+constexpr int32_t kSoundRefuse = 3;
+
 // System sound n: sound-table entry n (0..16 are the project's system
 // sounds: 0 cursor, 1 decide, 2 cancel, 3 refuse, 4 pause, ...).
 void PlaySystemSound(int32_t n);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/cp932.h"
+#include "platform/dialogs/dialog_window.h"
 
 int CountChars(const char* text) {
   int count = 0;
@@ -41,6 +42,18 @@ std::string FormatLimited(size_t bufferSize, const char* format, va_list args) {
   std::vsnprintf(text.data(), text.size(), format, args);
   text.resize(SjisCutLength(text.c_str(), bufferSize - 1));
   return text;
+}
+
+bool GetDlgItemString(HWND dialog, int control, std::string& out, int maxCount) {
+  out.clear();
+  if (!GetDlgItemText(dialog, control, out)) return false;
+  StrCutAtNul(out);
+  out.resize(SjisCutLength(out.c_str(), static_cast<size_t>(std::max(maxCount - 1, 0))));
+  return true;
+}
+
+bool SetDlgItemString(HWND dialog, int control, const std::string& text) {
+  return SetDlgItemText(dialog, control, text);
 }
 
 int StrCutAtNul(std::string& s) {

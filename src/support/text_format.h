@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/win_types.h"
+
 // Characters of a text: a double-byte pair counts once, a line feed not at all.
 int CountChars(const char* text);
 
@@ -22,6 +24,13 @@ int StrCutAtNul(std::string& s);
 
 // `count` bytes of `s` from byte `start`, clamped to the text (see the .cpp).
 std::string StrMid(const std::string& s, int start, int count);
+
+// The text of a dialog's item `control`, at most `maxCount` - 1 bytes and
+// cut on a character boundary (so at most `maxCount` bytes with its NUL);
+// empty, and false, when there is no such item.
+bool GetDlgItemString(HWND dialog, int control, std::string& out, int maxCount);
+// Sets the item's text; false when there is no such item.
+bool SetDlgItemString(HWND dialog, int control, const std::string& text);
 
 // Decimal digits of the magnitude of `value`, 1 to 10.
 int CountDigits(int value);

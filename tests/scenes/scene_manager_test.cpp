@@ -22,8 +22,11 @@ namespace {
 
 using testutil::SceneTest;
 
+// The steps run no scene (a kind beyond the scenes) unless a test starts
+// one.
 class SceneManagerTest : public SceneTest {
  protected:
+  SceneManagerTest() { SceneManager.m_nCurrentKind = kSceneKinds; }
   ~SceneManagerTest() override {
     CharaSpSD.clear();
     EffectSD.clear();
