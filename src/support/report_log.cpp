@@ -135,6 +135,7 @@ void ECLogInit(int enable, const char* path) {
   std::lock_guard lock(logs.mutex);
   logs.ecLogEnabled = enable;
   logs.ecLogPath = std::move(host);
+  logs.ecLogFirstLineDone = false;  // a log set up again starts empty again
 }
 
 bool ECLogEnabled() {
