@@ -15,20 +15,25 @@
 #include "scenes/frame_timing.h"
 #include "scenes/menu.h"
 #include "scenes/scene_play.h"
-#include "scenes/scene_title.h"
 #include "support/main_window_handle.h"
 #include "support/message_box.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
+#include "support/screen_size.h"
+#include "world/effect.h"
+#include "world/message_window.h"
+#include "world/picture.h"
 #include "world/picture_choice.h"
 #include "world/play_field.h"
+#include "world/shot.h"
 
 namespace {
 
-constexpr int32_t kScreenW = 640;
-constexpr int32_t kScreenH = 480;
 // A stage faster than this is presented without waiting for the display.
 constexpr int32_t kDisplayRate = 60;
+
+// Kept by no deletion.
+constexpr int32_t kNoScene = -1;
 
 // The order in which a switch deletes the scenes it does not keep, and the
 // order in which Clear deletes them all.
@@ -48,18 +53,26 @@ bool IsLost(const DDSURFACEDATA& sd) {
   return surface != nullptr && surface->IsLost() == DDERR_SURFACELOST;
 }
 
-// Restores the lost surfaces of a set: a surface in video memory lost its
-// pixels and reloads its bitmap (one without a bitmap is flagged for its
-// owner to draw again). False when a reload fails.
+// Restores one surface of a set: a surface in video memory lost its pixels
+// and is flagged; one with a bitmap reloads it, one without stays for its
+// owner to draw again. False when a reload fails.
+bool RestoreRecord(DDSURFACEDATA& sd) {
+  if (!IsLost(sd)) return true;
+  sd.lpDDS->lpSurface->Restore();
+  if (sd.nMemory != 0) return true;
+  sd.bLost = 1;
+  return DDIsEmptySurfaceFile(sd) || DDReloadBitmap(&sd, DDColorBits);
+}
+
 bool RestoreSurface(cSurfaceVector& surfaces) {
-  for (int i = 0; i < surfaces.size(); ++i) {
-    DDSURFACEDATA& sd = surfaces[i];
-    if (!IsLost(sd)) continue;
-    sd.lpDDS->lpSurface->Restore();
-    if (sd.nMemory != 0) continue;
-    sd.bLost = 1;
-    if (!DDReloadBitmap(&sd, DDColorBits)) return false;
-  }
+  for (int i = 0; i < surfaces.size(); ++i)
+    if (!RestoreRecord(surfaces[i])) return false;
+  return true;
+}
+
+bool RestoreSurface(cSurfaceList& surfaces) {
+  for (DDSURFACEDATA& sd : surfaces)
+    if (!RestoreRecord(sd)) return false;
   return true;
 }
 
@@ -75,15 +88,6 @@ void RestoreDigitStrips() {
 
 // The scenes that can be made so far besides stage play, which the manager
 // keeps by its own type.
-std::unique_ptr<cScene> MakeScene(int32_t kind) {
-  switch (kind) {
-    case kSceneTitle: return std::make_unique<cSceneTitle>();
-    default: return nullptr;
-  }
-}
-
-bool CanMakeScene(int32_t kind) { return kind == kScenePlay || kind == kSceneTitle; }
-
 bool StageRunsFast(const cSceneManager& manager) { return manager.m_pScenePlay != nullptr && Stage.Fps > kDisplayRate; }
 
 }  // namespace
@@ -124,35 +128,36 @@ void cSceneManager::ShowFps(int32_t fps, int32_t workTime) {
 
 void cSceneManager::Switch(int32_t kind) {
   if (!KeepSceneLeft(kind)) return;
-  if (m_bKeepScenes == 0) DeleteOtherScenes(kind);
+  if (m_bKeepScenes == 0) DeleteScenes(kSwitchDeleteOrder, kind);
+  const cSceneRow* row = RowOf(kind);
+  if (row == nullptr || SceneOf(kind) != nullptr) return;
   try {
-    if (kind == kScenePlay) {
-      if (m_pScenePlay == nullptr) m_pScenePlay = std::make_unique<cScenePlay>();
-    } else if (std::unique_ptr<cScene>* slot = SlotOf(kind); slot != nullptr && *slot == nullptr) {
-      *slot = MakeScene(kind);
-    }
+    row->make(*this);
   } catch (const std::bad_alloc&) {
     OutOfMemoryClose();
   }
-  if (kind == kScenePlay) PlayScene = m_pScenePlay.get();
 }
 
-// A kind no scene can be made of yet goes back to the scene left, which
-// starts again.
 bool cSceneManager::KeepSceneLeft(int32_t& kind) {
-  if (kind < 0 || kind >= kSceneKinds || CanMakeScene(kind)) return true;
+  if (kind < 0 || kind >= kSceneKinds || RowOf(kind) != nullptr) return true;
   if (kind != m_nPreviousKind)
     ReportPrintf("Scene kind %d does not exist yet; scene kind %d goes on", kind, m_nPreviousKind);
   m_nCurrentKind = m_nPreviousKind;
   kind = m_nPreviousKind;
-  return CanMakeScene(kind);
+  return RowOf(kind) != nullptr;
 }
 
-void cSceneManager::DeleteOtherScenes(int32_t kind) {
-  for (int32_t other : kSwitchDeleteOrder) {
-    if (other == kind) continue;
-    if (other != kScenePlay) {
-      SlotOf(other)->reset();
+const cSceneRow* cSceneManager::RowOf(int32_t kind) const {
+  for (const cSceneRow& row : m_SceneTable)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+void cSceneManager::DeleteScenes(std::span<const int32_t> order, int32_t kept) {
+  for (int32_t kind : order) {
+    if (kind == kept) continue;
+    if (kind != kScenePlay) {
+      SlotOf(kind)->reset();
       continue;
     }
     // Nothing may reach the play field once the play has been left.
@@ -161,16 +166,7 @@ void cSceneManager::DeleteOtherScenes(int32_t kind) {
   }
 }
 
-void cSceneManager::Clear() {
-  for (int32_t kind : kClearOrder) {
-    if (kind != kScenePlay) {
-      SlotOf(kind)->reset();
-      continue;
-    }
-    if (PlayScene == m_pScenePlay.get()) PlayScene = nullptr;
-    m_pScenePlay.reset();
-  }
-}
+void cSceneManager::Clear() { DeleteScenes(kClearOrder, kNoScene); }
 
 std::unique_ptr<cScene>* cSceneManager::SlotOf(int32_t kind) {
   switch (kind) {
@@ -216,14 +212,16 @@ void cSceneManager::Present() {
   else if (bTimerPacing == 0 && !StageRunsFast(*this))
     primary->Flip(nullptr, DDFLIP_WAIT);
   else
-    DDBlt(&PrimarySD, 0, 0, kScreenW, kScreenH, &BackBuffer, 0, 0, 0);
+    DDBlt(&PrimarySD, 0, 0, kScreenWidth, kScreenHeight, &BackBuffer, 0, 0, 0);
 }
 
 int32_t cSceneManager::CheckLostSurfaces() {
   if (lpDTCon != nullptr || !IsLost(PrimarySD)) return 1;
-  if (!DDRestore() || !RestoreSurface(CharaSpSD)) return 0;
-  if (!RestoreSurface(MenuSD)) return 0;
+  if (!DDRestore() || !RestoreSurface(CharaSpSD) || !RestoreSurface(EffectSD) || !RestoreSurface(SwordSD) ||
+      !RestoreSurface(ShowPicSD) || !RestoreSurface(MenuSD) || !RestoreSurface(Off_Msg))
+    return 0;
   RestoreDigitStrips();
+  if (!Off_Msg.empty()) ECLogPrintf("if ( !RestoreSurface(Off_Msg) ) Off_Msg[0].bLost = %d", Off_Msg[0].bLost);
   return 1;
 }
 

@@ -18,14 +18,15 @@
 #include "scenes/scene_title.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
+#include "support/screen_size.h"
+#include "world/effect.h"
 #include "world/hero.h"
 #include "world/picture_choice.h"
+#include "world/shot.h"
 
 namespace {
 
 constexpr int32_t kDefaultFps = 60;
-constexpr int32_t kBackgroundWidth = 640;
-constexpr int32_t kBackgroundHeight = 480;
 
 // The stage's background pictures go into the picture table's eight
 // background slots; a slot the stage fills with a colour (or leaves out)
@@ -39,7 +40,7 @@ void NameBackgroundPictures() {
       continue;
     }
     slot.SetFile(Stage.Backgrounds[k].PictureFile.c_str());
-    DDCheckBitmapSize(&slot.nMemory, slot.szFile, kBackgroundWidth, kBackgroundHeight);
+    DDCheckBitmapSize(&slot.nMemory, slot.szFile, kScreenWidth, kScreenHeight);
   }
 }
 
@@ -55,6 +56,8 @@ cScenePlay::cScenePlay() : m_RankPos(kRankKinds), m_RankValue(kRankKinds) {
 cScenePlay::~cScenePlay() {
   for (int32_t k : kPlayPictures) DDReleaseSurface(&PictureSD[k]);
   DDReleaseSurfaces(CharaSpSD);
+  DDReleaseSurfaces(SwordSD);
+  DDReleaseSurfaces(EffectSD);
 }
 
 int32_t cScenePlay::Run() { return RunStates(); }
@@ -150,16 +153,17 @@ int32_t cScenePlay::FadeOut() {
   return 0;
 }
 
-void cScenePlay::AfterHeroDeath(int32_t bPaused) {
+int32_t cScenePlay::DrawHero(int32_t bPaused) {
   cHero& hero = Player[0];
   hero.UpdateScreenRect();
-  if (hero.m_bDefeated == 0) {
-    hero.Draw(&BackBuffer, bPaused);
-    hero.DrawHPGauge(&BackBuffer);
-    hero.DrawSPGauge(&BackBuffer);
-    return;
-  }
-  if (hero.DrawDying(&BackBuffer, bPaused) == 0) return;
+  if (hero.m_bDefeated != 0) return hero.DrawDying(&BackBuffer, bPaused);
+  hero.Draw(&BackBuffer, bPaused);
+  hero.DrawHPGauge(&BackBuffer);
+  hero.DrawSPGauge(&BackBuffer);
+  return 0;
+}
+
+void cScenePlay::TakeMissAfterDyingDisplay() {
   if (PlaysReplay()) {
     RestorePlayCheckpoint(true);
     SetStage(1, 1);

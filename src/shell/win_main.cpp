@@ -21,6 +21,7 @@
 #include "support/paths.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
+#include "support/screen_size.h"
 #include "support/thread.h"
 
 namespace {
@@ -57,7 +58,7 @@ bool StartDisplay() {
 
 // The game window, hidden and centred on the desktop.
 bool CreateMainWindow() {
-  MainWindow.SetGeometry(kGameWidth, kGameHeight, kMinClientWidth, kMinClientHeight, kGameWidth, kGameHeight,
+  MainWindow.SetGeometry(kScreenWidth, kScreenHeight, kMinClientWidth, kMinClientHeight, kScreenWidth, kScreenHeight,
                          kMainWindowStyle);
   MainWindow.m_hWnd = CreateGameWindow(MainWindowProc, 100, 100, MainWindow.OuterWidth(), MainWindow.OuterHeight());
   if (MainWindow.m_hWnd == nullptr) {

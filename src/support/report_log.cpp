@@ -214,7 +214,7 @@ void ECLogInit(int enable, const char* path) {
   WriteRepeatCount(logs.ecLog);
   logs.ecLogEnabled = enable;
   logs.ecLog.Restart(std::move(host));
-  logs.ecLogFirstLineDone = false;
+  logs.ecLogFirstLineDone = false;  // a log set up again starts empty again
 }
 
 bool ECLogEnabled() {

@@ -12,7 +12,11 @@
 #include "platform/input/fake_input.h"
 #include "platform/input/keyboard.h"
 #include "scenes/scene_test_util.h"
+#include "world/effect.h"
+#include "world/message_window.h"
+#include "world/picture.h"
 #include "world/picture_choice.h"
+#include "world/shot.h"
 
 namespace {
 
@@ -23,7 +27,13 @@ using testutil::SceneTest;
 class SceneManagerTest : public SceneTest {
  protected:
   SceneManagerTest() { SceneManager.m_nCurrentKind = kSceneKinds; }
-  ~SceneManagerTest() override { CharaSpSD.clear(); }
+  ~SceneManagerTest() override {
+    CharaSpSD.clear();
+    EffectSD.clear();
+    SwordSD.clear();
+    ShowPicSD.clear();
+    Off_Msg.clear();
+  }
 };
 
 TEST_F(SceneManagerTest, SwitchKeepsTheLiveSceneAndDeletesTheOthers) {
@@ -55,6 +65,33 @@ TEST_F(SceneManagerTest, AKindNotBuiltYetIsReportedAndTheSceneLeftGoesOn) {
   EXPECT_EQ(SceneManager.m_pScenePlay.get(), &play);
   EXPECT_EQ(PlayScene, &play);
   EXPECT_NE(ReportText().find("Scene kind 1 does not exist yet; scene kind 4 goes on"), std::string::npos);
+}
+
+// The options scene stands in for a scene that has a row.
+int32_t OptionScenesMade = 0;
+void MakeOptionScene(cSceneManager& manager) {
+  ++OptionScenesMade;
+  manager.m_pSceneOption = std::make_unique<cScene>();
+}
+
+TEST_F(SceneManagerTest, AKindWithARowIsMadeFromItAndOneWithoutIsReportedAndSkipped) {
+  static constexpr cSceneRow kRows[] = {{kSceneOption, &MakeOptionScene}};
+  SceneManager.m_SceneTable = kRows;
+  OptionScenesMade = 0;
+  SceneManager.m_nCurrentKind = SceneManager.m_nPreviousKind = kSceneOption;
+  SceneManager.Switch(kSceneOption);
+  SceneManager.Switch(kSceneOption);
+  EXPECT_EQ(OptionScenesMade, 1) << "a scene that exists is kept";
+  cScene* options = SceneManager.SceneOf(kSceneOption);
+  ASSERT_NE(options, nullptr);
+
+  SceneManager.m_nCurrentKind = kScenePlay;  // no row in this table
+  SceneManager.Switch(kScenePlay);
+  EXPECT_EQ(SceneManager.m_nCurrentKind, kSceneOption);
+  EXPECT_EQ(SceneManager.SceneOf(kSceneOption), options);
+  EXPECT_EQ(SceneManager.m_pScenePlay, nullptr);
+  EXPECT_EQ(PlayScene, nullptr);
+  EXPECT_NE(ReportText().find("Scene kind 4 does not exist yet; scene kind 5 goes on"), std::string::npos);
 }
 
 TEST_F(SceneManagerTest, ClearDeletesEveryScene) {
@@ -127,6 +164,28 @@ TEST_F(LostSurfaceTest, LostPicturesAreReloadedBeforeTheFrame) {
   EXPECT_EQ(CharaSpSD[0].bLost, 1);
   EXPECT_EQ(testutil::Colours(CharaSpSD[0]), testutil::ColoursOf({testutil::kRed, testutil::kBlue}));
   EXPECT_EQ(host_.presented, 1);
+}
+
+TEST_F(LostSurfaceTest, EveryPictureListComesBackAsLoadedAndTextSurfacesAreFlaggedForRedrawing) {
+  const std::string file = Bitmap("pictures.bmp", testutil::Picture8(3, 1, {testutil::kGreen, testutil::kKey, testutil::kCyan}));
+  for (DDSURFACEDATA* sd : {&EffectSD.Append(), &SwordSD.Append(), &ShowPicSD.emplace_back()})
+    ASSERT_EQ(DDCreateSurfaceFromFile(sd, file.c_str(), 1, DDColorBits, 0, 0, 0, 0, 0, 0, 0), 0);
+  DDSURFACEDATA& text = Off_Msg.emplace_back();
+  ASSERT_TRUE(DDCreateSurface(&text, 8, 2, 1, 0, 0, 0, 0));
+  DDSURFACEDATA fresh;
+  ASSERT_EQ(DDCreateSurfaceFromFile(&fresh, file.c_str(), 1, DDColorBits, 1, 0, 0, 0, 0, 0, 0), 0);
+  const std::string ecLog = (scratch_ / "EC_Game.txt").string();
+  ECLogInit(1, ecLog.c_str());
+  lpDD->SimulateSurfaceLoss();
+
+  EXPECT_EQ(SceneManager.Step(), 1);
+  ECLogInit(0, "");
+  for (DDSURFACEDATA* sd : {&EffectSD[0], &SwordSD[0], &ShowPicSD.front()})
+    EXPECT_EQ(testutil::Colours(*sd), testutil::Colours(fresh));
+  EXPECT_EQ(text.bLost, 1);
+  EXPECT_NE(testutil::ReadFileBytes(ecLog).find("if ( !RestoreSurface(Off_Msg) ) Off_Msg[0].bLost = 1"),
+            std::string::npos);
+  DDReleaseSurface(&fresh);
 }
 
 TEST_F(LostSurfaceTest, APictureThatCannotBeReloadedEndsTheStepBeforeInputIsPolled) {

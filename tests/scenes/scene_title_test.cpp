@@ -296,25 +296,13 @@ TEST_F(TitleTest, AfterItsFadeOutAGameNotBuiltYetBringsTheTitleBack) {
 
 class StartPlayFromFileTest : public testutil::LoadContextTest {
  protected:
-  StartPlayFromFileTest() : savedStage_(Stage), savedPlayStage_(PlayStage), savedPalette_(PlayStagePalette) {
+  StartPlayFromFileTest() {
     testutil::StageImage stage = testutil::NewStageImage();
     stage.placedCharas = {testutil::HeroImage()};
     std::filesystem::create_directories("data/stg4");
     testutil::WriteFileBytes("data/stg4/forest.stg4_001", stage.File());
   }
-  ~StartPlayFromFileTest() override {
-    Stage = savedStage_;
-    PlayStage = savedPlayStage_;
-    PlayStagePalette = savedPalette_;
-    SaveData.Reset();
-    SystemData.Reset();
-    bTestPlay = 0;
-  }
-
- private:
-  cStage savedStage_;
-  cStage savedPlayStage_;
-  const cDefPalette* savedPalette_;
+  ~StartPlayFromFileTest() override { bTestPlay = 0; }
 };
 
 TEST_F(StartPlayFromFileTest, ANewProgressPlaysStageOneWithTheStageFileModesLives) {
