@@ -336,7 +336,7 @@ void ReleaseSound() {
 }
 
 bool LoadWorld() {
-  if (!LoadFile(WorldMap, PathOf(DataPath::kWorldMap))) {
+  if (!LoadFile(WorldMap, PathOf(DataPath::kWorldMap), cWorldMap::kMaxFileBytes)) {
     ReportPrintfBox("%s のロードに失敗！", PathOf(DataPath::kWorldMap));
     return false;
   }

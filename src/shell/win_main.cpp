@@ -162,6 +162,11 @@ void ResumeAllThreads() {
 }
 
 int WinMain(const char* lpCmdLine, int nCmdShow) {
+  // From the first instant to the process's end, a terminate or interrupt
+  // signal is only noted: during start-up the game window takes the note
+  // once it exists and closes in order; after the message loop the process
+  // is ending anyway.
+  CatchCloseSignals();
   bFromEditor = nCmdShow == SW_SHOW ? 1 : 0;
   // A second copy leaves the running copy's log alone: the log starts
   // afresh only once this copy holds the lock.
@@ -169,7 +174,6 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   const bool alone = lock.TryTake();
   if (alone && !StartLog()) return kStartFailed;
   if (!StartDisplay()) return kStartFailed;
-  CatchCloseSignals();
 
   int exitCode = 0;
   if (!alone && !CheckSingleInstance(lock)) {
@@ -190,7 +194,6 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
       AppExit();
     }
   }
-  ReleaseCloseSignals();
   StopDisplay();
   return exitCode;
 }

@@ -94,14 +94,23 @@ void cSdlVideoOutput::HandOver(std::vector<uint32_t>& pixels, int width, int hei
     ServeFrame();
     return;
   }
+  WakeWindowThread();
+  WaitForWindowThread(lock, [&] { return shown_ >= mine; });
+}
+
+void cSdlVideoOutput::WakeWindowThread() {
   SDL_Event wake{};
   wake.type = wakeEvent_;
   SDL_PushEvent(&wake);
-  // A thread told to quit stops waiting: the window thread that ends it
-  // waits for it to end and serves no frames meanwhile.
+}
+
+// A thread told to quit stops waiting: the window thread that ends it waits
+// for it to end and serves nothing meanwhile.
+template <typename Done>
+void cSdlVideoOutput::WaitForWindowThread(std::unique_lock<std::mutex>& lock, Done done) {
   const auto giveUp = std::chrono::steady_clock::now() + kServeTimeout;
-  const auto done = [&] { return shown_ >= mine || shutDown_; };
-  while (!served_.wait_for(lock, kQuitCheckInterval, done) && std::chrono::steady_clock::now() < giveUp) {
+  const auto finished = [&] { return done() || shutDown_; };
+  while (!served_.wait_for(lock, kQuitCheckInterval, finished) && std::chrono::steady_clock::now() < giveUp) {
     lock.unlock();
     const bool quit = QuitRequested();
     lock.lock();
@@ -163,9 +172,11 @@ void cSdlVideoOutput::DrawTexture() {
 
 void cSdlVideoOutput::ApplyWindowChanges() {
   bool fullScreen, minimized, cursorShown;
+  uint64_t asked;
   {
     std::lock_guard lock(mutex_);
     fullScreen = fullScreen_, minimized = minimized_, cursorShown = cursorCount_ >= 0;
+    asked = changesAsked_;
   }
   if (fullScreen != appliedFullScreen_) {
     SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -182,10 +193,28 @@ void cSdlVideoOutput::ApplyWindowChanges() {
     SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
     appliedCursorShown_ = cursorShown;
   }
+  {
+    std::lock_guard lock(mutex_);
+    changesApplied_ = std::max(changesApplied_, asked);
+  }
+  served_.notify_all();
+}
+
+void cSdlVideoOutput::HandOverWindowChanges(bool wait) {
+  if (OnWindowThread()) {
+    ApplyWindowChanges();
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  if (shutDown_) return;
+  const uint64_t mine = ++changesAsked_;
+  WakeWindowThread();
+  if (wait) WaitForWindowThread(lock, [&] { return changesApplied_ >= mine; });
 }
 
 bool cSdlVideoOutput::HandleEvent(const SDL_Event& event) {
   if (event.type == wakeEvent_) {
+    ApplyWindowChanges();
     ServeFrame();
     return true;
   }
@@ -233,7 +262,7 @@ void cSdlVideoOutput::SetFullScreen(bool on) {
     std::lock_guard lock(mutex_);
     fullScreen_ = on;
   }
-  if (OnWindowThread()) ApplyWindowChanges();
+  HandOverWindowChanges(true);
 }
 
 void cSdlVideoOutput::SetMinimized(bool minimized) {
@@ -241,7 +270,7 @@ void cSdlVideoOutput::SetMinimized(bool minimized) {
     std::lock_guard lock(mutex_);
     minimized_ = minimized;
   }
-  if (OnWindowThread()) ApplyWindowChanges();
+  HandOverWindowChanges(false);
 }
 
 int cSdlVideoOutput::ShowCursor(bool show) {
@@ -250,6 +279,6 @@ int cSdlVideoOutput::ShowCursor(bool show) {
     std::lock_guard lock(mutex_);
     count = cursorCount_ += show ? 1 : -1;
   }
-  if (OnWindowThread()) ApplyWindowChanges();
+  HandOverWindowChanges(false);
   return count;
 }

@@ -4,7 +4,9 @@
 // frame presented on another thread is converted there, handed to the
 // window thread with a wake-up event, and the presenting thread waits until
 // it has been shown (or the output shuts down, or the thread is told to
-// quit), so presenting paces the game as a real Present does.
+// quit), so presenting paces the game as a real Present does. Window
+// changes (full screen, minimising, the cursor) asked for on another thread
+// are handed over the same way; a full-screen change waits until it is made.
 //
 // The picture keeps its shape and square pixels: it is scaled by the
 // largest whole number that fits the window (or the desktop in full
@@ -62,7 +64,16 @@ class cSdlVideoOutput : public cVideoOutput {
 
  private:
   bool OnWindowThread() const { return std::this_thread::get_id() == windowThread_; }
+  // Window changes asked for on the window thread apply at once; another
+  // thread wakes the window thread for them and, when `wait`, returns once
+  // they are applied (a box must not show before full screen is left).
+  void HandOverWindowChanges(bool wait);
   void ApplyWindowChanges();
+  void WakeWindowThread();
+  // Waits, the lock held, until `done`, the output shuts down, the window
+  // thread takes too long or this thread is told to quit.
+  template <typename Done>
+  void WaitForWindowThread(std::unique_lock<std::mutex>& lock, Done done);
   void ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, int syncRate);
   // Draws the texture (the last frame shown) scaled into the window.
   void DrawTexture();
@@ -98,6 +109,8 @@ class cSdlVideoOutput : public cVideoOutput {
   bool hasPending_ = false;
   uint64_t presented_ = 0;  // frames handed over
   uint64_t shown_ = 0;      // frames the window thread has dealt with
+  uint64_t changesAsked_ = 0;    // window changes handed over
+  uint64_t changesApplied_ = 0;  // of those, applied by the window thread
   bool shutDown_ = false;
   RECT client_{};
   bool fullScreen_ = false;
