@@ -5,7 +5,8 @@
 # copy of the project whose stage, palette, database, blend-table or
 # System.ini file is damaged (bit flips, truncation, huge counts, splices
 # from another file), and each ended by a terminate signal at a random
-# moment. A run must close by itself or on that signal with exit status 0,
+# moment. A run must close by itself or on that signal with exit status 0
+# (or 1 for a start refused with its reason on standard error),
 # within its time, with no sanitizer report (a leak, a bad access, undefined
 # behaviour, memory beyond the limit). Every other run is kept under
 # OUT/findings/run-N with its damaged project, its output and replay.sh,
@@ -213,6 +214,8 @@ EOF
   if [ -z "$verdict" ] && grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|UndefinedBehavior|Leak)Sanitizer' \
     "$dir/stderr"; then
     verdict="sanitizer report"
+  elif [ -z "$verdict" ] && [ "$status" -eq 1 ] && grep -q '^\[' "$dir/stderr"; then
+    :  # a start refused for a damaged file: exit 1 after saying why on standard error
   elif [ -z "$verdict" ] && [ "$status" -ne 0 ]; then
     verdict="exit status $status"
   fi
