@@ -59,7 +59,7 @@ LRESULT StressWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case kSent:
       return lParam + 1;
     case WM_CLOSE:
-      for (Worker& worker : workers) worker.thread.Exit();
+      for (Worker& worker : workers) worker.thread.Exit(cThread::kWorkerExitPolls);
       DestroyWindow(window);
       return 0;
     case WM_DESTROY:
