@@ -17,8 +17,8 @@ namespace {
 using namespace drawbench;
 
 // The side of a square benchmark picture: 32 x 32, or the whole screen.
-int Width(int size) { return size == 32 ? 32 : kScreenW; }
-int Height(int size) { return size == 32 ? 32 : kScreenH; }
+int Width(int size) { return size == 32 ? 32 : kScreenWidth; }
+int Height(int size) { return size == 32 ? 32 : kScreenHeight; }
 
 void MemcpyOfTheSameBytes(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
@@ -47,8 +47,8 @@ void StretchedBlit(benchmark::State& state) {
   DDSURFACEDATA picture;
   if (!LoadKeyedPicture(state, picture, 320, 240, bits)) return;
   for (auto _ : state)
-    benchmark::DoNotOptimize(DDStretchBlt(&BackBuffer, 0, 0, kScreenW, kScreenH, &picture, 0, 0, 320, 240, 1));
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kScreenW * kScreenH);
+    benchmark::DoNotOptimize(DDStretchBlt(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, &picture, 0, 0, 320, 240, 1));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kScreenWidth * kScreenHeight);
 }
 BENCHMARK(StretchedBlit)->ArgNames({"Direct3D", "bits"})->ArgsProduct({{1, 0}, {16, 32}});
 
@@ -58,13 +58,14 @@ void BlendedQuad(benchmark::State& state) {
   const cLibrary library(state, true, bits);
   if (!library.Ok()) return;
   DDSURFACEDATA picture;
-  if (!LoadKeyedPicture(state, picture, kScreenW, kScreenH, bits)) return;
+  if (!LoadKeyedPicture(state, picture, kScreenWidth, kScreenHeight, bits)) return;
   const int32_t halfTransparent[2] = {static_cast<int32_t>(0x80FFFFFFu), D3DTOP_MODULATE};
   DDSetAlphaOp(D3DTOP_MODULATE);
   for (auto _ : state)
-    benchmark::DoNotOptimize(DDBltState(&BackBuffer, 0, 0, kScreenW, kScreenH, &picture, 0, 0, 1, halfTransparent));
+    benchmark::DoNotOptimize(
+        DDBltState(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, &picture, 0, 0, 1, halfTransparent));
   DDResetAlphaOp();
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenW * kScreenH * (bits / 8));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenWidth * kScreenHeight * (bits / 8));
 }
 BENCHMARK(BlendedQuad)->ArgName("bits")->Arg(16)->Arg(32);
 
@@ -82,7 +83,7 @@ void SpriteBatchOf2000(benchmark::State& state) {
     DDBeginSprite(1);
     for (DDSURFACEDATA& sheet : sheets) DDSpriteOrder(&sheet);
     for (int i = 0; i < 2000; ++i)
-      DDBlt(&BackBuffer, (i * 37) % (kScreenW - 32), (i * 53) % (kScreenH - 32), 32, 32, &sheets[i % 4],
+      DDBlt(&BackBuffer, (i * 37) % (kScreenWidth - 32), (i * 53) % (kScreenHeight - 32), 32, 32, &sheets[i % 4],
             (i % 8) * 32, (i / 8 % 8) * 32, 1);
     benchmark::DoNotOptimize(DDEndSprite());
   }

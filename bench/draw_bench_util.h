@@ -12,12 +12,11 @@
 
 #include "draw/dd_backend.h"
 #include "draw/dd_surface.h"
+#include "support/screen_size.h"
 #include "temp_project.h"
 
 namespace drawbench {
 
-inline constexpr int kScreenW = 640;
-inline constexpr int kScreenH = 480;
 
 // A 24-bit bitmap of width x height whose black pixels (the transparent
 // colour before any is set) form 4 x 4 blocks over about a third of it,
@@ -52,7 +51,7 @@ inline std::string KeyedBitmap(int width, int height) {
 class cLibrary {
  public:
   cLibrary(benchmark::State& state, bool d3d, int bits) {
-    ok_ = DDInit(d3d, nullptr, kScreenW, kScreenH, bits, 0, 0, 1, 60, 0, nullptr, nullptr, 0, 0);
+    ok_ = DDInit(d3d, nullptr, kScreenWidth, kScreenHeight, bits, 0, 0, 1, 60, 0, nullptr, nullptr, 0, 0);
     if (!ok_) state.SkipWithError("the drawing library did not start");
   }
   ~cLibrary() { DDRelease(); }
@@ -90,7 +89,7 @@ void DrawKeyedPicture(benchmark::State& state, bool d3d, int bits, int w, int h,
 // a screen-wide destination: the bytes a blit of that picture moves.
 inline void CopyRowsOfTheSameBytes(benchmark::State& state, int width, int height, int bytesPerPixel) {
   const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
-  const size_t rows = static_cast<size_t>(height), pitch = static_cast<size_t>(kScreenW * bytesPerPixel);
+  const size_t rows = static_cast<size_t>(height), pitch = static_cast<size_t>(kScreenWidth * bytesPerPixel);
   std::vector<uint8_t> src(rowBytes * rows, 7), dst(pitch * rows);
   for (auto _ : state) {
     for (size_t y = 0; y < rows; ++y) std::memcpy(&dst[y * pitch], &src[y * rowBytes], rowBytes);

@@ -21,8 +21,8 @@ namespace {
 using namespace drawbench;
 
 // The side of a benchmark picture: 64 x 64, or the whole screen.
-int Width(int size) { return size == 64 ? 64 : kScreenW; }
-int Height(int size) { return size == 64 ? 64 : kScreenH; }
+int Width(int size) { return size == 64 ? 64 : kScreenWidth; }
+int Height(int size) { return size == 64 ? 64 : kScreenHeight; }
 
 void SetBytes(benchmark::State& state, int w, int h, int bits) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * (bits / 8));
@@ -48,17 +48,17 @@ void ScreenBlend(benchmark::State& state) {
   const cLibrary library(state, true, bits);
   if (!library.Ok()) return;
   DDSURFACEDATA colour;
-  if (!LoadKeyedPicture(state, colour, kScreenW, kScreenH, bits)) return;
+  if (!LoadKeyedPicture(state, colour, kScreenWidth, kScreenHeight, bits)) return;
   DDClearD3D(&colour, 0xFF3060C0);
   DDSetVirBackBuffer(kind == kTintVirtualBackBuffer || kind == kColourPictureOver);
   for (auto _ : state) {
     switch (kind) {
       case kTintBackBuffer:
       case kTintVirtualBackBuffer:
-        DDChangeColor(&BackBuffer, 0, 0, kScreenW, kScreenH, 100, 255, 128, 0);
+        DDChangeColor(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, 100, 255, 128, 0);
         break;
       case kColourPictureOver:
-        DDAlphaBlt(&BackBuffer, 0, 0, kScreenW, kScreenH, &colour, 0, 0, 1, BlendTable, 100);
+        DDAlphaBlt(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, &colour, 0, 0, 1, BlendTable, 100);
         break;
       case kFadeQuad:
         DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, 1, DDPalette, 0);
@@ -67,7 +67,7 @@ void ScreenBlend(benchmark::State& state) {
   }
   DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, 1, DDPalette, 1);
   DDSetVirBackBuffer(0);
-  SetBytes(state, kScreenW, kScreenH, bits);
+  SetBytes(state, kScreenWidth, kScreenHeight, bits);
 }
 BENCHMARK(ScreenBlend)
     ->ArgNames({"kind", "bits"})
@@ -80,7 +80,7 @@ void DirectColourFade(benchmark::State& state) {
   const cLibrary library(state, false, bits);
   if (!library.Ok()) return;
   for (auto _ : state) benchmark::DoNotOptimize(DDFade_UnPal(&BackBuffer, 100, 0, 0, 0, &DDWorkSD));
-  SetBytes(state, kScreenW, kScreenH, bits);
+  SetBytes(state, kScreenWidth, kScreenHeight, bits);
 }
 BENCHMARK(DirectColourFade)->ArgName("bits")->Arg(16)->Arg(32);
 
@@ -111,9 +111,10 @@ void Blur(benchmark::State& state) {
 BENCHMARK(Blur)->ArgNames({"Direct3D", "size", "radius"})->ArgsProduct({{1, 0}, {64, 640}, {1, 4}});
 
 void Mosaic(benchmark::State& state) {
-  DrawKeyedPicture(state, state.range(0) != 0, 32, kScreenW, kScreenH, DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
-    benchmark::DoNotOptimize(DDMosaic(&BackBuffer, 0, 0, kScreenW, kScreenH, 8, &picture, 0, 0, 0));
-  });
+  DrawKeyedPicture(
+      state, state.range(0) != 0, 32, kScreenWidth, kScreenHeight, DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
+        benchmark::DoNotOptimize(DDMosaic(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, 8, &picture, 0, 0, 0));
+      });
 }
 BENCHMARK(Mosaic)->ArgName("Direct3D")->Arg(1)->Arg(0);
 
@@ -123,11 +124,12 @@ BENCHMARK(Mosaic)->ArgName("Direct3D")->Arg(1)->Arg(0);
 // picture (and always on DirectDraw), or one quad from a render target.
 void Rotate(benchmark::State& state) {
   const bool quad = state.range(1) != 0;
-  DrawKeyedPicture(state, state.range(0) != 0, static_cast<int>(state.range(2)), kScreenW, kScreenH,
-                   quad ? DTMEMORYTYPE_VIDEO_RT : DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
-                     benchmark::DoNotOptimize(DDRotate(&BackBuffer, kScreenW / 2, kScreenH / 2, kScreenW, kScreenH,
-                                                       kScreenW / 2, kScreenH / 2, 30, &picture, 0, 0, 1));
-                   });
+  DrawKeyedPicture(
+      state, state.range(0) != 0, static_cast<int>(state.range(2)), kScreenWidth, kScreenHeight,
+      quad ? DTMEMORYTYPE_VIDEO_RT : DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
+        benchmark::DoNotOptimize(DDRotate(&BackBuffer, kScreenWidth / 2, kScreenHeight / 2, kScreenWidth, kScreenHeight,
+                                          kScreenWidth / 2, kScreenHeight / 2, 30, &picture, 0, 0, 1));
+      });
 }
 BENCHMARK(Rotate)
     ->ArgNames({"Direct3D", "quad", "bits"})
@@ -139,19 +141,21 @@ BENCHMARK(Rotate)
 
 // A lens as tall as the screen over its middle.
 void Lens(benchmark::State& state) {
-  DrawKeyedPicture(state, state.range(0) != 0, 32, kScreenW, kScreenH, DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
-    benchmark::DoNotOptimize(
-        DDLens(&BackBuffer, kScreenW / 2, kScreenH / 2, kScreenH / 2, 120, &picture, kScreenW / 2, kScreenH / 2, 1, 0));
-  });
+  DrawKeyedPicture(
+      state, state.range(0) != 0, 32, kScreenWidth, kScreenHeight, DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
+        benchmark::DoNotOptimize(DDLens(&BackBuffer, kScreenWidth / 2, kScreenHeight / 2, kScreenHeight / 2, 120,
+                                        &picture, kScreenWidth / 2, kScreenHeight / 2, 1, 0));
+      });
 }
 BENCHMARK(Lens)->ArgName("Direct3D")->Arg(1)->Arg(0);
 
 // The whole screen waved row by row: 480 strips in one batch.
 void Wave(benchmark::State& state) {
   int phase = 0;
-  DrawKeyedPicture(state, state.range(0) != 0, 32, kScreenW, kScreenH, DTMEMORYTYPE_VIDEO_RT,
+  DrawKeyedPicture(state, state.range(0) != 0, 32, kScreenWidth, kScreenHeight, DTMEMORYTYPE_VIDEO_RT,
                    [&](DDSURFACEDATA& picture) {
-                     DDWave(&BackBuffer, 0, 0, kScreenW, kScreenH, 2, 8.0, phase += 3, 1, &picture, 0, 0, 1, 0);
+                     DDWave(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, 2, 8.0, phase += 3, 1, &picture, 0, 0, 1,
+                            0);
                    });
 }
 BENCHMARK(Wave)->ArgName("Direct3D")->Arg(1)->Arg(0);

@@ -24,8 +24,6 @@
 
 namespace {
 
-using drawbench::kScreenH;
-using drawbench::kScreenW;
 
 constexpr int32_t kStageWidth = 64;
 constexpr int32_t kStageHeight = 20;
@@ -75,7 +73,8 @@ void BuildStage(int32_t charas, int32_t blockCharas) {
 class cBusyStage {
  public:
   cBusyStage(benchmark::State& state, int32_t charas, int32_t blockCharas) {
-    if (!DDInit(0, nullptr, kScreenW, kScreenH, 32, 0, 0, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0)) {
+    if (!DDInit(0, nullptr, kScreenWidth, kScreenHeight, 32, 0, 0, 1, 60, 0, PictureSD, PictureTable, kPictureCount,
+                0)) {
       state.SkipWithError("the drawing library did not start");
       return;
     }
@@ -123,7 +122,9 @@ class cBusyStage {
   std::unique_ptr<cScenePlay> scene_;
 };
 
-void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenW, kScreenH, 4); }
+void CopyOfOneFrame(benchmark::State& state) {
+  drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4);
+}
 BENCHMARK(CopyOfOneFrame);
 
 void WholePlayFrame(benchmark::State& state) {

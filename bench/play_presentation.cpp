@@ -23,14 +23,13 @@
 
 namespace {
 
-using drawbench::kScreenH;
-using drawbench::kScreenW;
 
 // The drawing library on one back end with a play scene over it.
 class cPlay {
  public:
   cPlay(benchmark::State& state, bool d3d, int bits) {
-    ok_ = DDInit(d3d, nullptr, kScreenW, kScreenH, bits, 0, 0, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0);
+    ok_ = DDInit(d3d, nullptr, kScreenWidth, kScreenHeight, bits, 0, 0, 1, 60, 0, PictureSD, PictureTable,
+                 kPictureCount, 0);
     if (!ok_) {
       state.SkipWithError("the drawing library did not start");
       return;
@@ -68,7 +67,7 @@ class cPlay {
 };
 
 void CopyOfOneFrame(benchmark::State& state) {
-  drawbench::CopyRowsOfTheSameBytes(state, kScreenW, kScreenH, static_cast<int>(state.range(0)) / 8);
+  drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, static_cast<int>(state.range(0)) / 8);
 }
 BENCHMARK(CopyOfOneFrame)->ArgName("bits")->Arg(16)->Arg(32);
 
@@ -95,7 +94,7 @@ BENCHMARK(TiledBackground)
 void StatusBar(benchmark::State& state) {
   const bool d3d = state.range(0) != 0;
   cPlay play(state, d3d, 32);
-  if (!play.Ok() || !play.Load(state, 46, kScreenW, 20) || !play.Load(state, kPictureAccessory, 128, 176)) return;
+  if (!play.Ok() || !play.Load(state, 46, kScreenWidth, 20) || !play.Load(state, kPictureAccessory, 128, 176)) return;
   play.Scene().m_bStatusWindow = 1;
   Player[0].m_Def.maxHP = 100;
   Player[0].m_nHP = 60;
@@ -151,8 +150,8 @@ void ThreeHundredCharacters(benchmark::State& state) {
     chara.Init(i, kKindChara, 0, 1, i % 15, nullptr, 0, 0, 0, 32, 32, 32, 32, i % 2, 0, 0);
     chara.InitFlows(&def, 0, 0, 0);
     chara.SetGiant(giant, 1);
-    chara.m_Box.x1 = (i * 37) % (kScreenW - 64);
-    chara.m_Box.y1 = (i * 53) % (kScreenH - 64);
+    chara.m_Box.x1 = (i * 37) % (kScreenWidth - 64);
+    chara.m_Box.y1 = (i * 53) % (kScreenHeight - 64);
     chara.m_CharaEffect.effectNumber = kind != 0 ? 1 : 0;
     chara.m_CharaEffect.current = 4;
   }

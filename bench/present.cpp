@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "platform/video/video_output.h"
+#include "support/screen_size.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-
 std::vector<uint8_t> SourceFrame(int bytesPerPixel) {
-  std::vector<uint8_t> frame(static_cast<size_t>(kWidth * kHeight * bytesPerPixel));
+  std::vector<uint8_t> frame(static_cast<size_t>(kScreenWidth * kScreenHeight * bytesPerPixel));
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + 3);
   return frame;
 }
@@ -36,10 +34,10 @@ void ConvertFrame(benchmark::State& state, PixelFormat format) {
   const int bytesPerPixel = BytesPerPixel(format);
   const std::vector<uint8_t> src = SourceFrame(bytesPerPixel);
   PALETTEENTRY palette[256] = {};
-  std::vector<uint32_t> dst(kWidth * kHeight);
-  const cFrameView frame{src.data(), kWidth, kHeight, kWidth * bytesPerPixel, format, palette};
+  std::vector<uint32_t> dst(kScreenWidth * kScreenHeight);
+  const cFrameView frame{src.data(), kScreenWidth, kScreenHeight, kScreenWidth * bytesPerPixel, format, palette};
   for (auto _ : state) {
-    ConvertFrameToXrgb(frame, dst.data(), kWidth);
+    ConvertFrameToXrgb(frame, dst.data(), kScreenWidth);
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }

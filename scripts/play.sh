@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds the game in release mode, writes
-# the demo project into out/demo and test-plays its first stage in a
-# window. Arguments, if any, replace the stage to play (a stage file of the
-# demo project, relative to out/demo). Run from anywhere.
+# the demo project into out/demo and starts it at its title in a window.
+# An argument, if any, names a stage to test-play instead (a stage file of
+# the demo project, relative to out/demo). Run from anywhere.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 demo="$root/out/demo"
@@ -14,5 +14,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODR
   exit 1
 fi
 cd "$demo"
-if [ $# -eq 0 ]; then set -- data/stg4/stage1.stg4; fi
 exec "$root/build/release/korvane4" "$@"

@@ -43,6 +43,26 @@ bool CommitDataFile(const char* path, const DataWriter& out) {
   return !hostPath.empty() && WriteFileAtomically(hostPath, out.bytes());
 }
 
+// Enough names for a file damaged again and again; a bound, so that a
+// player's folder never fills with copies.
+constexpr int kAsideNames = 99;
+
+bool KeepFileAside(const char* path, std::string& keptAs) {
+  const std::string hostPath = ResolveHostPathForWrite(path);
+  if (hostPath.empty()) return false;
+  for (int n = 1; n <= kAsideNames; ++n) {
+    std::string name = std::string(path) + ".bad";
+    if (n > 1) name += std::to_string(n);
+    if (StoredPathExists(name)) continue;
+    const std::string aside = ResolveHostPathForWrite(name);
+    if (!aside.empty() && RenameFileNoReplace(hostPath, aside)) {
+      keptAs = std::move(name);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool SaveFile(cRecord& record, const char* path) {
   DataWriter out = CreateDataFile();
   record.Save(out);

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "data/data_stream.h"
@@ -57,3 +58,9 @@ bool LoadFile(T& record, const char* path) {
 
 // Saves `record` as the data file at `path` (see CommitDataFile).
 bool SaveFile(cRecord& record, const char* path);
+
+// Keeps the file at `path` aside before it is replaced: it is renamed to
+// the first free name of "<path>.bad", "<path>.bad2" ... "<path>.bad99",
+// which goes into `keptAs`. False, with the file where it was, when every
+// name is taken or the rename fails.
+bool KeepFileAside(const char* path, std::string& keptAs);

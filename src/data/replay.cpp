@@ -8,6 +8,7 @@
 #include "data/save_data.h"
 #include "data/stage.h"
 #include "platform/host_path.h"
+#include "support/main_window_handle.h"
 #include "support/paths.h"
 
 namespace {
@@ -154,3 +155,5 @@ std::string DefaultReplayName(const cSaveData& progress) {
   StripDirectory(numbered);
   return numbered;
 }
+
+int32_t RequestLoadReplay() { return SendFileRequest(kReqOpenReplay, 0); }

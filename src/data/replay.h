@@ -108,6 +108,11 @@ class cReplay : public cRecord {
 // StageBase.
 std::string DefaultReplayName(const cSaveData& progress);
 
+// Asks the main window for the open-replay dialog and waits until it has
+// been served: 1 when a replay was chosen and loaded (into Stage, PlayStage,
+// Replay and SaveData), 0 when the dialog was cancelled.
+int32_t RequestLoadReplay();
+
 // The recorders of the current and of the previous play.
 extern cReplay Replay;
 extern cReplay ReplayPrev;

@@ -227,7 +227,7 @@ void cSaveData::Reset() {
   Clear();
   pMapStage = nullptr;
   CarryFlags.assign(kCarryGroupCount, 0);
-  CarryCharas.assign(1, cCarryChara{});
+  ResetCarryCharaList(1);
   ClearFlags.assign(kClearFlagCount, 0);
   ClearFlags[0] = 1;
   CommonVars.assign(kCommonVarCount, 0);
@@ -237,6 +237,8 @@ void cSaveData::Reset() {
   nSlot = -1;
   RankingName = "aaa";
 }
+
+void cSaveData::ResetCarryCharaList(size_t count) { CarryCharas.assign(count, cCarryChara{}); }
 
 // Besides fitting the progress to the map and the project, this keeps
 // damaged or older files from carrying lists shorter than the indexes the

@@ -148,6 +148,9 @@ class cSaveData : public cRecord {
   // 0 set, 1001 common variables of 0, no results, one challenge open, no
   // slot and the ranking name "aaa". The checkpoint and SavedTime stay.
   void Reset();
+  // Empties the list of carried hero states and refills it with `count`
+  // blank records.
+  void ResetCarryCharaList(size_t count);
   // Fits the progress to the world map (WorldMap) and the project
   // (SystemData): a walker cell beyond the grid's high side goes to the
   // start cell (a negative one stays: the map treats it as outside), one

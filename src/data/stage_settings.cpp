@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "support/double_to_int.h"
+#include "support/screen_size.h"
 
 namespace {
 

@@ -21,8 +21,6 @@
 #include "data/stage.h"
 
 constexpr int32_t kBlockPixels = 32;
-constexpr int32_t kScreenWidth = 640;
-constexpr int32_t kScreenHeight = 480;
 // Blocks of margin the block map adds around the stage on every side.
 constexpr int32_t kMapMarginBlocks = 10;
 constexpr int32_t kMapMarginPixels = kMapMarginBlocks * kBlockPixels;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/screen_size.h"
 #include "support/text_format.h"
 
 void PICTUREDATA::Set(const char* file, int32_t colorKey, int32_t memory, int32_t d3dMemType, int32_t linked,
@@ -29,24 +30,18 @@ void PICTUREDATA::SetFile(const char* file) {
 
 namespace {
 
-constexpr int32_t kCharacterSheets = 8;
-
-// Where the entries of each kind lie.
-constexpr int32_t kCharacterSheet = 4;        // sheet k (1..8) at 4 + 2 (k - 1), mirrored after it
-constexpr int32_t kShotSheet = 20;            // and mirrored at 21
-constexpr int32_t kCharacterSystemCopy = 22;  // 22 + 2 (k - 1), mirrored after it
-constexpr int32_t kShotSystemCopy = 38;       // and mirrored at 39
 
 // The entry each linked entry draws from under Direct3D; -1 for the others.
 int32_t LinkSource(int32_t entry) {
-  if (entry == 3) return 2;
-  if (entry > kCharacterSheet && entry < kShotSheet && entry % 2 == 1) return entry - 1;
-  if (entry == kShotSheet + 1 || entry == kShotSystemCopy || entry == kShotSystemCopy + 1) return kShotSheet;
-  if (entry >= kCharacterSystemCopy && entry < kShotSystemCopy)
-    return kCharacterSheet + (entry - kCharacterSystemCopy) / 2 * 2;
-  if (entry == 41) return 40;
-  if (entry == 44) return 43;
-  if (entry == 68) return 67;
+  if (entry == kPictureBlocks + 1) return kPictureBlocks;
+  if (entry > kPictureCharaSheets && entry < kPictureShots && entry % 2 == 1) return entry - 1;
+  if (entry == kPictureShots + 1 || entry == kPictureShotSystemCopy || entry == kPictureShotSystemCopy + 1)
+    return kPictureShots;
+  if (entry >= kPictureCharaSystemCopies && entry < kPictureShotSystemCopy)
+    return kPictureCharaSheets + (entry - kPictureCharaSystemCopies) / 2 * 2;
+  if (entry == kPictureItems + 1) return kPictureItems;
+  if (entry == kPictureMarks + 1) return kPictureMarks;
+  if (entry == kPictureWork + 1) return kPictureWork;
   return -1;
 }
 
@@ -67,33 +62,33 @@ void SetEmptyEntry(int32_t entry, int32_t colorKey, int32_t memory, int32_t d3dM
 void InitPictureTable() {
   SetFileEntry(0, "bmp\\plt\\Palette.bmp", 0, 1);
   SetFileEntry(1, "bmp\\Debug.bmp", 1, 0);
-  SetFileEntry(2, "bmp\\Block.bmp", 1, 0);
-  SetFileEntry(3, "bmp\\Block.bmp", 1, 1);
+  SetFileEntry(kPictureBlocks, "bmp\\Block.bmp", 1, 0);
+  SetFileEntry(kPictureBlocks + 1, "bmp\\Block.bmp", 1, 1);
   // Each character sheet and the shot sheet four times: the sheet and its
   // mirror in video memory, and both again in system memory for the
   // effects that read pixels. Only the first character sheet must exist.
-  for (int32_t k = 1; k <= kCharacterSheets; ++k) {
+  for (int32_t k = 1; k <= kCharaSheetCount; ++k) {
     char file[32];
     std::snprintf(file, sizeof file, "bmp\\Character%d.bmp", k);
     const int32_t optional = k > 1 ? 1 : 0;
-    for (const int32_t first : {kCharacterSheet, kCharacterSystemCopy}) {
-      const int32_t entry = first + 2 * (k - 1), memory = first == kCharacterSheet ? 0 : 1;
+    for (const int32_t first : {kPictureCharaSheets, kPictureCharaSystemCopies}) {
+      const int32_t entry = first + 2 * (k - 1), memory = first == kPictureCharaSheets ? 0 : 1;
       SetFileEntry(entry, file, 1, memory, optional);
       SetFileEntry(entry + 1, file, 1, memory, optional, 32);
     }
   }
-  for (const int32_t first : {kShotSheet, kShotSystemCopy}) {
-    const int32_t memory = first == kShotSheet ? 0 : 1;
+  for (const int32_t first : {kPictureShots, kPictureShotSystemCopy}) {
+    const int32_t memory = first == kPictureShots ? 0 : 1;
     SetFileEntry(first, "bmp\\Shot.bmp", 1, memory);
     SetFileEntry(first + 1, "bmp\\Shot.bmp", 1, memory, 0, 16);
   }
-  SetFileEntry(40, "bmp\\Item.bmp", 1, 0);
-  SetFileEntry(41, "bmp\\Item.bmp", 1, 1);
-  SetFileEntry(42, "bmp\\Item_Mini.bmp", 1, 0);
-  SetFileEntry(43, "bmp\\Mark.bmp", 1, 0);
-  SetFileEntry(44, "bmp\\Mark.bmp", 1, 1);
+  SetFileEntry(kPictureItems, "bmp\\Item.bmp", 1, 0);
+  SetFileEntry(kPictureItems + 1, "bmp\\Item.bmp", 1, 1);
+  SetFileEntry(kPictureSmallItems, "bmp\\Item_Mini.bmp", 1, 0);
+  SetFileEntry(kPictureMarks, "bmp\\Mark.bmp", 1, 0);
+  SetFileEntry(kPictureMarks + 1, "bmp\\Mark.bmp", 1, 1);
   SetFileEntry(45, "bmp\\Window.bmp", 0, 0);
-  SetFileEntry(46, "bmp\\StatusWindow.bmp", 1, 0);
+  SetFileEntry(kPictureStatusBar, "bmp\\StatusWindow.bmp", 1, 0);
   SetFileEntry(47, "bmp\\Title.bmp", 0, 0);
   SetFileEntry(48, "bmp\\GameMode.bmp", 1, 0, 1);
   SetFileEntry(49, "bmp\\Accessory.bmp", 1, 0);
@@ -108,14 +103,14 @@ void InitPictureTable() {
     std::snprintf(file, sizeof file, "背景その%d.bmp", slot + 1);
     SetFileEntry(kPictureBackground + slot, file, 1, 0, 1);
   }
-  SetEmptyEntry(63, 1, 1, 0, 256, 960);
-  SetEmptyEntry(64, 1, 1, 0, 256, 960);
-  SetEmptyEntry(65, 1, 1, 0, 640, 480);
-  SetEmptyEntry(66, 0, 1, 0, 640, 480);
-  SetEmptyEntry(67, 1, 0, 0, 640, 480);
-  SetEmptyEntry(68, 1, 1, 0, 640, 480);
+  SetEmptyEntry(kPicturePaddedShots, 1, 1, 0, 256, 960);
+  SetEmptyEntry(kPicturePaddedShots + 1, 1, 1, 0, 256, 960);
+  SetEmptyEntry(kPictureSight, 1, 1, 0, kScreenWidth, kScreenHeight);
+  SetEmptyEntry(kPictureSightMask, 0, 1, 0, kScreenWidth, kScreenHeight);
+  SetEmptyEntry(kPictureWork, 1, 0, 0, kScreenWidth, kScreenHeight);
+  SetEmptyEntry(kPictureWork + 1, 1, 1, 0, kScreenWidth, kScreenHeight);
   SetEmptyEntry(69, 1, 0, DTMEMORYTYPE_VIDEO_NORT, 1024, 1024);
-  SetEmptyEntry(70, 1, 1, DTMEMORYTYPE_SYSTEM, 1024, 1024);
+  SetEmptyEntry(kPictureLargeWork, 1, 1, DTMEMORYTYPE_SYSTEM, 1024, 1024);
 }
 
 void InitNumberPictures() {

@@ -15,15 +15,36 @@
 
 constexpr int32_t kPictureCount = 71;
 
-// Entries other parts of the program name.
+// Entries other parts of the program name. A sheet's second variant (the
+// system-memory copy the effects read pixels from, or the mirror) lies
+// where its comment says.
 constexpr int32_t kPicturePalette = 0;
+constexpr int32_t kPictureBlocks = 2;      // second variant 3
+constexpr int32_t kPictureCharaSheets = 4;  // sheet k (1..8) at 4 + 2 (k - 1), mirrored after it
+constexpr int32_t kCharaSheetCount = 8;
+constexpr int32_t kPictureShots = 20;               // mirrored at 21
+constexpr int32_t kPictureCharaSystemCopies = 22;  // sheet k at 22 + 2 (k - 1), mirrored after it
+constexpr int32_t kPictureShotSystemCopy = 38;     // mirrored at 39
+constexpr int32_t kPictureItems = 40;              // second variant 41
+constexpr int32_t kPictureSmallItems = 42;
+constexpr int32_t kPictureMarks = 43;  // second variant 44
 constexpr int32_t kPictureWindow = 45;
+constexpr int32_t kPictureStatusBar = 46;
+constexpr int32_t kPictureTitle = 47;
+constexpr int32_t kPictureGameMode = 48;   // the title menu's rows as pictures
 constexpr int32_t kPictureAccessory = 49;  // cursor icons and gauges
 constexpr int32_t kPictureSymbol = 50;
 constexpr int32_t kPictureWords = 51;  // the play screen's banners and digits
 constexpr int32_t kPictureWorldBack = 54;
 constexpr int32_t kPictureBackground = 55;  // the first of the eight background slots
 constexpr int32_t kBackgroundSlots = 8;
+// The shot sheet and its mirror with an 8-pixel margin around every cell,
+// drawn by the play scene; the third picture source of characters.
+constexpr int32_t kPicturePaddedShots = 63;  // the mirror's at 64
+constexpr int32_t kPictureSight = 65;        // the darkness around the hero's sight
+constexpr int32_t kPictureSightMask = 66;
+constexpr int32_t kPictureWork = 67;  // work sheet, second variant 68
+constexpr int32_t kPictureLargeWork = 70;
 
 extern PICTUREDATA PictureTable[kPictureCount];
 extern DDSURFACEDATA PictureSD[kPictureCount];

@@ -119,6 +119,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
   return false;
 }
 
+bool RenameFileNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 bool CreateEmptyFile(const std::filesystem::path& path) {
   const FileHandle file = OpenLogFile(path, O_CREAT);
   return file && ftruncate(file.fd(), 0) == 0;

@@ -25,6 +25,11 @@ std::optional<std::vector<uint8_t>> ReadFileStart(const std::filesystem::path& p
 // is untouched.
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
+// Gives the file `from` the name `to`, which must not exist yet; a link in
+// `from`'s place is renamed itself, never followed. False when `to` exists
+// or the rename fails; nothing has changed then.
+bool RenameFileNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // ---- Log files, written line by line
 // Both refuse a link, a pipe or a device in the file's place, and a file
 // with a second name (a hard link), whose other name could be anyone's.

@@ -4,9 +4,14 @@
 #include <string>
 
 #include "data/system_data.h"
+#include "draw/dd_blit.h"
 #include "draw/dd_state.h"
 #include "draw/font.h"
+#include "draw/picture_table.h"
 #include "input/input_state.h"
+#include "platform/messages.h"
+#include "scenes/scene_manager.h"
+#include "support/main_window_handle.h"
 #include "support/text_format.h"
 
 namespace {
@@ -37,8 +42,34 @@ int32_t WidestText(int32_t first, int32_t count) {
 
 }  // namespace
 
+cInputState& FilterMenuInput(int16_t buttons) {
+  cInputState& input = PadInput[0];
+  input.ApplyRepeat();
+  input.ApplyTrigger(buttons);
+  return input;
+}
+
 void cMenuCursor::Reset() {
   m_Stack.assign(1, cCursorEntry{});
+}
+
+void cMenuCursor::Push(bool copyBelow) {
+  m_Stack.emplace_back();
+  if (copyBelow) m_Stack.back() = m_Stack[static_cast<int>(m_Stack.size()) - 2];
+}
+
+void cMenuCursor::Pop(PopMode mode) {
+  if (m_Stack.size() < 2) return;
+  const cCursorEntry popped = m_Stack.back();
+  m_Stack.pop_back();
+  if (mode == PopMode::kZero)
+    m_Stack.back() = cCursorEntry{};
+  else if (mode == PopMode::kCarry)
+    m_Stack.back() = popped;
+}
+
+cCursorEntry* cMenuCursor::Previous() {
+  return m_Stack.size() < 2 ? nullptr : &m_Stack[static_cast<int>(m_Stack.size()) - 2];
 }
 
 void cMenuCursor::MoveGrid(const cInputState& input, int32_t x0, int32_t y0, int32_t colPitch, int32_t rowPitch,
@@ -57,6 +88,46 @@ void cMenuCursor::MoveGrid(const cInputState& input, int32_t x0, int32_t y0, int
   entry.column = Wrap(entry.column, columns);
   entry.x = x0 + colPitch * entry.column;
   entry.y = y0 + rowPitch * entry.row;
+}
+
+void cMenuCursor::MoveList(const cInputState& input, bool vertical, int32_t& top, int32_t pos0, int32_t pitch,
+                           int32_t crossPos, int32_t visible, int32_t count, bool pageKeys) {
+  cCursorEntry& entry = Current();
+  int32_t& index = vertical ? entry.row : entry.column;
+  if ((input.m_wDir & kDirUp) != 0) {
+    if (index - top < 1) --top;
+    --index;
+  } else if ((input.m_wDir & kDirDown) != 0) {
+    if (index - top >= visible - 1) ++top;
+    ++index;
+  }
+  if (pageKeys) {
+    const int32_t page = visible - 1;
+    if ((input.m_wDir & kDirRight) != 0) {
+      if (top == count - visible) {
+        index = count - 1;
+      } else {
+        top += page;
+        index += page;
+      }
+    } else if ((input.m_wDir & kDirLeft) != 0) {
+      if (top != 0) {
+        top -= page;
+        index -= page;
+      } else {
+        index = 0;
+      }
+    }
+  }
+  index = std::max(std::min(index, count - 1), 0);
+  top = std::min(std::max(top, 0), std::max(count - visible, 0));
+  const int32_t along = pos0 + pitch * (index - top);
+  entry.x = vertical ? crossPos : along;
+  entry.y = vertical ? along : crossPos;
+}
+
+void DrawAccessoryIcon(DDSURFACEDATA* surface, const cIconCell& icon, int32_t x, int32_t y) {
+  DDBlt(surface, x, y, icon.size, icon.size, &PictureSD[kPictureAccessory], icon.sx, icon.sy, 1);
 }
 
 int32_t GetChoiceWindowX(int32_t x, const cCheckedVector<cCmd>& list) {
@@ -85,4 +156,22 @@ void DrawTextWindow(int32_t x, int32_t y, int32_t first, int32_t count, int32_t 
   for (int32_t i = first; i < first + count; ++i)
     AppendFormatString(text, cursorColumn != 0 ? " %s\n" : "%s\n", SystemData.SystemTexts[i].c_str());
   GameFont[kMenuFont].DrawInBoxF(&BackBuffer, x, y, width * kCellSize, count * kCellSize, "%s", text.c_str());
+}
+
+// A mode without a ranking set (none beyond the four play modes) ranks
+// nothing; only the five kinds count, however many switches there are.
+int32_t CountEnabledKinds(const cSystemData& system, int32_t mode) {
+  if (mode < 0 || static_cast<size_t>(mode) >= system.RankingSets.size()) return 0;
+  const cRankingSet& set = system.RankingSets[mode];
+  if (set.bRankingOn == 0) return 0;
+  const size_t kinds = std::min<size_t>(set.RankingKinds.size(), kRankingKindCount);
+  return static_cast<int32_t>(std::count_if(set.RankingKinds.begin(), set.RankingKinds.begin() + kinds,
+                                            [](uint8_t on) { return on != 0; }));
+}
+
+void RequestMenuMusic(int32_t screen) {
+  const int32_t music = SystemData.ScreenBgm[screen];
+  if (music != 0 && music == SceneManager.m_nMenuMusic) return;
+  SceneManager.m_nMenuMusic = music;
+  SendMessage(hWndMain, kReqPlayMusic, static_cast<WPARAM>(screen), 0);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // What the menus share: the one cursor every menu moves (a stack, so that a
 // sub-menu keeps the outer menu's position), the placement and drawing of
-// the in-play choice window over a list of menu items, and the window of
-// System.dat texts.
+// the in-play choice window over a list of menu items, the window of
+// System.dat texts, the count of the ranking kinds a play mode shows and the
+// menu screens' music.
 
 #include <cstdint>
 
 #include "data/cmd.h"
+#include "data/system_data.h"
 #include "draw/dd_surface_data.h"
 #include "support/checked_vector.h"
 
@@ -21,12 +23,25 @@ struct cCursorEntry {
   int32_t y = 0;
 };
 
+// How Pop leaves the entry it returns to.
+enum class PopMode : int32_t {
+  kZero = 0,     // zeroed: the outer menu starts again from its first item
+  kKeep = 1,     // as it was: the outer menu is back where it was left
+  kCarry = 2,    // it takes the popped entry's values
+};
+
 class cMenuCursor {
  public:
   cMenuCursor() { Reset(); }
 
   // Exactly one entry, zeroed.
   void Reset();
+  // A sub-menu starts: a new entry on top, zeroed, or with `copyBelow` a
+  // copy of the entry below it.
+  void Push(bool copyBelow);
+  // A sub-menu ends: the top entry goes and the one below becomes current,
+  // as `mode` says. The last entry is never popped.
+  void Pop(PopMode mode);
   // A wrapping grid: the direction word moves the column (left, right) and
   // the row (up, down) of the current entry, each wrapping within its
   // count; then x = x0 + colPitch x column, y = y0 + rowPitch x row. A
@@ -34,12 +49,51 @@ class cMenuCursor {
   void MoveGrid(const cInputState& input, int32_t x0, int32_t y0, int32_t colPitch, int32_t rowPitch, int32_t columns,
                 int32_t rows);
 
+  // A scrolling list without wrap, moving the row (`vertical`) or else the
+  // column of the current entry. Up and down step the index by one and
+  // scroll `top`, the caller's first visible index, to keep it in view; with
+  // `pageKeys`, right and left move a page of `visible` - 1 (right on the
+  // last page goes to the last item, left on the first page to the first).
+  // The index stays within 0..count - 1 and top within 0..count - visible.
+  // The cursor icon goes to pos0 + pitch x (index - top) along the list and
+  // to crossPos across it.
+  void MoveList(const cInputState& input, bool vertical, int32_t& top, int32_t pos0, int32_t pitch, int32_t crossPos,
+                int32_t visible, int32_t count, bool pageKeys);
+
   cCursorEntry& Current() { return m_Stack.back(); }
+  // The entry below the current one (the outer menu's position while a
+  // sub-menu runs), or null when there is none.
+  cCursorEntry* Previous();
 
   cCheckedVector<cCursorEntry> m_Stack;
 };
 
 extern cMenuCursor MenuCursor;
+
+// The buttons a menu scene reports once per press.
+constexpr int16_t kMenuButtons = 3;    // decide and cancel
+constexpr int16_t kPanelButtons = 15;  // also the two buttons of the ranking panel
+// Player 1's input as a menu scene reads it, filtered first thing in every
+// frame of the scene: directions with key repeat, `buttons` once per press.
+cInputState& FilterMenuInput(int16_t buttons);
+
+// The surfaces the menu scenes draw their menus into once (the title menu
+// is element 0), and how each was made.
+extern cSurfaceVector MenuSD;
+extern cPictureVector MenuPics;
+
+// A square cell of the Accessory picture that the menus draw.
+struct cIconCell {
+  int32_t sx;
+  int32_t sy;
+  int32_t size;
+};
+constexpr cIconCell kMenuCursorIcon{0, 0, 32};   // the cursor of the large menus
+constexpr cIconCell kListCursorIcon{64, 0, 16};  // the cursor of lists and small menus
+constexpr cIconCell kNewRecordIcon{16, 48, 16};  // a result that enters a ranking
+
+// Draws `icon` at (x, y), leaving out its transparent pixels.
+void DrawAccessoryIcon(DDSURFACEDATA* surface, const cIconCell& icon, int32_t x, int32_t y);
 
 // The x at which a choice window over `list` is centred on x (x itself
 // when no enabled item has a label).
@@ -54,3 +108,13 @@ int32_t GetTextWindowX(int32_t x, int32_t first, int32_t count, int32_t cursorCo
 // Those texts in a window box on BackBuffer at (x, y), one 16-pixel row
 // each; nothing for count 0.
 void DrawTextWindow(int32_t x, int32_t y, int32_t first, int32_t count, int32_t cursorColumn);
+
+// The ranking kinds that `system` ranks in play mode `mode`: 0 when the
+// mode's rankings are off, else the kinds switched on.
+int32_t CountEnabledKinds(const cSystemData& system, int32_t mode);
+
+// A menu screen's music (System.dat's music of `screen`: 0 title, 1 world
+// map and save slots, 2 challenge select, 3 options) is asked of the main
+// window when it is none (so that the music stops) or is not already the
+// music the last menu screen asked for.
+void RequestMenuMusic(int32_t screen);

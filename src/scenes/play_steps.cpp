@@ -84,7 +84,7 @@ void cLivePlaySteps::DrawPictures(int32_t layer, int32_t advance) { m_Scene.Draw
 
 void cLivePlaySteps::DrawBlockLayer(int32_t layer) { m_Scene.DrawBlockLayer(&BackBuffer, layer); }
 
-void cLivePlaySteps::DrawHero(int32_t paused) { m_Scene.AfterHeroDeath(paused); }
+int32_t cLivePlaySteps::DrawHero(int32_t paused) { return m_Scene.DrawHero(paused); }
 
 void cLivePlaySteps::DrawItem(cItem& item, int32_t paused) {
   item.UpdateScreenRect();

@@ -66,8 +66,8 @@ class cPlaySteps {
   virtual void DrawBackgrounds(int32_t key) = 0;
   virtual void DrawPictures(int32_t layer, int32_t advance) = 0;
   virtual void DrawBlockLayer(int32_t layer) = 0;
-  // The hero, living or dying; the end of its dying display takes the miss.
-  virtual void DrawHero(int32_t paused) = 0;
+  // The hero, living or dying; 1 when its dying display has ended.
+  virtual int32_t DrawHero(int32_t paused) = 0;
   virtual void DrawItem(cItem& item, int32_t paused) = 0;
   // 1 when the character's defeat display has ended.
   virtual int32_t DrawChara(cChara& chara, int32_t paused) = 0;
@@ -123,7 +123,7 @@ class cLivePlaySteps : public cPlaySteps {
   void DrawBackgrounds(int32_t key) override;
   void DrawPictures(int32_t layer, int32_t advance) override;
   void DrawBlockLayer(int32_t layer) override;
-  void DrawHero(int32_t paused) override;
+  int32_t DrawHero(int32_t paused) override;
   void DrawItem(cItem& item, int32_t paused) override;
   int32_t DrawChara(cChara& chara, int32_t paused) override;
   void DrawShots(int32_t zLayer, int32_t paused) override;

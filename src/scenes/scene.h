@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "platform/win_types.h"
 #include "support/checked_vector.h"
 
 // Scene kinds.
@@ -20,6 +21,9 @@ constexpr int32_t kSceneChallenge = 3;
 constexpr int32_t kScenePlay = 4;
 constexpr int32_t kSceneOption = 5;
 constexpr int32_t kSceneKinds = 6;
+
+// The palette colour a scene's fade-out leaves the back buffer in.
+constexpr DWORD kFadeOutClearColour = 16;
 
 // Not initialised yet: the next Run calls Init.
 constexpr int32_t kStateInit = -1;

@@ -13,20 +13,23 @@
 #include "input/key_config.h"
 #include "platform/messages.h"
 #include "scenes/frame_timing.h"
+#include "scenes/menu.h"
 #include "scenes/scene_play.h"
 #include "support/main_window_handle.h"
 #include "support/message_box.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
+#include "support/screen_size.h"
 #include "world/picture_choice.h"
 #include "world/play_field.h"
 
 namespace {
 
-constexpr int32_t kScreenW = 640;
-constexpr int32_t kScreenH = 480;
 // A stage faster than this is presented without waiting for the display.
 constexpr int32_t kDisplayRate = 60;
+
+// Kept by no deletion.
+constexpr int32_t kNoScene = -1;
 
 // The order in which a switch deletes the scenes it does not keep, and the
 // order in which Clear deletes them all.
@@ -71,6 +74,8 @@ void RestoreDigitStrips() {
   }
 }
 
+// The scenes that can be made so far besides stage play, which the manager
+// keeps by its own type.
 bool StageRunsFast(const cSceneManager& manager) { return manager.m_pScenePlay != nullptr && Stage.Fps > kDisplayRate; }
 
 }  // namespace
@@ -111,34 +116,36 @@ void cSceneManager::ShowFps(int32_t fps, int32_t workTime) {
 
 void cSceneManager::Switch(int32_t kind) {
   if (!KeepSceneLeft(kind)) return;
-  if (m_bKeepScenes == 0) DeleteOtherScenes(kind);
-  if (kind == kScenePlay) {
-    if (m_pScenePlay == nullptr) {
-      try {
-        m_pScenePlay = std::make_unique<cScenePlay>();
-      } catch (const std::bad_alloc&) {
-        OutOfMemoryClose();
-      }
-    }
-    PlayScene = m_pScenePlay.get();
+  if (m_bKeepScenes == 0) DeleteScenes(kSwitchDeleteOrder, kind);
+  const cSceneRow* row = RowOf(kind);
+  if (row == nullptr || SceneOf(kind) != nullptr) return;
+  try {
+    row->make(*this);
+  } catch (const std::bad_alloc&) {
+    OutOfMemoryClose();
   }
 }
 
-// Only the stage-play scene can be made so far.
 bool cSceneManager::KeepSceneLeft(int32_t& kind) {
-  if (kind < 0 || kind >= kSceneKinds || kind == kScenePlay) return true;
+  if (kind < 0 || kind >= kSceneKinds || RowOf(kind) != nullptr) return true;
   if (kind != m_nPreviousKind)
     ReportPrintf("Scene kind %d does not exist yet; scene kind %d goes on", kind, m_nPreviousKind);
   m_nCurrentKind = m_nPreviousKind;
   kind = m_nPreviousKind;
-  return kind == kScenePlay;
+  return RowOf(kind) != nullptr;
 }
 
-void cSceneManager::DeleteOtherScenes(int32_t kind) {
-  for (int32_t other : kSwitchDeleteOrder) {
-    if (other == kind) continue;
-    if (other != kScenePlay) {
-      SlotOf(other)->reset();
+const cSceneRow* cSceneManager::RowOf(int32_t kind) const {
+  for (const cSceneRow& row : m_SceneTable)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+void cSceneManager::DeleteScenes(std::span<const int32_t> order, int32_t kept) {
+  for (int32_t kind : order) {
+    if (kind == kept) continue;
+    if (kind != kScenePlay) {
+      SlotOf(kind)->reset();
       continue;
     }
     // Nothing may reach the play field once the play has been left.
@@ -147,16 +154,7 @@ void cSceneManager::DeleteOtherScenes(int32_t kind) {
   }
 }
 
-void cSceneManager::Clear() {
-  for (int32_t kind : kClearOrder) {
-    if (kind != kScenePlay) {
-      SlotOf(kind)->reset();
-      continue;
-    }
-    if (PlayScene == m_pScenePlay.get()) PlayScene = nullptr;
-    m_pScenePlay.reset();
-  }
-}
+void cSceneManager::Clear() { DeleteScenes(kClearOrder, kNoScene); }
 
 std::unique_ptr<cScene>* cSceneManager::SlotOf(int32_t kind) {
   switch (kind) {
@@ -202,12 +200,13 @@ void cSceneManager::Present() {
   else if (bTimerPacing == 0 && !StageRunsFast(*this))
     primary->Flip(nullptr, DDFLIP_WAIT);
   else
-    DDBlt(&PrimarySD, 0, 0, kScreenW, kScreenH, &BackBuffer, 0, 0, 0);
+    DDBlt(&PrimarySD, 0, 0, kScreenWidth, kScreenHeight, &BackBuffer, 0, 0, 0);
 }
 
 int32_t cSceneManager::CheckLostSurfaces() {
   if (lpDTCon != nullptr || !IsLost(PrimarySD)) return 1;
   if (!DDRestore() || !RestoreSurface(CharaSpSD)) return 0;
+  if (!RestoreSurface(MenuSD)) return 0;
   RestoreDigitStrips();
   return 1;
 }

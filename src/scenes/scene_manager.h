@@ -5,16 +5,19 @@
 // the wanted scene, runs that scene for one frame, keeps the frame
 // statistics (and shows them when System.ini's ShowFps asks) and presents
 // the frame. The manager owns at most one object per scene kind; switching
-// creates the wanted scene and deletes the others.
+// creates the wanted scene from its row of the scene table and deletes the
+// others.
 //
-// Only the stage-play scene exists so far: a switch to another kind is
-// reported in the report log and the scene that was left stays current.
+// A switch to a kind without a row is reported in the report log and the
+// scene that was left stays current.
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "input/input_state.h"
 #include "scenes/scene.h"
+#include "scenes/scene_table.h"
 #include "support/checked_vector.h"
 
 class cScenePlay;
@@ -26,6 +29,8 @@ constexpr int32_t kTitleContinue = 1;
 constexpr int32_t kTitleChallenge = 2;
 constexpr int32_t kTitleStageFile = 3;  // also test play
 constexpr int32_t kTitleReplay = 4;
+constexpr int32_t kTitleOptions = 5;
+constexpr int32_t kTitleQuit = 6;
 
 class cSceneManager {
  public:
@@ -38,7 +43,7 @@ class cSceneManager {
   // then closes the main window).
   int32_t Step();
   // Deletes every scene object but the one of `kind` (unless the keep flag
-  // is set) and creates that one when it does not exist.
+  // is set) and creates that one from its row when it does not exist.
   void Switch(int32_t kind);
   // Deletes the six scene objects.
   void Clear();
@@ -74,12 +79,17 @@ class cSceneManager {
   int32_t m_nFps = 0;         // frame rate: 60, or the stage's own during play
   int32_t m_nFadeStep = 0;    // degrees per frame of every scene fade
   int32_t m_nMenuMusic = 0;   // the music number a menu scene last asked for
+  // The scenes that can be made, by kind; a test may give its own.
+  std::span<const cSceneRow> m_SceneTable = SceneTable();
 
  private:
   std::unique_ptr<cScene>* SlotOf(int32_t kind);
-  void DeleteOtherScenes(int32_t kind);
-  // A kind whose scene cannot be made yet leaves the scene that was left
-  // current; false when there is none to go back to.
+  // The row that makes scenes of `kind`, or null.
+  const cSceneRow* RowOf(int32_t kind) const;
+  // Deletes the scene objects in `order`, all but the one of `kept`.
+  void DeleteScenes(std::span<const int32_t> order, int32_t kept);
+  // A kind without a row leaves the scene that was left current (and is
+  // reported); false when that one has no row either.
   bool KeepSceneLeft(int32_t& kind);
   void ShowFps(int32_t fps, int32_t workTime);
 };

@@ -13,20 +13,18 @@
 #include "draw/picture_table.h"
 #include "scenes/menu.h"
 #include "scenes/play_bitmaps.h"
-#include "scenes/ranking.h"
+#include "data/ranking.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_title.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
+#include "support/screen_size.h"
 #include "world/hero.h"
 #include "world/picture_choice.h"
 
 namespace {
 
 constexpr int32_t kDefaultFps = 60;
-constexpr int32_t kBackgroundWidth = 640;
-constexpr int32_t kBackgroundHeight = 480;
-constexpr DWORD kClearColour = 16;
 
 // The stage's background pictures go into the picture table's eight
 // background slots; a slot the stage fills with a colour (or leaves out)
@@ -40,7 +38,7 @@ void NameBackgroundPictures() {
       continue;
     }
     slot.SetFile(Stage.Backgrounds[k].PictureFile.c_str());
-    DDCheckBitmapSize(&slot.nMemory, slot.szFile, kBackgroundWidth, kBackgroundHeight);
+    DDCheckBitmapSize(&slot.nMemory, slot.szFile, kScreenWidth, kScreenHeight);
   }
 }
 
@@ -114,7 +112,7 @@ void cScenePlay::ResetPlayState() {
   }
   if (bTestPlay != 0) SaveData.nPartNo = 1;
   if (SceneManager.m_bRanking != 0)
-    LoadRanking(SceneManager.m_nPlayMode, SaveData.StageBase, SaveData.bVarPreset, SaveData.VarPresetIndex,
+    LoadRanking(Ranking, SceneManager.m_nPlayMode, SaveData.StageBase, SaveData.bVarPreset, SaveData.VarPresetIndex,
                 SaveData.VarPresetValue);
 }
 
@@ -137,7 +135,7 @@ int32_t cScenePlay::FadeIn() {
 
 int32_t cScenePlay::FadeOut() {
   if (!DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) return 0;
-  DDClear(&BackBuffer, kClearColour);
+  DDClear(&BackBuffer, kFadeOutClearColour);
   // A stage file is read again for its next play (unless it is one part of
   // a numbered series, whose next part was loaded at the stage end).
   if ((SceneManager.m_nTitleEntry == kTitleStageFile && SaveData.bMultiPart == 0) || bTestPlay != 0) {
@@ -151,16 +149,17 @@ int32_t cScenePlay::FadeOut() {
   return 0;
 }
 
-void cScenePlay::AfterHeroDeath(int32_t bPaused) {
+int32_t cScenePlay::DrawHero(int32_t bPaused) {
   cHero& hero = Player[0];
   hero.UpdateScreenRect();
-  if (hero.m_bDefeated == 0) {
-    hero.Draw(&BackBuffer, bPaused);
-    hero.DrawHPGauge(&BackBuffer);
-    hero.DrawSPGauge(&BackBuffer);
-    return;
-  }
-  if (hero.DrawDying(&BackBuffer, bPaused) == 0) return;
+  if (hero.m_bDefeated != 0) return hero.DrawDying(&BackBuffer, bPaused);
+  hero.Draw(&BackBuffer, bPaused);
+  hero.DrawHPGauge(&BackBuffer);
+  hero.DrawSPGauge(&BackBuffer);
+  return 0;
+}
+
+void cScenePlay::TakeMissAfterDyingDisplay() {
   if (PlaysReplay()) {
     RestorePlayCheckpoint(true);
     SetStage(1, 1);

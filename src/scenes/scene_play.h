@@ -6,8 +6,7 @@
 // lifecycle and the fades here (scene_play.cpp); the banners, the pause
 // menu, the result screen, the retry prompt and game over
 // (scene_play_states.cpp); the play frame and the rendering
-// (scene_play_frame.cpp); stage set-up (scene_play_setup.cpp); placement,
-// summons and the per-frame services (scene_play_placement.cpp); the stage
+// (scene_play_frame.cpp); stage set-up (scene_play_setup.cpp); the stage
 // end and its results (scene_play_results.cpp); the backgrounds, blocks,
 // pictures, status bar, time limit, screen colour and sight sheet
 // (scene_play_presentation.cpp).
@@ -61,10 +60,12 @@ class cScenePlay : public cScene, public cPlayField {
   int32_t GameOver();
 
   // Drawn by the rendering at the hero's layer: a living hero with its
-  // gauges, or the dying hero; when its defeat display ends, the miss is
-  // taken: a replay starts over, no life left is game over, else a retry
-  // (after asking, in story play with the retry prompt on).
-  void AfterHeroDeath(int32_t bPaused);
+  // gauges, or the dying hero; 1 when its dying display has ended.
+  int32_t DrawHero(int32_t bPaused);
+  // Run by the rendering right after the hero's dying display has ended:
+  // the miss is taken. A replay starts over, no life left is game over,
+  // else a retry (after asking, in story play with the retry prompt on).
+  void TakeMissAfterDyingDisplay();
   // A fresh visit of the play scene: lives, sums, counters, the replay
   // recorders and the ranking.
   void ResetPlayState();
@@ -98,33 +99,8 @@ class cScenePlay : public cScene, public cPlayField {
   void EndStage() override;
   bool PlaysReplay() const override;
 
-  // ---- Placement and summons (scene_play_placement.cpp)
-  void PlaceChara(cCheckedList<cChara>& list, int32_t bx, int32_t by, int32_t& idCounter,
-                  const cCharaDef& definition, const cItem* carriedItem) override;
-  void PlaceItem(cCheckedList<cItem>& list, int32_t bx, int32_t by, int32_t& idCounter,
-                 const cItemDef& definition) override;
-  void SummonChara(cCheckedList<cChara>& list, int32_t x, int32_t y, int32_t facing, int32_t group,
-                   const cEdShot& action, const cCharaDef& definition, int32_t& idCounter, cGameObj* parent) override;
-  void SummonItem(cCheckedList<cItem>& list, int32_t x, int32_t y, const cEdShot& action,
-                  const cItemDef& definition, int32_t& idCounter) override;
-  void SummonBlocks(int32_t x, int32_t y, const cEdShot& action, const cBlockDef& definition) override;
-  // The objects a block newly summoned into cell (cx, cy) covers get their
-  // crush grace; 1 when the action forbids covering one of them.
-  int32_t CheckSummonOverlap(int32_t cx, int32_t cy, const cEdShot& action);
-
-  // ---- Activation and the per-frame services (scene_play_placement.cpp)
-  // Which objects are present this sub-step and which characters act.
-  void UpdateActivation();
-  // Counts the time limit by `delta` seconds once every 60 calls; 1 when
-  // the time has run out.
-  int32_t CountTimeLimit(int32_t delta);
-  void CountPlayTime();
-  // The special block under the hero (spring, jump block, speed factor,
-  // push); 0.
-  int32_t SpecialBlockUnderHero(cHero& hero);
-  // The item of the block under the hero, given once a second while it
-  // stands there; the item's stop code.
-  int32_t ItemBlockUnderHero(cHero& hero);
+  // One frame of the time limit's count: the shared frame counter.
+  bool CountSecondFrame() override;
 
   // Leaves the result screen: the next scene kind.
   int32_t FinishStage();
@@ -163,8 +139,6 @@ class cScenePlay : public cScene, public cPlayField {
   // Set by the window thread when it wants to close while the pause loop
   // runs; read by the game and pause threads.
   std::atomic<int32_t> m_bAbort{0};
-  int32_t m_nPlayFrames = 0;  // frames played, and that time in hundredths of a second
-  int32_t m_nPlayTime = 0;
   int32_t m_nBannerFrames = 0;
   int32_t m_nStartBannerFrames = 0;
   int32_t m_nRandSeed = 0;     // the random seed of the stage; recorded in replays

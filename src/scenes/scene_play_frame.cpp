@@ -27,10 +27,9 @@
 #include "draw/font.h"
 #include "draw/picture_table.h"
 #include "input/input_state.h"
-#include "platform/clock.h"
 #include "platform/input/keyboard.h"
-#include "platform/messages.h"
 #include "scenes/flash_colors.h"
+#include "scenes/frame_timing.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
 #include "sound/sound_requests.h"
@@ -48,13 +47,10 @@
 
 namespace {
 
-// System sounds.
-constexpr int32_t kSoundDecide = 1;
-constexpr int32_t kSoundRefuse = 3;
-constexpr int32_t kSoundHeroDefeated = 8;
-constexpr int32_t kSoundCharaDefeated = 9;
-
 constexpr int32_t kKilled = 2;
+// The time limit counts whole seconds of 60 frames, whatever the stage's
+// frame rate.
+constexpr int32_t kFramesPerSecond = 60;
 constexpr int32_t kZLayers = 8;
 // Items have no Z value of their own: they are drawn in the first pass.
 constexpr int32_t kItemZLayer = 0;
@@ -62,10 +58,8 @@ constexpr int32_t kItemZLayer = 0;
 constexpr int32_t kCaptionCentreX = 320;
 constexpr int32_t kCaptionY = 456;
 
-// The shot sheets and their copies with an 8-pixel margin around every
-// 16 x 16 cell: 30 rows of 8 cells at a 32-pixel pitch.
-constexpr int32_t kShotSheets[2] = {20, 21};
-constexpr int32_t kPaddedShotSheets[2] = {63, 64};
+// The shot sheet and its mirror copied with an 8-pixel margin around
+// every 16 x 16 cell: 30 rows of 8 cells at a 32-pixel pitch.
 constexpr int32_t kShotCellRows = 30;
 constexpr int32_t kShotCellPairs = 4;
 constexpr int32_t kShotCell = 16;
@@ -73,7 +67,6 @@ constexpr int32_t kShotCell = 16;
 // Frames the refusal of an empty replay stays quiet.
 constexpr int32_t kReplayRefusalFrames = 60;
 int32_t ReplayRefusalWait = 0;
-
 
 // Pressed between the left and the right, or the top and the bottom.
 bool Squeezed(const cGameObj& object) {
@@ -88,9 +81,41 @@ bool IsBlockChara(const cChara& chara) { return chara.m_Def.blockChara != 0; }
 
 bool KeyHeld(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
+// What a character's moves and block collisions leave of its turn.
+struct cMoveOutcome {
+  bool killed = false;  // crushed, into something deadly or out of the stage
+  bool remove = false;  // a move took it out of play
+};
+
+// A character's move along x with its block collision, then gravity and
+// the move along y with its block collision.
+cMoveOutcome MoveAndCollide(cPlaySteps& steps, cChara& chara) {
+  cMoveOutcome outcome;
+  outcome.remove = steps.MoveX(chara) == kMoveRemove;
+  outcome.killed = steps.BlockCollideX(chara) == kKilled;
+  steps.ApplyGravity(chara);
+  const int32_t moveY = steps.MoveY(chara);
+  outcome.killed = outcome.killed || moveY == kMoveFellOut;
+  outcome.remove = outcome.remove || moveY == kMoveRemoveFlyer;
+  outcome.killed = steps.BlockCollideY(chara) == kKilled || outcome.killed;
+  return outcome;
+}
+
 }  // namespace
 
 // ---- The frame
+
+bool cScenePlay::PlaysReplay() const { return SceneManager.m_nPlayMode == kPlayReplay; }
+
+int32_t cScenePlay::CheckPauseKey() {
+  if (!KeyHeld(VK_SPACE)) return 0;
+  PlaySystemSound(kSoundPause);
+  m_nSavedState = m_nState;
+  m_nSavedStep = m_nStep;
+  return 1;
+}
+
+bool cScenePlay::CountSecondFrame() { return CountEveryN(1, kFramesPerSecond) != 0; }
 
 int32_t cScenePlay::PlayFrame() {
   if (m_bAbort != 0) {
@@ -243,14 +268,8 @@ bool cScenePlay::StepBlockCharas() {
       continue;
     }
     if (m_bCheckDefeat != 0 && m_pSteps->RemoveDefeated() != 0) return false;
-    bool remove = m_pSteps->MoveX(chara) == kMoveRemove;
-    bool killed = m_pSteps->BlockCollideX(chara) == kKilled;
-    m_pSteps->ApplyGravity(chara);
-    const int32_t moveY = m_pSteps->MoveY(chara);
-    killed = killed || moveY == kMoveFellOut;
-    remove = remove || moveY == kMoveRemoveFlyer;
-    killed = m_pSteps->BlockCollideY(chara) == kKilled || killed;
-    if (!EndTurn(node, killed, remove)) return false;
+    const cMoveOutcome moved = MoveAndCollide(*m_pSteps, chara);
+    if (!EndTurn(node, moved.killed, moved.remove)) return false;
   }
   return true;
 }
@@ -272,17 +291,11 @@ bool cScenePlay::StepCharas() {
     }
     if (m_bCheckDefeat != 0 && m_pSteps->RemoveDefeated() != 0) return false;
     if (chara.m_bRiding != 0) m_pSteps->RideBlockChara(chara);
-    bool remove = m_pSteps->MoveX(chara) == kMoveRemove;
-    bool killed = m_pSteps->BlockCollideX(chara) == kKilled;
-    m_pSteps->ApplyGravity(chara);
-    const int32_t moveY = m_pSteps->MoveY(chara);
-    killed = killed || moveY == kMoveFellOut;
-    remove = remove || moveY == kMoveRemoveFlyer;
-    killed = m_pSteps->BlockCollideY(chara) == kKilled || killed;
-    killed = m_pSteps->BlockCharaCollision(chara) == kKilled || killed;
+    const cMoveOutcome moved = MoveAndCollide(*m_pSteps, chara);
+    const bool killed = m_pSteps->BlockCharaCollision(chara) == kKilled || moved.killed;
     m_pSteps->BlockCollideXRightLeft(chara);
     m_pSteps->BlockCollideFloorCeiling(chara);
-    if (!EndTurn(node, killed || Squeezed(chara), remove)) return false;
+    if (!EndTurn(node, killed || Squeezed(chara), moved.remove)) return false;
   }
   return true;
 }
@@ -396,9 +409,9 @@ void cScenePlay::RemoveOffScreen() {
 
 void cScenePlay::Render(int32_t bPlaying, int32_t bPaused, int32_t bTimeSound, int32_t bCaption) {
   if (Player.empty()) return;
-  if (PictureSD[kPaddedShotSheets[0]].bLost != 0 || PictureSD[kPaddedShotSheets[1]].bLost != 0) {
+  if (PictureSD[kPicturePaddedShots].bLost != 0 || PictureSD[kPicturePaddedShots + 1].bLost != 0) {
     BuildShotSheets();
-    PictureSD[kPaddedShotSheets[0]].bLost = PictureSD[kPaddedShotSheets[1]].bLost = 0;
+    PictureSD[kPicturePaddedShots].bLost = PictureSD[kPicturePaddedShots + 1].bLost = 0;
   }
   if (m_ScreenEffect.effectNumber != 0) DDSetVirBackBuffer(1);
   if (m_nState != kPlayPauseMenu) m_pSteps->StepBackgroundScroll();
@@ -431,11 +444,13 @@ void cScenePlay::Render(int32_t bPlaying, int32_t bPaused, int32_t bTimeSound, i
 }
 
 // One Z layer (every layer when `allLayers`): the hero, the items, the
-// characters, the shots. The hero's drawing may start the stage again
-// after its miss, so the lists are read only after it.
+// characters, the shots. The end of the hero's dying display takes the
+// miss right after it is drawn, which may start the stage again, so the
+// lists are read only after it; a defeated character whose last picture
+// has been shown leaves play right after it is drawn.
 void cScenePlay::DrawObjectLayer(int32_t zLayer, bool allLayers, int32_t bPaused) {
   const auto inLayer = [&](int32_t z) { return allLayers || z == zLayer; };
-  if (inLayer(Player[0].m_Def.zOrder)) m_pSteps->DrawHero(bPaused);
+  if (inLayer(Player[0].m_Def.zOrder) && m_pSteps->DrawHero(bPaused) != 0) TakeMissAfterDyingDisplay();
   DDBeginSprite(1);
   DDSpriteOrder(ObjectSheets.lpMark);
   for (cItem& item : ItemList)
@@ -486,8 +501,8 @@ void cScenePlay::DrawCaption() {
 
 void cScenePlay::BuildShotSheets() {
   for (int32_t sheet = 0; sheet < 2; ++sheet) {
-    DDSURFACEDATA* source = &PictureSD[kShotSheets[sheet]];
-    DDSURFACEDATA* padded = &PictureSD[kPaddedShotSheets[sheet]];
+    DDSURFACEDATA* source = &PictureSD[kPictureShots + sheet];
+    DDSURFACEDATA* padded = &PictureSD[kPicturePaddedShots + sheet];
     DDClear(padded, 0);
     for (int32_t row = 0; row < kShotCellRows; ++row) {
       for (int32_t pair = 0; pair < kShotCellPairs; ++pair) {
@@ -523,8 +538,6 @@ int32_t ReplaySaveKeys() {
     return 0;
   }
   PlaySystemSound(kSoundDecide);
-  ReqDone = 0;
-  SendMessage(hWndMain, kReqSaveReplay, which, 0);
-  while (ReqDone == 0 && !QuitRequested()) Sleep(1);
+  SendFileRequest(kReqSaveReplay, which);
   return 1;
 }

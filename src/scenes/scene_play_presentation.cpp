@@ -26,6 +26,7 @@
 #include "sound/sound_requests.h"
 #include "support/double_to_int.h"
 #include "support/message_box.h"
+#include "support/screen_size.h"
 #include "world/block_map.h"
 #include "world/chara_draw.h"
 #include "world/hero.h"
@@ -34,8 +35,6 @@
 
 namespace {
 
-constexpr int32_t kViewWidth = 640;
-constexpr int32_t kViewHeight = 480;
 constexpr int32_t kBlock = 32;
 constexpr int32_t kBlockColumns = 21;  // blocks in view, with the one cut at each edge
 constexpr int32_t kBlockRows = 16;
@@ -46,10 +45,7 @@ constexpr int32_t kWideTile = 128;     // background tiles are made at least thi
 // The hero's sight reaches at most as far as a definition can set it (127
 // half-blocks); a status operation may ask for any radius.
 constexpr int32_t kMaxSight = 127 * 16;
-constexpr int32_t kSightWork = 65;  // picture-table entries of the sight sheets
-constexpr int32_t kSightMask = 66;
 
-constexpr int32_t kStatusWindow = 46;
 constexpr int32_t kStatusBarHeight = 20;
 constexpr int32_t kStatusTextY = 3;
 constexpr int32_t kStatusNumberY = 6;
@@ -63,8 +59,6 @@ constexpr int32_t kSPColumn = 64;
 constexpr int32_t kTextFont = 1;   // the 16-pixel game font
 constexpr int32_t kSmallFont = 0;  // the small one
 
-constexpr int32_t kTimeWarningSound = 13;
-constexpr int32_t kScreenColourSheet = 67;
 constexpr int32_t kNoTint = 255;
 
 bool HasSurface(const DDSURFACEDATA& sd) { return sd.lpDT != nullptr || sd.lpDDS != nullptr; }
@@ -116,10 +110,10 @@ void TileBackground(DDSURFACEDATA* target, DDSURFACEDATA* picture, int64_t ox, i
   const int32_t firstX = static_cast<int32_t>(Wrap(ox, w)), firstY = static_cast<int32_t>(Wrap(oy, h));
   DDBeginSprite(0);
   int32_t y = 0, sy = firstY;
-  for (int32_t row = 0; row < kMaxTiles && y < kViewHeight; ++row) {
+  for (int32_t row = 0; row < kMaxTiles && y < kScreenHeight; ++row) {
     const int32_t rowHeight = h - sy;
     int32_t x = 0, sx = firstX;
-    for (int32_t column = 0; column < kMaxTiles && x < kViewWidth; ++column) {
+    for (int32_t column = 0; column < kMaxTiles && x < kScreenWidth; ++column) {
       DDBlt(target, x, y, w - sx, rowHeight, picture, sx, sy, trans);
       x += w - sx;
       sx = 0;
@@ -154,7 +148,7 @@ void cScenePlay::CreatePlaySurfaces(DDSURFACEDATA* work, DDSURFACEDATA* mask) {
   const int32_t s = std::clamp(hero.m_nSightRange, 0, kMaxSight);
   DDReleaseSurface(work);
   DDReleaseSurface(mask);
-  const int32_t w = 2 * kViewWidth + 2 * s, h = 2 * kViewHeight + 2 * s;
+  const int32_t w = 2 * kScreenWidth + 2 * s, h = 2 * kScreenHeight + 2 * s;
   if (!DDCreateSurface(work, w, h, 1, 1, DTMEMORYTYPE_SYSTEM, 0, 0)) {
     OutOfMemoryClose();
     return;
@@ -174,7 +168,7 @@ void cScenePlay::CreatePlaySurfaces(DDSURFACEDATA* work, DDSURFACEDATA* mask) {
   DDCircleBlt(work, w / 2, h / 2, w, h, s, 1, mask, s, s, 0);
 }
 
-void cScenePlay::OnSightChanged() { CreatePlaySurfaces(&PictureSD[kSightWork], &PictureSD[kSightMask]); }
+void cScenePlay::OnSightChanged() { CreatePlaySurfaces(&PictureSD[kPictureSight], &PictureSD[kPictureSightMask]); }
 
 void cScenePlay::ReleaseShowPictures() {
   DDReleaseSurfaceList(ShowPicSD);
@@ -207,7 +201,7 @@ void cScenePlay::DrawBackgrounds(DDSURFACEDATA* target, int32_t key) {
       const cBackground& layer = Stage.Backgrounds[i];
       if (layer.Shown == 0 || layer.Front != key) continue;
       if (layer.ColorFill != 0) {
-        DDFillRect(target, 0, 0, kViewWidth, kViewHeight, static_cast<DWORD>(layer.FillColor));
+        DDFillRect(target, 0, 0, kScreenWidth, kScreenHeight, static_cast<DWORD>(layer.FillColor));
         drawn = true;
         continue;
       }
@@ -224,7 +218,7 @@ void cScenePlay::DrawBackgrounds(DDSURFACEDATA* target, int32_t key) {
       drawn = true;
     }
   }
-  if (key == 0 && !drawn) DDFillRect(target, 0, 0, kViewWidth, kViewHeight, kEmptyBackground);
+  if (key == 0 && !drawn) DDFillRect(target, 0, 0, kScreenWidth, kScreenHeight, kEmptyBackground);
 }
 
 void cScenePlay::DrawPictures(DDSURFACEDATA* target, int32_t layer, int32_t advance) {
@@ -271,7 +265,7 @@ void cScenePlay::DrawStatusBar(DDSURFACEDATA* target) {
   const bool anyShown = std::any_of(items.begin(), items.end(), [](const cStatusItem& i) { return i.bItemShown != 0; });
   if (!anyShown) return;
   DDSURFACEDATA* sheet = &PictureSD[kPictureAccessory];
-  DDBlt(target, 0, 0, kViewWidth, kStatusBarHeight, &PictureSD[kStatusWindow], 0, 0, 1);
+  DDBlt(target, 0, 0, kScreenWidth, kStatusBarHeight, &PictureSD[kPictureStatusBar], 0, 0, 1);
   const int64_t gap = StatusBarGap(items);
   int64_t x = gap;
   for (int32_t index = 0; index < static_cast<int32_t>(items.size()); ++index) {
@@ -311,7 +305,7 @@ void cScenePlay::DrawTimeLimit(DDSURFACEDATA* target, int32_t sound) {
   if (m_bTimeStopped != 0) return;
   DDDrawNumber(target, 272, 24, 32, 32, &PictureSD[kPictureWords], 0, 160, 1, m_nTime, 3, 1);
   if (m_nTime >= 1 && m_nTime <= Stage.TimeWarning && CountEveryN(2, Stage.Fps) != 0 && sound != 0)
-    PlaySystemSound(kTimeWarningSound);
+    PlaySystemSound(kSoundTimeWarning);
 }
 
 void cScenePlay::DrawScreenColor(int32_t hold) {
@@ -322,11 +316,11 @@ void cScenePlay::DrawScreenColor(int32_t hold) {
   const BYTE red = colour.DrawnRed(), green = colour.DrawnGreen(), blue = colour.DrawnBlue();
   if (lpDTCon != nullptr) {
     if (lpDTCon->bVirBackBuffer == 0) {
-      DDChangeColor(&BackBuffer, 0, 0, kViewWidth, kViewHeight, colour.level, red, green, blue);
+      DDChangeColor(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, colour.level, red, green, blue);
     } else {
-      DDSURFACEDATA* sheet = &PictureSD[kScreenColourSheet];
+      DDSURFACEDATA* sheet = &PictureSD[kPictureWork];
       DDClearD3D(sheet, 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue);
-      DDAlphaBlt(&BackBuffer, 0, 0, kViewWidth, kViewHeight, sheet, 0, 0, 0, BlendTable, colour.level);
+      DDAlphaBlt(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, sheet, 0, 0, 0, BlendTable, colour.level);
     }
   } else {
     if (hold != 0) return;

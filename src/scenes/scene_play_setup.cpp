@@ -23,16 +23,17 @@
 #include "scenes/menu.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
-#include "scenes/scene_play_local.h"
 #include "sound/sound_requests.h"
 #include "support/main_window_handle.h"
 #include "support/message_box.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
+#include "support/screen_size.h"
 #include "world/block_map.h"
 #include "world/chara.h"
 #include "world/hero.h"
 #include "world/item.h"
+#include "world/placement.h"
 #include "world/random.h"
 #include "world/shot.h"
 
@@ -45,9 +46,6 @@ constexpr int32_t kNoTimeLimit = 999;
 constexpr int32_t kAnimeStand = 0;
 constexpr int32_t kAnimeFly = 2;
 
-// The sight surfaces: the darkness sheet and the circle mask.
-constexpr int32_t kPictureSight = 65;
-constexpr int32_t kPictureSightMask = 66;
 
 constexpr int32_t kPaletteEntries = 256;
 

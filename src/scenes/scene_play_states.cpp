@@ -54,11 +54,6 @@ constexpr int32_t kPauseItems = 4;
 // Retry-prompt rows.
 constexpr int32_t kRetryPromptRows = 2;
 
-// System sounds.
-constexpr int32_t kSoundCursor = 0;
-constexpr int32_t kSoundDecide = 1;
-constexpr int32_t kSoundCancel = 2;
-
 // Hero animations at the start of play.
 constexpr int32_t kAnimeStand = 0;
 constexpr int32_t kAnimeFly = 2;

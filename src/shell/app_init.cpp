@@ -48,6 +48,7 @@
 #include "support/paths.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
+#include "support/screen_size.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ bool ChooseScreenMode() {
 bool InitDrawing(int nCmdShow) {
   const int32_t vsync = SystemIni.VSync != 0 ? 1 : 0;
   const auto init = [&] {
-    return DDInit(SystemIni.Direct3D, MainWindow.m_hWnd, kGameWidth, kGameHeight, SystemIni.Bpp, vsync, bWindowed,
+    return DDInit(SystemIni.Direct3D, MainWindow.m_hWnd, kScreenWidth, kScreenHeight, SystemIni.Bpp, vsync, bWindowed,
                   kBackBufferCount, kFramesPerSecond, vsync, PictureSD, PictureTable, kPictureCount, 0);
   };
   bool ready = init();
@@ -180,8 +181,8 @@ void PlaceAndShowWindow(int nCmdShow) {
   const bool resizable = SystemIni.Direct3D != 0 && SystemIni.WindowMode == 2;
   if (SystemIni.WindowMode != 0 &&
       WindowSetting.Load(PathOf(DataPath::kWindow), GetSystemMetrics(SM_CXFULLSCREEN),
-                         GetSystemMetrics(SM_CYFULLSCREEN), kMinClientWidth, kMinClientHeight, kGameWidth,
-                         kGameHeight)) {
+                         GetSystemMetrics(SM_CYFULLSCREEN), kMinClientWidth, kMinClientHeight, kScreenWidth,
+                         kScreenHeight)) {
     MainWindow.MoveTo(WindowSetting.x, WindowSetting.y);
     if (resizable) MainWindow.SetClientSize(WindowSetting.width, WindowSetting.height);
     if (WindowSetting.maximized != 0) showCommand = SW_SHOWMAXIMIZED;

@@ -3,6 +3,7 @@
 #include "platform/input/keyboard.h"
 #include "shell/window_list.h"
 #include "support/main_window_handle.h"
+#include "support/screen_size.h"
 #include "support/message_box.h"
 #include "support/report_log.h"
 
@@ -27,7 +28,7 @@ constexpr ScrollKey kScrollKeys[] = {
 cDialog::cDialog(const DialogTemplate& resource, cWindow* owner, cWindowList* windowList)
     : m_resource(resource), m_pWindowList(windowList) {
   m_pOwnerWindow = owner;
-  SetGeometry(0, 0, 100, 100, kGameWidth, kGameHeight, 0);
+  SetGeometry(0, 0, 100, 100, kScreenWidth, kScreenHeight, 0);
 }
 
 cDialog::~cDialog() = default;

@@ -25,8 +25,6 @@
 //
 // The music manager's two tables of slot names stand with the sound records.
 //
-// Still to come, each at its place in that order as its part of the program
-// arrives: the surface set of the menus; the rankings.
 // (The drawing library's own state, plain values and its global surface
 // records, lives in draw/dd_state.cpp.)
 
@@ -34,6 +32,7 @@
 #include "data/database.h"
 #include "data/effect_templates.h"
 #include "data/player_settings.h"
+#include "data/ranking.h"
 #include "data/replay.h"
 #include "data/save_data.h"
 #include "data/save_slot.h"
@@ -102,6 +101,8 @@ cSurfaceList ShowPicSD;
 cPictureList ShowPicList;
 cSurfaceList Off_Msg;
 cPictureList MsgSD;
+cSurfaceVector MenuSD;
+cPictureVector MenuPics;
 DDSURFACEDATA PictureSD[kPictureCount];
 DDSURFACEDATA FontSD[kFontCount];
 cFont GameFont[kFontCount];
@@ -154,5 +155,6 @@ cUserOption UserOption;
 cWindowSetting WindowSetting;
 cBootSetting BootSetting;
 cCheckedVector<cSaveSlot> SaveSlotList(kSaveSlotCount);
+cRanking Ranking;
 
 cSceneManager SceneManager;

@@ -8,13 +8,12 @@
 
 #include "platform/video/video_types.h"
 #include "platform/win_types.h"
+#include "support/screen_size.h"
 
 // Window styles the game window uses.
 constexpr uint32_t WS_THICKFRAME = 0x00040000;  // a sizing frame: the window can be resized
 constexpr uint32_t kMainWindowStyle = 0x80CB0000;  // popup, caption, system menu, minimize and maximize boxes
 
-constexpr int32_t kGameWidth = 640;
-constexpr int32_t kGameHeight = 480;
 constexpr int32_t kMinClientWidth = 100;
 constexpr int32_t kMinClientHeight = 100;
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "data/record.h"
-#include "data/system_data.h"
 #include "platform/close_signals.h"
 #include "platform/clock.h"
 #include "platform/game_window.h"
@@ -22,6 +21,7 @@
 #include "support/paths.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
+#include "support/screen_size.h"
 #include "support/thread.h"
 
 namespace {
@@ -30,15 +30,8 @@ constexpr const char* kInstanceName = "ゲーム";
 constexpr const char* kInstanceCaption = "二重起動";
 constexpr DWORD kEndGraceMs = 2000;
 
-// One frame of the scene manager. Until the title screen exists, a start
-// without a stage to test-play says so and ends.
-int StepScenes() {
-  if (bTestPlay != 0) return SceneManager.Step();
-  const char* text = "The title screen is not built yet.";
-  ReportPrintf("%s", text);
-  MesBox(text, SystemData.GameTitle.c_str(), MB_OK);
-  return 0;
-}
+// One frame of the scene manager.
+int StepScenes() { return SceneManager.Step(); }
 
 bool StartLog() {
   ECLogInit(0, "EC_Game.txt");
@@ -65,7 +58,7 @@ bool StartDisplay() {
 
 // The game window, hidden and centred on the desktop.
 bool CreateMainWindow() {
-  MainWindow.SetGeometry(kGameWidth, kGameHeight, kMinClientWidth, kMinClientHeight, kGameWidth, kGameHeight,
+  MainWindow.SetGeometry(kScreenWidth, kScreenHeight, kMinClientWidth, kMinClientHeight, kScreenWidth, kScreenHeight,
                          kMainWindowStyle);
   MainWindow.m_hWnd = CreateGameWindow(MainWindowProc, 100, 100, MainWindow.OuterWidth(), MainWindow.OuterHeight());
   if (MainWindow.m_hWnd == nullptr) {

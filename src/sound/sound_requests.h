@@ -6,8 +6,19 @@
 
 #include <cstdint>
 
-// System sound n: sound-table entry n (0..16 are the project's system
-// sounds: 0 cursor, 1 decide, 2 cancel, 3 refuse, 4 pause, ...).
+// The system sounds: sound-table entries 0..16, the project's own files.
+constexpr int32_t kSoundCursor = 0;
+constexpr int32_t kSoundDecide = 1;
+constexpr int32_t kSoundCancel = 2;
+constexpr int32_t kSoundRefuse = 3;
+constexpr int32_t kSoundPause = 4;
+constexpr int32_t kSoundHit = 7;
+constexpr int32_t kSoundHeroDefeated = 8;
+constexpr int32_t kSoundCharaDefeated = 9;
+constexpr int32_t kSoundSpring = 10;
+constexpr int32_t kSoundTimeWarning = 13;
+
+// System sound n (kSound...): sound-table entry n.
 void PlaySystemSound(int32_t n);
 // Sound n of the sound database (entry n + 16); only the low 16 bits of n
 // count, as a signed number, and 0 plays nothing.

@@ -33,3 +33,9 @@ constexpr UINT kReqRestoreDevice = WM_USER + 100;  // restore the Direct3D devic
 extern std::atomic<int32_t> ReqDone;
 extern std::atomic<int32_t> ReqResult;
 extern std::atomic<int32_t> NameDlgDone;
+
+// Sends one of the file requests (open stage, open replay, save replay) to
+// the main window and waits, 1 ms at a time, until it has been served.
+// ReqResult: 1 when a file was chosen and used; 0 when the dialog was
+// cancelled or a quit for the calling thread ended the wait.
+int32_t SendFileRequest(UINT request, WPARAM wParam);

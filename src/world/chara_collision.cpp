@@ -29,9 +29,6 @@
 
 namespace {
 
-constexpr int32_t kSoundHit = 7;
-constexpr int32_t kSoundCharaDefeated = 9;
-
 bool IsStopCode(int32_t result) { return result == kStopStageEnd || result == kStopHeroMiss; }
 
 bool CountsOnScreen(const cObject& object, bool onScreenOnly) { return !onScreenOnly || object.m_bOnScreen != 0; }

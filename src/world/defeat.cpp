@@ -9,10 +9,6 @@
 
 namespace {
 
-// System sounds.
-constexpr int32_t kSoundHeroDefeated = 8;
-constexpr int32_t kSoundCharaDefeated = 9;
-
 constexpr int32_t kHeroDies = 2;
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data/system_data.h"
 #include "input/input_state.h"
 #include "support/double_to_int.h"
+#include "support/screen_size.h"
 #include "world/flow_update_local.h"
 #include "world/item.h"
 #include "world/play_field.h"

@@ -7,6 +7,7 @@
 
 #include "data/stage.h"
 #include "support/double_to_int.h"
+#include "support/screen_size.h"
 #include "world/block_map.h"
 #include "world/chara.h"
 #include "world/direction.h"
@@ -169,14 +170,14 @@ void cGameObj::SetupAvoidMove(cFlowCmdRun& entry, const cEdMove& move) const {
   const double w = Stage.PixelWidth;
   const double h = Stage.PixelHeight;
   if (dir.signX < 0) {
-    if (box.left > 608 - std::fabs(sx + 1) && x > 0 && x + sx <= w - 640) vx = sx - speed;
+    if (box.left > kScreenWidth - 32 - std::fabs(sx + 1) && x > 0 && x + sx <= w - kScreenWidth) vx = sx - speed;
   } else if (dir.signX > 0) {
-    if (box.right < std::fabs(sx + 1) + 32 && x + sx > 0 && x < w - 640) vx = sx + speed;
+    if (box.right < std::fabs(sx + 1) + 32 && x + sx > 0 && x < w - kScreenWidth) vx = sx + speed;
   }
   if (dir.signY < 0) {
-    if (box.top > 448 - std::fabs(sy + 1) && y > 0 && y + sy <= h - 480) vy = sy - speed;
+    if (box.top > kScreenHeight - 32 - std::fabs(sy + 1) && y > 0 && y + sy <= h - kScreenHeight) vy = sy - speed;
   } else if (dir.signY > 0) {
-    if (box.bottom < std::fabs(sy + 1) + 32 && y + sy > 0 && y < h - 480) vy = sy + speed;
+    if (box.bottom < std::fabs(sy + 1) + 32 && y + sy > 0 && y < h - kScreenHeight) vy = sy + speed;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_state.h"
+#include "draw/picture_table.h"
 #include "world/object.h"
 
 int32_t VideoStretch = 0;
@@ -10,17 +11,8 @@ cObjectSheets ObjectSheets;
 
 namespace {
 
-// Picture-table entries.
-constexpr int32_t kBlockSheet = 2;            // and its second variant 3
-constexpr int32_t kFirstCharaSheet = 4;       // sheets 4, 6, ..., 18 with their mirrors
-constexpr int32_t kSecondVariantOffset = 18;  // character and shot sheets
-constexpr int32_t kCharaSheets = 8;
-constexpr int32_t kItemSheet = 40;            // and its second variant 41
-constexpr int32_t kSmallItemSheet = 42;
-constexpr int32_t kMarkSheet = 43;            // and its second variant 44
-constexpr int32_t kThirdSheet = 63;           // and the other facing's, 64
-constexpr int32_t kWorkSheet = 67;            // and its second variant 68
-constexpr int32_t kLargeWorkSheet = 70;
+// Character and shot sheets have their second variant this many entries on.
+constexpr int32_t kSecondVariantOffset = kPictureCharaSystemCopies - kPictureCharaSheets;
 
 constexpr int32_t kCell = 32;
 constexpr int32_t kNumbersPerSheet = 15;
@@ -80,14 +72,14 @@ bool cPictureSource::Select(int32_t drawType, int32_t graphicKind, int32_t n, in
   const int32_t facing = chara && object != nullptr && object->m_nFacing != 0 ? 1 : 0;
   switch (graphicKind) {
     case 0:
-      SetPair(lpMain, kBlockSheet, kBlockSheet + 1);
-      SetPair(lpMirror, kBlockSheet, kBlockSheet + 1);
+      SetPair(lpMain, kPictureBlocks, kPictureBlocks + 1);
+      SetPair(lpMirror, kPictureBlocks, kPictureBlocks + 1);
       nSrcX = Px(int64_t{n / kNumbersPerSheet} * kCell);
       nSrcY = (n % kNumbersPerSheet) * kCell;
       return true;
     case 1: {
-      if (n < 0 || n >= kCharaSheets * kNumbersPerSheet) return false;
-      const int32_t sheet = kFirstCharaSheet + 2 * (n / kNumbersPerSheet);
+      if (n < 0 || n >= kCharaSheetCount * kNumbersPerSheet) return false;
+      const int32_t sheet = kPictureCharaSheets + 2 * (n / kNumbersPerSheet);
       // A character draws the sheet of its facing; others the left sheet,
       // or the right one for patterns from 20.
       int32_t side = facing;
@@ -100,21 +92,21 @@ bool cPictureSource::Select(int32_t drawType, int32_t graphicKind, int32_t n, in
       nSrcX = Px((int64_t{pattern} + (chara ? second : 0)) * kCell);
       nSrcY = (n % kNumbersPerSheet) * kCell;
       if (OutsideOf(Main(), nSrcX, nSrcY)) {
-        SetPair(lpMain, kFirstCharaSheet, kFirstCharaSheet + kSecondVariantOffset);
-        SetPair(lpMirror, kFirstCharaSheet, kFirstCharaSheet + kSecondVariantOffset);
+        SetPair(lpMain, kPictureCharaSheets, kPictureCharaSheets + kSecondVariantOffset);
+        SetPair(lpMirror, kPictureCharaSheets, kPictureCharaSheets + kSecondVariantOffset);
         nSrcX = nSrcY = 0;
       }
       return true;
     }
     case 2:
-      SetPair(lpMain, kItemSheet, kItemSheet + 1);
-      SetPair(lpMirror, kItemSheet, kItemSheet + 1);
+      SetPair(lpMain, kPictureItems, kPictureItems + 1);
+      SetPair(lpMirror, kPictureItems, kPictureItems + 1);
       nSrcX = Px(int64_t{n / kNumbersPerSheet} * 2 * kCell + (drawType == kDrawItem ? int64_t{second} * kCell : 0));
       nSrcY = (n % kNumbersPerSheet) * kCell;
       return true;
     case 3:
-      SetPair(lpMain, kThirdSheet + facing, kThirdSheet + facing);
-      SetPair(lpMirror, kThirdSheet + (chara ? 1 - facing : 0), kThirdSheet + (chara ? 1 - facing : 0));
+      SetPair(lpMain, kPicturePaddedShots + facing, kPicturePaddedShots + facing);
+      SetPair(lpMirror, kPicturePaddedShots + (chara ? 1 - facing : 0), kPicturePaddedShots + (chara ? 1 - facing : 0));
       nSrcX = Px(int64_t{n / kNumbersPerThirdColumn} * 2 * kCell);
       nSrcY = (n % kNumbersPerThirdColumn) * kCell;
       return true;
@@ -139,9 +131,9 @@ bool cPictureSource::Select(int32_t drawType, int32_t graphicKind, int32_t n, in
 
 void SelectObjectSheets() {
   const int32_t variant = PictureVariant();
-  ObjectSheets.lpMark = PictureSurface(kMarkSheet + variant);
-  ObjectSheets.lpWork = PictureSurface(kWorkSheet + variant);
-  ObjectSheets.lpSecondWork = PictureSurface(lpDDCon != nullptr ? kWorkSheet + 1 : kLargeWorkSheet);
+  ObjectSheets.lpMark = PictureSurface(kPictureMarks + variant);
+  ObjectSheets.lpWork = PictureSurface(kPictureWork + variant);
+  ObjectSheets.lpSecondWork = PictureSurface(lpDDCon != nullptr ? kPictureWork + 1 : kPictureLargeWork);
 }
 
 int32_t SelectPictureVariant(int32_t n, int32_t second) {
@@ -152,7 +144,7 @@ int32_t SelectPictureVariant(int32_t n, int32_t second) {
   return n;
 }
 
-DDSURFACEDATA* BlockMarkSheet() { return PictureSurface(kMarkSheet); }
+DDSURFACEDATA* BlockMarkSheet() { return PictureSurface(kPictureMarks); }
 
 void DrawObjectIcon(DDSURFACEDATA* target, int32_t x, int32_t y, int32_t graphicKind, int32_t n, int32_t pattern) {
   auto stretch = [&](DDSURFACEDATA* source, int64_t sx, int64_t sy, int32_t edge) {
@@ -160,21 +152,21 @@ void DrawObjectIcon(DDSURFACEDATA* target, int32_t x, int32_t y, int32_t graphic
   };
   switch (graphicKind) {
     case 0:
-      stretch(PictureSurface(kBlockSheet + 1), int64_t{n / kNumbersPerSheet} * 2 * kCell,
+      stretch(PictureSurface(kPictureBlocks + 1), int64_t{n / kNumbersPerSheet} * 2 * kCell,
               (n % kNumbersPerSheet) * kCell, kCell);
       break;
     case 1:
-      if (n < 0 || n >= kCharaSheets * kNumbersPerSheet) return;
-      stretch(PictureSurface(kFirstCharaSheet + kSecondVariantOffset + 2 * (n / kNumbersPerSheet)),
+      if (n < 0 || n >= kCharaSheetCount * kNumbersPerSheet) return;
+      stretch(PictureSurface(kPictureCharaSheets + kSecondVariantOffset + 2 * (n / kNumbersPerSheet)),
               int64_t{pattern} * kCell, (n % kNumbersPerSheet) * kCell, kCell);
       break;
     case 2:
-      if (DDSURFACEDATA* sheet = PictureSurface(kSmallItemSheet))
+      if (DDSURFACEDATA* sheet = PictureSurface(kPictureSmallItems))
         DDBlt(target, x, y, kIconSize, kIconSize, sheet, Px(int64_t{n / kNumbersPerSheet} * kCell),
               (n % kNumbersPerSheet) * kIconSize, 1);
       break;
     case 3:
-      stretch(PictureSurface(kThirdSheet), int64_t{n / kNumbersPerThirdColumn} * 2 * kCell,
+      stretch(PictureSurface(kPicturePaddedShots), int64_t{n / kNumbersPerThirdColumn} * 2 * kCell,
               (n % kNumbersPerThirdColumn) * kCell, kCell);
       break;
     case 4:

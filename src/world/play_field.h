@@ -51,22 +51,50 @@ class cPlayField {
   // A defeat ended the stage: OnStageEnd, then the scene goes over to the
   // stage's end.
   virtual void EndStage() { OnStageEnd(); }
+
+  // ---- Placement and summons (placement.cpp). Virtual so that a test may
+  // watch what the flows ask for.
   // Creates the copies of a summoned character (definition, group and
-  // facing given) with their top-left at x, y (map pixels) in `list`.
-  virtual void SummonChara(cCheckedList<cChara>& /*list*/, int32_t /*x*/, int32_t /*y*/, int32_t /*facing*/,
-                           int32_t /*group*/, const cEdShot& /*action*/, const cCharaDef& /*definition*/,
-                           int32_t& /*idCounter*/, cGameObj* /*parent*/) {}
+  // facing given) with their top-left at x, y (map pixels) in `list`; a
+  // copy outside the map or in a wall is dropped.
+  virtual void SummonChara(cCheckedList<cChara>& list, int32_t x, int32_t y, int32_t facing, int32_t group,
+                           const cEdShot& action, const cCharaDef& definition, int32_t& idCounter,
+                           cGameObj* parent);
   // Creates a summoned item at x, y in `list`.
-  virtual void SummonItem(cCheckedList<cItem>& /*list*/, int32_t /*x*/, int32_t /*y*/, const cEdShot& /*action*/,
-                          const cItemDef& /*definition*/, int32_t& /*idCounter*/) {}
+  virtual void SummonItem(cCheckedList<cItem>& list, int32_t x, int32_t y, const cEdShot& action,
+                          const cItemDef& definition, int32_t& idCounter);
   // Summons, erases or toggles block cells at x, y by the action's mode.
-  virtual void SummonBlocks(int32_t /*x*/, int32_t /*y*/, const cEdShot& /*action*/, const cBlockDef& /*definition*/) {}
+  virtual void SummonBlocks(int32_t x, int32_t y, const cEdShot& action, const cBlockDef& definition);
   // Places the copies of a stage's character, or a stage's item, on block
   // bx, by.
-  virtual void PlaceChara(cCheckedList<cChara>& /*list*/, int32_t /*bx*/, int32_t /*by*/, int32_t& /*idCounter*/,
-                          const cCharaDef& /*definition*/, const cItem* /*carriedItem*/) {}
-  virtual void PlaceItem(cCheckedList<cItem>& /*list*/, int32_t /*bx*/, int32_t /*by*/, int32_t& /*idCounter*/,
-                         const cItemDef& /*definition*/) {}
+  virtual void PlaceChara(cCheckedList<cChara>& list, int32_t bx, int32_t by, int32_t& idCounter,
+                          const cCharaDef& definition, const cItem* carriedItem);
+  virtual void PlaceItem(cCheckedList<cItem>& list, int32_t bx, int32_t by, int32_t& idCounter,
+                         const cItemDef& definition);
+  // The objects a block newly summoned into cell (cx, cy) covers get their
+  // crush grace; 1 when the action forbids covering one of them.
+  int32_t CheckSummonOverlap(int32_t cx, int32_t cy, const cEdShot& action);
+
+  // ---- Activation (activation.cpp): which objects are present this
+  // sub-step and which characters act.
+  void UpdateActivation();
+
+  // ---- The blocks under the hero (foot_blocks.cpp). The special block
+  // (spring, jump block, speed factor, push); 0. The item of the block,
+  // given once a second while the hero stands there; the item's stop code.
+  int32_t SpecialBlockUnderHero(cHero& hero);
+  int32_t ItemBlockUnderHero(cHero& hero);
+
+  // ---- The time limit and the play time (time_limit.cpp). Counts the
+  // time limit by `delta` seconds once a second (CountSecondFrame); 1 when
+  // the time has run out.
+  int32_t CountTimeLimit(int32_t delta);
+  void CountPlayTime();
+  // Counts a frame towards the next second of the time limit: true when a
+  // second has passed. The play scene counts with the frame timing's
+  // shared counter; here every call is a second.
+  virtual bool CountSecondFrame() { return true; }
+
   // The data version of the replay file being played back; 0 when the
   // play is not a replay. Replays of older versions play back by the rules
   // of their version.
@@ -187,6 +215,8 @@ class cPlayField {
   cCheckedVector<int32_t> m_CollisionSteps;  // per sub-step: shots meet characters
   int32_t m_bInCollision = 0;                // the group collision is running
   int32_t m_nTime = 0;                       // seconds of the time limit left
+  int32_t m_nPlayFrames = 0;                 // frames played, and that time in hundredths of a second
+  int32_t m_nPlayTime = 0;
   int32_t m_bTimeStopped = 0;
   int32_t m_bCheckDefeat = 0;  // a command may have brought some HP to 0
   cCheckedVector<int32_t> m_StageVars;

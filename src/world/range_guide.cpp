@@ -10,6 +10,7 @@
 #include "draw/dd_batch.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_state.h"
+#include "support/screen_size.h"
 #include "world/chara_conditions.h"
 #include "world/chara_draw.h"
 #include "world/game_obj.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr int32_t kGuideColours[8] = {208, 212, 216, 220, 224, 228, 232, 236};
 constexpr int32_t kCounterEnd = 32;
-constexpr int32_t kViewWidth = 640;
-constexpr int32_t kViewHeight = 480;
 // Drawn by DirectDraw, a circle this large or larger is a circle of radius
 // 64 drawn into the work sheet and stretched.
 constexpr int32_t kLargeCircle = 65;
@@ -86,12 +85,12 @@ int32_t cGameObj::DrawRangeGuide(DDSURFACEDATA* target, const cCond& condition, 
   const bool whole = condition.shape % 3 == kRangeBothSides;
   if (vertical) {
     const cRangeSpan span = RangeInterval(m_rcScreen.top, m_nPicHeight, before, after, whole);
-    DDFillRect(target, 0, Clip(span.low), kViewWidth, 1, colour);
-    DDFillRect(target, 0, Clip(span.high), kViewWidth, 1, colour);
+    DDFillRect(target, 0, Clip(span.low), kScreenWidth, 1, colour);
+    DDFillRect(target, 0, Clip(span.high), kScreenWidth, 1, colour);
   } else {
     const cRangeSpan span = RangeInterval(m_rcScreen.left, m_nPicWidth, before, after, whole);
-    DDFillRect(target, Clip(span.low), 0, 1, kViewHeight, colour);
-    DDFillRect(target, Clip(span.high), 0, 1, kViewHeight, colour);
+    DDFillRect(target, Clip(span.low), 0, 1, kScreenHeight, colour);
+    DDFillRect(target, Clip(span.high), 0, 1, kScreenHeight, colour);
   }
   return 1;
 }

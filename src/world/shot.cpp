@@ -7,6 +7,7 @@
 #include "data/stage.h"
 #include "data/system_data.h"
 #include "draw/dd_blit.h"
+#include "draw/picture_table.h"
 #include "world/block_map.h"
 #include "world/game_obj.h"
 #include "world/picture_choice.h"
@@ -18,8 +19,6 @@ namespace {
 
 // A shot is drawn from a 16 x 16 cell of the shot picture.
 constexpr int32_t kShotCell = 16;
-// The shot picture and its mirror (facing right).
-constexpr int32_t kShotPicture = 20;
 // Graphic numbers per pair of 16-pixel columns of the shot picture.
 constexpr int32_t kShotGraphicsPerColumn = 30;
 
@@ -241,7 +240,7 @@ void cShot::Draw(DDSURFACEDATA* target, int32_t paused) {
   const int32_t pattern = paused != 0 ? m_Anime.GetPattern() : m_Anime.Step();
   const bool stretched = m_Params.sizeFactor > 1;
   const int32_t second = !stretched || PictureVariant() == 0 ? 0 : 1;
-  DDSURFACEDATA* picture = PictureSurface(SelectPictureVariant(kShotPicture + m_nFacing, second));
+  DDSURFACEDATA* picture = PictureSurface(SelectPictureVariant(kPictureShots + m_nFacing, second));
   if (picture == nullptr) return;
   const int32_t n = m_nGraphicNo;
   const int32_t sx = static_cast<int32_t>((int64_t{pattern} + 2 * (n / kShotGraphicsPerColumn)) * kShotCell);

@@ -11,6 +11,7 @@
 
 #include "data/system_data.h"
 #include "support/double_to_int.h"
+#include "support/screen_size.h"
 #include "world/aim.h"
 #include "world/direction.h"
 #include "world/game_obj.h"
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr double K = DiagonalFactor;
-constexpr int32_t kScreenW = 640;
-constexpr int32_t kScreenH = 480;
 // The most columns of bolts, as the editor offers.
 constexpr int32_t kMaxThunderColumns = 50;
 
@@ -352,7 +351,7 @@ bool ShotStartThunder(const ShotFiring& firing, const cGameObj& reference, int32
   l.columnStepX = l.columnStepY = 0;
   switch (l.direction) {
     case kDirCodeLeft:
-      SetStart(l, Trunc(a.X + kScreenW - s.w), a.Yi + uy - s.hh);
+      SetStart(l, Trunc(a.X + kScreenWidth - s.w), a.Yi + uy - s.hh);
       SetStep(l, -(s.w + gap), 0);
       SetVelocity(l, -s.sp, 0);
       if (more) SetColumns(l, 0, columnGap, 0, -spread);
@@ -364,7 +363,7 @@ bool ShotStartThunder(const ShotFiring& firing, const cGameObj& reference, int32
       if (more) SetColumns(l, 0, columnGap, 0, -spread);
       break;
     case kDirCodeUp:
-      SetStart(l, a.Xi + ux - s.hw, Trunc(a.Y + kScreenH - s.h));
+      SetStart(l, a.Xi + ux - s.hw, Trunc(a.Y + kScreenHeight - s.h));
       SetStep(l, 0, -(s.h + gap));
       SetVelocity(l, 0, -s.sp);
       if (more) SetColumns(l, columnGap, 0, -spread, 0);
@@ -378,17 +377,17 @@ bool ShotStartThunder(const ShotFiring& firing, const cGameObj& reference, int32
     case kDirCodeUpLeft:
       // From the right or the bottom edge, whichever the diagonal through
       // the reference's centre meets first.
-      if (kScreenW - ux < kScreenH - uy)
-        SetStart(l, Trunc(a.X + kScreenW - s.w), Trunc(a.Y + uy + (kScreenW - ux) - s.h));
+      if (kScreenWidth - ux < kScreenHeight - uy)
+        SetStart(l, Trunc(a.X + kScreenWidth - s.w), Trunc(a.Y + uy + (kScreenWidth - ux) - s.h));
       else
-        SetStart(l, Trunc(a.X + ux + (kScreenH - uy) - s.w), Trunc(a.Y + kScreenH - s.h));
+        SetStart(l, Trunc(a.X + ux + (kScreenHeight - uy) - s.w), Trunc(a.Y + kScreenHeight - s.h));
       SetStep(l, -alongX, -alongY);
       SetVelocity(l, -diagonal, -diagonal);
       if (more) SetColumns(l, kc, -kc, -kf, kf);
       break;
     case kDirCodeDownLeft:
-      if (kScreenW - ux < uy)
-        SetStart(l, Trunc(a.X + kScreenW - s.w), Trunc(a.Y + uy - (kScreenW - ux)));
+      if (kScreenWidth - ux < uy)
+        SetStart(l, Trunc(a.X + kScreenWidth - s.w), Trunc(a.Y + uy - (kScreenWidth - ux)));
       else
         SetStart(l, Trunc(a.X + ux + uy - s.w), Trunc(a.Y));
       SetStep(l, -alongX, alongY);
@@ -396,10 +395,10 @@ bool ShotStartThunder(const ShotFiring& firing, const cGameObj& reference, int32
       if (more) SetColumns(l, kc, kc, -kf, -kf);
       break;
     case kDirCodeUpRight:
-      if (ux < kScreenH - uy)
+      if (ux < kScreenHeight - uy)
         SetStart(l, Trunc(a.X), Trunc(a.Y + uy + ux - s.h));
       else
-        SetStart(l, Trunc(a.X + ux - (kScreenH - uy)), Trunc(a.Y + kScreenH - s.h));
+        SetStart(l, Trunc(a.X + ux - (kScreenHeight - uy)), Trunc(a.Y + kScreenHeight - s.h));
       SetStep(l, alongX, -alongY);
       SetVelocity(l, diagonal, -diagonal);
       if (more) SetColumns(l, kc, kc, -kf, -kf);

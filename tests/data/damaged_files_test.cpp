@@ -21,6 +21,7 @@
 #include "data/common_palette.h"
 #include "data/data_file.h"
 #include "data/data_paths.h"
+#include "data/data_state_keeper.h"
 #include "data/database.h"
 #include "data/load_context.h"
 #include "data/replay.h"
@@ -121,25 +122,10 @@ Bytes SavedBytes(const Record& record) {
 // comes back afterwards.
 class DamagedFilesTest : public testutil::ProjectDirTest {
  protected:
-  DamagedFilesTest()
-      : savedContext_(LoadContext),
-        savedPalette_(CommonPalette),
-        savedStage_(Stage),
-        savedPlayStage_(PlayStage),
-        savedStagePalette_(PlayStagePalette),
-        savedSlots_(SaveSlotList) {
+  DamagedFilesTest() {
     ReportInit((scratch_ / "Report_Game.txt").string().c_str());
   }
-  ~DamagedFilesTest() override {
-    Database.Reset();
-    CommonPalette = savedPalette_;
-    LoadContext = savedContext_;
-    Stage = savedStage_;
-    PlayStage = savedPlayStage_;
-    PlayStagePalette = savedStagePalette_;
-    SaveSlotList = savedSlots_;
-    ResetRecordedMessageBoxes();
-  }
+  ~DamagedFilesTest() override { ResetRecordedMessageBoxes(); }
 
   void SetUp() override {
     ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
@@ -183,12 +169,7 @@ class DamagedFilesTest : public testutil::ProjectDirTest {
   testutil::MainWindowStandIn mainWindow_;
 
  private:
-  cLoadContext savedContext_;
-  cCommonPalette savedPalette_;
-  cStage savedStage_;
-  cStage savedPlayStage_;
-  const cDefPalette* savedStagePalette_;
-  cCheckedVector<cSaveSlot> savedSlots_;
+  testutil::DataStateKeeper dataState_;
 };
 
 TEST_F(DamagedFilesTest, SystemData) {

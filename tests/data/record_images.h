@@ -12,6 +12,7 @@
 
 #include "data/byte_builder.h"
 #include "data/record_image.h"
+#include "data/data_state_keeper.h"
 #include "data/load_context.h"
 #include "data/record.h"
 #include "test_util.h"
@@ -82,7 +83,7 @@ inline void ExpectFields(const std::map<int, int64_t>& actual, const std::map<in
 // entries per list; the previous context comes back after the test.
 class LoadContextTest : public LoggedTest {
  protected:
-  LoadContextTest() : saved_(LoadContext) {
+  LoadContextTest() {
     LoadContext = cLoadContext{};
     for (uint32_t* count : {&LoadContext.animeCount, &LoadContext.animeSetCount, &LoadContext.charaBmpCount,
                             &LoadContext.effectCount, &LoadContext.charaEffectCount, &LoadContext.scrEffectCount,
@@ -92,10 +93,9 @@ class LoadContextTest : public LoggedTest {
     LoadContext.commonPalette = {50, 50, 50};
     LoadContext.stagePalette = {50, 50, 50};
   }
-  ~LoadContextTest() override { LoadContext = saved_; }
 
  private:
-  cLoadContext saved_;
+  DataStateKeeper dataState_;
 };
 
 }  // namespace testutil

@@ -17,16 +17,12 @@ using namespace testutil::StageRows;
 class StageLoaderTest : public testutil::LoadContextTest {
  protected:
   StageLoaderTest()
-      : savedStage_(Stage), savedPlayStage_(PlayStage), savedPalette_(PlayStagePalette),
-        previousFolder_(std::filesystem::current_path()) {
+      : previousFolder_(std::filesystem::current_path()) {
     std::filesystem::current_path(scratch_.path());
     std::filesystem::create_directories("data/stg4");
   }
   ~StageLoaderTest() override {
     std::filesystem::current_path(previousFolder_);
-    Stage = savedStage_;
-    PlayStage = savedPlayStage_;
-    PlayStagePalette = savedPalette_;
   }
 
   // A playable stage `width` blocks wide.
@@ -50,9 +46,6 @@ class StageLoaderTest : public testutil::LoadContextTest {
   }
 
  private:
-  cStage savedStage_;
-  cStage savedPlayStage_;
-  const cDefPalette* savedPalette_;
   std::filesystem::path previousFolder_;
 };
 

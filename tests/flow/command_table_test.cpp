@@ -15,16 +15,10 @@ using testutil::ExecutorTest;
 
 class CommandTableTest : public ExecutorTest {
  protected:
-  CommandTableTest()
-      : savedPalette_(CommonPalette), savedBackgrounds_(Stage.Backgrounds), savedAnimes_(AnimeStepTable) {
+  CommandTableTest() {
     Place(hero(), 1000, 1000);
     Stage.Backgrounds.assign(1, cBackground{});
     AnimeStepTable.assign(1, AnimeSequence{{1, 10, 0}, {kStepEnd, 0, 0}});
-  }
-  ~CommandTableTest() override {
-    CommonPalette = savedPalette_;
-    Stage.Backgrounds = savedBackgrounds_;
-    AnimeStepTable = savedAnimes_;
   }
 
   // Common item 1, whose commands clear the stage.
@@ -32,11 +26,6 @@ class CommandTableTest : public ExecutorTest {
     CommonPalette.ItemDefs.resize(2);
     CommonPalette.ItemDefs[1].commands = {AsItem(Command(kCmdStageClear, {3}))};
   }
-
- private:
-  cCommonPalette savedPalette_;
-  cCheckedVector<cBackground> savedBackgrounds_;
-  StepTable savedAnimes_;
 };
 
 // A command whose effect on the hero, the play field or the window shows

@@ -99,14 +99,13 @@ TEST_F(FacingTest, OnlyAFixedFacingTurnsOnceAPerRunWithItsSoundOnOrOffScreen) {
 
 class FiringTest : public testutil::ShotTest {
  protected:
-  FiringTest() : savedPalette_(CommonPalette) {
+  FiringTest() {
     command_.sound = 3;
     firer_->m_bOnScreen = 1;
     Database.SwordTypeList.resize(1);
     Database.SwordTypeList[0].frames.resize(1);
     CommonPalette.BlockDefs.resize(2);
   }
-  ~FiringTest() override { CommonPalette = savedPalette_; }
 
   // The entry of a command of `kind` run from its start for `steps` steps.
   void RunSteps(int8_t kind, int32_t steps) {
@@ -118,9 +117,6 @@ class FiringTest : public testutil::ShotTest {
 
   testutil::ExecutorTables tables_;
   testutil::SoundRequestRecorder sounds_;
-
- private:
-  cCommonPalette savedPalette_;
 };
 
 // A play field that counts the block summons asked of it.
@@ -165,17 +161,9 @@ TEST_F(FiringTest, AnOffScreenFirerFiresSilentlyWhenTheCommandIsHeardOnlyOnScree
 
 class SimpleCommandTest : public ExecutorTest {
  protected:
-  SimpleCommandTest() : savedBackgrounds_(Stage.Backgrounds), savedAnimes_(AnimeStepTable) {
+  SimpleCommandTest() {
     AnimeStepTable.assign(2, AnimeSequence{{5, 10, 0}, {kStepEnd, 0, 0}});
   }
-  ~SimpleCommandTest() override {
-    Stage.Backgrounds = savedBackgrounds_;
-    AnimeStepTable = savedAnimes_;
-  }
-
- private:
-  cCheckedVector<cBackground> savedBackgrounds_;
-  StepTable savedAnimes_;
 };
 
 TEST_F(SimpleCommandTest, OnlyAnExistingBackgroundIsShownHiddenOrToggled) {

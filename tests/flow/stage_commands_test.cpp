@@ -14,16 +14,10 @@ using testutil::ExecutorTest;
 
 class StageCommandTest : public ExecutorTest {
  protected:
-  StageCommandTest() : savedSave_(SaveData), savedMap_(WorldMap), savedPalette_(CommonPalette) {
+  StageCommandTest() {
     SaveData.nPartNo = 3;
     WorldMap.Width = 20;
     WorldMap.Height = 15;
-  }
-  ~StageCommandTest() override {
-    SaveData = savedSave_;
-    WorldMap = savedMap_;
-    CommonPalette = savedPalette_;
-    PlayStagePalette = nullptr;
   }
 
   // Runs "ステージクリア" with `params` (and `text`) for the hero.
@@ -32,11 +26,6 @@ class StageCommandTest : public ExecutorTest {
     command.text = text;
     Exec(hero(), command);
   }
-
- private:
-  cSaveData savedSave_;
-  cWorldMap savedMap_;
-  cCommonPalette savedPalette_;
 };
 
 TEST_F(StageCommandTest, TheNextStageIsTheNextNumberAGivenNumberAFileOrNone) {

@@ -2,7 +2,7 @@
 // play scene, on stages drawn as rows of text: the music asked for, the
 // time limit, a replay that cannot be read, copies and what leaves the
 // map, summons into walls, block summons at the map's edges and toggles
-// across retries, springs and the play time.
+// across retries.
 
 #include <bit>
 #include <cstdint>
@@ -322,41 +322,6 @@ TEST_F(StageSetupTest, ABlockSummonedOverTheHeroGivesItTheCrushGraceOrIsTakenBac
   scene().SummonBlocks(DoubleToInt(x), DoubleToInt(y), cEdShot{}, block);
   EXPECT_EQ(BlockMap.Cell(cell).graphicNo, 9);
   EXPECT_EQ(hero.m_nCrushGrace, 2);
-}
-
-// ---- The blocks under the hero, the play time
-
-TEST_F(StageSetupTest, ASpringUnderTheHeroThrowsItUpWithSound10) {
-  DrawStage({"........",
-             "........",
-             "H.......",
-             "S#######"});
-  scene().SetStage(0, 1);
-  cHero& hero = Player[0];
-  hero.m_nCellUnder = BlockMap.CellOfBlock(0, 3);
-  sounds_.Take();
-  scene().SpecialBlockUnderHero(hero);
-  EXPECT_EQ(sounds_.Take(), (std::vector<int64_t>{10}));
-  EXPECT_LT(hero.m_dVY, 0);
-  EXPECT_EQ(hero.m_bJumping, 1);
-
-  hero.m_nCellUnder = BlockMap.CellOfBlock(1, 3);
-  hero.m_dVY = 0;
-  scene().SpecialBlockUnderHero(hero);
-  EXPECT_TRUE(sounds_.Take().empty());
-  EXPECT_EQ(hero.m_dVY, 0);
-}
-
-TEST_F(StageSetupTest, ThePlayTimeCountsHundredthsAndStopsAt599999) {
-  scene().SetStage(0, 1);
-  for (int32_t frame = 0; frame < 60; ++frame) scene().CountPlayTime();
-  EXPECT_EQ(scene().m_nPlayTime, 100);
-  scene().m_nPlayFrames = 359990;
-  for (int32_t frame = 0; frame < 100; ++frame) scene().CountPlayTime();
-  EXPECT_EQ(scene().m_nPlayTime, 599999);
-  const int32_t frames = scene().m_nPlayFrames;
-  scene().CountPlayTime();
-  EXPECT_EQ(scene().m_nPlayFrames, frames);
 }
 
 // ---- Determinism

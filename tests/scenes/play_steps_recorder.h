@@ -72,7 +72,7 @@ class RecordingSteps : public cPlaySteps {
     Log("DrawPictures " + std::to_string(layer) + " " + std::to_string(advance));
   }
   void DrawBlockLayer(int32_t layer) override { Log("DrawBlockLayer " + std::to_string(layer)); }
-  void DrawHero(int32_t /*paused*/) override { Log("DrawHero"); }
+  int32_t DrawHero(int32_t /*paused*/) override { return Log("DrawHero"); }
   void DrawItem(cItem& item, int32_t /*paused*/) override { Log("DrawItem", &item); }
   int32_t DrawChara(cChara& chara, int32_t /*paused*/) override { return Log("DrawChara", &chara); }
   void DrawShots(int32_t zLayer, int32_t /*paused*/) override { Log("DrawShots " + std::to_string(zLayer)); }

@@ -13,6 +13,7 @@ inline void ResetSceneManager() {
   SceneManager.m_nChallengeCursor = SceneManager.m_nChallengeTop = SceneManager.m_bRanking = 0;
   SceneManager.m_dScale1 = SceneManager.m_dScale2 = 0;
   SceneManager.m_nFps = SceneManager.m_nFadeStep = SceneManager.m_nMenuMusic = 0;
+  SceneManager.m_SceneTable = SceneTable();
 }
 
 }  // namespace testutil

@@ -18,8 +18,11 @@ namespace {
 
 using testutil::SceneTest;
 
+// The steps run no scene (a kind beyond the scenes) unless a test starts
+// one.
 class SceneManagerTest : public SceneTest {
  protected:
+  SceneManagerTest() { SceneManager.m_nCurrentKind = kSceneKinds; }
   ~SceneManagerTest() override { CharaSpSD.clear(); }
 };
 
@@ -52,6 +55,33 @@ TEST_F(SceneManagerTest, AKindNotBuiltYetIsReportedAndTheSceneLeftGoesOn) {
   EXPECT_EQ(SceneManager.m_pScenePlay.get(), &play);
   EXPECT_EQ(PlayScene, &play);
   EXPECT_NE(ReportText().find("Scene kind 1 does not exist yet; scene kind 4 goes on"), std::string::npos);
+}
+
+// The options scene stands in for a scene that has a row.
+int32_t OptionScenesMade = 0;
+void MakeOptionScene(cSceneManager& manager) {
+  ++OptionScenesMade;
+  manager.m_pSceneOption = std::make_unique<cScene>();
+}
+
+TEST_F(SceneManagerTest, AKindWithARowIsMadeFromItAndOneWithoutIsReportedAndSkipped) {
+  static constexpr cSceneRow kRows[] = {{kSceneOption, &MakeOptionScene}};
+  SceneManager.m_SceneTable = kRows;
+  OptionScenesMade = 0;
+  SceneManager.m_nCurrentKind = SceneManager.m_nPreviousKind = kSceneOption;
+  SceneManager.Switch(kSceneOption);
+  SceneManager.Switch(kSceneOption);
+  EXPECT_EQ(OptionScenesMade, 1) << "a scene that exists is kept";
+  cScene* options = SceneManager.SceneOf(kSceneOption);
+  ASSERT_NE(options, nullptr);
+
+  SceneManager.m_nCurrentKind = kScenePlay;  // no row in this table
+  SceneManager.Switch(kScenePlay);
+  EXPECT_EQ(SceneManager.m_nCurrentKind, kSceneOption);
+  EXPECT_EQ(SceneManager.SceneOf(kSceneOption), options);
+  EXPECT_EQ(SceneManager.m_pScenePlay, nullptr);
+  EXPECT_EQ(PlayScene, nullptr);
+  EXPECT_NE(ReportText().find("Scene kind 4 does not exist yet; scene kind 5 goes on"), std::string::npos);
 }
 
 TEST_F(SceneManagerTest, ClearDeletesEveryScene) {

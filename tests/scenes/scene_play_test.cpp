@@ -278,7 +278,8 @@ TEST_P(HeroMissTest, TheEndOfTheDyingDisplayTakesALifeAndDecidesWhatFollows) {
   Player[0].m_nDyingFrames = Stage.Fps;  // its dying display ends with this frame
   cScenePlay& scene = StartPlayScene(kPlayFrame);
   scene.m_nStep = 3;
-  scene.AfterHeroDeath(0);
+  ASSERT_EQ(scene.DrawHero(0), 1);
+  scene.TakeMissAfterDyingDisplay();
   EXPECT_EQ(scene.m_nState, c.state);
   EXPECT_EQ(SaveData.nLives, c.livesAfter);
   if (c.state == kPlayRetryPrompt) {
@@ -300,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlaySceneTest, ALivingHeroIsOnlyDrawn) {
   SaveData.nLives = 2;
   cScenePlay& scene = StartPlayScene(kPlayFrame);
-  scene.AfterHeroDeath(0);
+  EXPECT_EQ(scene.DrawHero(0), 0);
   EXPECT_EQ(scene.m_nState, kPlayFrame);
   EXPECT_EQ(SaveData.nLives, 2);
 }
@@ -314,7 +315,8 @@ TEST_F(PlaySceneTest, AMissForgetsTheCarriedGroupsTheProjectNames) {
   Player[0].m_bDefeated = 1;
   Player[0].m_nDyingFrames = Stage.Fps;  // its dying display ends with this frame
   cScenePlay& scene = StartPlayScene(kPlayFrame);
-  scene.AfterHeroDeath(0);
+  ASSERT_EQ(scene.DrawHero(0), 1);
+  scene.TakeMissAfterDyingDisplay();
   EXPECT_EQ(SaveData.CarryFlags[3], 0);
   EXPECT_EQ(SaveData.CarryFlags[2], 1);
 }

@@ -2,21 +2,15 @@
 // The fixture of the scene tests: a clock of the test's own that Sleep
 // advances, a present that counts frames, a main window that records the
 // sound requests sent to it, the drawing library ready to start on a null
-// video output, and the objects the scenes change (progress, stage,
-// System.dat, options, input, heroes, the scene manager and the run flags)
-// put back afterwards.
+// video output, and the objects the scenes change (the data layer's, input,
+// heroes, the scene manager and the run flags) put back afterwards.
 
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "data/replay.h"
-#include "data/save_data.h"
-#include "data/stage.h"
-#include "data/system_data.h"
+#include "data/data_state_keeper.h"
 #include "data/system_texts.h"
-#include "data/system_ini.h"
-#include "data/user_option.h"
 #include "input/input_state.h"
 #include "platform/messages.h"
 #include "scenes/flash_colors.h"
@@ -69,28 +63,15 @@ class FakeFrameHost {
   int presented = 0;
 };
 
-// What the scenes change, as it was before the test.
+// What the scenes change outside the data layer, as it was before the
+// test: player 1's input and the run flags.
 struct SceneGlobals {
-  cSaveData saveData = SaveData;
-  cStage stage = Stage;
-  cSystemData systemData = SystemData;
-  cSystemIni systemIni = SystemIni;
-  cUserOption userOption = UserOption;
-  cReplay replay = Replay;
-  cReplay replayPrev = ReplayPrev;
   cCheckedVector<cInputState> padInput = PadInput;
   int32_t testPlay = bTestPlay;
   int32_t fromEditor = bFromEditor;
   int32_t timerPacing = bTimerPacing;
 
   void Restore() const {
-    SaveData = saveData;
-    Stage = stage;
-    SystemData = systemData;
-    SystemIni = systemIni;
-    UserOption = userOption;
-    Replay = replay;
-    ReplayPrev = replayPrev;
     PadInput = padInput;
     bTestPlay = testPlay;
     bFromEditor = fromEditor;
@@ -155,6 +136,7 @@ class SceneTest : public DrawTest {
   FakeFrameHost host_;
 
  private:
+  DataStateKeeper dataState_;
   HWND standInWindow_;
   SceneGlobals saved_;
 };

@@ -30,6 +30,7 @@
 #include "shell/sound_slots.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
+#include "support/screen_size.h"
 #include "support/thread.h"
 
 namespace {
@@ -291,9 +292,9 @@ TEST_F(MainWindowTest, WindowDatIsWrittenOnlyForAStartedVisibleWindow) {
     std::filesystem::remove("user_data/Window.dat");
     SystemIni.WindowMode = c.windowMode;
     bGameStarted = c.started;
-    MainWindow.SetGeometry(kGameWidth, kGameHeight, kMinClientWidth, kMinClientHeight, kGameWidth, kGameHeight,
+    MainWindow.SetGeometry(kScreenWidth, kScreenHeight, kMinClientWidth, kMinClientHeight, kScreenWidth, kScreenHeight,
                            kMainWindowStyle);
-    MainWindow.m_hWnd = CreateGameWindow(MainWindowProc, 0, 0, kGameWidth, kGameHeight);
+    MainWindow.m_hWnd = CreateGameWindow(MainWindowProc, 0, 0, kScreenWidth, kScreenHeight);
     ASSERT_NE(MainWindow.m_hWnd, nullptr);
     MainWindow.Init();
     MainWindow.MoveTo(20, 30);
@@ -305,8 +306,8 @@ TEST_F(MainWindowTest, WindowDatIsWrittenOnlyForAStartedVisibleWindow) {
       ASSERT_TRUE(LoadFile(stored, "user_data\\Window.dat"));
       EXPECT_EQ(stored.x, 20);
       EXPECT_EQ(stored.y, 30);
-      EXPECT_EQ(stored.width, kGameWidth);
-      EXPECT_EQ(stored.height, kGameHeight);
+      EXPECT_EQ(stored.width, kScreenWidth);
+      EXPECT_EQ(stored.height, kScreenHeight);
     }
     TakeQuit();
     ReleaseGameWindow();

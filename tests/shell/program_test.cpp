@@ -1,7 +1,7 @@
 // The program as a player starts it: the real executable in the demo
 // project's folder on SDL's dummy display and audio, with a stage to
-// test-play and a key script, closed as a window close or a second copy
-// closes it.
+// test-play or none and a key script, closed as a window close or a second
+// copy closes it.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -158,6 +158,20 @@ TEST_F(ProgramTest, TheDemoStagePlaysUntilATerminateSignalClosesItInOrder) {
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(WaitForTheDisplay()) << run.ErrorOutput();
   std::this_thread::sleep_for(Ms(1500));  // the key script's second of play
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.ExitCode(kCloseLimit), 0) << run.ErrorOutput();
+  ExpectAnOrderlyClose();
+  EXPECT_EQ(run.ErrorOutput(), "");
+}
+
+// Without a stage the game starts at its title; the key script decides on
+// its first entry, a new story, whose world map is not built yet: the title
+// comes back and plays on until the signal.
+TEST_F(ProgramTest, WithoutAStageTheTitleRunsUntilATerminateSignalClosesItInOrder) {
+  ProgramRun run(game_, "title", {}, Environment());
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(WaitForTheDisplay()) << run.ErrorOutput();
+  std::this_thread::sleep_for(Ms(1500));
   run.Signal(SIGTERM);
   EXPECT_EQ(run.ExitCode(kCloseLimit), 0) << run.ErrorOutput();
   ExpectAnOrderlyClose();

@@ -11,6 +11,14 @@
 #include <thread>
 
 #include "demo_project.h"
+#include "draw/dd_state.h"
+#include "draw/draw_test_util.h"
+#include "platform/input/fake_input.h"
+#include "platform/input/keyboard.h"
+#include "scenes/frame_timing.h"
+#include "scenes/menu.h"
+#include "scenes/scene_manager.h"
+#include "scenes/scene_title.h"
 #include "editor_listener.h"
 #include "platform/clock.h"
 #include "platform/editor_link.h"
@@ -170,6 +178,48 @@ TEST_F(WinMainTest, TheDemoRunsUntilAFrameFailsAndClosesInOrder) {
   EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat"));
   EXPECT_EQ(hWndMain, nullptr);
   EXPECT_FALSE(thGame.IsRunning());
+}
+
+// The title's frames, each with the cursor row it showed, and the keys a
+// player holds.
+struct TitleFrame {
+  uint64_t sum;
+  int32_t row;
+};
+std::vector<TitleFrame> titleFrames;
+cFakeInput* playerKeys = nullptr;
+
+// The real frame step, with Down held for six frames (100 ms) once the
+// title's menu is up; each finished frame is summed in place of showing it.
+int StepTheTitle() {
+  const int frame = ++framesStepped;
+  if (frame == 40) playerKeys->Press(VK_DOWN);
+  if (frame == 46) playerKeys->Release(VK_DOWN);
+  FrameHost.present = [] {
+    uint64_t sum = 1469598103934665603ull;
+    for (uint32_t pixel : testutil::RawPixels(BackBuffer)) sum = (sum ^ pixel) * 1099511628211ull;
+    titleFrames.push_back({sum, MenuCursor.Current().row});
+  };
+  const int stepped = SceneManager.Step();
+  FrameHost.present = nullptr;
+  return stepped != 0 && frame < 70 ? 1 : 0;
+}
+
+TEST_F(WinMainTest, WithoutAStageTheDemoStartsAtItsTitleWhoseCursorAKeyMoves) {
+  ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
+  cFakeInput keys;
+  playerKeys = &keys;
+  titleFrames.clear();
+  FrameStep = StepTheTitle;
+  EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
+  ASSERT_EQ(titleFrames.size(), 70u);
+  EXPECT_EQ(titleFrames[38].row, 0);
+  EXPECT_EQ(titleFrames[45].row, 1) << "Down moved the cursor one row";
+  EXPECT_EQ(titleFrames[38].sum, titleFrames[35].sum) << "the menu stands still";
+  EXPECT_NE(titleFrames[45].sum, titleFrames[38].sum) << "the cursor is drawn on its new row";
+  const std::string report = Report();
+  EXPECT_EQ(report.find("does not exist yet"), std::string::npos) << report;
+  EXPECT_EQ(report.find("err "), std::string::npos) << report;
 }
 
 // The game thread sends the terminate signal to its own process midway.

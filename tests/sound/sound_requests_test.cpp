@@ -27,12 +27,17 @@ TEST(SoundRequestsTest, SoundZeroOfTheDatabasePlaysNothing) {
   EXPECT_TRUE(recorder.Take().empty());
 }
 
+// Without a main window a request returns at once and is not kept for the
+// window that comes next.
 TEST(SoundRequestsTest, WithoutAMainWindowTheRequestGoesNowhere) {
-  const HWND previous = hWndMain;
+  SoundRequestRecorder recorder;
+  const HWND window = hWndMain;
   hWndMain = nullptr;
-  PlaySystemSound(1);
+  PlaySystemSound(kSoundDecide);
   PlaySoundEffect(2);
-  hWndMain = previous;
+  hWndMain = window;
+  PlaySystemSound(kSoundCancel);
+  EXPECT_EQ(recorder.Take(), (std::vector<int64_t>{kSoundCancel}));
 }
 
 TEST(SoundRequestTest, StageMusicAsksForSlotFourWithTheLoopFlagLeftInTheSaveData) {

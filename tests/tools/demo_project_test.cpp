@@ -21,6 +21,7 @@
 #include "data/common_palette.h"
 #include "data/data_file.h"
 #include "data/data_paths.h"
+#include "data/data_state_keeper.h"
 #include "data/database.h"
 #include "data/load_context.h"
 #include "data/stage.h"
@@ -51,12 +52,6 @@ const char* PathOf(int path) { return DataPathTable[path].c_str(); }
 // against them. The globals the loaders fill come back afterwards.
 class DemoProjectTest : public testutil::ProjectDirTest {
  protected:
-  DemoProjectTest() : savedContext_(LoadContext), savedPalette_(CommonPalette) {}
-  ~DemoProjectTest() override {
-    Database.Reset();
-    CommonPalette = savedPalette_;
-    LoadContext = savedContext_;
-  }
 
   void SetUp() override {
     ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
@@ -79,8 +74,7 @@ class DemoProjectTest : public testutil::ProjectDirTest {
   }
 
  private:
-  cLoadContext savedContext_;
-  cCommonPalette savedPalette_;
+  testutil::DataStateKeeper dataState_;
 };
 
 // The extension of a stored path, in small letters.
@@ -264,14 +258,7 @@ TEST_F(DemoProjectTest, WorldMapLeadsFromTheStartThroughEveryStageInTurn) {
 // come back afterwards.
 class DemoStageTest : public DemoProjectTest {
  protected:
-  DemoStageTest() : savedStage_(Stage), savedPlayStage_(PlayStage), savedStagePalette_(PlayStagePalette) {
-    ResetRecordedMessageBoxes();
-  }
-  ~DemoStageTest() override {
-    Stage = savedStage_;
-    PlayStage = savedPlayStage_;
-    PlayStagePalette = savedStagePalette_;
-  }
+  DemoStageTest() { ResetRecordedMessageBoxes(); }
 
   void SetUp() override {
     DemoProjectTest::SetUp();
@@ -290,9 +277,6 @@ class DemoStageTest : public DemoProjectTest {
 
  private:
   testutil::MainWindowStandIn mainWindow_;
-  cStage savedStage_;
-  cStage savedPlayStage_;
-  const cDefPalette* savedStagePalette_;
 };
 
 // What a layout places, counted from its characters by the legend of the

@@ -51,7 +51,7 @@ inline void PlaceBody(cGameObj& object, double x, double y, int32_t w, int32_t h
 
 class CollisionTest : public WorldTest {
  protected:
-  CollisionTest() : savedStage_(Stage), savedScore_(SaveData.nScore) {
+  CollisionTest() {
     Stage.SetHitLevel(1);
     Stage.OnScreenCollisionOnly = 0;
     SaveData.nScore = 0;
@@ -82,8 +82,6 @@ class CollisionTest : public WorldTest {
     Player.clear();
     CharaList.clear();
     bodies_.clear();
-    Stage = savedStage_;
-    SaveData.nScore = savedScore_;
   }
 
   cHero& hero() { return Player[0]; }
@@ -162,8 +160,6 @@ class CollisionTest : public WorldTest {
     names_[&object] = name;
   }
 
-  cStage savedStage_;
-  int32_t savedScore_;
   cCharaDef def_ = Def();
   int32_t nextId_ = 10;
   std::list<Body> bodies_;

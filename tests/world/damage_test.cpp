@@ -16,19 +16,12 @@ using Strings = std::vector<std::string>;
 
 class DamageTest : public testutil::CollisionTest {
  protected:
-  DamageTest() : savedEffects_(Database.EffectList) {
+  DamageTest() {
     Database.EffectList.resize(3);
     Database.EffectList[2].width = Database.EffectList[2].height = 16;
     BuildEffectStepTable(EffectStepTable);
   }
-  ~DamageTest() override {
-    Database.EffectList = savedEffects_;
-    BuildEffectStepTable(EffectStepTable);
-    GameSrand(1);
-  }
-
- private:
-  decltype(Database.EffectList) savedEffects_;
+  ~DamageTest() override { GameSrand(1); }
 };
 
 TEST_F(DamageTest, ABlowTakesPowerLessDefenceAndHealsWhenNegative) {

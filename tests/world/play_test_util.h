@@ -1,8 +1,7 @@
 #pragma once
 // The fixture of the condition and status tests: the world fixture's play
 // field with two sub-steps a frame, a hero in Player[0] and characters set
-// up from plain definitions, fresh common variables, score and lives, and
-// the stage's scroll and on-screen collision settings put back afterwards.
+// up from plain definitions, fresh common variables, score and lives.
 
 #include <list>
 
@@ -16,15 +15,7 @@ namespace testutil {
 
 class PlayTest : public WorldTest {
  protected:
-  PlayTest()
-      : savedScrollModeX_(Stage.ScrollModeX),
-        savedScrollModeY_(Stage.ScrollModeY),
-        savedScrollSpeedX_(Stage.AutoScrollSpeedX),
-        savedScrollSpeedY_(Stage.AutoScrollSpeedY),
-        savedOnScreenOnly_(Stage.OnScreenCollisionOnly),
-        savedCommonVars_(SaveData.CommonVars),
-        savedScore_(SaveData.nScore),
-        savedLives_(SaveData.nLives) {
+  PlayTest() {
     Stage.SetHitLevel(2);
     Stage.OnScreenCollisionOnly = 0;
     SaveData.CommonVars.assign(1001, 0);
@@ -32,16 +23,6 @@ class PlayTest : public WorldTest {
     SaveData.nLives = 3;
     Player.resize(1);
     SetUp(hero(), kKindHero);
-  }
-  ~PlayTest() override {
-    Stage.ScrollModeX = savedScrollModeX_;
-    Stage.ScrollModeY = savedScrollModeY_;
-    Stage.AutoScrollSpeedX = savedScrollSpeedX_;
-    Stage.AutoScrollSpeedY = savedScrollSpeedY_;
-    Stage.OnScreenCollisionOnly = savedOnScreenOnly_;
-    SaveData.CommonVars.Assign(savedCommonVars_);
-    SaveData.nScore = savedScore_;
-    SaveData.nLives = savedLives_;
   }
 
   cHero& hero() { return Player[0]; }
@@ -68,14 +49,6 @@ class PlayTest : public WorldTest {
   }
 
   std::list<cChara> charas_;
-  int32_t savedScrollModeX_;
-  int32_t savedScrollModeY_;
-  int32_t savedScrollSpeedX_;
-  int32_t savedScrollSpeedY_;
-  int32_t savedOnScreenOnly_;
-  cCheckedVector<int32_t> savedCommonVars_;
-  int32_t savedScore_;
-  int32_t savedLives_;
 };
 
 }  // namespace testutil

@@ -19,7 +19,7 @@ namespace testutil {
 
 class ShotTest : public PlayTest {
  protected:
-  ShotTest() : savedStage_(Stage), savedSwords_(Database.SwordTypeList), savedEffects_(Database.EffectList) {
+  ShotTest() {
     Stage.SetHitLevel(1);
     Stage.PixelWidth = Stage.PixelHeight = 10000 - 640;  // the fixture's map
     Stage.HeroShotHitW = Stage.HeroShotHitH = 8;
@@ -38,9 +38,6 @@ class ShotTest : public PlayTest {
   ~ShotTest() override {
     ShotList::Clear(field_);
     field_.m_EffectList.clear();
-    Stage = savedStage_;
-    Database.SwordTypeList = savedSwords_;
-    Database.EffectList = savedEffects_;
     GameSrand(1);
   }
 
@@ -69,11 +66,6 @@ class ShotTest : public PlayTest {
   cFlowCmdRun entry_;
   cEdShot params_;
   cChara* firer_ = nullptr;
-
- private:
-  cStage savedStage_;
-  cCheckedVector<cSwordTypeDef> savedSwords_;
-  cCheckedVector<cAnimEffectDef> savedEffects_;
 };
 
 }  // namespace testutil

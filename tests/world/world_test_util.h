@@ -1,11 +1,10 @@
 #pragma once
 // The fixture of the game-world tests: a play field of their own as the
 // running play, with a map large enough that nothing reaches its edges; the
-// stage's sub-steps and gravity and the System.dat switches are restored
-// afterwards and the objects in play removed.
+// data layer's objects are put back afterwards and the objects in play
+// removed.
 
-#include "data/stage.h"
-#include "data/system_data.h"
+#include "data/data_state_keeper.h"
 #include "test_util.h"
 #include "world/chara.h"
 #include "world/hero.h"
@@ -35,7 +34,7 @@ class TestField : public cPlayField {
 
 class WorldTest : public LoggedTest {
  protected:
-  WorldTest() : savedSystem_(SystemData), savedHitLevel_(Stage.HitLevel), savedGravity_(Stage.Gravity) {
+  WorldTest() {
     for (cScrollAxis* axis : {&field_.m_ScrollX, &field_.m_ScrollY}) {
       axis->m_nBase = 320;
       axis->m_nMax = axis->m_nStageEnd = 9680;
@@ -48,17 +47,13 @@ class WorldTest : public LoggedTest {
     CharaList.clear();
     ItemList.clear();
     PlayScene = nullptr;
-    SystemData = savedSystem_;
-    Stage.Gravity = savedGravity_;
-    Stage.SetHitLevel(savedHitLevel_);
   }
 
-  TestField field_;
-
  private:
-  cSystemData savedSystem_;
-  int32_t savedHitLevel_;
-  double savedGravity_;
+  DataStateKeeper dataState_;
+
+ protected:
+  TestField field_;
 };
 
 }  // namespace testutil

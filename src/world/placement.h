@@ -1,5 +1,6 @@
 #pragma once
-// What the parts of the stage-play scene share about placing objects.
+// Placing objects on the block grid: what stage set-up and the placement
+// of the stage's characters and items share.
 
 #include <cstdint>
 

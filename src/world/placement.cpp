@@ -1,54 +1,29 @@
-// Placement, summons, activation and the per-frame services of the
-// stage-play scene: the stage's characters and items placed at set-up,
-// the characters, items and blocks that summons create while it runs,
-// which objects are present and act in a sub-step, the Space pause key,
-// the time limit and the play time, and the special and item blocks under
-// the hero.
+// Placement and summons: the stage's characters and items placed at
+// set-up, and the characters, items and blocks that summons create while
+// the play runs, on the play field's lists and the block map.
+
+#include "world/placement.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "data/common_palette.h"
-#include "data/def_reference.h"
-#include "data/save_data.h"
 #include "data/stage.h"
-#include "data/stage_settings.h"
 #include "data/system_data.h"
 #include "flow/conditions.h"
-#include "platform/input/keyboard.h"
-#include "scenes/frame_timing.h"
-#include "scenes/scene_manager.h"
-#include "scenes/scene_play.h"
-#include "scenes/scene_play_local.h"
-#include "sound/sound_requests.h"
 #include "support/double_to_int.h"
 #include "world/block_map.h"
 #include "world/chara.h"
 #include "world/hero.h"
 #include "world/item.h"
-#include "world/shot.h"
+#include "world/play_field.h"
 
 namespace {
-
-constexpr int32_t kSoundPause = 4;
-constexpr int32_t kSoundSpring = 10;
-
-// The time limit shows three digits; the play time stops at 99:59.99.
-constexpr int32_t kMaxTime = 999;
-constexpr int32_t kMaxPlayTime = 599999;
-constexpr int32_t kFramesPerSecond = 60;
 
 // Block summon modes (cEdShot::blockSummonMode).
 constexpr int8_t kSummonBlock = 0;
 constexpr int8_t kEraseBlock = 1;
 constexpr int8_t kToggleBlock = 2;
-
-// Special kinds of a block cell (cBlockDef::footEffect).
-constexpr int8_t kSpring = 1;
-constexpr int8_t kJumpBlock = 2;
-constexpr int8_t kSpeedFactor = 3;
-constexpr int8_t kPushLeft = 4;
-constexpr int8_t kPushRight = 5;
 
 // Crush grace of an object a summoned block covers, in sub-steps.
 constexpr int32_t kSummonCrushGrace = 2;
@@ -100,13 +75,6 @@ bool IsSummonProof(int32_t index) {
   return ShowsBlock(index) && BlockMap.Cell(index).summonProof != 0;
 }
 
-// A block solid for the hero under its feet, or none.
-const cBlockCell* SolidFootCell(const cHero& hero) {
-  const int32_t cell = hero.m_nCellUnder;
-  if (cell == kNoCell || BlockMap.GetHitType(cell, hero.m_nGroup) == kHitNone) return nullptr;
-  return &BlockMap.Cell(cell);
-}
-
 // Settles a new character copy: false when it lies outside the map (the
 // caller drops it); else kept inside the map, with its screen rectangle.
 bool SettleCopy(cChara& chara) {
@@ -119,11 +87,9 @@ bool SettleCopy(cChara& chara) {
 
 }  // namespace
 
-bool cScenePlay::PlaysReplay() const { return SceneManager.m_nPlayMode == kPlayReplay; }
-
 // ---- Placement
 
-void cScenePlay::PlaceChara(cCheckedList<cChara>& list, int32_t bx, int32_t by, int32_t& idCounter,
+void cPlayField::PlaceChara(cCheckedList<cChara>& list, int32_t bx, int32_t by, int32_t& idCounter,
                             const cCharaDef& definition, const cItem* carriedItem) {
   for (int32_t n = 0; n <= definition.cloneCount; ++n) {
     cChara& chara = list.emplace_back();
@@ -139,7 +105,7 @@ void cScenePlay::PlaceChara(cCheckedList<cChara>& list, int32_t bx, int32_t by, 
   }
 }
 
-void cScenePlay::PlaceItem(cCheckedList<cItem>& list, int32_t bx, int32_t by, int32_t& idCounter,
+void cPlayField::PlaceItem(cCheckedList<cItem>& list, int32_t bx, int32_t by, int32_t& idCounter,
                            const cItemDef& definition) {
   cItemDef copy = definition;
   cItem& item = list.emplace_back();
@@ -157,7 +123,7 @@ void cScenePlay::PlaceItem(cCheckedList<cItem>& list, int32_t bx, int32_t by, in
 
 // ---- Summons
 
-void cScenePlay::SummonChara(cCheckedList<cChara>& list, int32_t x, int32_t y, int32_t facing, int32_t group,
+void cPlayField::SummonChara(cCheckedList<cChara>& list, int32_t x, int32_t y, int32_t facing, int32_t group,
                              const cEdShot& action, const cCharaDef& definition, int32_t& idCounter,
                              cGameObj* parent) {
   cCharaDef copy = definition;
@@ -188,7 +154,7 @@ void cScenePlay::SummonChara(cCheckedList<cChara>& list, int32_t x, int32_t y, i
   }
 }
 
-void cScenePlay::SummonItem(cCheckedList<cItem>& list, int32_t x, int32_t y, const cEdShot& action,
+void cPlayField::SummonItem(cCheckedList<cItem>& list, int32_t x, int32_t y, const cEdShot& action,
                             const cItemDef& definition, int32_t& idCounter) {
   cItemDef copy = definition;
   cItem& item = list.emplace_back();
@@ -207,7 +173,7 @@ void cScenePlay::SummonItem(cCheckedList<cItem>& list, int32_t x, int32_t y, con
 // The cell under the middle of the summoned block's shape. Its column and
 // row are checked each on its own, so that no position reaches into
 // another row.
-void cScenePlay::SummonBlocks(int32_t x, int32_t y, const cEdShot& action, const cBlockDef& definition) {
+void cPlayField::SummonBlocks(int32_t x, int32_t y, const cEdShot& action, const cBlockDef& definition) {
   const int32_t cx = DoubleToInt(x + 16.5) >> 5;
   const int32_t cy = DoubleToInt(y + 16.5) >> 5;
   const int32_t index = BlockMap.CellOfColumnRow(cx, cy);
@@ -236,7 +202,7 @@ void cScenePlay::SummonBlocks(int32_t x, int32_t y, const cEdShot& action, const
       summon();
       break;
     case kToggleBlock: {
-      // A cell is toggled once while the scene lives, retries included.
+      // A cell is toggled once while the field lives, retries included.
       if (std::ranges::find(m_ToggledCells, index) != m_ToggledCells.end()) return;
       if (ShowsBlock(index))
         erase();
@@ -253,7 +219,7 @@ void cScenePlay::SummonBlocks(int32_t x, int32_t y, const cEdShot& action, const
 // The heroes first, then the present characters: each that is not dying,
 // for whose group the new block is solid and whose box it overlaps may
 // not be crushed for two sub-steps.
-int32_t cScenePlay::CheckSummonOverlap(int32_t cx, int32_t cy, const cEdShot& action) {
+int32_t cPlayField::CheckSummonOverlap(int32_t cx, int32_t cy, const cEdShot& action) {
   const int32_t index = BlockMap.CellOfColumnRow(cx, cy);
   const double left = cx * double{kBlockPixels};
   const double top = cy * double{kBlockPixels};
@@ -268,147 +234,5 @@ int32_t cScenePlay::CheckSummonOverlap(int32_t cx, int32_t cy, const cEdShot& ac
     if (covers(hero) && action.undoOnShot != 0) return 1;
   for (cChara& chara : CharaList)
     if (chara.m_bActive != 0 && covers(chara) && action.undoOnChara != 0) return 1;
-  return 0;
-}
-
-// ---- Activation
-
-void cScenePlay::UpdateActivation() {
-  for (cHero& hero : Player) hero.m_bActive = hero.m_bOnScreen = hero.m_bActs = 1;
-  std::ranges::fill(m_GroupActive, uint8_t{0});
-  for (cChara& chara : CharaList) {
-    if (CheckCharaConds(chara)) {
-      chara.m_bActive = 1;
-      chara.m_bOnScreen = chara.IsOnScreen() ? 1 : 0;
-      chara.CheckActivationRange(m_GroupActive);
-    } else {
-      chara.m_bActive = chara.m_bOnScreen = 0;
-    }
-  }
-  for (cChara& chara : CharaList) chara.m_bActs = chara.m_bActive != 0 && chara.CheckActive(m_GroupActive) != 0;
-  for (cItem& item : ItemList) {
-    const bool present = CheckItemConds(item);
-    item.m_bActive = present ? 1 : 0;
-    item.m_bOnScreen = present && item.IsOnScreen() ? 1 : 0;
-  }
-  for (cShot& shot : m_ShotList) {
-    shot.m_bActive = 1;
-    shot.m_bOnScreen = shot.IsOnScreen() ? 1 : 0;
-  }
-}
-
-// ---- Per-frame services
-
-int32_t cScenePlay::CheckPauseKey() {
-  if ((GetAsyncKeyState(VK_SPACE) & 0x8000) == 0) return 0;
-  PlaySystemSound(kSoundPause);
-  m_nSavedState = m_nState;
-  m_nSavedStep = m_nStep;
-  return 1;
-}
-
-int32_t cScenePlay::CountTimeLimit(int32_t delta) {
-  if (m_bTimeStopped != 0 || CountEveryN(1, kFramesPerSecond) == 0) return 0;
-  m_nTime += delta;
-  if (m_nTime > kMaxTime) {
-    m_nTime = kMaxTime;
-    return 0;
-  }
-  if (m_nTime > 0) return 0;
-  m_nTime = 0;
-  return 1;
-}
-
-void cScenePlay::CountPlayTime() {
-  if (m_nPlayTime >= kMaxPlayTime) return;
-  ++m_nPlayFrames;
-  m_nPlayTime = static_cast<int32_t>(std::min<int64_t>(int64_t{m_nPlayFrames} * 100 / kFramesPerSecond, kMaxPlayTime));
-}
-
-// ---- Blocks under the hero
-
-int32_t cScenePlay::SpecialBlockUnderHero(cHero& hero) {
-  if (hero.m_bFlying != 0) return 0;
-  const int32_t steps = Stage.SubStepsPerFrame;
-  if (hero.m_nSpecialSteps == 0) {
-    if (const cBlockCell* block = SolidFootCell(hero)) {
-      const int32_t value = block->footValue;
-      switch (block->footEffect) {
-        case kSpring:
-          PlaySystemSound(kSoundSpring);
-          hero.m_dVY = hero.JumpSpeedHbl(static_cast<int8_t>(value));
-          hero.m_bJumpLocked = 1;
-          hero.m_bJumping = 1;
-          break;
-        case kJumpBlock:
-          hero.m_bNoJump = 1;
-          break;
-        case kSpeedFactor:
-          hero.m_nSpecialKind = kSpeedFactor;
-          hero.m_dSpecialStrength = value * 0.01;
-          hero.m_nSpecialSteps = steps;
-          break;
-        case kPushLeft:
-        case kPushRight:
-          hero.m_nSpecialKind = block->footEffect;
-          hero.m_dSpecialStrength = value * 0.1 / steps;
-          hero.m_nSpecialSteps = steps;
-          break;
-        default:
-          break;
-      }
-      if (block->footEffect != kJumpBlock) hero.m_bNoJump = 0;
-    }
-  }
-  if (hero.m_nSpecialSteps <= 0) return 0;
-  switch (hero.m_nSpecialKind) {
-    case kSpeedFactor:
-      hero.m_dVX *= hero.m_dSpecialStrength;
-      break;
-    case kPushLeft:
-      hero.m_dVX -= hero.m_dSpecialStrength;
-      if (hero.m_dAccelX > 0) hero.m_dAccelX = 0;
-      break;
-    case kPushRight:
-      hero.m_dVX += hero.m_dSpecialStrength;
-      if (hero.m_dAccelX < 0) hero.m_dAccelX = 0;
-      break;
-    default:
-      break;
-  }
-  // The effect over, the hero is pressed onto the ground again.
-  if (--hero.m_nSpecialSteps == 0 && hero.m_dVY >= 0) hero.m_dVY += 1.0;
-  return 0;
-}
-
-int32_t cScenePlay::ItemBlockUnderHero(cHero& hero) {
-  if (hero.m_bFlying != 0) return 0;
-  bool applied = false;
-  if (hero.m_nItemBlockCounter == 0) {
-    const cBlockCell* block = SolidFootCell(hero);
-    const cItemDef* def = block != nullptr && block->itemSource != 0 ? GetItemDef(block->itemSource, block->itemIndex)
-                                                                      : nullptr;
-    if (def != nullptr) {
-      cItemDef copy = *def;
-      cItem item;
-      item.Init(0, copy, 0);
-      item.m_bActive = 1;
-      const int32_t result = ApplyItemToHero(item, hero);
-      if (result != 0) return result;
-      hero.m_nItemBlockCounter = Stage.SubStepsPerFrame * kFramesPerSecond;
-      applied = true;
-    }
-  }
-  if (hero.m_nItemBlockCounter <= 0) return 0;
-  if (hero.m_nCellUnder == kNoCell) {
-    hero.m_nItemBlockCounter = 0;
-    return 0;
-  }
-  hero.m_nItemBlockCounter = std::max(hero.m_nItemBlockCounter - 1, 0);
-  // Landed on another cell: the next item block gives its item at once.
-  if (hero.m_nLandedCell != hero.m_nPrevLandedCell && !applied) {
-    hero.m_nItemBlockCounter = 0;
-    if (hero.m_dVY >= 0) hero.m_dVY += 1.0;
-  }
   return 0;
 }

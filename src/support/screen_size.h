@@ -1,0 +1,8 @@
+#pragma once
+// The size of the game screen: the back buffer, the window's client area
+// at scale 1, and the view of the stage.
+
+#include <cstdint>
+
+constexpr int32_t kScreenWidth = 640;
+constexpr int32_t kScreenHeight = 480;
