@@ -25,6 +25,7 @@
 #include "platform/audio/vox.h"
 #include "platform/messages.h"
 #include "platform/whole_file.h"
+#include "sound/midi_file.h"
 #include "sound/midi_player.h"
 
 namespace {
@@ -280,7 +281,10 @@ const std::filesystem::path& LargeMidiFile() {
 }
 
 void ReadMidiFileOnly(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ReadWholeFile(LargeMidiFile()));
+  for (auto _ : state) {
+    std::vector<uint8_t> bytes;
+    benchmark::DoNotOptimize(ReadWholeFile(LargeMidiFile(), kMaxMidiFileBytes, bytes));
+  }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(LargeMidiFile()));
 }
 BENCHMARK(ReadMidiFileOnly)->Unit(benchmark::kMillisecond);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "data/data_file.h"
-#include "data/stage.h"
+#include "data/stage_loader.h"
 #include "platform/whole_file.h"
 #include "temp_project.h"
 
@@ -69,8 +69,9 @@ int64_t FileBytes() { return static_cast<int64_t>(std::filesystem::file_size(Fil
 
 void ReadStageFile(benchmark::State& state) {
   for (auto _ : state) {
-    auto bytes = ReadWholeFile(File().path());
-    benchmark::DoNotOptimize(bytes->data());
+    std::vector<uint8_t> bytes;
+    ReadWholeFile(File().path(), kMaxStageFileBytes, bytes);
+    benchmark::DoNotOptimize(bytes.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FileBytes());
 }

@@ -29,6 +29,7 @@ constexpr int8_t kCmdTurnBackMove = 3;    // "地上折り返し移動"
 constexpr int8_t kCmdTurn = 9;            // "向き変更"
 constexpr int8_t kCmdJump = 10;           // "ジャンプ"
 constexpr int8_t kCmdShot = 11;           // "ショット"
+constexpr int8_t kCmdScreenEffect = 31;   // "画面エフェクトの実行"
 constexpr int8_t kItemCmdStageClear = 2;  // "ステージクリア"
 constexpr int8_t kItemCmdStatus = 7;      // "ステータスの操作"
 
@@ -52,6 +53,9 @@ constexpr int8_t kHeroGroup = 0;
 constexpr int8_t kEnemyGroup = 1;
 constexpr int8_t kFacingLeft = 0;
 constexpr int8_t kFacingRight = 1;
+
+// Play modes of the character and screen effects.
+constexpr int8_t kEffectRoundTrip = 2;  // "往復"
 
 // Block hit types.
 constexpr int8_t kHitKillsHero = 2;
@@ -225,6 +229,11 @@ cFlowCmd Fire(int16_t rangeHalfBlocks) {
   return command;
 }
 
+// Starts screen effect `effect` once in play mode `mode`.
+cFlowCmd ScreenEffect(int16_t effect, int8_t mode) {
+  return WithParameters(Command(kCharaSet, kCmdScreenEffect), {{0, effect}, {1, mode}});
+}
+
 cFlowCmd StatusAdd(int32_t systemValue, int32_t amount) {
   return WithParameters(Command(kItemSet, kItemCmdStatus), {{kStatusSubject, kSubjectSystem},
                                                             {kStatusItem, systemValue},
@@ -338,9 +347,10 @@ cItemDef Item(const char* name, int16_t graphic, int16_t sound, std::vector<cFlo
 
 // Stage layouts, one character per block: ' ' nothing, '#' dirt, '=' grass,
 // 'B' bricks, '^' spikes; '@' the hero, 'w' a walking enemy, 'W' the stage
-// palette's runner, 's' a shooting enemy, 'T' the turret stage's turret;
-// 'o' a coin, '+' an extra life, 'F' the goal. Characters and items stand in
-// the cell above the ground.
+// palette's runner, 's' a shooting enemy, 'T' the turret stage's turret,
+// 'G' and 'M' the phantom woods' ghost and wizard; 'o' a coin, '+' an extra
+// life, 'F' the goal. Characters and items stand in the cell above the
+// ground.
 // The hero jumps three blocks high and about three blocks far, so every
 // ledge is at most two blocks up and every spike pit two blocks wide.
 constexpr std::string_view kStage1Rows[] = {
@@ -397,11 +407,34 @@ constexpr std::string_view kStage3Rows[] = {
     "#############^^########^^#############^^############^^##########^^######################^^######",
 };
 
+// The phantom woods: shimmering ghosts, and wizards that ripple the screen
+// when the hero comes near.
+constexpr std::string_view kStage4Rows[] = {
+    "                                                                                ",
+    "                                                                                ",
+    "                                                                                ",
+    "                                                                                ",
+    "                                                                                ",
+    "                                                                                ",
+    "                                                                                ",
+    "                                                                                ",
+    "                          ooo                                   +               ",
+    "                         BBBBB                                 BBB              ",
+    "                                          o o o                                 ",
+    "                 B                       BBBBBBB        B                       ",
+    "  @   G  M       B   o o   G       M               G    B   W  M     o o   F    ",
+    "=============================  ==================================  =============",
+    "#############################^^##################################^^#############",
+};
+
+void AddPhantomCharas(cStage& stage, const cCommonPalette& common);
+
 // The stages, in the order of play.
 constexpr DemoStage kStages[] = {
     {"はじめての草原", "data\\stg4\\stage1.stg4_000", 1, 0, kStage1Rows},
     {"レンガの丘", "data\\stg4\\stage2.stg4_000", 2, 0, kStage2Rows},
-    {"トゲの谷", "data\\stg4\\stage3.stg4_000", 3, 2, kStage3Rows},  // the last: back to the title
+    {"トゲの谷", "data\\stg4\\stage3.stg4_000", 3, 0, kStage3Rows},
+    {"まぼろしの森", "data\\stg4\\stage4.stg4_000", 4, 2, kStage4Rows, AddPhantomCharas},  // the last: back to the title
 };
 
 enum class PlacedKind { kBlock, kChara, kItem };
@@ -426,6 +459,8 @@ constexpr LayoutSymbol kLayoutSymbols[] = {
     {'W', PlacedKind::kChara, kRefStage, kStageCharaRunner},
     {'s', PlacedKind::kChara, kRefCommon, kCharaShooter},
     {'T', PlacedKind::kChara, kRefStage, kStageCharaTurret},
+    {'G', PlacedKind::kChara, kRefStage, kStageCharaGhost},
+    {'M', PlacedKind::kChara, kRefStage, kStageCharaWizard},
     {'o', PlacedKind::kItem, kRefCommon, kItemCoin},
     {'+', PlacedKind::kItem, kRefCommon, kItemOneUp},
     {'F', PlacedKind::kItem, kRefCommon, kItemGoal},
@@ -433,6 +468,7 @@ constexpr LayoutSymbol kLayoutSymbols[] = {
 
 // Property groups of a character definition that the runner sets itself.
 constexpr size_t kCharaGroupName = 0;
+constexpr size_t kCharaGroupStartEffect = 13;
 constexpr size_t kCharaGroupScore = 34;
 constexpr size_t kCharaGroupFlows = 36;
 
@@ -462,6 +498,38 @@ cCharaDef Runner(const cCommonPalette& common) {
   runner.flows = {AlwaysFlow({WalkAndTurn(20, 10)})};  // twice the walker's pace
   for (size_t group : {kCharaGroupName, kCharaGroupScore, kCharaGroupFlows}) runner.inheritFlags[group] = 0;
   return runner;
+}
+
+// A walker of the common palette that shimmers as it walks: its start
+// effect, a horizontal wave, swells and fades for as long as it lives.
+cCharaDef Ghost(const cCommonPalette& common) {
+  cCharaDef ghost = common.CharaDefs[kCharaWalker];
+  InheritAllFrom(ghost, kRefCommon, kCharaWalker);
+  ghost.name = "ゆうれい";
+  ghost.startEffect = kCharaEffectShimmer;
+  ghost.startEffectMode = kEffectRoundTrip;
+  ghost.startEffectFlag = 1;
+  ghost.flows = {AlwaysFlow({WalkAndTurn(5, 10)})};  // half the walker's pace
+  for (size_t group : {kCharaGroupName, kCharaGroupStartEffect, kCharaGroupFlows}) ghost.inheritFlags[group] = 0;
+  return ghost;
+}
+
+// A shooter of the common palette that, when the hero comes near, ripples
+// the whole screen before it fires.
+cCharaDef Wizard(const cCommonPalette& common) {
+  cCharaDef wizard = common.CharaDefs[kCharaShooter];
+  InheritAllFrom(wizard, kRefCommon, kCharaShooter);
+  wizard.name = "まほうつかい";
+  wizard.flows = {WhileHeroNear(16, {TurnToHero(), ScreenEffect(kScrEffectRipple, kEffectRoundTrip), Fire(20),
+                                     Command(kCharaSet, kCmdWait, 40)})};
+  for (size_t group : {kCharaGroupName, kCharaGroupFlows}) wizard.inheritFlags[group] = 0;
+  return wizard;
+}
+
+// The stage palette of the phantom woods: the runner, a ghost, a wizard.
+void AddPhantomCharas(cStage& stage, const cCommonPalette& common) {
+  stage.CharaDefs.push_back(Ghost(common));   // entry kStageCharaGhost
+  stage.CharaDefs.push_back(Wizard(common));  // entry kStageCharaWizard
 }
 
 // A copy of the palette entry `symbol` names, at block (column, row).
@@ -591,7 +659,7 @@ cCharaDef Turret(const cCommonPalette& common) {
 
 // The map, one character per cell: '~' sea, '^' mountains, 'T' forest,
 // '.' grass (none of them walkable), '=' road, 'H' a bridge; 'S' is the
-// start and '1' to '3' are the stages, all on the road.
+// start and '1' to '4' are the stages, all on the road.
 constexpr std::string_view kWorldMapRows[] = {
     "~~~~~~~~~~~~~~~~~~~~",
     "~~~~^^^^~~~~~~~~~~~~",
@@ -600,8 +668,8 @@ constexpr std::string_view kWorldMapRows[] = {
     "~~^^^^^....~~TTTTT~~",
     "~~~^^^.....~~..TTT~~",
     "~~~^^...2==HH==3TT~~",
-    "~~~~....=..~~..TTT~~",
-    "~~~.....=..~~...TT~~",
+    "~~~~....=..~~..=TT~~",
+    "~~~.....=..~~..4TT~~",
     "~~~TT...=...~~...~~~",
     "~~TTT...=....~~..~~~",
     "~~TTS===1.....~~.~~~",
@@ -684,8 +752,10 @@ cDatabase BuildDemoDatabase() {
   database.CharaBmpList.resize(1);  // only "none": no dedicated bitmaps
   database.EffectList = {cAnimEffectDef(), HitEffect()};
   database.CharaEffectList = {cCharaEffectDef(), EffectOf<cCharaEffectDef>("点滅", 6, {10, 2}),
-                              EffectOf<cCharaEffectDef>("破裂", 1, {5, 0, 32})};
-  database.ScrEffectList = {cScrEffectDef(), EffectOf<cScrEffectDef>("ゆれ", 2, {5, 4, 4})};
+                              EffectOf<cCharaEffectDef>("破裂", 1, {5, 0, 32}),
+                              EffectOf<cCharaEffectDef>("ゆらめき", 4, {10, 0, 6, 2, 2})};
+  database.ScrEffectList = {cScrEffectDef(), EffectOf<cScrEffectDef>("ゆれ", 2, {5, 4, 4}),
+                            EffectOf<cScrEffectDef>("うねり", 6, {10, 0, 24, 3, 8})};
   database.PictureList = {cPictureDef(), NamedFile<cPictureDef>("あそびかた", media::kHelpPictureBmp)};
   database.SoundList = {cSoundDef(), NamedFile<cSoundDef>("ジャンプ", media::kJumpWav),
                         NamedFile<cSoundDef>("コイン", media::kCoinWav), NamedFile<cSoundDef>("1UP", media::kOneUpWav),
@@ -767,6 +837,7 @@ cStage BuildDemoStage(const DemoStage& demoStage, const cCommonPalette& common) 
   cStage stage;
   ApplyStageSettings(stage, demoStage);
   stage.CharaDefs.push_back(Runner(common));  // entry kStageCharaRunner
+  if (demoStage.addOwnCharas != nullptr) demoStage.addOwnCharas(stage, common);
   PlaceLayout(stage, demoStage, common);
   return stage;
 }

@@ -69,8 +69,8 @@ std::span<const std::string_view> TitleMenuCaptionsLatin();
 enum DemoAnimeSet : int16_t { kAnimeSetWalker = 1 };
 enum DemoAnime : int16_t { kAnimeJump = 1, kAnimeFire };
 enum DemoEffect : int16_t { kEffectHit = 1 };
-enum DemoCharaEffect : int16_t { kCharaEffectBlink = 1, kCharaEffectBurst };
-enum DemoScrEffect : int16_t { kScrEffectShake = 1 };
+enum DemoCharaEffect : int16_t { kCharaEffectBlink = 1, kCharaEffectBurst, kCharaEffectShimmer };
+enum DemoScrEffect : int16_t { kScrEffectShake = 1, kScrEffectRipple };
 enum DemoPicture : int16_t { kPictureHelp = 1 };
 enum DemoSound : int16_t { kSoundJump = 1, kSoundCoin, kSoundOneUp, kSoundShot };
 enum DemoBgm : int16_t { kBgmTitle = 1, kBgmStage };
@@ -88,21 +88,27 @@ constexpr int32_t kCoinScore = 10;
 
 // One stage of the game: its name, its file (the newest numbered file of a
 // stage base name), where the world map offers it, the clear flag it sets,
-// and its layout: one text row per block row from the top, one character
-// per block (the legend is in demo_content.cpp).
+// its layout: one text row per block row from the top, one character per
+// block (the legend is in demo_content.cpp), and what its stage palette
+// holds besides the runner.
 struct DemoStage {
   const char* name;
   const char* file;
   int32_t clearFlag;
   int32_t afterClear;  // what clearing it does next in story mode (cWorldMapStage)
   std::span<const std::string_view> rows;
+  void (*addOwnCharas)(cStage& stage, const cCommonPalette& common) = nullptr;
 };
 std::span<const DemoStage> DemoStages();
 
 // Entries of every stage's own palette: a walker that runs, a definition
 // that inherits from the common palette's walker all but its name, score
-// and flows; the turret stage's own palette adds the turret.
-enum DemoStageChara : int16_t { kStageCharaRunner = 1, kStageCharaTurret };
+// and flows. The turret stage's own palette adds the turret; the phantom
+// woods' adds a ghost (a walker with a shimmering start effect) and a
+// wizard (a shooter that ripples the screen).
+enum DemoStageChara : int16_t { kStageCharaRunner = 1 };
+enum DemoTurretStageChara : int16_t { kStageCharaTurret = kStageCharaRunner + 1 };
+enum DemoPhantomStageChara : int16_t { kStageCharaGhost = kStageCharaRunner + 1, kStageCharaWizard };
 constexpr int32_t kRunnerScore = 200;
 
 // Settings every stage shares: the hit level (4 physics sub-steps a frame,

@@ -1,6 +1,5 @@
 #include "data/data_file.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,21 +11,27 @@
 uint32_t FileDataVersion = CurDataVersion;
 bool FileTooNew = false;
 
-std::optional<DataReader> OpenDataFile(const char* path) {
+std::optional<DataReader> OpenDataFile(const char* path, uint64_t maxBytes) {
   const char* name = path != nullptr && *path != '\0' ? path : "err";
   const std::string hostPath = ResolveHostPath(name);
-  std::optional<std::vector<uint8_t>> bytes;
-  if (!hostPath.empty()) bytes = ReadWholeFile(hostPath);
-  if (!bytes) return std::nullopt;
-  if (bytes->size() < kDataHeaderBytes) {
-    ReportPrintf("データが壊れています: %s (%zu バイトしかなく、バージョンがありません)", name, bytes->size());
+  if (hostPath.empty()) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  const FileReadError error = ReadWholeFile(hostPath, maxBytes, bytes);
+  if (error == FileReadError::kTooLarge) {
+    ReportPrintf("データが壊れています: %s (%llu バイトを超えるファイルは読み込みません)", name,
+                 static_cast<unsigned long long>(maxBytes));
+    return std::nullopt;
+  }
+  if (error != FileReadError::kNone) return std::nullopt;
+  if (bytes.size() < kDataHeaderBytes) {
+    ReportPrintf("データが壊れています: %s (%zu バイトしかなく、バージョンがありません)", name, bytes.size());
     FileTooNew = false;
     return std::nullopt;
   }
-  std::memcpy(&FileDataVersion, bytes->data(), kDataHeaderBytes);
+  std::memcpy(&FileDataVersion, bytes.data(), kDataHeaderBytes);
   FileTooNew = FileDataVersion > CurDataVersion;
   if (FileTooNew) return std::nullopt;
-  DataReader in(std::move(*bytes), FileDataVersion, name);
+  DataReader in(std::move(bytes), FileDataVersion, name);
   in.Skip(kDataHeaderBytes);
   return in;
 }
@@ -38,9 +43,20 @@ DataWriter CreateDataFile() {
 }
 
 bool CommitDataFile(const char* path, const DataWriter& out) {
-  if (!out.ok() || path == nullptr || *path == '\0') return false;
+  if (path == nullptr || *path == '\0') return false;
+  if (!out.ok()) {
+    ReportPrintf("%s を保存できません (保存できない大きさの項目があります)", path);
+    return false;
+  }
   const std::string hostPath = ResolveHostPathForWrite(path);
-  return !hostPath.empty() && WriteFileAtomically(hostPath, out.bytes());
+  if (hostPath.empty()) {
+    ReportPrintf("%s を保存できません (保存先のフォルダがないか、使えないパスです)", path);
+    return false;
+  }
+  std::error_code error;
+  if (WriteFileAtomically(hostPath, out.bytes(), &error)) return true;
+  ReportPrintf("%s を保存できません (%s)", path, error.message().c_str());
+  return false;
 }
 
 // Enough names for a file damaged again and again; a bound, so that a

@@ -22,6 +22,13 @@
 
 constexpr size_t kDataHeaderBytes = 4;
 
+// The largest data file read, unless its kind names its own cap: far above
+// any System.dat, database, palette or player file (the demo's largest is a
+// few KiB, a large game's databases a few MiB). A file above the cap of its
+// kind is refused from its size, before it is read, as damaged; reading a
+// file costs at most its cap.
+constexpr uint64_t kMaxDataFileBytes = uint64_t{64} << 20;
+
 // The version word of the last data file whose header was read.
 extern uint32_t FileDataVersion;
 // True when the last open refused a file written by a newer version; false
@@ -31,23 +38,25 @@ extern bool FileTooNew;
 
 // Reads the data file at `path` (null or "" is the file "err") and returns a
 // reader positioned after the header and carrying the file's version. Empty
-// when the file cannot be read, is shorter than its header (reported), or
-// has a version above CurDataVersion (compared unsigned: FileTooNew).
-std::optional<DataReader> OpenDataFile(const char* path);
+// when the file cannot be read, holds more than `maxBytes` or is shorter
+// than its header (both reported), or has a version above CurDataVersion
+// (compared unsigned: FileTooNew).
+std::optional<DataReader> OpenDataFile(const char* path, uint64_t maxBytes = kMaxDataFileBytes);
 
 // A writer holding the header of a new data file (CurDataVersion).
 DataWriter CreateDataFile();
 // Writes the image collected in `out` to `path`: into a temporary file
 // beside it, then renamed over it. False, with the previous file untouched,
-// when the writer failed or the file cannot be written.
+// when the writer failed or the file cannot be written; the report log then
+// gets a line naming the file and the reason.
 bool CommitDataFile(const char* path, const DataWriter& out);
 
-// Loads `record` from the data file at `path`: into a copy of it, which
-// replaces it only when the whole load succeeded. False otherwise, with the
-// record untouched.
+// Loads `record` from the data file at `path` (at most `maxBytes`, see
+// OpenDataFile): into a copy of it, which replaces it only when the whole
+// load succeeded. False otherwise, with the record untouched.
 template <std::derived_from<cRecord> T>
-bool LoadFile(T& record, const char* path) {
-  std::optional<DataReader> in = OpenDataFile(path);
+bool LoadFile(T& record, const char* path, uint64_t maxBytes = kMaxDataFileBytes) {
+  std::optional<DataReader> in = OpenDataFile(path, maxBytes);
   if (!in) return false;
   T loaded = record;
   loaded.Load(*in);

@@ -41,11 +41,18 @@ class cCharaEffect {
   // p0 x 6 frames; time kinds count p0 tenths.
   void Prepare(int n, bool reversedForm);
 
-  // Starts effect n of the templates in play mode `mode`, again and again
-  // when `repeat` (defined by the game world, which runs the effects).
-  void Start(int32_t n, int32_t mode, int32_t repeat);
+  // The game world runs the effects (these four are defined there).
+  // Starts effect n from its template in play mode `mode` (the reversed
+  // template for EffectPlayReverse), again and again when `repeatRun`.
+  void Start(int32_t n, int32_t mode, int32_t repeatRun);
+  // Starts the running effect again from its template; a round trip turns
+  // to the other half first.
+  void Restart();
   // One frame of the effect; 1 when it is over.
   int32_t Step();
+  // Takes the prepared values of a template; the number, the play mode,
+  // the repeat switch, the half and the start counter stay the run's own.
+  void CopyFrom(const cCharaEffect& from);
 };
 
 class cScreenEffect {
@@ -68,10 +75,14 @@ class cScreenEffect {
   // As cCharaEffect::Prepare, over Database.ScrEffectList and ScrEffectWork.
   void Prepare(int n, bool reversedForm);
 
-  // As cCharaEffect::Start, over the screen-effect templates.
-  void Start(int32_t n, int32_t mode, int32_t repeat);
-  // One frame of a run from `start` to `end` by `step`; 1 when it is over.
-  int32_t Step(int32_t start, int32_t end, double step);
+  // As those of cCharaEffect, over the screen-effect templates.
+  void Start(int32_t n, int32_t mode, int32_t repeatRun);
+  void Restart();
+  void CopyFrom(const cScreenEffect& from);
+  // One frame of a run from `start` to `end` by `change`, the value
+  // compared truncated (time mode counts `step` against the duration); 1
+  // when it is over.
+  int32_t Step(int32_t start, int32_t end, double change);
 };
 
 extern cCheckedVector<cCharaEffect> CharaEffectFwd;

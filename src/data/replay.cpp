@@ -7,11 +7,17 @@
 #include "data/data_file.h"
 #include "data/save_data.h"
 #include "data/stage.h"
+#include "data/stage_loader.h"
 #include "platform/host_path.h"
 #include "support/main_window_handle.h"
 #include "support/paths.h"
 
 namespace {
+
+// The largest replay file read: a stage, then the recording (at most 12
+// bytes a frame: a new value and run in each stream) and the progress, far
+// within a data file's cap for any play the time limit allows.
+constexpr uint64_t kMaxReplayFileBytes = kMaxStageFileBytes + kMaxDataFileBytes;
 
 // The progress follows the stage and the recorder from this version on.
 constexpr uint32_t kFirstReplayWithProgress = 173;
@@ -118,7 +124,7 @@ bool cReplay::WriteReplayFile(const char* path, cStage& stage, cStage& settings,
 }
 
 bool cReplay::ReadReplayFile(const char* path, cStage& settings, cSaveData& progress) {
-  std::optional<DataReader> in = OpenDataFile(path);
+  std::optional<DataReader> in = OpenDataFile(path, kMaxReplayFileBytes);
   if (!in) return false;
   // Each part loads over a copy, so a failure anywhere keeps all three.
   cStage stage = Stage;

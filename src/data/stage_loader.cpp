@@ -36,7 +36,7 @@ unsigned StageLoadThread(void* argument) {
   // handshake and a WM_QUIT can reach it.
   MSG msg;
   PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-  std::optional<DataReader> in = OpenDataFile(job.path.c_str());
+  std::optional<DataReader> in = OpenDataFile(job.path.c_str(), kMaxStageFileBytes);
   if (!in) return 0;
   job.stage.Load(*in);
   job.stage.Loaded = in->ok() ? 1 : 0;
@@ -79,7 +79,7 @@ bool SetStagePath(const char* name, bool findNewest) {
 }  // namespace
 
 bool CheckStageFile(const char* path) {
-  const std::optional<DataReader> in = OpenDataFile(path);
+  const std::optional<DataReader> in = OpenDataFile(path, kMaxStageFileBytes);
   if (!in || in->version() < kFirstCheckedStageVersion || EndsWithTerminator(in->bytes())) return true;
   ErrorBoxPrintf("ステージファイル %s が破損しています！", path);
   PostCloseMessage(hWndMain);

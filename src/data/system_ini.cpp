@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/host_path.h"
 #include "platform/whole_file.h"
@@ -16,7 +16,7 @@ constexpr int kMaxLines = 10000;
 // 2048 with its NUL); the bytes beyond are read and dropped.
 constexpr size_t kMaxField = 2047;
 // A System.ini is a few hundred bytes; a larger file is not read at all.
-constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+constexpr uint64_t kMaxFileBytes = 4u << 20;
 
 // The int setting of option index k (0..7 and 9); null for FreeStage and
 // indexes without a setting.
@@ -100,13 +100,11 @@ void SetSystemIniDefault(cSystemIni& ini, const cCheckedVector<cOptionEntry>& op
 
 bool LoadSystemIni(const char* path, cSystemIni& ini, const cCheckedVector<cOptionEntry>& options) {
   const std::string hostPath = ResolveHostPath(path);
-  std::error_code error;
-  if (hostPath.empty() || std::filesystem::file_size(hostPath, error) > kMaxFileBytes || error) return false;
-  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(hostPath);
-  if (!bytes) return false;
+  std::vector<uint8_t> bytes;
+  if (hostPath.empty() || ReadWholeFile(hostPath, kMaxFileBytes, bytes) != FileReadError::kNone) return false;
 
   cSystemIni read = ini;
-  IniReader reader(*bytes);
+  IniReader reader(bytes);
   for (int line = 0; line < kMaxLines; ++line) {
     const Parse parsed = reader.Line(read, options);
     if (parsed == Parse::kEndOfFile) return false;

@@ -4,6 +4,7 @@
 
 #include "support/message_box.h"
 #include "support/paths.h"
+#include "support/report_log.h"
 
 namespace {
 
@@ -97,12 +98,23 @@ void cWorldMap::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
   r.String(BackPicture);
 }
 
+// The grid is made only from a file that holds it: a damaged file is
+// thrown away before its sizes are used, and a grid larger than the cells
+// stored is damage, so the memory a map takes follows the file's length.
 void cWorldMap::Load(DataReader& in) {
   cRecord::Load(in);
   ReadRecordList(in, Chips);
   ReadValueList(in, Cells);
   ReadRecordList(in, Points);
   ReadRecordList(in, Points2);
+  if (!in.ok()) return;
+  if (IsGridSide(Width) && IsGridSide(Height) &&
+      Cells.size() < static_cast<size_t>(Height) * static_cast<size_t>(CalcPitch(Width).pitch)) {
+    std::string reason;
+    FormatString(reason, "%d x %d のマップに足りるセルがありません", Width, Height);
+    in.Fail(reason.c_str());
+    return;
+  }
   Normalize();
 }
 

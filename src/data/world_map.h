@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/data_file.h"
 #include "data/record.h"
 #include "support/checked_vector.h"
 
@@ -78,6 +79,10 @@ class cWorldMap : public cRecord {
   // The widest and tallest grid. No map comes near it; a file claiming more
   // is damaged.
   static constexpr int32_t kMaxGridSide = 4096;
+  // The largest WorldMap.dat read: the cells of the largest grid, with a
+  // data file's room for everything else.
+  static constexpr uint64_t kMaxFileBytes =
+      uint64_t{kMaxGridSide} * kMaxGridSide * sizeof(int32_t) + kMaxDataFileBytes;
 
   int32_t Width = 0;
   int32_t Height = 0;

@@ -4,11 +4,14 @@
 #include <thread>
 
 #include "draw/dd_blit.h"
+#include "draw/dd_cursor_local.h"
+#include "draw/dd_dialog.h"
 #include "draw/dd_palette.h"
 #include "draw/dd_surface.h"
 #include "platform/message_box.h"
 #include "platform/video/video_output.h"
 #include "platform/video/video_settings.h"
+#include "support/message_box.h"
 #include "support/report_log.h"
 
 namespace {
@@ -33,16 +36,6 @@ void Sleep(uint32_t ms) {
 }
 
 bool FramePaceReached(int fps, int a, int b) { return !DDHost.checkFramePace || DDHost.checkFramePace(fps, a, b); }
-
-void HideCursor() {
-  while (VideoOutput().ShowCursor(false) >= 0) {
-  }
-}
-
-void ShowCursor() {
-  while (VideoOutput().ShowCursor(true) < 0) {
-  }
-}
 
 const char* FormatName(D3DFORMAT format) {
   switch (format) {
@@ -160,6 +153,16 @@ void SetRecordSize(DDSURFACEDATA& record, int32_t width, int32_t height, int32_t
 
 }  // namespace
 
+void DDHideCursor() {
+  while (VideoOutput().ShowCursor(false) >= 0) {
+  }
+}
+
+void DDShowCursor() {
+  while (VideoOutput().ShowCursor(true) < 0) {
+  }
+}
+
 bool DDInit(int32_t bUseD3D, HWND hWnd, int32_t nWidth, int32_t nHeight, int32_t nBpp, int32_t bVSync,
             int32_t nWindowMode, int32_t nBackBufferCount, int32_t nRefreshRate, int32_t bVSyncRefresh,
             DDSURFACEDATA* lpSurfaceArray, PICTUREDATA* lpPictureTable, int32_t nPictureCount, int32_t /*nUnused*/) {
@@ -191,6 +194,8 @@ bool DDInit(int32_t bUseD3D, HWND hWnd, int32_t nWidth, int32_t nHeight, int32_t
     if (!DDCheckInitResult(code)) return false;
   }
   DDReady = 1;
+  // Boxes over a full-screen display go through the library from now on.
+  if (!Windowed()) SetFullScreenMesBox(DDMesBox);
   return true;
 }
 
@@ -270,7 +275,7 @@ int32_t DDInitD3D(HWND hWnd, int32_t nWidth, int32_t nHeight, int32_t nBpp, int3
   CreateWorkRenderTarget(VirBackBuffer, "VirBackBuffer");
   CreateWorkRenderTarget(WorkSD, "WorkSD");
 
-  if (!Windowed()) HideCursor();
+  if (!Windowed()) DDHideCursor();
   return 1;
 }
 
@@ -312,7 +317,7 @@ int32_t DDInitFull(HWND hWnd, int32_t nWidth, int32_t nHeight, int32_t nBpp, int
   }
   if (!DDCreateSurface(&DDWorkSD, nWidth, nHeight, 0, 1, 0, 0, 0)) return DDINIT_CREATESURFACE_ERR;
   if (const int32_t code = CreatePaletteFor(nBpp, false); code != 0) return code;
-  HideCursor();
+  DDHideCursor();
   return DDINIT_OK;
 }
 
@@ -350,7 +355,7 @@ int32_t DDInitWindow(HWND hWnd) {
     ReportPrintf("%s", "SetClipper Err");
     return DDINIT_SETCLIPPER_ERR;
   }
-  ShowCursor();
+  DDShowCursor();
   return DDINIT_OK;
 }
 
@@ -374,6 +379,7 @@ bool DDCheckInitResult(int32_t nCode) {
 }
 
 void DDRelease() {
+  SetFullScreenMesBox(nullptr);
   if (lpDD != nullptr) {
     for (int32_t i = 0; i < DDPictureCount; ++i) DDReleaseSurface(&DDSurfaceArray[i]);
     SafeRelease(lpDDClipper);

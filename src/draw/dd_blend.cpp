@@ -390,9 +390,11 @@ bool AlphaBltDirectDraw(const cBlit& b, int32_t trans, const BYTE* table) {
 
 bool DDLoadBlendTable(BYTE* lpTable, const char* lpszFileName) {
   if (lpDTCon != nullptr) return true;
-  const auto bytes = ReadWholeFile(ResolveHostPath(lpszFileName));
+  // Bytes beyond a table (the size of BlendTable) are never used, so they
+  // are never read.
+  const auto bytes = ReadFileStart(ResolveHostPath(lpszFileName), sizeof BlendTable);
   if (!bytes) return false;
-  std::memcpy(lpTable, bytes->data(), std::min<size_t>(bytes->size(), 65536));
+  std::memcpy(lpTable, bytes->data(), bytes->size());
   return true;
 }
 

@@ -203,11 +203,20 @@ int32_t DDChangeColor(DDSURFACEDATA* lpDstSD, int32_t /*x*/, int32_t /*y*/, int3
   if (lpDstSD == nullptr || lpDstSD->lpDT == nullptr) return 1;
   DDResolveMirrorSrc(&lpDstSD);
   DDRedirectBackBuffer(&lpDstSD);
-  // The surface is drawn onto itself: its texture is the source.
-  const DTSURFACE& dt = *lpDstSD->lpDT;
-  const uint32_t alpha = static_cast<uint32_t>(255 - nAlpha) & 0xFF;
+  // Each pixel becomes pixel x colour x a + pixel x (1 - a), with a the
+  // share (255 - nAlpha) / 255: the pixel times a factor per channel. The
+  // blender multiplies what is drawn already by the colour of a plain quad,
+  // so the picture is read where it is drawn (the back buffer has no
+  // texture of its own that holds the frame).
+  const uint32_t share = static_cast<uint32_t>(255 - nAlpha) & 0xFF;
+  const auto factor = [&](BYTE colour) { return 255 - (share * (255u - colour) + 127) / 255; };
   cTLVertex quad[4];
-  ScreenQuad(quad, *lpDstSD, MakeArgb(alpha, bRed, bGreen, bBlue));
-  DDDrawQuad(lpDstSD, dt.lpVB, quad, dt.lpTexture, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_DIFFUSE);
+  ScreenQuad(quad, *lpDstSD, MakeArgb(255, factor(bRed), factor(bGreen), factor(bBlue)));
+  lpDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+  lpDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_SRCCOLOR);
+  DDDrawQuad(lpDstSD, lpDstSD->lpDT->lpVB, quad, nullptr, D3DTOP_SELECTARG2, D3DTA_DIFFUSE, D3DTOP_SELECTARG2,
+             D3DTA_DIFFUSE);
+  lpDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  lpDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
   return 1;
 }

@@ -53,6 +53,19 @@ int32_t DDRestoreSurface() {
     ECLogPrintf("%s", "DDではDDRestoreSurfaceは未対応");
     return 1;
   }
+  // The device objects are let go only when the device really waits for a
+  // reset: a device that was never lost (the first activation of a full
+  // screen) keeps its textures, and one still lost keeps them until it can
+  // be reset.
+  const HRESULT state = lpDevice->TestCooperativeLevel();
+  if (state == D3D_OK) {
+    ECLogPrintf("%s", "Restore Out");
+    return 1;
+  }
+  if (state != D3DERR_DEVICENOTRESET) {
+    ECLogPrintf("%s", "復旧失敗…リセット可能な状態ではありません…");
+    return 0;
+  }
   // Reloading a mirrored picture makes and drops a temporary record, which
   // changes TextureList: the walk goes over a copy.
   const std::vector<DDSURFACEDATA*> records(TextureList.begin(), TextureList.end());
@@ -63,10 +76,6 @@ int32_t DDRestoreSurface() {
   }
   LoseFontObjects();
   SafeRelease(BackBuffer.lpDT->lpSurface);
-  if (lpDevice->TestCooperativeLevel() != D3DERR_DEVICENOTRESET) {
-    ECLogPrintf("%s", "復旧失敗…リセット可能な状態ではありません…");
-    return 0;
-  }
   if (FAILED(lpDevice->Reset(&lpDTCon->PresentParams))) return 0;
   DDSetDefaultRenderState();
   lpDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &BackBuffer.lpDT->lpSurface);

@@ -63,6 +63,9 @@ void RunStageStartCommands(cFlowRun& run, cGameObj& object) {
 void cFlowCmdRun::Reset(cGameObj& object, cFlowRun& run) {
   m_nRemain = m_nDuration;
   m_bDone = 0;
+  // A jump or swing whose steps ran out before it could finish (a jump
+  // still in the air) must act again when its command starts afresh.
+  m_bStarted = 0;
   m_nMoveSteps = 0;
   m_bMoveReady = 0;
   m_dAngleX = m_dAngleY = 0;

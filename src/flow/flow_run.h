@@ -55,7 +55,7 @@ struct cFlowCmdRun {
   int32_t m_nLastFacing = 0;  // facing after the previous straight-move call
 
   // Starts the entry afresh: its duration, the executors' counter, set-up
-  // flag and running angles. Every command but "アレンジ" then takes the
+  // and acted flags and running angles. Every command but "アレンジ" then takes the
   // arrange bindings pending in `run` (the flow it belongs to), which are
   // used up.
   void Reset(cGameObj& object, cFlowRun& run);

@@ -110,6 +110,11 @@ bool IsHeadlessDisplay() {
   return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
+std::string DisplayDriverName() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr ? driver : "";
+}
+
 HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clientHeight) {
   if (game != nullptr || procedure == nullptr) return nullptr;
   SDL_Window* window = SDL_CreateWindow("", x, y, clientWidth, clientHeight, SDL_WINDOW_HIDDEN);

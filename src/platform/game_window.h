@@ -20,6 +20,8 @@
 // The window manager draws the frame around the client area, so here a
 // window's outer rectangle is its client area and every frame metric is 0.
 
+#include <string>
+
 #include "platform/messages.h"
 #include "platform/video/video_types.h"
 #include "platform/win_types.h"
@@ -50,6 +52,9 @@ bool OpenDisplay(const char** error);
 void CloseDisplay();
 // True on a display without a screen (SDL's dummy and offscreen drivers).
 bool IsHeadlessDisplay();
+// The display's driver ("x11", "wayland", "dummy"...); empty before the
+// display is open.
+std::string DisplayDriverName();
 
 // Creates the game window, hidden, with its outer top-left at (x, y) and a
 // client area of clientWidth x clientHeight, bound to a new window handle

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "platform/cp932.h"
@@ -72,17 +74,31 @@ int ShowOnDisplay(const RecordedMessageBox& box) {
   return button < 0 ? EscapeAnswer(box) : button;
 }
 
-// A recorded box no one sees: written to standard error with its answer.
+// Every box is also written to standard error as one line in UTF-8, so a
+// user who started the program from a terminal reads why it stopped even
+// where no box could be shown; a box no one could answer gets the answer it
+// was given on the same line.
+void PrintBox(const RecordedMessageBox& box, const char* answered) {
+  std::string text = Cp932ToUtf8Replacing(box.text);
+  std::ranges::replace(text, '\n', ' ');
+  std::string line = "[" + Cp932ToUtf8Replacing(box.caption) + "] " + text;
+  if (answered != nullptr) line += std::string(" -> ") + answered;
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+const char* AnswerName(int answer) { return answer == IDYES ? "Yes" : answer == IDNO ? "No" : "OK"; }
+
+// A recorded box no one sees.
 int RecordAndPrint(const RecordedMessageBox& box) {
   const int answer = Record(box);
-  const char* answerName = answer == IDYES ? "Yes" : answer == IDNO ? "No" : "OK";
-  std::fprintf(stderr, "[%s] %s -> %s\n", Cp932ToUtf8Replacing(box.caption).c_str(),
-               Cp932ToUtf8Replacing(box.text).c_str(), answerName);
+  PrintBox(box, AnswerName(answer));
   return answer;
 }
 
 int Show(const RecordedMessageBox& box) {
-  return backEnd.load() == MessageBoxBackEnd::kDisplay ? ShowOnDisplay(box) : RecordAndPrint(box);
+  if (backEnd.load() == MessageBoxBackEnd::kRecorded) return RecordAndPrint(box);
+  PrintBox(box, nullptr);
+  return ShowOnDisplay(box);
 }
 
 LRESULT BoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -95,7 +111,7 @@ LRESULT BoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 int MessageBox(HWND /*owner*/, const char* text, const char* caption, UINT type) {
   const RecordedMessageBox box{text != nullptr ? text : "", caption != nullptr ? caption : "", type};
   const HWND window = boxWindow.load();
-  if (window == nullptr) return Record(box);
+  if (window == nullptr) return RecordAndPrint(box);
   return static_cast<int>(SendMessage(window, kShowBoxMessage, 0, reinterpret_cast<LPARAM>(&box)));
 }
 

@@ -7,10 +7,12 @@
 // boxes over with StartMessageBoxThread, every box is recorded and answered
 // on the thread that asks for it.
 //
-// A box recorded by the thread that took the boxes over (a run on a display
-// without a screen) is also written to standard error, in UTF-8, since no
-// one sees it otherwise. Such a run answers questions from the environment
-// variable KORVANE4_MESSAGE_BOX_ANSWER: "yes" answers Yes, anything else No.
+// Every box is also written to standard error, in UTF-8, as one line (the
+// text's line breaks become spaces), so that a user at a terminal reads it
+// whether or not it could be shown; a recorded box, which no one can
+// answer, gets its answer on that line. Recorded boxes answer questions from
+// the environment variable KORVANE4_MESSAGE_BOX_ANSWER: "yes" answers Yes,
+// anything else No.
 
 #include <functional>
 #include <string>

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -30,15 +30,15 @@ class FileHandle {
 
 // Opens a regular file for reading, without blocking, so that a pipe is
 // refused instead of waiting for a writer. `size` receives its length.
-FileHandle OpenRegularFile(const std::filesystem::path& path, MediaReadError& error, uint64_t& size) {
+FileHandle OpenRegularFile(const std::filesystem::path& path, FileReadError& error, uint64_t& size) {
   FileHandle file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
   if (!file || fstat(file.fd(), &info) != 0) {
-    error = MediaReadError::kCannotOpen;
+    error = FileReadError::kCannotOpen;
     return FileHandle();
   }
   if (!S_ISREG(info.st_mode)) {
-    error = MediaReadError::kNotRegularFile;
+    error = FileReadError::kNotRegularFile;
     return FileHandle();
   }
   size = static_cast<uint64_t>(info.st_size);
@@ -58,6 +58,9 @@ bool ReadUpTo(int fd, uint64_t count, std::vector<uint8_t>& out) {
   }
   return true;
 }
+
+// SimulateFullDisk's switch.
+std::atomic<bool> fullDiskSimulated{false};
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -80,8 +83,11 @@ bool WriteTemporary(const std::filesystem::path& temporary, std::span<const uint
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+  const int writeError = errno;
   const bool closed = close(fd) == 0;
-  return written && closed;
+  if (!written) errno = writeError;  // the reason of the write, not of the close
+  if (fullDiskSimulated) errno = ENOSPC;
+  return written && closed && !fullDiskSimulated;
 }
 
 // Opens a log file for writing with `flags` added; only a regular file with
@@ -96,7 +102,7 @@ FileHandle OpenLogFile(const std::filesystem::path& path, int flags) {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadFileStart(const std::filesystem::path& path, size_t maxBytes) {
-  MediaReadError error = MediaReadError::kNone;
+  FileReadError error = FileReadError::kNone;
   uint64_t size = 0;
   const FileHandle file = OpenRegularFile(path, error, size);
   if (!file) return std::nullopt;
@@ -106,18 +112,32 @@ std::optional<std::vector<uint8_t>> ReadFileStart(const std::filesystem::path& p
   return bytes;
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
-  return ReadFileStart(path, std::numeric_limits<size_t>::max());
+FileReadError ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes, std::vector<uint8_t>& out) {
+  FileReadError error = FileReadError::kNone;
+  uint64_t size = 0;
+  const FileHandle file = OpenRegularFile(path, error, size);
+  if (!file) return error;
+  if (size > maxBytes) return FileReadError::kTooLarge;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(size));
+  // A file that grew since its size was taken is read no further than the cap.
+  if (!ReadUpTo(file.fd(), maxBytes, bytes)) return FileReadError::kCannotOpen;
+  out = std::move(bytes);
+  return FileReadError::kNone;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::error_code* error) {
   std::filesystem::path temporary = path;
   temporary += ".tmp";
+  errno = 0;
   if (WriteTemporary(temporary, bytes) && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (error != nullptr) *error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
   std::error_code ignored;
   std::filesystem::remove(temporary, ignored);
   return false;
 }
+
+void SimulateFullDisk(bool on) { fullDiskSimulated = on; }
 
 bool RenameFileNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
   return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
@@ -133,23 +153,23 @@ bool AppendToFile(const std::filesystem::path& path, std::span<const uint8_t> by
   return file && WriteAll(file.fd(), bytes);
 }
 
-MediaReadError ReadMediaFile(const std::filesystem::path& path, const MediaFileFormat& format,
+FileReadError ReadMediaFile(const std::filesystem::path& path, const MediaFileFormat& format,
                              std::vector<uint8_t>& out) {
-  MediaReadError error = MediaReadError::kNone;
+  FileReadError error = FileReadError::kNone;
   uint64_t size = 0;
   const FileHandle file = OpenRegularFile(path, error, size);
   if (!file) return error;
   std::vector<uint8_t> bytes;
-  if (!ReadUpTo(file.fd(), format.headerBytes, bytes)) return MediaReadError::kCannotOpen;
+  if (!ReadUpTo(file.fd(), format.headerBytes, bytes)) return FileReadError::kCannotOpen;
   uint64_t length = format.declaredLength(bytes);
   if (length == kMediaLengthToEnd) length = size;
-  if (length > format.maxBytes) return MediaReadError::kTooLarge;
+  if (length > format.maxBytes) return FileReadError::kTooLarge;
   if (length <= bytes.size()) {
     bytes.resize(static_cast<size_t>(length));
   } else {
     bytes.reserve(static_cast<size_t>(std::min(length, size)));
-    if (!ReadUpTo(file.fd(), length - bytes.size(), bytes)) return MediaReadError::kCannotOpen;
+    if (!ReadUpTo(file.fd(), length - bytes.size(), bytes)) return FileReadError::kCannotOpen;
   }
   out = std::move(bytes);
-  return MediaReadError::kNone;
+  return FileReadError::kNone;
 }

@@ -9,21 +9,36 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <system_error>
 #include <vector>
 
-// The whole file; nullopt when it cannot be opened or read.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
-// The file's first `maxBytes` bytes, or all of a shorter file; nullopt as
-// ReadWholeFile.
+enum class FileReadError {
+  kNone,
+  kCannotOpen,      // missing, unreadable, or failed while reading
+  kNotRegularFile,  // a folder, a pipe, a device
+  kTooLarge,        // declares (or, to its end, holds) more than the cap
+};
+
+// Reads the whole file into `out`. A file holding more than `maxBytes` is
+// refused from its size, before anything is read, so a file of any size
+// costs no more memory than its cap. On failure `out` is untouched.
+FileReadError ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes, std::vector<uint8_t>& out);
+// The file's first `maxBytes` bytes, or all of a shorter file; nullopt when
+// it cannot be opened or read.
 std::optional<std::vector<uint8_t>> ReadFileStart(const std::filesystem::path& path, size_t maxBytes);
 
 // Replaces `path` with `bytes`: they go to a temporary file beside the
 // target, which is flushed to disk and renamed over the target, so readers
 // only ever see the old file or the complete new one, and a link in the
 // target's place is replaced, never followed. Returns false when anything
-// fails; the temporary file is then removed and a previous file at `path`
-// is untouched.
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// fails, with the reason in `error` when given; the temporary file is then
+// removed and a previous file at `path` is untouched.
+bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                         std::error_code* error = nullptr);
+
+// For tests: while on, every WriteFileAtomically fails as on a full disk
+// (ENOSPC), after its temporary file was created.
+void SimulateFullDisk(bool on);
 
 // Gives the file `from` the name `to`, which must not exist yet; a link in
 // `from`'s place is renamed itself, never followed. False when `to` exists
@@ -58,14 +73,7 @@ struct MediaFileFormat {
   std::function<uint64_t(std::span<const uint8_t> header)> declaredLength;
 };
 
-enum class MediaReadError {
-  kNone,
-  kCannotOpen,      // missing, unreadable, or failed while reading
-  kNotRegularFile,  // a folder, a pipe, a device
-  kTooLarge,        // declares (or, to its end, holds) more than the cap
-};
-
 // Reads the header, then up to the declared length (less when the file is
 // shorter: the decoder finds it truncated). On failure `out` is untouched.
-MediaReadError ReadMediaFile(const std::filesystem::path& path, const MediaFileFormat& format,
+FileReadError ReadMediaFile(const std::filesystem::path& path, const MediaFileFormat& format,
                              std::vector<uint8_t>& out);

@@ -20,8 +20,12 @@
 #include "support/process_state.h"
 #include "support/report_log.h"
 #include "support/screen_size.h"
+#include "world/effect.h"
+#include "world/message_window.h"
+#include "world/picture.h"
 #include "world/picture_choice.h"
 #include "world/play_field.h"
+#include "world/shot.h"
 
 namespace {
 
@@ -49,18 +53,26 @@ bool IsLost(const DDSURFACEDATA& sd) {
   return surface != nullptr && surface->IsLost() == DDERR_SURFACELOST;
 }
 
-// Restores the lost surfaces of a set: a surface in video memory lost its
-// pixels and reloads its bitmap (one without a bitmap is flagged for its
-// owner to draw again). False when a reload fails.
+// Restores one surface of a set: a surface in video memory lost its pixels
+// and is flagged; one with a bitmap reloads it, one without stays for its
+// owner to draw again. False when a reload fails.
+bool RestoreRecord(DDSURFACEDATA& sd) {
+  if (!IsLost(sd)) return true;
+  sd.lpDDS->lpSurface->Restore();
+  if (sd.nMemory != 0) return true;
+  sd.bLost = 1;
+  return DDIsEmptySurfaceFile(sd) || DDReloadBitmap(&sd, DDColorBits);
+}
+
 bool RestoreSurface(cSurfaceVector& surfaces) {
-  for (int i = 0; i < surfaces.size(); ++i) {
-    DDSURFACEDATA& sd = surfaces[i];
-    if (!IsLost(sd)) continue;
-    sd.lpDDS->lpSurface->Restore();
-    if (sd.nMemory != 0) continue;
-    sd.bLost = 1;
-    if (!DDReloadBitmap(&sd, DDColorBits)) return false;
-  }
+  for (int i = 0; i < surfaces.size(); ++i)
+    if (!RestoreRecord(surfaces[i])) return false;
+  return true;
+}
+
+bool RestoreSurface(cSurfaceList& surfaces) {
+  for (DDSURFACEDATA& sd : surfaces)
+    if (!RestoreRecord(sd)) return false;
   return true;
 }
 
@@ -205,9 +217,11 @@ void cSceneManager::Present() {
 
 int32_t cSceneManager::CheckLostSurfaces() {
   if (lpDTCon != nullptr || !IsLost(PrimarySD)) return 1;
-  if (!DDRestore() || !RestoreSurface(CharaSpSD)) return 0;
-  if (!RestoreSurface(MenuSD)) return 0;
+  if (!DDRestore() || !RestoreSurface(CharaSpSD) || !RestoreSurface(EffectSD) || !RestoreSurface(SwordSD) ||
+      !RestoreSurface(ShowPicSD) || !RestoreSurface(MenuSD) || !RestoreSurface(Off_Msg))
+    return 0;
   RestoreDigitStrips();
+  if (!Off_Msg.empty()) ECLogPrintf("if ( !RestoreSurface(Off_Msg) ) Off_Msg[0].bLost = %d", Off_Msg[0].bLost);
   return 1;
 }
 

@@ -19,8 +19,10 @@
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
 #include "support/screen_size.h"
+#include "world/effect.h"
 #include "world/hero.h"
 #include "world/picture_choice.h"
+#include "world/shot.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ cScenePlay::cScenePlay() : m_RankPos(kRankKinds), m_RankValue(kRankKinds) {
 cScenePlay::~cScenePlay() {
   for (int32_t k : kPlayPictures) DDReleaseSurface(&PictureSD[k]);
   DDReleaseSurfaces(CharaSpSD);
+  DDReleaseSurfaces(SwordSD);
+  DDReleaseSurfaces(EffectSD);
 }
 
 int32_t cScenePlay::Run() { return RunStates(); }

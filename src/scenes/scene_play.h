@@ -9,7 +9,8 @@
 // (scene_play_frame.cpp); stage set-up (scene_play_setup.cpp); the stage
 // end and its results (scene_play_results.cpp); the backgrounds, blocks,
 // pictures, status bar, time limit, screen colour and sight sheet
-// (scene_play_presentation.cpp).
+// (scene_play_presentation.cpp); the screen effects
+// (scene_play_screen_effects.cpp).
 
 #include <atomic>
 #include <cstdint>
@@ -86,6 +87,10 @@ class cScenePlay : public cScene, public cPlayField {
   void DrawCaption();
   // Fills pictures 63 and 64 with the shot cells, each in a margin.
   void BuildShotSheets();
+  // The running screen effect over the finished frame, by the handler of
+  // its kind; its end switches the virtual back buffer off
+  // (scene_play_screen_effects.cpp).
+  void RunScreenEffect(int32_t bPaused) override;
   // Starts or restarts the stage held in Stage: `bLoadStage` takes the
   // stage's settings again (and re-reads a replay), `bFreshStart` 0 (a
   // retry) keeps the music that plays.
@@ -181,6 +186,24 @@ class cScenePlay : public cScene, public cPlayField {
   // stops).
   bool FollowResult(int32_t result, cHero& hero);
   void DrawObjectLayer(int32_t zLayer, bool allLayers, int32_t bPaused);
+
+  // The screen-effect handlers, one per kind (scene_play_screen_effects.cpp):
+  // each redraws the finished frame through its display effect and, unless
+  // paused, advances the effect; 1 when the effect is over.
+  int32_t ScrFxNone(int32_t bPaused);
+  int32_t ScrFxMove(int32_t bPaused);
+  int32_t ScrFxShakeX(int32_t bPaused);
+  int32_t ScrFxShakeY(int32_t bPaused);
+  int32_t ScrFxSplitX(int32_t bPaused);
+  int32_t ScrFxSplitY(int32_t bPaused);
+  int32_t ScrFxWaveX(int32_t bPaused);
+  int32_t ScrFxWaveY(int32_t bPaused);
+  int32_t ScrFxBlink(int32_t bPaused);
+  int32_t ScrFxRotate(int32_t bPaused);
+  int32_t ScrFxCircle(int32_t bPaused);
+  int32_t ScrFxZoom(int32_t bPaused);
+  int32_t ScrFxLens(int32_t bPaused);
+  int32_t ScrFxMosaic(int32_t bPaused);
 
   // Stage set-up (scene_play_setup.cpp).
   bool ReloadStage(int32_t bLoadStage);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 
 #include "data/common_palette.h"
@@ -90,7 +91,27 @@ void SetScenesForTestPlay() {
 
 void ReleaseScenes() { SceneManager.Clear(); }
 
+// A folder that holds nothing but the logs this start just began holds no
+// game: say so rather than make the project's folders in it.
+bool IsEmptyFolder() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "Report_Game.txt" && name != "EC_Game.txt") return false;
+  }
+  return !error;
+}
+
 bool LoadProjectData() {
+  if (IsEmptyFolder()) {
+    std::string folder = ".";
+    RelToAbsPath(folder);
+    const std::string text = "No game project here (" + folder + "): the folder is empty, with neither System.ini nor " +
+                             PathOf(DataPath::kSystemDat) + ".";
+    ReportPrintf("%s", text.c_str());
+    ErrorBox(text.c_str());
+    return false;
+  }
   if (!CreateDefaultData(MainWindow.m_hWnd)) {
     ReportPrintfBox("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
     return false;
@@ -315,7 +336,7 @@ void ReleaseSound() {
 }
 
 bool LoadWorld() {
-  if (!LoadFile(WorldMap, PathOf(DataPath::kWorldMap))) {
+  if (!LoadFile(WorldMap, PathOf(DataPath::kWorldMap), cWorldMap::kMaxFileBytes)) {
     ReportPrintfBox("%s のロードに失敗！", PathOf(DataPath::kWorldMap));
     return false;
   }
@@ -335,6 +356,9 @@ bool StartNamedStage() {
   const bool numbered = FindLastNumberedFile(stage, stage, FileExtTable[FileExt::kStage].c_str()) != 0;
   if (!StoredPathExists(stage)) {
     ReportPrintfEC("「%s」の読み込みに失敗しました！", stage.c_str());
+    // Said where a user who named it reads it.
+    std::fprintf(stderr, "korvane4: the stage file %s does not exist; the title screen starts instead\n",
+                 Cp932ToUtf8Replacing(stage).c_str());
     stage.clear();
     return true;
   }

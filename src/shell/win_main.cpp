@@ -1,10 +1,14 @@
 #include "shell/win_main.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "data/record.h"
 #include "platform/close_signals.h"
+#include "platform/cp932.h"
 #include "platform/clock.h"
 #include "platform/game_window.h"
 #include "platform/input/key_script.h"
@@ -30,14 +34,27 @@ constexpr const char* kInstanceName = "ゲーム";
 constexpr const char* kInstanceCaption = "二重起動";
 constexpr DWORD kEndGraceMs = 2000;
 
+// The exit code of a start that failed.
+constexpr int kStartFailed = 1;
+
 // One frame of the scene manager.
 int StepScenes() { return SceneManager.Step(); }
 
+// The report log starts afresh; a folder it cannot be written in is said
+// on standard error, since there is no log to say it in.
 bool StartLog() {
   ECLogInit(0, "EC_Game.txt");
   std::string path = "Report_Game.txt";
   RelToAbsPath(path);
-  return ReportInit(path.c_str());
+  if (ReportInit(path.c_str())) {
+    ReportPrintf("App : ver %u", CurDataVersion);
+    WriteSystemReport();
+    return true;
+  }
+  const int error = errno;
+  std::fprintf(stderr, "korvane4: cannot write %s (%s): the game folder must be writable\n",
+               Cp932ToUtf8Replacing(path).c_str(), std::strerror(error));
+  return false;
 }
 
 // The display, its joysticks and a key script; boxes show on the display,
@@ -145,20 +162,30 @@ void ResumeAllThreads() {
 }
 
 int WinMain(const char* lpCmdLine, int nCmdShow) {
-  if (!StartLog()) return 0;
-  ReportPrintf("App : ver %u", CurDataVersion);
-  WriteSystemReport();
-  bFromEditor = nCmdShow == SW_SHOW ? 1 : 0;
-  if (!StartDisplay()) return 0;
+  // From the first instant to the process's end, a terminate or interrupt
+  // signal is only noted: during start-up the game window takes the note
+  // once it exists and closes in order; after the message loop the process
+  // is ending anyway.
   CatchCloseSignals();
+  bFromEditor = nCmdShow == SW_SHOW ? 1 : 0;
+  // A second copy leaves the running copy's log alone: the log starts
+  // afresh only once this copy holds the lock.
+  cInstanceLock lock(InstanceLockPath(kInstanceName));
+  const bool alone = lock.TryTake();
+  if (alone && !StartLog()) return kStartFailed;
+  if (!StartDisplay()) return kStartFailed;
 
   int exitCode = 0;
-  cInstanceLock lock(InstanceLockPath(kInstanceName));
-  if (CheckSingleInstance(lock) && CreateMainWindow()) {
+  if (!alone && !CheckSingleInstance(lock)) {
+    // The player kept the running copy, or it could not be ended.
+  } else if ((!alone && !StartLog()) || !CreateMainWindow()) {
+    exitCode = kStartFailed;
+  } else {
     if (bFromEditor) NotifyEditorOpen();
     if (!AppInit(lpCmdLine, nCmdShow)) {
       AppExit();
       if (bFromEditor) NotifyEditor(0);
+      exitCode = kStartFailed;
     } else {
       bGameStarted = 1;
       // Without a game thread nothing can be played: close in order.
@@ -167,7 +194,6 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
       AppExit();
     }
   }
-  ReleaseCloseSignals();
   StopDisplay();
   return exitCode;
 }

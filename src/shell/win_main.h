@@ -10,8 +10,9 @@ class cInstanceLock;
 
 // The process entry: `lpCmdLine` is the command line (Shift-JIS), and a
 // `nCmdShow` of SW_SHOW says the editor started the program. Returns the
-// exit code of the WM_QUIT that ended the message loop, or 0 when the
-// program ends during start-up.
+// exit code of the WM_QUIT that ended the message loop, 0 when the player
+// kept a copy that was already running, and 1 when the start failed (the
+// reason is in a box, and so on standard error).
 int WinMain(const char* lpCmdLine, int nCmdShow);
 
 // The game thread's routine: takes its messages (only WM_QUIT counts, which

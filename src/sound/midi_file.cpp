@@ -202,7 +202,7 @@ void cMidiFile::ReadFile(const char* szFile) {
     return header.size() >= 4 && std::memcmp(header.data(), "MThd", 4) == 0 ? kMediaLengthToEnd : header.size();
   };
   std::vector<uint8_t> data;
-  if (hostPath.empty() || ReadMediaFile(hostPath, format, data) != MediaReadError::kNone) {
+  if (hostPath.empty() || ReadMediaFile(hostPath, format, data) != FileReadError::kNone) {
     ReportPrintf("Midi %s Create ファイルが開けません", szFile);
     return;
   }

@@ -1,38 +1,110 @@
 #include "support/report_log.h"
 
 #include <cstdarg>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
 #include "platform/audio/audio_output.h"
 #include "platform/host_path.h"
 #include "platform/whole_file.h"
+#include "support/log_limits.h"
 #include "support/main_window_handle.h"
 #include "support/text_format.h"
 
 namespace {
+
+// One log file: where it is, the last line written and how often it came
+// again since, and how many bytes the file holds.
+struct LogFile {
+  std::filesystem::path path;
+  std::string lastLine;
+  uint64_t repeats = 0;
+  uint64_t bytes = 0;
+  bool full = false;
+
+  // Starts over on a file just created or emptied.
+  void Restart(std::filesystem::path newPath) {
+    path = std::move(newPath);
+    lastLine.clear();
+    repeats = 0;
+    bytes = 0;
+    full = false;
+  }
+};
 
 // Every thread writes to the logs; one lock keeps their lines whole. Each
 // log's host path is found once, when it is set up, so that writing a line
 // never resolves a stored path (which may itself report a line).
 struct LogState {
   std::mutex mutex;
-  std::filesystem::path reportLogPath;
-  std::filesystem::path ecLogPath;
+  LogFile reportLog;
+  LogFile ecLog;
   int ecLogEnabled = 0;
   bool ecLogFirstLineDone = false;
 };
 
+void WriteRepeatCounts();
+
 // Never destroyed: the destructors of the global thread objects log when
 // they have to abandon a thread, and may run after this file's globals.
 LogState& Logs() {
-  static LogState* state = new LogState;
+  static LogState* state = [] {
+    std::atexit(WriteRepeatCounts);
+    return new LogState;
+  }();
   return *state;
 }
 
-bool AppendLine(const std::filesystem::path& path, const std::string& text) {
+bool AppendText(LogFile& log, const std::string& text) {
   const std::string line = text + "\r\n";
-  return AppendToFile(path, {reinterpret_cast<const uint8_t*>(line.data()), line.size()});
+  if (!AppendToFile(log.path, {reinterpret_cast<const uint8_t*>(line.data()), line.size()})) return false;
+  log.bytes += line.size();
+  return true;
+}
+
+// "(repeated 8,113 times)": how often the last line came again after it
+// was written, when it did.
+void WriteRepeatCount(LogFile& log) {
+  if (log.repeats == 0) return;
+  std::string count = std::to_string(log.repeats);
+  for (size_t digits = count.size(); digits > 3; digits -= 3) count.insert(digits - 3, ",");
+  log.repeats = 0;
+  AppendText(log, "(repeated " + count + " times)");
+}
+
+// Writes a line. A line equal to the last one is only counted; the count
+// is written before the next different line and at exit. A line that would
+// take the file past kMaxLogBytes is replaced by a last line saying so.
+// True when the line was written or counted.
+bool AppendLine(LogFile& log, const std::string& text) {
+  if (log.full || log.path.empty()) return false;
+  if (text == log.lastLine) {
+    ++log.repeats;
+    return true;
+  }
+  WriteRepeatCount(log);
+  if (log.bytes + text.size() + 2 > kMaxLogBytes) {
+    log.full = true;
+    std::string notice;
+    FormatString(notice, "ログが %llu バイトを超えるため、ここで書き込みを止めます",
+                 static_cast<unsigned long long>(kMaxLogBytes));
+    AppendText(log, notice);
+    return false;
+  }
+  if (!AppendText(log, text)) return false;
+  log.lastLine = text;
+  return true;
+}
+
+// At exit: the counts still pending. Skipped when a thread that was left
+// running holds the lock, rather than wait for it.
+void WriteRepeatCounts() {
+  LogState& logs = Logs();
+  std::unique_lock lock(logs.mutex, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  WriteRepeatCount(logs.reportLog);
+  WriteRepeatCount(logs.ecLog);
 }
 
 // The absolute host path where a log named by a stored path may be written;
@@ -48,17 +120,20 @@ std::filesystem::path LogHostPath(const char* storedPath) {
 int WriteReportLine(const std::string& text) {
   LogState& logs = Logs();
   std::lock_guard lock(logs.mutex);
-  return !logs.reportLogPath.empty() && AppendLine(logs.reportLogPath, text) ? 1 : 0;
+  return AppendLine(logs.reportLog, text) ? 1 : 0;
 }
 
 int WriteECLine(const std::string& text) {
   LogState& logs = Logs();
   std::lock_guard lock(logs.mutex);
-  if (!logs.ecLogEnabled || logs.ecLogPath.empty()) return 0;
+  if (!logs.ecLogEnabled || logs.ecLog.path.empty()) return 0;
   const bool first = !logs.ecLogFirstLineDone;
   logs.ecLogFirstLineDone = true;
-  if (first && !CreateEmptyFile(logs.ecLogPath)) return 0;
-  return AppendLine(logs.ecLogPath, text) ? 1 : 0;
+  if (first) {
+    if (!CreateEmptyFile(logs.ecLog.path)) return 0;
+    logs.ecLog.Restart(logs.ecLog.path);
+  }
+  return AppendLine(logs.ecLog, text) ? 1 : 0;
 }
 
 // The report line comes first; the EC log sees it only when that worked.
@@ -106,7 +181,8 @@ bool ReportInit(const char* path) {
   LogState& logs = Logs();
   {
     std::lock_guard lock(logs.mutex);
-    logs.reportLogPath = std::move(host);
+    WriteRepeatCount(logs.reportLog);
+    logs.reportLog.Restart(std::move(host));
   }
   SetPathRefusalReporter(ReportPathRefusal);
   SetAudioReport(ReportAudioLine);
@@ -129,12 +205,16 @@ int ReportPrintfEC(const char* format, ...) {
   return WriteReportAndECLine(text);
 }
 
+// A log set up afresh is emptied by its first line, not before: a run that
+// never writes to it leaves the last run's log in place.
 void ECLogInit(int enable, const char* path) {
   std::filesystem::path host = enable ? LogHostPath(path) : std::filesystem::path();
   LogState& logs = Logs();
   std::lock_guard lock(logs.mutex);
+  WriteRepeatCount(logs.ecLog);
   logs.ecLogEnabled = enable;
-  logs.ecLogPath = std::move(host);
+  logs.ecLog.Restart(std::move(host));
+  logs.ecLogFirstLineDone = false;  // a log set up again starts empty again
 }
 
 bool ECLogEnabled() {

@@ -129,6 +129,8 @@ int32_t SideCollision(cPlayField& field, cGameObj& object, int32_t side) {
   object.m_Box.x1 += side == kWallLeft ? kBlockPixels - intoColumn : -(intoColumn + 1);
   object.OnMoveX();
   object.m_nLastWall = side;
+  // A walker that turns back at walls turns in its next step.
+  object.m_bPushedAside = 1;
   const int32_t sideTrigger = side == kWallLeft ? kTriggerBlockLeft : kTriggerBlockRight;
   RaiseTriggers(object, {kTriggerHitBlock, kTriggerBlockSide, sideTrigger});
   return kGoOn;

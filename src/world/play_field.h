@@ -103,6 +103,9 @@ class cPlayField {
   virtual void OnSightChanged() {}
   // The play being run is a replay played back.
   virtual bool PlaysReplay() const { return false; }
+  // The running screen effect, once a frame after the effects and
+  // messages are drawn; `paused` holds it where it is.
+  virtual void RunScreenEffect(int32_t /*paused*/) {}
 
   // Block collision (block_collision.cpp). The collisions return 0, or 2
   // when the object must die; they push the object out of the blocks it
@@ -186,10 +189,6 @@ class cPlayField {
   // A game object is destroyed: it leaves the group lists, the shots' hit
   // lists and the current object (called by its destructor).
   void ForgetObject(const cGameObj& object);
-
-  // The running screen effect, once a frame after the effects and
-  // messages are drawn; `paused` holds it where it is.
-  void RunScreenEffect(int32_t paused);
 
   // The hero takes the items it touches, by their take modes
   // (item_pickup.cpp); the first non-zero result of their commands.

@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "data/byte_builder.h"
 #include "data/cmd.h"
+#include "platform/whole_file.h"
 #include "test_util.h"
 
 namespace {
@@ -166,24 +169,67 @@ TEST_F(DataFileTest, DamagedFilesFailAndKeepThePreviousContent) {
   }
 }
 
-TEST_F(DataFileTest, FailedSaveLeavesThePreviousFile) {
+// Every failed save says in the report log which file and why, and the
+// file already there stays as it was.
+TEST_F(DataFileTest, FailedSaveIsReportedAndLeavesThePreviousFile) {
   const std::string path = Write("slot.dat", MenuFile(785));
-  DataWriter failed = CreateDataFile();
-  failed.WriteCount(0x80000000u);
-  EXPECT_FALSE(CommitDataFile(path.c_str(), failed));
-  EXPECT_EQ(testutil::ReadFileBytes(path), MenuFile(785).text());
-
-  cMenu menu;
-  EXPECT_FALSE(SaveFile(menu, PathOf("no_such_folder/slot.dat").c_str()));
-  EXPECT_FALSE(std::filesystem::exists(scratch_ / "no_such_folder"));
-
-  // A target that cannot be replaced leaves no temporary file behind.
   std::filesystem::create_directory(scratch_ / "folder.dat");
   std::filesystem::create_directory(scratch_ / "folder.dat" / "inside");
-  EXPECT_FALSE(SaveFile(menu, PathOf("folder.dat").c_str()));
+  cMenu menu;
+  struct Case {
+    const char* what;
+    std::function<bool()> save;
+    std::string reported;
+  };
+  const std::vector<Case> cases = {
+      {"a count beyond int32",
+       [&] {
+         DataWriter failed = CreateDataFile();
+         failed.WriteCount(0x80000000u);
+         return CommitDataFile(path.c_str(), failed);
+       },
+       path + " を保存できません (保存できない大きさの項目があります)"},
+      {"a full disk",
+       [&] {
+         SimulateFullDisk(true);
+         const bool saved = SaveFile(menu, path.c_str());
+         SimulateFullDisk(false);
+         return saved;
+       },
+       path + " を保存できません (No space left on device)"},
+      {"a missing folder", [&] { return SaveFile(menu, PathOf("no_such_folder/slot.dat").c_str()); },
+       PathOf("no_such_folder/slot.dat") + " を保存できません (保存先のフォルダがないか、使えないパスです)"},
+      {"a folder in the target's place", [&] { return SaveFile(menu, PathOf("folder.dat").c_str()); },
+       PathOf("folder.dat") + " を保存できません (Is a directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ReportInit(ReportPath().c_str()));
+    EXPECT_FALSE(c.save());
+    EXPECT_EQ(ReportText(), c.reported + "\r\n");
+    EXPECT_EQ(testutil::ReadFileBytes(path), MenuFile(785).text());
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch_ / "no_such_folder"));
+  EXPECT_FALSE(std::filesystem::exists(scratch_ / "slot.dat.tmp"));
   EXPECT_FALSE(std::filesystem::exists(scratch_ / "folder.dat.tmp"));
   EXPECT_FALSE(SaveFile(menu, ""));
   EXPECT_FALSE(SaveFile(menu, nullptr));
+}
+
+// A file larger than its cap is refused from its size, with a report line,
+// whatever it holds; one at the cap is read.
+TEST_F(DataFileTest, AFileAboveItsCapIsRefusedUnread) {
+  const std::string path = Write("menu.dat", MenuFile(785));
+  const uint64_t size = MenuFile(785).text().size();
+  EXPECT_TRUE(OpenDataFile(path.c_str(), size));
+  EXPECT_EQ(ReportText(), "");
+  EXPECT_FALSE(OpenDataFile(path.c_str(), size - 1));
+  EXPECT_EQ(ReportText(), "データが壊れています: " + path + " (" + std::to_string(size - 1) +
+                              " バイトを超えるファイルは読み込みません)\r\n");
+  cMenu menu;
+  menu.title = "kept";
+  EXPECT_FALSE(LoadFile(menu, path.c_str(), size - 1));
+  EXPECT_EQ(menu.title, "kept");
 }
 
 TEST_F(DataFileTest, SaveReplacesAnExistingFile) {

@@ -48,7 +48,12 @@ Def EffectDef(int32_t kind, std::array<int32_t, 5> params) {
 class DatabaseTablesTest : public testutil::LoggedTest {
  protected:
   DatabaseTablesTest() { Database.Reset(); }
-  ~DatabaseTablesTest() override { Database.Reset(); }
+  // The templates point into the test's lists: they go with them.
+  ~DatabaseTablesTest() override {
+    Database.Reset();
+    for (auto* list : {&CharaEffectFwd, &CharaEffectRev}) list->clear();
+    for (auto* list : {&ScrEffectFwd, &ScrEffectRev}) list->clear();
+  }
 };
 
 using Steps = std::vector<AnimeStep>;

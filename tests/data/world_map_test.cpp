@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
+#include "alloc_peak.h"
 #include "data/byte_builder.h"
 #include "data/data_file.h"
 #include "test_util.h"
@@ -251,7 +253,7 @@ TEST_F(WorldMapTest, DamagedGridIsRebuiltFromWidthAndHeight) {
   for (const Case& c : {Case{kWidthOffset, 0, 20, 2, 32, 5}, Case{kWidthOffset, -3, 20, 2, 32, 5},
                         Case{kWidthOffset, INT32_MAX, 20, 2, 32, 5}, Case{kHeightOffset, -1, 3, 15, 4, 2},
                         Case{kHeightOffset, cWorldMap::kMaxGridSide + 1, 3, 15, 4, 2},
-                        Case{kWidthOffset, 9, 9, 2, 16, 4}, Case{kPitchOffset, 1, 3, 2, 4, 2},
+                        Case{kPitchOffset, 1, 3, 2, 4, 2},
                         Case{kShiftOffset, 40, 3, 2, 4, 2}}) {
     testutil::WriteFileBytes(scratch_ / "WorldMap.dat", Patched(c.offset, c.value));
     cWorldMap map;
@@ -259,6 +261,40 @@ TEST_F(WorldMapTest, DamagedGridIsRebuiltFromWidthAndHeight) {
     ExpectGrid(map, c.width, c.height, c.pitch, c.shift);
     EXPECT_EQ(map.Cells[0], 0) << "stored cells are kept where they fit";
     EXPECT_EQ(map.CellAt(map.Width + 5, map.Height + 5), map.Cells[map.Width - 1 + ((map.Height - 1) << map.PitchShift)]);
+  }
+}
+
+// A grid is made only from a file that holds its cells, so the memory a
+// map takes follows the file's length: a 40-byte file declaring the
+// largest grid costs next to nothing.
+TEST_F(WorldMapTest, AGridLargerThanTheCellsStoredIsRefusedBeforeItIsMade) {
+  constexpr int32_t kSide = cWorldMap::kMaxGridSide;
+  std::string complete = ByteBuilder().U32(785).I32(8).I32(kSide).I32(kSide).I32(kSide).I32(12).I32(0).I32(0).I32(16).I32(0)
+                             .I32(2).Str("").Str("").I32(0).I32(0).I32(0).I32(0).text();
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string reported;
+  };
+  const std::vector<Case> cases = {
+      {"40 bytes of a 4096 x 4096 map", complete.substr(0, 40), "ファイルの終わりを越えて読み込もうとしました"},
+      {"16 bytes of it", complete.substr(0, 16), "ファイルの終わりを越えて読み込もうとしました"},
+      {"the whole map without cells", complete, "4096 x 4096 のマップに足りるセルがありません"},
+      {"a 9-wide map holding the cells of a 3-wide one", Patched(kWidthOffset, 9), "9 x 2 のマップに足りるセルがありません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testutil::WriteFileBytes(scratch_ / "WorldMap.dat", c.bytes);
+    cWorldMap map;
+    map.StartX = 3;
+    const testutil::AllocationPeak peak;
+    EXPECT_FALSE(LoadFile(map, PathOf("WorldMap.dat").c_str(), cWorldMap::kMaxFileBytes));
+    if (peak.Peak()) {
+      EXPECT_LT(*peak.Peak(), 1 << 20);
+    }
+    EXPECT_EQ(map.StartX, 3);
+    EXPECT_EQ(map.Cells.size(), 480u);
+    EXPECT_NE(ReportText().find(c.reported), std::string::npos) << ReportText();
   }
 }
 

@@ -288,10 +288,12 @@ TEST_F(DrawTest, ChangeColorTintsTheWholeSurfaceOnDirect3DOnly) {
     EXPECT_EQ(Colours(VirBackBuffer)[0], c.expected);
     EXPECT_EQ(Colours(VirBackBuffer)[1], c.expected) << "the rectangle does not narrow the tint";
   }
+  // The device's own back buffer tints the same: red keeps its channel,
+  // green and blue keep half of theirs.
   DDSetVirBackBuffer(0);
   SetRaw(BackBuffer, {0xFFC86432});
   DDChangeColor(&BackBuffer, 0, 0, 1, 1, 128, 255, 0, 0);
-  EXPECT_EQ(Colours(BackBuffer)[0], 0x643219u);
+  EXPECT_EQ(Colours(BackBuffer)[0], 0xC83219u);
   DDRelease();
   ASSERT_TRUE(Start(FindBackend("DD32Full")));
   SetRaw(BackBuffer, {0xFFC86432});

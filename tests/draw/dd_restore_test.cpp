@@ -52,10 +52,16 @@ TEST_P(Direct3DRestoreTest, TheDeviceComesBackWithEveryTexture) {
   DDClearD3D(&system, 0xFF00FF00);
   const std::list<DDSURFACEDATA*> listed = TextureList;
 
+  // A restore asked for while the device was never lost (the first
+  // activation of a full screen) keeps every texture and its pixels.
+  ASSERT_EQ(DDRestoreSurface(), 1);
+  EXPECT_NE(picture.lpDT->lpTexture, nullptr);
+  EXPECT_EQ(Colours(empty)[0], 0xFF0000u);
+  EXPECT_EQ(empty.bLost, 0);
+
   lpDevice->SimulateDeviceLoss();
   EXPECT_EQ(DDPresent(60, 0, 0), 0);
   EXPECT_EQ(DDRestoreSurface(), 0);  // not resettable yet
-  EXPECT_EQ(picture.lpDT->lpTexture, nullptr);
   lpDevice->SimulateDeviceRegained();
   ASSERT_EQ(DDRestoreSurface(), 1);
 

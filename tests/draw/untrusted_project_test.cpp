@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -15,6 +16,10 @@
 
 #include "data/data_file.h"
 #include "data/data_paths.h"
+#include "data/database.h"
+#include "data/stage_loader.h"
+#include "data/system_data.h"
+#include "data/world_map.h"
 #include "draw/dd_surface.h"
 #include "platform/folders.h"
 #include "platform/host_path.h"
@@ -41,6 +46,14 @@ std::string Stored(const fs::path& host) { return StoredPathFromHost(host.string
 
 bool ReadsData(const std::string& path) { return OpenDataFile(path.c_str()).has_value(); }
 bool WritesData(const std::string& path) { return CommitDataFile(path.c_str(), CreateDataFile()); }
+// A file of `size` bytes at the stored path `stored` that costs no disk
+// (sparse).
+void PlantSparseFile(std::string stored, uint64_t size) {
+  std::replace(stored.begin(), stored.end(), '\\', '/');
+  fs::create_directories(fs::path(stored).parent_path());
+  testutil::WriteFileBytes(stored, "");
+  fs::resize_file(stored, size);
+}
 bool LoadsBitmap(const std::string& path) {
   cDib dib;
   return DDLoadBitmap(path.c_str(), dib);
@@ -114,6 +127,46 @@ TEST_F(UntrustedProjectTest, NothingOutsideIsReadCreatedOrChanged) {
          close(fd);
        },
        [](const fs::path&) { return LoadsBitmap("huge.bmp"); }, "huge.bmp: not a bitmap file"},
+      {"System.dat a byte over its cap",
+       [](const fs::path&) { PlantSparseFile("data/System.dat", kMaxDataFileBytes + 1); },
+       [](const fs::path&) {
+         cSystemData system;
+         system.GameTitle = "loaded before";
+         return LoadSystemData(system, "data\\System.dat", 0) || system.GameTitle != "loaded before";
+       },
+       "データが壊れています: data\\System.dat (67108864 バイトを超えるファイルは読み込みません)"},
+      {"System.dat of 1 GiB", [](const fs::path&) { PlantSparseFile("data/System.dat", uint64_t{1} << 30); },
+       [](const fs::path&) {
+         cSystemData system;
+         return LoadSystemData(system, "data\\System.dat", 0);
+       },
+       "データが壊れています: data\\System.dat (67108864 バイトを超えるファイルは読み込みません)"},
+      {"a database a byte over its cap",
+       [](const fs::path&) {
+         PlantSparseFile(DataPathTable[DataPath::kAnimeSetDb], kMaxDataFileBytes + 1);
+       },
+       [](const fs::path&) {
+         const size_t before = Database.AnimeSetList.size();
+         return Database.LoadAll() || Database.AnimeSetList.size() != before;
+       },
+       "データが壊れています: data\\database\\AnimeSet.dat (67108864 バイトを超えるファイルは読み込みません)"},
+      {"a stage a byte over its cap",
+       [](const fs::path&) { PlantSparseFile("data/stg4/big.stg4_000", kMaxStageFileBytes + 1); },
+       [](const fs::path&) {
+         Stage.Width = 77;
+         return LoadStageForPlay("data\\stg4\\big.stg4_000", false, nullptr) || Stage.Width != 77;
+       },
+       "データが壊れています: data\\stg4\\big.stg4_000 (536870912 バイトを超えるファイルは読み込みません)"},
+      {"a stage of 1 GiB", [](const fs::path&) { PlantSparseFile("data/stg4/big.stg4_000", uint64_t{1} << 30); },
+       [](const fs::path&) { return LoadStageForPlay("data\\stg4\\big.stg4_000", false, nullptr); },
+       "データが壊れています: data\\stg4\\big.stg4_000 (536870912 バイトを超えるファイルは読み込みません)"},
+      {"a world map a byte over its cap",
+       [](const fs::path&) { PlantSparseFile("data/WorldMap.dat", cWorldMap::kMaxFileBytes + 1); },
+       [](const fs::path&) {
+         cWorldMap map;
+         return LoadFile(map, "data\\WorldMap.dat", cWorldMap::kMaxFileBytes);
+       },
+       "データが壊れています: data\\WorldMap.dat (134217728 バイトを超えるファイルは読み込みません)"},
   };
   const auto before = testutil::FolderTree(outside_);
   const long peakBefore = PeakResidentKiB();

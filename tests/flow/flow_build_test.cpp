@@ -75,8 +75,12 @@ TEST_F(FlowBuildTest, UnrollingStopsAtItsLimitWithOneReport) {
     EXPECT_GE(commands.size(), kMaxExpandedCommands / 2);
     EXPECT_TRUE(std::ranges::all_of(commands, [](const cFlowCmd& command) { return command.kind == kA; }));
   }
+  // The second expansion's line equals the first: the log counts it, and
+  // writes the count before the next line.
+  ReportPrintf("end");
   const std::string report = ReportText();
-  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 2) << report;
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;
+  EXPECT_NE(report.find("\r\n(repeated 1 times)\r\nend\r\n"), std::string::npos) << report;
 }
 
 TEST_F(FlowBuildTest, EntriesTakeTheirStepsSpeedAndTimingFromTheCloneAndSubSteps) {

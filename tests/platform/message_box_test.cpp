@@ -58,12 +58,13 @@ TEST_F(MessageBoxTest, BoxesNoOneSeesArePrintedAndTheEnvironmentAnswersQuestions
     EXPECT_EQ(MessageBox(nullptr, "再起動？", "二重起動", c.type), c.answer);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), reinterpret_cast<const char*>(c.printed));
   }
-  // Without a box thread a box is only recorded.
+  // Without a box thread (before the display is open) too, as one line.
   StopMessageBoxThread();
   const testutil::ScopedVariable answer(kMessageBoxAnswerVariable, "yes");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(MessageBox(nullptr, "再起動？", "二重起動", MB_YESNO), IDYES);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(MessageBox(nullptr, "既に起動しています。\n再起動？", "二重起動", MB_YESNO), IDYES);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            reinterpret_cast<const char*>(u8"[二重起動] 既に起動しています。 再起動？ -> Yes\n"));
 }
 
 TEST_F(MessageBoxTest, BoxesOfOtherThreadsAreShownOnTheBoxThread) {

@@ -10,6 +10,14 @@ namespace {
 
 const std::vector<uint8_t> kBytes{'n', 'e', 'w', 0, 0xFF};
 
+// The whole file within a cap no test file comes near; nullopt when it
+// cannot be read.
+std::optional<std::vector<uint8_t>> Whole(const std::filesystem::path& path) {
+  std::vector<uint8_t> bytes;
+  if (ReadWholeFile(path, 1 << 20, bytes) != FileReadError::kNone) return std::nullopt;
+  return bytes;
+}
+
 TEST(AtomicFileTest, ReplacesAnExistingFile) {
   testutil::ScratchDir dir;
   testutil::WriteFileBytes(dir / "f.bin", "a much longer old content");
@@ -37,7 +45,7 @@ TEST(AtomicFileTest, LinkInPlaceOfTheTemporaryFileIsNotFollowed) {
   std::filesystem::create_symlink(dir / "outside", dir / "f.bin.tmp");
   ASSERT_TRUE(WriteFileAtomically(dir / "f.bin", kBytes));
   EXPECT_EQ(testutil::ReadFileBytes(dir / "outside"), "kept");
-  EXPECT_EQ(ReadWholeFile(dir / "f.bin"), kBytes);
+  EXPECT_EQ(Whole(dir / "f.bin"), kBytes);
   EXPECT_FALSE(std::filesystem::is_symlink(dir / "f.bin"));
 }
 
@@ -50,8 +58,8 @@ TEST(AtomicFileTest, EmptyFileIsWritten) {
 TEST(AtomicFileTest, ReadsBackWhatWasWrittenAndNothingForAMissingFile) {
   testutil::ScratchDir dir;
   ASSERT_TRUE(WriteFileAtomically(dir / "f.bin", kBytes));
-  EXPECT_EQ(ReadWholeFile(dir / "f.bin"), kBytes);
-  EXPECT_EQ(ReadWholeFile(dir / "missing.bin"), std::nullopt);
+  EXPECT_EQ(Whole(dir / "f.bin"), kBytes);
+  EXPECT_EQ(Whole(dir / "missing.bin"), std::nullopt);
 }
 
 TEST(AtomicFileTest, ReadsTheStartOfAFileUpToTheLimit) {
@@ -65,9 +73,39 @@ TEST(AtomicFileTest, ReadsTheStartOfAFileUpToTheLimit) {
 TEST(AtomicFileTest, OnlyRegularFilesAreRead) {
   testutil::ScratchDir dir;
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-  EXPECT_EQ(ReadWholeFile(dir / "pipe"), std::nullopt);  // refused, not blocked on
-  EXPECT_EQ(ReadWholeFile("/dev/zero"), std::nullopt);
-  EXPECT_EQ(ReadWholeFile(dir.path()), std::nullopt);
+  std::vector<uint8_t> out;
+  EXPECT_EQ(ReadWholeFile(dir / "pipe", 100, out), FileReadError::kNotRegularFile);  // refused, not blocked on
+  EXPECT_EQ(ReadWholeFile("/dev/zero", 100, out), FileReadError::kNotRegularFile);
+  EXPECT_EQ(ReadWholeFile(dir.path(), 100, out), FileReadError::kNotRegularFile);
+  EXPECT_EQ(ReadWholeFile(dir / "missing", 100, out), FileReadError::kCannotOpen);
+}
+
+// A file above the cap is refused from its size: a sparse gigabyte costs
+// nothing, and the output is left as it was.
+TEST(AtomicFileTest, AFileAboveTheCapIsRefusedBeforeItIsRead) {
+  testutil::ScratchDir dir;
+  testutil::WriteFileBytes(dir / "f.bin", "12345");
+  std::vector<uint8_t> out{9};
+  EXPECT_EQ(ReadWholeFile(dir / "f.bin", 4, out), FileReadError::kTooLarge);
+  EXPECT_EQ(out, std::vector<uint8_t>{9});
+  EXPECT_EQ(ReadWholeFile(dir / "f.bin", 5, out), FileReadError::kNone);
+  EXPECT_EQ(out, (std::vector<uint8_t>{'1', '2', '3', '4', '5'}));
+  testutil::WriteFileBytes(dir / "huge.bin", "");
+  std::filesystem::resize_file(dir / "huge.bin", uint64_t{1} << 30);
+  EXPECT_EQ(ReadWholeFile(dir / "huge.bin", (uint64_t{1} << 30) - 1, out), FileReadError::kTooLarge);
+}
+
+// On a full disk the write fails with its reason and the old file stays.
+TEST(AtomicFileTest, AFullDiskFailsWithItsReasonAndKeepsTheOldFile) {
+  testutil::ScratchDir dir;
+  testutil::WriteFileBytes(dir / "f.bin", "old");
+  SimulateFullDisk(true);
+  std::error_code error;
+  EXPECT_FALSE(WriteFileAtomically(dir / "f.bin", kBytes, &error));
+  SimulateFullDisk(false);
+  EXPECT_EQ(error, std::errc::no_space_on_device);
+  EXPECT_EQ(testutil::ReadFileBytes(dir / "f.bin"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir / "f.bin.tmp"));
 }
 
 TEST(LogFileTest, CreatesEmptiesAndAppends) {
@@ -77,9 +115,9 @@ TEST(LogFileTest, CreatesEmptiesAndAppends) {
   ASSERT_TRUE(CreateEmptyFile(log));
   ASSERT_TRUE(AppendToFile(log, kBytes));
   ASSERT_TRUE(AppendToFile(log, kBytes));
-  EXPECT_EQ(ReadWholeFile(log)->size(), 2 * kBytes.size());
+  EXPECT_EQ(Whole(log)->size(), 2 * kBytes.size());
   ASSERT_TRUE(CreateEmptyFile(log));
-  EXPECT_EQ(ReadWholeFile(log)->size(), 0u);
+  EXPECT_EQ(Whole(log)->size(), 0u);
 }
 
 // A log planted as a link, a second name of another file, or a pipe is
@@ -109,16 +147,16 @@ TEST(MediaFileTest, ReadsTheHeaderThenWhatItDeclaresWithinTheCap) {
   struct Case {
     uint64_t declared;
     uint64_t cap;
-    MediaReadError error;
+    FileReadError error;
     size_t size;
   };
   const Case cases[] = {
-      {100, 1000, MediaReadError::kNone, 100},
-      {4, 1000, MediaReadError::kNone, 4},  // less than the header
-      {5000, 10000, MediaReadError::kNone, 1000},  // the file is shorter: the decoder finds it truncated
-      {5000, 4000, MediaReadError::kTooLarge, 0},
-      {kMediaLengthToEnd, 1000, MediaReadError::kNone, 1000},
-      {kMediaLengthToEnd, 999, MediaReadError::kTooLarge, 0},
+      {100, 1000, FileReadError::kNone, 100},
+      {4, 1000, FileReadError::kNone, 4},  // less than the header
+      {5000, 10000, FileReadError::kNone, 1000},  // the file is shorter: the decoder finds it truncated
+      {5000, 4000, FileReadError::kTooLarge, 0},
+      {kMediaLengthToEnd, 1000, FileReadError::kNone, 1000},
+      {kMediaLengthToEnd, 999, FileReadError::kTooLarge, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.declared);
@@ -130,7 +168,7 @@ TEST(MediaFileTest, ReadsTheHeaderThenWhatItDeclaresWithinTheCap) {
     std::vector<uint8_t> out{'o', 'l', 'd'};
     EXPECT_EQ(ReadMediaFile(dir / "media", format, out), c.error);
     EXPECT_EQ(header, "abcdefgh");
-    if (c.error == MediaReadError::kNone)
+    if (c.error == FileReadError::kNone)
       EXPECT_EQ(std::string(out.begin(), out.end()), content.substr(0, c.size));
     else
       EXPECT_EQ(out.size(), 3u);
@@ -146,10 +184,10 @@ TEST(MediaFileTest, OnlyRegularFilesAreOpened) {
                                  return kMediaLengthToEnd;
                                }};
   std::vector<uint8_t> out;
-  EXPECT_EQ(ReadMediaFile(dir / "pipe", format, out), MediaReadError::kNotRegularFile);
-  EXPECT_EQ(ReadMediaFile("/dev/zero", format, out), MediaReadError::kNotRegularFile);
-  EXPECT_EQ(ReadMediaFile(dir.path(), format, out), MediaReadError::kNotRegularFile);
-  EXPECT_EQ(ReadMediaFile(dir / "missing", format, out), MediaReadError::kCannotOpen);
+  EXPECT_EQ(ReadMediaFile(dir / "pipe", format, out), FileReadError::kNotRegularFile);
+  EXPECT_EQ(ReadMediaFile("/dev/zero", format, out), FileReadError::kNotRegularFile);
+  EXPECT_EQ(ReadMediaFile(dir.path(), format, out), FileReadError::kNotRegularFile);
+  EXPECT_EQ(ReadMediaFile(dir / "missing", format, out), FileReadError::kCannotOpen);
   EXPECT_FALSE(asked);
 }
 

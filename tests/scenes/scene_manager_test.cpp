@@ -12,7 +12,11 @@
 #include "platform/input/fake_input.h"
 #include "platform/input/keyboard.h"
 #include "scenes/scene_test_util.h"
+#include "world/effect.h"
+#include "world/message_window.h"
+#include "world/picture.h"
 #include "world/picture_choice.h"
+#include "world/shot.h"
 
 namespace {
 
@@ -23,7 +27,13 @@ using testutil::SceneTest;
 class SceneManagerTest : public SceneTest {
  protected:
   SceneManagerTest() { SceneManager.m_nCurrentKind = kSceneKinds; }
-  ~SceneManagerTest() override { CharaSpSD.clear(); }
+  ~SceneManagerTest() override {
+    CharaSpSD.clear();
+    EffectSD.clear();
+    SwordSD.clear();
+    ShowPicSD.clear();
+    Off_Msg.clear();
+  }
 };
 
 TEST_F(SceneManagerTest, SwitchKeepsTheLiveSceneAndDeletesTheOthers) {
@@ -154,6 +164,28 @@ TEST_F(LostSurfaceTest, LostPicturesAreReloadedBeforeTheFrame) {
   EXPECT_EQ(CharaSpSD[0].bLost, 1);
   EXPECT_EQ(testutil::Colours(CharaSpSD[0]), testutil::ColoursOf({testutil::kRed, testutil::kBlue}));
   EXPECT_EQ(host_.presented, 1);
+}
+
+TEST_F(LostSurfaceTest, EveryPictureListComesBackAsLoadedAndTextSurfacesAreFlaggedForRedrawing) {
+  const std::string file = Bitmap("pictures.bmp", testutil::Picture8(3, 1, {testutil::kGreen, testutil::kKey, testutil::kCyan}));
+  for (DDSURFACEDATA* sd : {&EffectSD.Append(), &SwordSD.Append(), &ShowPicSD.emplace_back()})
+    ASSERT_EQ(DDCreateSurfaceFromFile(sd, file.c_str(), 1, DDColorBits, 0, 0, 0, 0, 0, 0, 0), 0);
+  DDSURFACEDATA& text = Off_Msg.emplace_back();
+  ASSERT_TRUE(DDCreateSurface(&text, 8, 2, 1, 0, 0, 0, 0));
+  DDSURFACEDATA fresh;
+  ASSERT_EQ(DDCreateSurfaceFromFile(&fresh, file.c_str(), 1, DDColorBits, 1, 0, 0, 0, 0, 0, 0), 0);
+  const std::string ecLog = (scratch_ / "EC_Game.txt").string();
+  ECLogInit(1, ecLog.c_str());
+  lpDD->SimulateSurfaceLoss();
+
+  EXPECT_EQ(SceneManager.Step(), 1);
+  ECLogInit(0, "");
+  for (DDSURFACEDATA* sd : {&EffectSD[0], &SwordSD[0], &ShowPicSD.front()})
+    EXPECT_EQ(testutil::Colours(*sd), testutil::Colours(fresh));
+  EXPECT_EQ(text.bLost, 1);
+  EXPECT_NE(testutil::ReadFileBytes(ecLog).find("if ( !RestoreSurface(Off_Msg) ) Off_Msg[0].bLost = 1"),
+            std::string::npos);
+  DDReleaseSurface(&fresh);
 }
 
 TEST_F(LostSurfaceTest, APictureThatCannotBeReloadedEndsTheStepBeforeInputIsPolled) {

@@ -298,6 +298,36 @@ TEST_F(PresentationTest, TheScreenColourRunsToItsLevelAndStaysUnderDirect3D) {
   EXPECT_EQ(scene_->m_ScreenColor.bRunning, 1);
 }
 
+// A tint of 40 % keeps 60 % of each channel of the picture and takes 40 %
+// of the colour's own channel: white under (0, 64, 128) becomes about
+// (152, 178, 204).
+class ScreenColourPixelTest : public PresentationTest, public ::testing::WithParamInterface<Backend> {};
+
+TEST_P(ScreenColourPixelTest, EachChannelTakesItsOwnPartOfTheColour) {
+  const Backend& backend = GetParam();
+  Begin(backend);
+  DDClear(&BackBuffer, kWhite);
+  cFlowCmd command;
+  command.parameters = {0, 64, 128, 40, 0, 0, 0, 0};
+  scene_->m_ScreenColor.Set(command);
+  scene_->DrawScreenColor(0);
+  const uint32_t tinted = At(100, 100);
+  const int level = scene_->m_ScreenColor.level;
+  ASSERT_EQ(level, 152);  // 255 - 102.00000000000001, truncated
+  const int tolerance = backend.bits == 16 ? 9 : 2;
+  const int channels[] = {0, 64, 128};
+  for (int i = 0; i < 3; ++i) {
+    const int expected = level + channels[i] * (255 - level) / 255;
+    const int drawn = static_cast<int>(tinted >> (16 - 8 * i) & 0xFF);
+    EXPECT_NEAR(drawn, expected, tolerance) << "channel " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScreenColourPixelTest,
+                         ::testing::Values(Backend{"D3D32Window", true, 32, 1}, Backend{"D3D16Window", true, 16, 1},
+                                           Backend{"D3D32Full", true, 32, 0}),
+                         BackendName);
+
 TEST_F(PresentationTest, DirectDrawTintsThe256ColourPaletteOnly) {
   Begin({"DD32Window", false, 32, 1});
   cFlowCmd command;

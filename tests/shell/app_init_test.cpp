@@ -11,6 +11,9 @@
 
 #include "audio_test_util.h"
 #include "data/data_paths.h"
+#include "platform/video/video_output.h"
+#include "scenes/frame_timing.h"
+#include "video_test_util.h"
 #include "data/stage.h"
 #include "demo_project.h"
 #include "draw/dd_state.h"
@@ -344,6 +347,75 @@ TEST_F(AppInitTest, EveryFailureEndsStartUpAndAppExitCopes) {
     EXPECT_EQ(DDReady, 0);
     EXPECT_EQ(lpDS, nullptr);
     EXPECT_EQ(Bgm.m_bInit, 0);
+  }
+}
+
+// ---- A display lost in the middle of a stage play
+
+// Plays the demo's first stage on the back end System.ini names, on a clock
+// of the test's own, and returns each frame shown. With lossAt >= 0 the
+// display is lost before that frame, as when another program takes it, and
+// is given back after it: a window's failed present asks for the restore,
+// full screen's reactivation does.
+class DisplayLossTest : public AppInitTest {
+ protected:
+  static constexpr int kFrames = 100;
+  static constexpr int kLossAt = 70;
+
+  std::vector<std::vector<uint32_t>> PlayDemoStage(int lossAt) {
+    DWORD now = 1000;
+    FrameHost.clock = [&now] { return now; };
+    FrameHost.sleep = [&now](DWORD ms) { now += ms; };
+    cNullVideoOutput output;
+    SetVideoOutput(&output);
+    std::vector<std::vector<uint32_t>> frames;
+    if (AppInit("data\\stg4\\stage1.stg4", SW_SHOWNORMAL)) {
+      SystemData.bReplay = 0;  // no seed from the real clock
+      for (int frame = 0; frame < kFrames; ++frame) {
+        if (frame == lossAt) Lose();
+        SceneManager.Step();
+        if (frame == lossAt) GiveBack();
+        frames.push_back(output.LastFrame());
+      }
+    }
+    AppExit();
+    EXPECT_TRUE(RecordedMessageBoxes().empty()) << "no leak reported when the library goes";
+    InitPictureTable();  // the stage named its backgrounds in it
+    SetVideoOutput(nullptr);
+    FrameHost = FrameHostServices{};
+    return frames;
+  }
+
+  static void Lose() {
+    if (lpDevice != nullptr)
+      lpDevice->SimulateDeviceLoss();
+    else
+      lpDD->SimulateSurfaceLoss();
+  }
+
+  static void GiveBack() {
+    if (lpDevice == nullptr) return;  // DirectDraw restores at the next frame's check
+    lpDevice->SimulateDeviceRegained();
+    if (DDWindowMode != 0) return;  // the next failed present asks again
+    SendMessage(hWndMain, WM_ACTIVATEAPP, 0, 0);
+    SendMessage(hWndMain, WM_ACTIVATEAPP, 1, 0);
+  }
+};
+
+TEST_F(DisplayLossTest, TheStagePlaysOnAfterTheDisplayComesBackAsIfItWasNeverLost) {
+  for (const char* ini : {"Direct3D=1\nWindowMode=1\nBpp=32\n", "Direct3D=1\nWindowMode=0\nBpp=16\n",
+                          "Direct3D=0\nWindowMode=1\nBpp=32\n", "Direct3D=0\nWindowMode=0\nBpp=8\n"}) {
+    SCOPED_TRACE(ini);
+    WriteIni(ini);
+    const auto undisturbed = PlayDemoStage(-1);
+    const auto disturbed = PlayDemoStage(kLossAt);
+    ASSERT_EQ(undisturbed.size(), static_cast<size_t>(kFrames));
+    ASSERT_EQ(disturbed.size(), undisturbed.size());
+    EXPECT_NE(undisturbed[kLossAt + 2], undisturbed[kFrames - 1]) << "the stage stood still";
+    for (int frame = kLossAt + 2; frame < kFrames; ++frame)
+      ASSERT_TRUE(testutil::SamePixels(disturbed[static_cast<size_t>(frame)], undisturbed[static_cast<size_t>(frame)],
+                                       640, 480))
+          << "frame " << frame;
   }
 }
 

@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,8 +188,10 @@ TEST_F(ProgramTest, ASecondCopyOffersToEndTheFirst) {
   ASSERT_TRUE(first.Started());
   ASSERT_TRUE(WaitForTheDisplay()) << first.ErrorOutput();
 
+  const std::string runningLog = Report();
   ProgramRun refused(game_, "refused", {"data/stg4/stage1.stg4"}, Environment());
   EXPECT_EQ(refused.ExitCode(kCloseLimit), 0) << refused.ErrorOutput();
+  EXPECT_EQ(Report().substr(0, runningLog.size()), runningLog) << "the running copy's log is kept";
   EXPECT_NE(refused.ErrorOutput().find(testutil::Utf8(u8"[二重起動] 既に起動しています。")), std::string::npos)
       << refused.ErrorOutput();
   EXPECT_NE(refused.ErrorOutput().find("-> No"), std::string::npos) << refused.ErrorOutput();
@@ -199,6 +204,46 @@ TEST_F(ProgramTest, ASecondCopyOffersToEndTheFirst) {
   second.Signal(SIGINT);  // Ctrl+C
   EXPECT_EQ(second.ExitCode(kCloseLimit), 0) << second.ErrorOutput();
   ExpectAnOrderlyClose();
+}
+
+// Starts that cannot succeed end with exit code 1 and one line on standard
+// error that says why, naming the file, and write nothing outside the
+// folder they were started in.
+TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+    std::vector<std::string> arguments;
+    const char8_t* said;
+  };
+  const Case cases[] = {
+      {"empty", [](const fs::path& folder) { fs::remove_all(folder), fs::create_directory(folder); }, {},
+       u8"No game project here"},
+      {"damaged", [](const fs::path& folder) { fs::resize_file(folder / "data" / "System.dat", 40); },
+       {"data/stg4/stage1.stg4"}, u8"data\\System.dat の読み込みに失敗"},
+      {"unwritable-log", [](const fs::path& folder) { fs::create_directory(folder / "Report_Game.txt"); },
+       {"data/stg4/stage1.stg4"}, u8"cannot write"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = scratch_ / c.name;
+    ASSERT_TRUE(demo::WriteDemoProject(folder));
+    c.spoil(folder);
+    std::set<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(scratch_.path())) before.insert(entry.path().filename());
+    ProgramRun run(folder, c.name, c.arguments, Environment());
+    EXPECT_EQ(run.ExitCode(kStartLimit), 1);
+    const std::string said = run.ErrorOutput();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(testutil::Utf8(c.said)), std::string::npos) << said;
+    for (const auto& entry : fs::directory_iterator(scratch_.path())) {
+      const fs::path name = entry.path().filename();
+      // The run's own output files, and the lock of the running copy.
+      if (before.contains(name) || name.string().starts_with(c.name) || name.string().starts_with("korvane4-"))
+        continue;
+      ADD_FAILURE() << "written outside the folder: " << name;
+    }
+  }
 }
 
 }  // namespace

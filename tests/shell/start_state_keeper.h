@@ -5,6 +5,7 @@
 
 #include "data/common_palette.h"
 #include "data/database.h"
+#include "data/effect_templates.h"
 #include "data/load_context.h"
 #include "data/player_settings.h"
 #include "data/save_data.h"
@@ -56,6 +57,8 @@ class StartStateKeeper {
     BgmOggNames = DefaultBgmOggNames();
     BgmMidiNames = DefaultBgmMidiNames();
     Database.Reset();
+    for (auto* list : {&CharaEffectFwd, &CharaEffectRev}) list->clear();  // they pointed into the loaded lists
+    for (auto* list : {&ScrEffectFwd, &ScrEffectRev}) list->clear();
     SystemData.Reset();
     SaveData.Reset();
     SystemIni = {};

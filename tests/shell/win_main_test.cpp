@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "demo_project.h"
@@ -21,6 +22,7 @@
 #include "scenes/scene_title.h"
 #include "editor_listener.h"
 #include "platform/clock.h"
+#include "platform/close_signals.h"
 #include "platform/editor_link.h"
 #include "platform/game_window.h"
 #include "platform/instance_lock.h"
@@ -149,6 +151,7 @@ class WinMainTest : public testutil::ProjectDirTest {
     lastFrame = 20;
   }
   ~WinMainTest() override {
+    ReleaseCloseSignals();  // WinMain leaves them caught for the process's end
     FrameStep = savedStep_;
     ResetRecordedMessageBoxes();
   }
@@ -236,13 +239,52 @@ TEST_F(WinMainTest, ATerminateSignalClosesTheGameInOrderWithExitCode0) {
   EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat"));
 }
 
+// Only a signal ends these runs.
+int EndlessStep() {
+  ++framesStepped;
+  Sleep(1);
+  return 1;
+}
+
+// A terminate signal at a step of start-up (when the report log gains the
+// line that the step writes), before the game thread exists, is noted and
+// closes the game in order once its window is up: exit code 0, the window
+// place saved.
+class StartUpSignalTest : public WinMainTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartUpSignalTest, ClosesInOrderWithExitCode0) {
+  ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
+  FrameStep = EndlessStep;
+  const std::string step = GetParam();
+  std::atomic<bool> raised = false;
+  std::atomic<bool> ended = false;  // a start that failed before the step
+  std::thread signaller([&] {
+    while (!ended && Report().find(step) == std::string::npos)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (ended) return;
+    std::raise(SIGTERM);
+    raised = true;
+  });
+  EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
+  ended = true;
+  signaller.join();
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(Report().rfind("App : ver 785\r\n", 0), 0u);
+  EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat"));
+  EXPECT_EQ(hWndMain, nullptr);
+  EXPECT_FALSE(thGame.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, StartUpSignalTest, ::testing::Values("App : ver", "OS : ", "Mode : Window"));
+
 TEST_F(WinMainTest, AStartByTheEditorTellsItTheWindowExistsAndThatStartUpFailed) {
   testutil::EditorListener editor;
   ASSERT_TRUE(editor.Bound());
   const testutil::ScopedVariable socketVariable(kEditorSocketVariable, editor.path().c_str());
 
-  // An empty folder: no "data" and no "default" to make it from.
-  EXPECT_EQ(WinMain("", SW_SHOW), 0);
+  // A folder without "data" and without "default" to make it from (it
+  // holds the instance lock, so it is not empty): a failed start.
+  EXPECT_EQ(WinMain("", SW_SHOW), 1);
   EXPECT_EQ(framesStepped, 0);
   const uint64_t window = reinterpret_cast<uintptr_t>(MainWindow.m_hWnd);
   EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{1, 1, window}));

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/host_path.h"
+#include "support/log_limits.h"
 #include "support/message_box.h"
 #include "test_util.h"
 
@@ -22,6 +23,47 @@ TEST_F(ReportLogTest, InitEmptiesTheFileAndLinesEndWithCrLf) {
   EXPECT_EQ(ReportPrintf("App : ver %s", "785"), 1);
   EXPECT_EQ(ReportPrintf("%d", 2), 1);
   EXPECT_EQ(ReportText(), "App : ver 785\r\n2\r\n");
+}
+
+// A line met again and again (a fault of every frame) is written once, and
+// its count follows when another line comes or the log is set up again.
+TEST_F(ReportLogTest, ARepeatedLineIsWrittenOnceWithItsCount) {
+  for (int i = 0; i < 8114; ++i) EXPECT_EQ(ReportPrintf("frame fault %d", 7), 1);
+  ReportPrintf("other");
+  ReportPrintf("other");
+  ReportPrintf("frame fault 7");
+  EXPECT_EQ(ReportText(), "frame fault 7\r\n(repeated 8,113 times)\r\nother\r\n(repeated 1 times)\r\nframe fault 7\r\n");
+  ReportPrintf("frame fault 7");
+  const std::string before = ReportText();
+  ReportInit((scratch_ / "next.txt").c_str());
+  EXPECT_EQ(ReadFileBytes(ReportPath()), before + "(repeated 1 times)\r\n");
+}
+
+// A log stops growing at its cap, with a last line saying so; the error
+// check log the same.
+TEST_F(ReportLogTest, ALogStopsAtItsCap) {
+  const auto ecPath = scratch_ / "EC_Game.txt";
+  WriteFileBytes(ecPath, "");
+  ECLogInit(1, ecPath.c_str());
+  const std::string line(kFormatBufferSize - 1, 'x');
+  const std::string notice = "ログが " + std::to_string(kMaxLogBytes) + " バイトを超えるため、ここで書き込みを止めます\r\n";
+  int written = 0;
+  for (uint64_t total = 0; total < kMaxLogBytes + 2 * line.size(); total += line.size()) {
+    const char first = total % 2 == 0 ? 'a' : 'b';
+    written += ReportPrintf("%c%s", first, line.c_str() + 1);
+    ECLogPrintf("%c%s", first, line.c_str() + 1);
+  }
+  EXPECT_EQ(written, static_cast<int>(kMaxLogBytes / (line.size() + 2)));
+  for (const std::string& text : {ReportText(), ReadFileBytes(ecPath)}) {
+    EXPECT_LE(text.size(), kMaxLogBytes + notice.size());
+    ASSERT_GT(text.size(), notice.size());
+    EXPECT_EQ(text.substr(text.size() - notice.size()), notice);
+  }
+  EXPECT_EQ(ReportPrintf("after"), 0);
+  ECLogInit(0, "");
+  ReportInit(ReportPath().c_str());
+  EXPECT_EQ(ReportPrintf("a new log starts empty"), 1);
+  EXPECT_EQ(ReportText(), "a new log starts empty\r\n");
 }
 
 TEST_F(ReportLogTest, InitFailsOnAnUncreatableFile) {

@@ -289,7 +289,7 @@ struct LayoutCounts {
 };
 
 LayoutCounts CountLayout(std::span<const std::string_view> rows) {
-  constexpr std::string_view kBlocks = "#=B^", kCharas = "@wWs", kItems = "o+F";
+  constexpr std::string_view kBlocks = "#=B^", kCharas = "@wWsTGM", kItems = "o+F";
   LayoutCounts counts;
   for (size_t y = 0; y < rows.size(); ++y) {
     for (size_t x = 0; x < rows[y].size(); ++x) {
@@ -381,10 +381,10 @@ TEST_F(DemoStageTest, TheStagePaletteRunnerInheritsFromTheCommonWalker) {
   ASSERT_TRUE(runner.flows[0].commands.at(0).move);
   EXPECT_GT(runner.flows[0].commands[0].move->speed, walker.flows.at(0).commands.at(0).move->speed);
 
-  const auto placed = std::find_if(Stage.PlacedCharas.begin(), Stage.PlacedCharas.end(),
-                                   [](const cCharaDef& chara) { return chara.inheritSource == 2; });
+  const auto placed = std::find_if(Stage.PlacedCharas.begin(), Stage.PlacedCharas.end(), [](const cCharaDef& chara) {
+    return chara.inheritSource == 2 && chara.inheritIndex == demo::kStageCharaRunner;
+  });
   ASSERT_NE(placed, Stage.PlacedCharas.end()) << "no runner in " << valley.file;
-  EXPECT_EQ(placed->inheritIndex, demo::kStageCharaRunner);
   EXPECT_EQ(placed->score, demo::kRunnerScore);
 }
 

@@ -66,6 +66,11 @@ TEST_F(GameObjTest, InitFlowsStartsEveryTableAndStateAfresh) {
   def.stopEase = 10;
   def.animeSet = 3;
   def.startEffect = 2;
+  def.startEffectMode = EffectPlayRoundTrip;
+  const testutil::DatabaseScope databaseScope;
+  Database.CharaEffectList.resize(3);
+  Database.CharaEffectList[2].kind = 16;  // ぼかし
+  BuildDatabaseTables();
   cGameObj object;
   object.m_Targets.assign(7, &object);
   object.m_Vars.assign(3, 5);
@@ -100,7 +105,9 @@ TEST_F(GameObjTest, InitFlowsStartsEveryTableAndStateAfresh) {
   EXPECT_EQ(object.m_nSightRange, 80);
   EXPECT_DOUBLE_EQ(object.m_dDecel, 10 * 0.01 / 4);
   EXPECT_EQ(object.m_nAnimeSet, 3);
-  EXPECT_EQ(object.m_CharaEffect.effectNumber, 0);  // character effects do not run yet
+  EXPECT_EQ(object.m_CharaEffect.effectNumber, 2);
+  EXPECT_EQ(object.m_CharaEffect.playMode, EffectPlayRoundTrip);
+  EXPECT_EQ(object.m_CharaEffect.repeat, 1);  // the definition's start-effect flag
 
   // Without a definition the copy stays, and HP and SP start at 0.
   object.m_Targets.clear();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "data/stage.h"
@@ -11,6 +12,7 @@
 #include "input/input_state.h"
 #include "sound/sound_request_recorder.h"
 #include "world/block_map.h"
+#include "world/block_world.h"
 
 namespace {
 
@@ -436,6 +438,104 @@ TEST_F(HeroJumpTest, LandingReArmsAJumpWithoutKeysAndEndsOneWithAReleasedKey) {
   hero_->m_dVY = 0;
   Step(keyed, false);
   EXPECT_EQ(keyed.m_nRemain, 0) << "on the ground with the key up the command ends";
+}
+
+// Every new run of the jump command may jump again, also after a run that
+// jumped from a platform and ended before the hero came down.
+TEST_F(HeroJumpTest, EveryNewRunOfTheCommandMayJumpAgain) {
+  cFlowCmdRun& entry = Prepare(kJumpFixed, 60, false);
+  hero_->m_bRiding = 1;
+  field_.m_nSubStep = 2;
+  Step(entry);
+  ASSERT_EQ(entry.m_bStarted, 1);
+  TakeOff();
+  hero_->m_dVY = 0;
+  hero_->m_bJumpLocked = 0;
+  hero_->m_bJumping = 0;
+  hero_->m_bRiding = 1;  // landed on the platform again
+  entry.Reset(*hero_, hero_->m_FlowRuns[0]);
+  Step(entry);
+  EXPECT_EQ(hero_->m_dVY, -6 * static_cast<double>(1.02f));
+  EXPECT_EQ(sounds_.Take().size(), 2u);
+}
+
+// The hero on a floor, with a flow that jumps 4 half blocks high while
+// button 1 is down; each frame runs its flows, moves and block collision
+// sub-step by sub-step as the play frame does.
+class HeroJumpPlayTest : public HeroTest {
+ protected:
+  HeroJumpPlayTest() {
+    testutil::DrawBlockMap({"........", "........", "........", "........", "........", "########"});
+    Stage.Gravity = 0.4;
+    Stage.SetHitLevel(2);
+    recorder().actions[kCmdJump] = [](cGameObj& object, cFlowCmdRun& entry) { object.Jump(entry); };
+    cFlowCmd jump = Command(kCmdJump);
+    jump.parameters[0] = kJumpHeld;
+    jump.parameters[2] = 4;
+    jump.sound = 3;
+    cFlow flow = Flow(kTriggerAlways, {jump});
+    cKeyCond key;
+    key.keys[11] = 1;
+    key.anyHold = 1;
+    flow.keyConditions = {key};
+    cCharaDef def = Hero();
+    def.flows = {flow};
+    hero_ = &Make(def);
+    hero_->m_Box.x1 = testutil::Px(3);
+    hero_->m_Box.y1 = testutil::Px(5) - 40;
+    hero_->OnMoveX();
+    hero_->OnMoveY();
+    Play(false, 30);
+    ground_ = hero_->m_Box.y1;
+  }
+  ~HeroJumpPlayTest() override { BlockMap.Clear(); }
+
+  // `frames` frames with button 1 `held`; the highest the hero rose above
+  // the floor in them, in pixels.
+  double Play(bool held, int frames) {
+    double top = hero_->m_Box.y1;
+    for (int frame = 0; frame < frames; ++frame) {
+      Hold(0, held ? 1 : 0, 1);
+      hero_->ResetFlowLatches();
+      for (int32_t subStep = 1; subStep <= Stage.SubStepsPerFrame; ++subStep) {
+        field_.m_nSubStep = subStep;
+        hero_->ClearContacts();
+        hero_->Trigger(kTriggerAlways);
+        hero_->RunFlows(0);
+        hero_->MoveX();
+        field_.BlockCollideX(*hero_);
+        hero_->ApplyGravity();
+        hero_->MoveY();
+        field_.BlockCollideY(*hero_);
+        top = std::min(top, hero_->m_Box.y1);
+      }
+    }
+    return ground_ - top;
+  }
+  // Button 1 down for `frames` frames, then up for a second.
+  double Press(int frames) {
+    const double rise = Play(true, frames);
+    return std::max(rise, Play(false, 60));
+  }
+
+  cHero* hero_ = nullptr;
+  double ground_ = 0;
+  testutil::SoundRequestRecorder sounds_;
+};
+
+TEST_F(HeroJumpPlayTest, EveryPressJumpsAgainAfterLanding) {
+  const struct {
+    const char* name;
+    int frames;
+    double leastRise;
+  } cases[] = {{"tapped", 3, 8}, {"held past the jump's steps", 40, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> rises;
+    for (int jump = 0; jump < 3; ++jump) rises.push_back(Press(c.frames));
+    for (const double rise : rises) EXPECT_GT(rise, c.leastRise);
+    EXPECT_EQ(sounds_.Take().size(), 3u);
+  }
 }
 
 TEST_F(HeroJumpTest, AFlyingHeroOrOneAlreadyHandledDoesNotJump) {

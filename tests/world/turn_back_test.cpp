@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "block_world.h"
 #include "world/chara.h"
@@ -93,6 +96,51 @@ TEST_F(TurnBackTest, APushAgainstASideTurnsItRoundOnceAndMakesUpForItsPlatform) 
   platform.m_Def.blockChara = 0;
   walker.m_bPushedAside = 1;
   EXPECT_EQ(StepAt(walker, Px(3)).vx, 2) << "only a block character carries";
+}
+
+// A walker 20 pixels wide starting on stage column 3 facing right, walking
+// 2 pixels a sub-step by the turn-back move through the block collision:
+// it paces between the obstacles on either side, turning at walls as at
+// ledges, and never gets stuck.
+TEST_F(TurnBackTest, AWalkerTurnsAtWallsAndLedgesAndPacesBetweenThem) {
+  const struct {
+    const char* name;
+    std::vector<std::string> map;
+    int32_t group;
+    int32_t rightmostColumn;  // of its right edge
+  } cases[] = {
+      {"walls", {"#......#", "########"}, 0, 6},
+      {"ledges", {"........", "..####.."}, 0, 6},
+      {"a wall where the floor ends", {"#.....#.", "######.."}, 0, 5},
+      {"a one-block step", {"#....#..", "########"}, 0, 4},
+      {"a gate", {"#....g.#", "########"}, 0, 4},
+      {"a gate of its own group", {"#....g.#", "########"}, 1, 6},
+  };
+  Stage.Gravity = 0.4;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testutil::DrawBlockMap(c.map);
+    Mover walker(Px(3), Px(1) - 20, 20, 20, kKindChara, 0, c.group);
+    walker.m_nFacing = 1;
+    int turns = 0;
+    int32_t rightmost = 0;
+    for (int step = 0; step < 1000; ++step) {
+      walker.SetupTurnBackMove(entry_, *command_.move);
+      const int32_t facing = entry_.m_nDirType == 1 ? 0 : entry_.m_nDirType == 2 ? 1 : walker.m_nFacing;
+      turns += facing != walker.m_nFacing ? 1 : 0;
+      walker.m_nFacing = facing;
+      walker.m_Box.x1 += entry_.m_dVelX;
+      walker.ClampX(2);
+      field_.BlockCollideX(walker);
+      walker.ApplyGravity();
+      walker.MoveYStep(2);
+      field_.BlockCollideY(walker);
+      rightmost = std::max(rightmost, walker.m_Cells.x2 - 10);
+    }
+    EXPECT_GE(turns, 8) << "paces to and fro";
+    EXPECT_EQ(rightmost, c.rightmostColumn);
+    EXPECT_EQ(walker.m_Cells.y2, 10) << "stays on the floor";
+  }
 }
 
 TEST_F(TurnBackTest, ApproachesMoveOnTheAxesTheLocksLeave) {

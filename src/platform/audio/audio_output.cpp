@@ -1,6 +1,8 @@
 #include "platform/audio/audio_output.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdarg>
@@ -37,9 +39,32 @@ void PullMixer(void* /*user*/, Uint8* stream, int bytes) {
   SharedMixer().Render(reinterpret_cast<float*>(stream), frames);
 }
 
+// Standard error goes nowhere while it lives: the sound system's libraries
+// write their own lines about a missing device there, which a player at a
+// terminal should not read. The one line the game reports says it all.
+class cQuietStandardError {
+ public:
+  cQuietStandardError() : saved_(dup(STDERR_FILENO)) {
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+  }
+  ~cQuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  cQuietStandardError(const cQuietStandardError&) = delete;
+  cQuietStandardError& operator=(const cQuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
 // Opens the default audio device for the mixer's own format (SDL converts
 // when the device wants another) and starts it.
 SDL_AudioDeviceID OpenDevice() {
+  const cQuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   SDL_AudioSpec wanted{};
   wanted.freq = cAudioMixer::kRate;

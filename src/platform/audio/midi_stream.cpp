@@ -22,8 +22,11 @@ namespace {
 constexpr DWORD kDefaultTempo = 500000;  // microseconds a quarter note
 constexpr DWORD kLongestBuffer = 65536;
 // How long the audio thread waits for the callback thread to queue more,
-// and how often in one block.
+// and how often in one block. A device pulling in real time cannot wait
+// long; rendered offline, or with nothing pulling, the stream waits until
+// the callback is done, so what plays does not hang on the scheduler.
 constexpr int kCallbackWaitMs = 10;
+constexpr int kUnhurriedCallbackWaitMs = 2000;
 constexpr int kCallbackWaitsPerBlock = 4;
 constexpr uint8_t kCallbackTypeBit = 0x40;
 constexpr int kResetAllControllers = 121;
@@ -68,7 +71,10 @@ DWORD MidiHeaderFlags(const MIDIHDR& header) {
 // ---- The stream
 
 cMidiStream::cMidiStream(cMidiSynth& synth, DWORD callbackThread, HMIDISTRM handle)
-    : synth_(synth), callbackThread_(callbackThread), handle_(handle) {
+    : synth_(synth),
+      callbackThread_(callbackThread),
+      handle_(handle),
+      callbackWaitMs_(CurrentAudioOutput() == AudioOutputKind::kDevice ? kCallbackWaitMs : kUnhurriedCallbackWaitMs) {
   UpdateFramesPerTick();
 }
 
@@ -91,7 +97,7 @@ void cMidiStream::MixInto(float* mix, size_t frames) {
         // The callback may be queuing more: let it, then go on from here.
         callbackPosted_ = false;
         lock.unlock();
-        WaitForThreadIdle(callbackThread_, kCallbackWaitMs);
+        WaitForThreadIdle(callbackThread_, callbackWaitMs_);
         lock.lock();
         if (closed_) return;
         continue;

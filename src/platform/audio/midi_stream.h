@@ -18,9 +18,10 @@
 // A buffer is returned (MHDR_INQUEUE cleared, MHDR_DONE set) as its last
 // event plays, before that event's callback is posted, so the callback can
 // fill and queue the same buffer again. When the queue runs dry right after
-// a callback, the stream waits (a few milliseconds at most) until the
-// callback thread has handled it: a player that queues the next buffer, or
-// the song again, from its callback continues within the same audio block,
+// a callback, the stream waits until the
+// callback thread has handled it (a few milliseconds at most when an audio
+// device pulls in real time): a player that queues the next buffer, or the
+// song again, from its callback continues within the same audio block,
 // without a gap.
 //
 // The time the stream keeps runs only while it plays, so with the null
@@ -158,6 +159,7 @@ class cMidiStream : public cAudioSource {
   cMidiSynth& synth_;
   const DWORD callbackThread_;
   const HMIDISTRM handle_;
+  const int callbackWaitMs_;  // by the output the stream is made under
 
   mutable std::mutex mutex_;
   State state_ = State::kStopped;

@@ -51,7 +51,7 @@ HMMIO mmioOpen(const char* storedPath, void* info, DWORD flags) {
                                                                                 : header.size();
   };
   auto* file = new MmioFile;
-  if (ReadMediaFile(hostPath, format, file->bytes) == MediaReadError::kNone) return file;
+  if (ReadMediaFile(hostPath, format, file->bytes) == FileReadError::kNone) return file;
   delete file;
   return nullptr;
 }

@@ -75,18 +75,18 @@ std::optional<std::vector<uint8_t>> ReadOggFile(const char* storedPath) {
   };
   std::vector<uint8_t> bytes;
   switch (ReadMediaFile(hostPath, format, bytes)) {
-    case MediaReadError::kNone:
+    case FileReadError::kNone:
       if (IsOggPage(bytes)) return bytes;
       AudioReport("Ogg %s: not an Ogg file", storedPath);
       return std::nullopt;
-    case MediaReadError::kTooLarge:
+    case FileReadError::kTooLarge:
       AudioReport("Ogg %s: larger than %llu MiB", storedPath,
                   static_cast<unsigned long long>(kMaxOggFileBytes >> 20));
       return std::nullopt;
-    case MediaReadError::kNotRegularFile:
+    case FileReadError::kNotRegularFile:
       AudioReport("Ogg %s: not a regular file", storedPath);
       return std::nullopt;
-    case MediaReadError::kCannotOpen:
+    case FileReadError::kCannotOpen:
       break;
   }
   return std::nullopt;

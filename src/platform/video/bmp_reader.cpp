@@ -356,10 +356,10 @@ BmpError LoadBmpFile(const std::string& hostPath, const BmpLimits& limits, cDib&
   format.declaredLength = [&limits](std::span<const uint8_t> header) { return DeclaredBmpLength(header, limits); };
   std::vector<uint8_t> bytes;
   switch (ReadMediaFile(hostPath, format, bytes)) {
-    case MediaReadError::kNone: return DecodeBmp(bytes, limits, out);
-    case MediaReadError::kCannotOpen: return BmpError::CannotOpen;
-    case MediaReadError::kNotRegularFile: return BmpError::NotRegularFile;
-    case MediaReadError::kTooLarge: return BmpError::TooLarge;
+    case FileReadError::kNone: return DecodeBmp(bytes, limits, out);
+    case FileReadError::kCannotOpen: return BmpError::CannotOpen;
+    case FileReadError::kNotRegularFile: return BmpError::NotRegularFile;
+    case FileReadError::kTooLarge: return BmpError::TooLarge;
   }
   return BmpError::CannotOpen;
 }

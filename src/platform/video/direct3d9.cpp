@@ -23,8 +23,8 @@ D3DFORMAT DesktopFormat() {
 }
 
 bool ValidBlend(DWORD blend) {
-  return blend == D3DBLEND_ZERO || blend == D3DBLEND_ONE || blend == D3DBLEND_SRCALPHA ||
-         blend == D3DBLEND_INVSRCALPHA;
+  return blend == D3DBLEND_ZERO || blend == D3DBLEND_ONE || blend == D3DBLEND_SRCCOLOR ||
+         blend == D3DBLEND_SRCALPHA || blend == D3DBLEND_INVSRCALPHA;
 }
 
 bool ValidOp(DWORD op) {

@@ -27,6 +27,15 @@ DisplayMode ReadDesktopMode(SDL_Window* window) {
   return mode;
 }
 
+int64_t SteadyMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void SleepUntilMicros(int64_t micros) {
+  std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::microseconds(micros)));
+}
+
 }  // namespace
 
 RECT FitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight) {
@@ -49,6 +58,7 @@ cSdlVideoOutput::cSdlVideoOutput(SDL_Window* window, int pictureWidth, int pictu
       pictureHeight_(pictureHeight),
       windowThread_(std::this_thread::get_id()),
       desktop_(ReadDesktopMode(window)),
+      pacer_(SteadyMicros, SleepUntilMicros),
       wakeEvent_(SDL_RegisterEvents(1)) {
   int x = 0, y = 0;
   SDL_GetWindowPosition(window_, &x, &y);
@@ -65,13 +75,17 @@ void cSdlVideoOutput::Present(const cFrameView& frame, int syncRate) {
   thread_local std::vector<uint32_t> staging;
   staging.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
   ConvertFrameToXrgb(frame, staging.data(), frame.width);
-  if (syncRate != 0 && syncRate != desktop_.refreshRate) WaitForRefresh(syncRate);
+  const int64_t started = pacer_.WaitTurn(syncRate, syncRate == desktop_.refreshRate);
+  HandOver(staging, frame.width, frame.height, syncRate);
+  pacer_.Shown(syncRate, started);
+}
 
+void cSdlVideoOutput::HandOver(std::vector<uint32_t>& pixels, int width, int height, int syncRate) {
   std::unique_lock lock(mutex_);
   if (shutDown_) return;
-  pending_.swap(staging);
-  pendingWidth_ = frame.width;
-  pendingHeight_ = frame.height;
+  pending_.swap(pixels);
+  pendingWidth_ = width;
+  pendingHeight_ = height;
   pendingSync_ = syncRate;
   hasPending_ = true;
   const uint64_t mine = ++presented_;
@@ -80,28 +94,28 @@ void cSdlVideoOutput::Present(const cFrameView& frame, int syncRate) {
     ServeFrame();
     return;
   }
+  WakeWindowThread();
+  WaitForWindowThread(lock, [&] { return shown_ >= mine; });
+}
+
+void cSdlVideoOutput::WakeWindowThread() {
   SDL_Event wake{};
   wake.type = wakeEvent_;
   SDL_PushEvent(&wake);
-  // A thread told to quit stops waiting: the window thread that ends it
-  // waits for it to end and serves no frames meanwhile.
+}
+
+// A thread told to quit stops waiting: the window thread that ends it waits
+// for it to end and serves nothing meanwhile.
+template <typename Done>
+void cSdlVideoOutput::WaitForWindowThread(std::unique_lock<std::mutex>& lock, Done done) {
   const auto giveUp = std::chrono::steady_clock::now() + kServeTimeout;
-  const auto done = [&] { return shown_ >= mine || shutDown_; };
-  while (!served_.wait_for(lock, kQuitCheckInterval, done) && std::chrono::steady_clock::now() < giveUp) {
+  const auto finished = [&] { return done() || shutDown_; };
+  while (!served_.wait_for(lock, kQuitCheckInterval, finished) && std::chrono::steady_clock::now() < giveUp) {
     lock.unlock();
     const bool quit = QuitRequested();
     lock.lock();
     if (quit) return;
   }
-}
-
-void cSdlVideoOutput::WaitForRefresh(int syncRate) {
-  const auto period = std::chrono::microseconds(1000000 / syncRate);
-  const auto now = std::chrono::steady_clock::now();
-  const auto next = lastRefresh_ + period;
-  if (next > now) std::this_thread::sleep_until(next);
-  // Keep the cadence, unless drawing fell a whole period behind.
-  lastRefresh_ = next > now - period ? next : now;
 }
 
 bool cSdlVideoOutput::ServeFrame() {
@@ -158,9 +172,11 @@ void cSdlVideoOutput::DrawTexture() {
 
 void cSdlVideoOutput::ApplyWindowChanges() {
   bool fullScreen, minimized, cursorShown;
+  uint64_t asked;
   {
     std::lock_guard lock(mutex_);
     fullScreen = fullScreen_, minimized = minimized_, cursorShown = cursorCount_ >= 0;
+    asked = changesAsked_;
   }
   if (fullScreen != appliedFullScreen_) {
     SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -177,10 +193,28 @@ void cSdlVideoOutput::ApplyWindowChanges() {
     SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
     appliedCursorShown_ = cursorShown;
   }
+  {
+    std::lock_guard lock(mutex_);
+    changesApplied_ = std::max(changesApplied_, asked);
+  }
+  served_.notify_all();
+}
+
+void cSdlVideoOutput::HandOverWindowChanges(bool wait) {
+  if (OnWindowThread()) {
+    ApplyWindowChanges();
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  if (shutDown_) return;
+  const uint64_t mine = ++changesAsked_;
+  WakeWindowThread();
+  if (wait) WaitForWindowThread(lock, [&] { return changesApplied_ >= mine; });
 }
 
 bool cSdlVideoOutput::HandleEvent(const SDL_Event& event) {
   if (event.type == wakeEvent_) {
+    ApplyWindowChanges();
     ServeFrame();
     return true;
   }
@@ -228,7 +262,7 @@ void cSdlVideoOutput::SetFullScreen(bool on) {
     std::lock_guard lock(mutex_);
     fullScreen_ = on;
   }
-  if (OnWindowThread()) ApplyWindowChanges();
+  HandOverWindowChanges(true);
 }
 
 void cSdlVideoOutput::SetMinimized(bool minimized) {
@@ -236,7 +270,7 @@ void cSdlVideoOutput::SetMinimized(bool minimized) {
     std::lock_guard lock(mutex_);
     minimized_ = minimized;
   }
-  if (OnWindowThread()) ApplyWindowChanges();
+  HandOverWindowChanges(false);
 }
 
 int cSdlVideoOutput::ShowCursor(bool show) {
@@ -245,6 +279,6 @@ int cSdlVideoOutput::ShowCursor(bool show) {
     std::lock_guard lock(mutex_);
     count = cursorCount_ += show ? 1 : -1;
   }
-  if (OnWindowThread()) ApplyWindowChanges();
+  HandOverWindowChanges(false);
   return count;
 }

@@ -4,7 +4,9 @@
 // frame presented on another thread is converted there, handed to the
 // window thread with a wake-up event, and the presenting thread waits until
 // it has been shown (or the output shuts down, or the thread is told to
-// quit), so presenting paces the game as a real Present does.
+// quit), so presenting paces the game as a real Present does. Window
+// changes (full screen, minimising, the cursor) asked for on another thread
+// are handed over the same way; a full-screen change waits until it is made.
 //
 // The picture keeps its shape and square pixels: it is scaled by the
 // largest whole number that fits the window (or the desktop in full
@@ -12,7 +14,8 @@
 // smaller than the picture gets a fractional scale. Full screen uses the
 // desktop's own mode. Vertical sync is used when a frame asks for the
 // desktop's refresh rate; a frame that asks for another rate (a full-screen
-// mode of 60 Hz on a 75 Hz desktop) is paced to that rate by waiting.
+// mode of 60 Hz on a 75 Hz desktop), or a display that is not seen to wait
+// for its vertical blank, is paced to the rate by the clock.
 
 #include <condition_variable>
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/video/refresh_pacer.h"
 #include "platform/video/video_output.h"
 
 struct SDL_Window;
@@ -60,17 +64,28 @@ class cSdlVideoOutput : public cVideoOutput {
 
  private:
   bool OnWindowThread() const { return std::this_thread::get_id() == windowThread_; }
+  // Window changes asked for on the window thread apply at once; another
+  // thread wakes the window thread for them and, when `wait`, returns once
+  // they are applied (a box must not show before full screen is left).
+  void HandOverWindowChanges(bool wait);
   void ApplyWindowChanges();
+  void WakeWindowThread();
+  // Waits, the lock held, until `done`, the output shuts down, the window
+  // thread takes too long or this thread is told to quit.
+  template <typename Done>
+  void WaitForWindowThread(std::unique_lock<std::mutex>& lock, Done done);
   void ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, int syncRate);
   // Draws the texture (the last frame shown) scaled into the window.
   void DrawTexture();
-  void WaitForRefresh(int syncRate);
+  // Hands the frame to the window thread and waits until it was shown.
+  void HandOver(std::vector<uint32_t>& pixels, int width, int height, int syncRate);
 
   SDL_Window* window_;
   const int pictureWidth_;
   const int pictureHeight_;
   const std::thread::id windowThread_;
   DisplayMode desktop_;
+  cRefreshPacer pacer_;  // used by one presenting thread at a time
   uint32_t wakeEvent_ = 0;
 
   // Window thread only.
@@ -94,12 +109,11 @@ class cSdlVideoOutput : public cVideoOutput {
   bool hasPending_ = false;
   uint64_t presented_ = 0;  // frames handed over
   uint64_t shown_ = 0;      // frames the window thread has dealt with
+  uint64_t changesAsked_ = 0;    // window changes handed over
+  uint64_t changesApplied_ = 0;  // of those, applied by the window thread
   bool shutDown_ = false;
   RECT client_{};
   bool fullScreen_ = false;
   bool minimized_ = false;
   int cursorCount_ = 0;
-
-  // The presenting thread's own pacing.
-  std::chrono::steady_clock::time_point lastRefresh_{};
 };

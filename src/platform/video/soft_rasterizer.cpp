@@ -90,9 +90,11 @@ uint32_t Combine(DWORD op, uint32_t a, uint32_t b, uint32_t factor) {
   }
 }
 
-uint32_t BlendFactor(DWORD blend, uint32_t srcAlpha) {
+// The factor of one channel; `srcChannel` is the source's value of it.
+uint32_t BlendFactor(DWORD blend, uint32_t srcAlpha, uint32_t srcChannel) {
   switch (blend) {
     case D3DBLEND_ZERO: return 0;
+    case D3DBLEND_SRCCOLOR: return srcChannel;
     case D3DBLEND_SRCALPHA: return srcAlpha;
     case D3DBLEND_INVSRCALPHA: return 255 - srcAlpha;
     default: return 255;
@@ -184,10 +186,12 @@ class cPixelPipeline {
 
   uint32_t Blend(uint32_t src, uint32_t dst) const {
     const uint32_t srcAlpha = src >> 24;
-    const uint32_t fs = BlendFactor(state_.srcBlend, srcAlpha), fd = BlendFactor(state_.destBlend, srcAlpha);
     uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-      out |= Div255Round(std::min(Channel(src, shift) * fs + Channel(dst, shift) * fd, 65025u)) << shift;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const uint32_t s = Channel(src, shift);
+      const uint32_t fs = BlendFactor(state_.srcBlend, srcAlpha, s), fd = BlendFactor(state_.destBlend, srcAlpha, s);
+      out |= Div255Round(std::min(s * fs + Channel(dst, shift) * fd, 65025u)) << shift;
+    }
     return out;
   }
 

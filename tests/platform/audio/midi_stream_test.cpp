@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -179,17 +180,17 @@ TEST(MidiStreamTest, TheBufferIsReturnedBeforeItsLastEventsCallbackArrives) {
 TEST(MidiStreamTest, WhatTheCallbackQueuesPlaysOnWithoutAGap) {
   cRecordingSynth synth;
   std::atomic<int> queued{1};
-  cMidiStream* target = nullptr;
+  // Made after the callback thread and gone after it, which calls it.
+  std::optional<cMidiStream> stream;
   CallbackThread callbacks([&](MIDIHDR* header) {
-    if (queued < 4 && target->Out(header) == MMSYSERR_NOERROR) ++queued;
+    if (queued < 4 && stream->Out(header) == MMSYSERR_NOERROR) ++queued;
   });
-  cMidiStream stream(synth, callbacks.Id(), nullptr);
-  target = &stream;
-  stream.SetTimeDivision(480);
+  stream.emplace(synth, callbacks.Id(), nullptr);
+  stream->SetTimeDivision(480);
   Buffer buffer({{0, NoteOn(60)}, {100, kNopCallback}});  // 5000 frames
-  stream.Out(&buffer.header);
-  stream.Restart();
-  Render(stream, 30000);
+  stream->Out(&buffer.header);
+  stream->Restart();
+  Render(*stream, 30000);
   std::vector<uint64_t> frames;
   for (const auto& message : synth.messages) frames.push_back(message.frame);
   EXPECT_EQ(frames, (std::vector<uint64_t>{0, 5000, 10000, 15000}));

@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# Plays the game as a careless player and a hostile project would: runs the
+# sanitizer build of the program headless, many times, on the demo project
+# (and on any project folders given), each run with random keys, most with a
+# copy of the project whose stage, palette, database, blend-table or
+# System.ini file is damaged (bit flips, truncation, huge counts, splices
+# from another file), and each ended by a terminate signal at a random
+# moment. A run must close by itself or on that signal with exit status 0
+# (or 1 for a start refused with its reason on standard error),
+# within its time, with no sanitizer report (a leak, a bad access, undefined
+# behaviour, memory beyond the limit). Every other run is kept under
+# OUT/findings/run-N with its damaged project, its output and replay.sh,
+# which runs it again the same way.
+#
+#   bash scripts/fuzz_play.sh [options] [project folder...]
+#     --runs N      runs in all (default 100)
+#     --jobs N      runs at the same time (default 2)
+#     --seconds S   longest play before the signal (default 6)
+#     --seed N      first run's seed; run i uses seed+i (default: the time)
+#     --out DIR     where findings go (default build/fuzz_play)
+#     --bin DIR     the sanitizer build folder (default build/test)
+#     --no-build    use the program already built there
+#
+# Exit status 0 when every run was clean, 1 when something was found.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+runs=100
+jobs=2
+seconds=6
+seed=$(date +%s)
+out="$root/build/fuzz_play"
+bin="$root/build/test"
+build=1
+projects=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    --bin) bin=$(cd "$2" && pwd); shift 2 ;;
+    --no-build) build=0; shift ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    -*) echo "unknown option: $1" >&2; exit 2 ;;
+    *) projects+=("$(cd "$1" && pwd)"); shift ;;
+  esac
+done
+
+# The time a run may take to start (to create its report log) and to close
+# once signalled, and the memory it may hold, all with the sanitizers'
+# overhead on a busy machine.
+readonly start_limit=60
+readonly close_limit=30
+readonly rss_limit_mb=1536
+
+if [ "$build" = 1 ]; then
+  cmake -S "$root" -B "$bin" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON >/dev/null
+  cmake --build "$bin" --target korvane4 make_demo_project >/dev/null
+fi
+program="$bin/korvane4"
+[ -x "$program" ] || { echo "no program at $program (build it, or drop --no-build)" >&2; exit 2; }
+
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+work=$(mktemp -d "$out/work.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+"$bin/make_demo_project" "$work/demo" >/dev/null
+projects=("$work/demo" "${projects[@]}")
+
+# Damages one file in place: flip (a few bits), truncate, huge (int32 words
+# turned into huge or negative counts), splice (a piece of another file
+# written over it). Deterministic for a given seed.
+damage() {
+  perl -e '
+    use strict;
+    my ($kind, $file, $seed, $donor) = @ARGV;
+    srand($seed);
+    open(my $in, "<:raw", $file) or die "$file: $!";
+    local $/; my $bytes = <$in> // ""; close($in);
+    my $size = length($bytes);
+    if ($kind eq "truncate") {
+      $bytes = substr($bytes, 0, int(rand($size)));
+    } elsif ($kind eq "flip" && $size > 0) {
+      for (1 .. 1 + int(rand(8))) {
+        my $at = int(rand($size));
+        substr($bytes, $at, 1) = chr(ord(substr($bytes, $at, 1)) ^ (1 << int(rand(8))));
+      }
+    } elsif ($kind eq "huge" && $size >= 4) {
+      my @words = (0x7fffffff, 0xffffffff, 0x80000000, 0x10000000, 0x00100000, 0xfffffffe);
+      for (1 .. 1 + int(rand(3))) {
+        my $at = 4 * int(rand(int($size / 4)));
+        substr($bytes, $at, 4) = pack("V", $words[int(rand(@words))]);
+      }
+    } elsif ($kind eq "splice") {
+      open(my $d, "<:raw", $donor) or die "$donor: $!";
+      my $other = <$d> // ""; close($d);
+      my $from = int(rand(length($other) + 1));
+      my $piece = substr($other, $from, int(rand(length($other) - $from + 1)));
+      my $at = int(rand($size + 1));
+      substr($bytes, $at, length($piece) < $size - $at ? length($piece) : $size - $at) = $piece;
+    }
+    open(my $o, ">:raw", $file) or die "$file: $!";
+    print $o $bytes; close($o);
+  ' "$@"
+}
+
+# A random key script of `seconds` seconds: keys held 80 ms or more.
+key_script() {
+  local keys=(LEFT RIGHT UP DOWN Z X C SPACE RETURN SHIFT CONTROL A S)
+  local script="" t=0 end=$((seconds * 1000)) key hold
+  while [ "$t" -lt "$end" ]; do
+    key=${keys[RANDOM % ${#keys[@]}]}
+    t=$((t + RANDOM % 400))
+    hold=$((80 + RANDOM % 700))
+    script+="$t:+$key $((t + hold)):-$key "
+  done
+  echo "${script% }"
+}
+
+# The stage files of a project, as the command line names them (a numbered
+# version stands for its stage: the program plays the newest).
+stages_of() {
+  (cd "$1" && find data -type f -iname '*.stg4*' 2>/dev/null | sed 's/_[0-9]*$//' | sort -u)
+}
+
+# The files a run may damage: stages, palettes, databases, blend tables and
+# System.ini.
+targets_of() {
+  (cd "$1" && find . -type f \( -iname '*.stg4*' -o -iname '*.cplt4' -o -iname '*.dat' -o -iname 'System.ini' \) \
+    -not -path './user_data/*' | sed 's|^\./||' | sort)
+}
+
+# One run: seed, number. Leaves OUT/findings/run-N behind when it finds
+# something; prints one line either way.
+run_one() {
+  local number=$1 runSeed=$(($2 + $1))
+  RANDOM=$runSeed
+  local project=${projects[RANDOM % ${#projects[@]}]}
+  local dir="$work/run-$number"
+  mkdir -p "$dir/runtime"
+  cp -a "$project" "$dir/game"
+  rm -f "$dir/game/Report_Game.txt"
+
+  local kinds=(none flip truncate huge splice flip huge)
+  local kind=${kinds[RANDOM % ${#kinds[@]}]} what="keys only"
+  if [ "$kind" != none ]; then
+    mapfile -t files < <(targets_of "$dir/game")
+    if [ ${#files[@]} -gt 0 ]; then
+      local file=${files[RANDOM % ${#files[@]}]} donor=${files[RANDOM % ${#files[@]}]}
+      damage "$kind" "$dir/game/$file" "$runSeed" "$dir/game/$donor"
+      what="$kind $file"
+    fi
+  fi
+  mapfile -t stages < <(stages_of "$dir/game")
+  local stage=""
+  [ ${#stages[@]} -gt 0 ] && [ $((RANDOM % 8)) -ne 0 ] && stage=${stages[RANDOM % ${#stages[@]}]}
+  local keys signalMs
+  keys=$(key_script)
+  signalMs=$((RANDOM % (seconds * 1000 + 1)))
+
+  cat >"$dir/replay.sh" <<EOF
+#!/usr/bin/env bash
+# Run $number (seed $runSeed): $what; stage '${stage}'; terminate signal after ${signalMs} ms.
+cd "\$(dirname "\$0")/game"
+rm -f Report_Game.txt
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=\$(mktemp -d)
+export ASAN_OPTIONS=detect_leaks=1:hard_rss_limit_mb=$rss_limit_mb UBSAN_OPTIONS=print_stacktrace=1
+export KORVANE4_KEY_SCRIPT='$keys'
+"$program" ${stage:+"$stage"} &
+while [ ! -e Report_Game.txt ] && kill -0 \$! 2>/dev/null; do sleep 0.01; done
+sleep $((signalMs / 1000)).$(printf %03d $((signalMs % 1000)))
+kill -TERM \$! 2>/dev/null
+wait \$!
+echo "exit status \$?"
+EOF
+  chmod +x "$dir/replay.sh"
+
+  local pid status=0 verdict=""
+  (
+    cd "$dir/game"
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$dir/runtime"
+    export ASAN_OPTIONS=detect_leaks=1:hard_rss_limit_mb=$rss_limit_mb UBSAN_OPTIONS=print_stacktrace=1
+    export KORVANE4_KEY_SCRIPT="$keys"
+    unset KORVANE4_FROM_EDITOR KORVANE4_EDITOR_SOCKET KORVANE4_MESSAGE_BOX_ANSWER
+    exec "$program" ${stage:+"$stage"} >"$dir/stdout" 2>"$dir/stderr"
+  ) &
+  pid=$!
+  # The signal's moment counts from the report log's creation, the
+  # program's first step, so that it falls in start-up or play however
+  # slowly the sanitizer build is loaded.
+  for ((tick = 0; tick < start_limit * 100; tick++)); do
+    [ -e "$dir/game/Report_Game.txt" ] || ! kill -0 "$pid" 2>/dev/null && break
+    sleep 0.01
+  done
+  if [ ! -e "$dir/game/Report_Game.txt" ] && kill -0 "$pid" 2>/dev/null; then
+    verdict="hung (no report log ${start_limit} s after the start)"
+  fi
+  for ((tick = 0; tick < signalMs / 10; tick++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  kill -TERM "$pid" 2>/dev/null || true
+  for ((tick = 0; tick < close_limit * 10; tick++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid" 2>/dev/null || true
+    verdict="hung (not closed ${close_limit} s after the signal)"
+  fi
+  wait "$pid" || status=$?
+  if [ -z "$verdict" ] && grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|UndefinedBehavior|Leak)Sanitizer' \
+    "$dir/stderr"; then
+    verdict="sanitizer report"
+  elif [ -z "$verdict" ] && [ "$status" -eq 1 ] && grep -q '^\[' "$dir/stderr"; then
+    :  # a start refused for a damaged file: exit 1 after saying why on standard error
+  elif [ -z "$verdict" ] && [ "$status" -ne 0 ]; then
+    verdict="exit status $status"
+  fi
+  if [ -n "$verdict" ]; then
+    cp "$dir/game/Report_Game.txt" "$dir/report.txt" 2>/dev/null || true
+    echo "$verdict" >"$dir/verdict"
+    mkdir -p "$out/findings"
+    rm -rf "$out/findings/run-$number"
+    mv "$dir" "$out/findings/run-$number"
+    echo "run $number: $verdict ($what) -> $out/findings/run-$number/replay.sh"
+  else
+    rm -rf "$dir"
+    echo "run $number: clean ($what)"
+  fi
+}
+
+start=$(date +%s)
+echo "fuzz_play: $runs runs, $jobs at a time, seed $seed, up to $seconds s of play each"
+running=0
+for ((i = 0; i < runs; i++)); do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_one "$i" "$seed" >>"$work/results" &
+  running=$((running + 1))
+done
+wait || true
+found=$(grep -vc ': clean (' "$work/results" || true)
+sort -t" " -k2 -n "$work/results" | grep -v ": clean (" || true
+echo "fuzz_play: $runs runs in $(($(date +%s) - start)) s, $found found (kept under $out/findings)"
+[ "$found" -eq 0 ]
