@@ -18,6 +18,7 @@
 #include "platform/video/video_output.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
+#include "shell/name_dialog.h"
 #include "shell/sound_slots.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
@@ -194,8 +195,7 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       OnClose();
       return 0;
     case kReqNameEntry:
-      // Stand-in until the name-entry dialog exists: the name stays as it is.
-      NameDlgDone = 1;
+      RunNameEntryRequest();
       return 0;
     case kReqOpenStage:
     case kReqOpenReplay:
