@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <time.h>
 #include <unistd.h>
 
 #include "data/save_data.h"
@@ -179,46 +178,6 @@ class cBusyStage {
   std::unique_ptr<cScenePlay> scene_;
 };
 
-// Microseconds on the monotonic clock.
-double NowMicroseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
-
-// The time of `frames` calls of `step`, one by one, sorted; fewer when a
-// call returns false.
-template <typename Step>
-std::vector<double> SortedMicroseconds(int32_t frames, Step&& step) {
-  std::vector<double> times;
-  times.reserve(static_cast<size_t>(frames));
-  for (int32_t i = 0; i < frames; ++i) {
-    const double start = NowMicroseconds();
-    if (!step()) break;
-    times.push_back(NowMicroseconds() - start);
-  }
-  std::ranges::sort(times);
-  return times;
-}
-
-double Percentile(const std::vector<double>& sorted, double fraction) {
-  if (sorted.empty()) return 0;
-  return sorted[std::min(sorted.size() - 1, static_cast<size_t>(fraction * static_cast<double>(sorted.size())))];
-}
-
-// The median of single copies of one 640 x 480 frame of 32 bits.
-double MedianFrameCopy(int32_t copies) {
-  const size_t bytes = static_cast<size_t>(kScreenWidth) * kScreenHeight * 4;
-  std::vector<uint8_t> src(bytes, 7), dst(bytes);
-  const std::vector<double> times = SortedMicroseconds(copies, [&] {
-    std::memcpy(dst.data(), src.data(), bytes);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-    return true;
-  });
-  return Percentile(times, 0.5);
-}
-
 void CopyOfOneFrame(benchmark::State& state) {
   drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4);
 }
@@ -234,8 +193,8 @@ void WholePlayFrame(benchmark::State& state) {
   stage.FireStandingShots(200);
   state.counters["characters"] = static_cast<double>(CharaList.size());
   for (auto _ : state) {
-    const double copy = MedianFrameCopy(kFrames);
-    const std::vector<double> frames = SortedMicroseconds(kFrames, [&] {
+    const double copy = drawbench::MedianCopyMicroseconds(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4);
+    const std::vector<double> frames = drawbench::SortedMicroseconds(kFrames, [&] {
       benchmark::DoNotOptimize(stage.Scene().PlayFrame());
       benchmark::ClobberMemory();
       return stage.StillPlaying();
@@ -244,7 +203,7 @@ void WholePlayFrame(benchmark::State& state) {
       state.SkipWithError("the hero died or the scene left play");
       return;
     }
-    const double median = Percentile(frames, 0.5), p99 = Percentile(frames, 0.99);
+    const double median = drawbench::Percentile(frames, 0.5), p99 = drawbench::Percentile(frames, 0.99);
     state.counters["frame_median_us"] = median;
     state.counters["frame_p99_us"] = p99;
     state.counters["copy_median_us"] = copy;

@@ -59,10 +59,8 @@ void CopyVirtualBackBuffer(benchmark::State& state) {
   const drawbench::cLibrary library(state, true, bits);
   if (!library.Ok()) return;
   DDSetVirBackBuffer(1);
-  for (auto _ : state) {
-    DDCopyVirBackBuffer(&BackBuffer, &VirBackBuffer);
-    benchmark::ClobberMemory();
-  }
+  drawbench::TimeAgainstCopies(state, static_cast<size_t>(kScreenWidth) * kScreenHeight * (bits / 8),
+                               [] { DDCopyVirBackBuffer(&BackBuffer, &VirBackBuffer); });
   DDSetVirBackBuffer(0);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenWidth * kScreenHeight * (bits / 8));
 }
