@@ -492,7 +492,8 @@ bool DialogKeyDown(HWND window, int vKey) {
   if (FindDialog(window) == nullptr) return false;
   if (CallKeyboardHooks(vKey, 1)) return true;
   Dialog* dialog = FindDialog(window);
-  if (dialog == nullptr) return true;
+  // While the input method composes text, the keys are its own.
+  if (dialog == nullptr || !dialog->composition.empty()) return true;
   if (vKey == VK_TAB) {
     FocusNext(dialog, GetAsyncKeyState(VK_SHIFT) < 0);
     return true;
