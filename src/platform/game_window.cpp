@@ -157,7 +157,7 @@ bool ShowWindow(HWND window, int showCommand) {
 
 bool SetWindowText(HWND window, const char* title) {
   SDL_Window* sdl = SdlWindowOf(window);
-  if (sdl == nullptr) return false;
+  if (sdl == nullptr) return SetDialogTitle(window, title != nullptr ? title : "");
   SDL_SetWindowTitle(sdl, Cp932ToUtf8Replacing(title != nullptr ? title : "").c_str());
   return true;
 }

@@ -65,6 +65,12 @@ LRESULT cDialog::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DlgProc(hwnd, msg, wParam, lParam);
 }
 
+LRESULT cDialog::ModalWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = DlgProc(hwnd, msg, wParam, lParam);
+  if (msg == WM_DESTROY) return 1;
+  return result != 0 ? 1 : 0;
+}
+
 LRESULT cDialog::DlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = cWindow::Dispatch(hwnd, msg, wParam, lParam);
   switch (msg) {

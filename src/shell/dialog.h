@@ -58,6 +58,9 @@ class cDialog : public cWindow {
 
  protected:
   void AddControl(cControl* control) { m_controls.push_back(control); }
+  // The procedure of a modal dialog that ends with 0 when it is closed:
+  // true for the messages DlgProc handled.
+  LRESULT ModalWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
  private:
   static void ReportMissingControl(uint32_t id);

@@ -18,6 +18,7 @@
 #include "platform/video/video_output.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
+#include "shell/name_dialog.h"
 #include "shell/sound_slots.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
@@ -27,12 +28,6 @@
 namespace {
 
 constexpr WPARAM kStageMusicSlot = 4;
-// The game thread may be setting up a stage (pictures, bitmaps), which
-// looks at no messages for a while, longer on a slow or busy machine. A
-// thread cannot be killed here, and one abandoned still works on the world
-// that exit then frees, so the game thread is given about ten seconds
-// where the other threads are given the usual 200 polls.
-constexpr int kGameThreadExitPolls = 10000;
 
 uint64_t WindowId(HWND window) { return reinterpret_cast<uintptr_t>(window); }
 
@@ -194,8 +189,7 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       OnClose();
       return 0;
     case kReqNameEntry:
-      // Stand-in until the name-entry dialog exists: the name stays as it is.
-      NameDlgDone = 1;
+      RunNameEntryRequest();
       return 0;
     case kReqOpenStage:
     case kReqOpenReplay:
@@ -232,11 +226,11 @@ void cMainWindow::OnClose() {
   }
   ECLogWrite("WM_CLOSE 成功！");
   if (SoundSlots.stopMusic) SoundSlots.stopMusic();
-  thLoad.Exit();
-  thPause.Exit();
-  thRanking.Exit();
+  thLoad.Exit(cThread::kWorkerExitPolls);
+  thPause.Exit(cThread::kWorkerExitPolls);
+  thRanking.Exit(cThread::kWorkerExitPolls);
   ECLogWrite("thPause.Exit()");
-  thGame.Exit(kGameThreadExitPolls);
+  thGame.Exit(cThread::kWorkerExitPolls);
   ECLogWrite("thGame.Exit()");
   DestroyWindow(m_hWnd);
 }

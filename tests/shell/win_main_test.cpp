@@ -49,7 +49,7 @@ class GameLoopTest : public testutil::LoggedTest {
     framesStepped = 0;
     lastFrame = 5;
   }
-  ~GameLoopTest() override { thGame.Exit(); }
+  ~GameLoopTest() override { thGame.Exit(cThread::kWorkerExitPolls); }
 
  private:
   testutil::StartStateKeeper keeper_;
@@ -68,7 +68,7 @@ TEST_F(GameLoopTest, FramesRunOnlyWhileActiveAndAFailedFrameClosesTheGame) {
 TEST_F(GameLoopTest, AQuitRightAfterTheStartEndsTheThread) {
   const int abandoned = AbandonedThreadCount();
   ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
-  thGame.Exit();
+  thGame.Exit(cThread::kWorkerExitPolls);
   EXPECT_FALSE(thGame.IsRunning());
   EXPECT_EQ(AbandonedThreadCount(), abandoned);
 }

@@ -339,6 +339,13 @@ bool SetDialogWindowPos(HWND window, int x, int y, int width, int height) {
   return true;
 }
 
+bool SetDialogTitle(HWND window, std::string_view title) {
+  Dialog* dialog = FindDialog(window);
+  if (dialog == nullptr) return false;
+  dialog->title.assign(title);
+  return true;
+}
+
 const char* GetDialogTitle(HWND window) {
   const Dialog* dialog = FindDialog(window);
   return dialog != nullptr ? dialog->title.c_str() : "";
