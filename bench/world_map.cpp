@@ -11,6 +11,7 @@
 
 #include "data/save_data.h"
 #include "data/system_data.h"
+#include "data/system_texts.h"
 #include "data/world_map.h"
 #include "draw/dd_state.h"
 #include "draw/font.h"
@@ -19,11 +20,10 @@
 #include "input/input_state.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_world_map.h"
+#include "sound/sound_effects.h"
+#include "support/screen_size.h"
 
 namespace {
-
-using drawbench::kScreenH;
-using drawbench::kScreenW;
 
 // The map's pictures, keyed pictures of their usual sizes, in the project's
 // bmp folder.
@@ -82,7 +82,7 @@ class cMap {
  public:
   cMap(benchmark::State& state, bool d3d) {
     WriteMapPictures();
-    ok_ = DDInit(d3d, nullptr, kScreenW, kScreenH, 32, 0, 0, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0);
+    ok_ = DDInit(d3d, nullptr, kScreenWidth, kScreenHeight, 32, 0, 0, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0);
     if (!ok_) {
       state.SkipWithError("the drawing library did not start");
       return;
@@ -110,7 +110,7 @@ class cMap {
   std::unique_ptr<cSceneWorldMap> map_;
 };
 
-void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenW, kScreenH, 4); }
+void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4); }
 BENCHMARK(CopyOfOneFrame);
 
 void IdleWorldMapFrame(benchmark::State& state) {
@@ -125,6 +125,7 @@ void SteppingWorldMapFrame(benchmark::State& state) {
   cMap map(state, state.range(0) != 0);
   if (!map.Ok()) return;
   PadInput[0].SetRepeat(1, 1);
+  SoundTable.resize(kSystemSoundCount);  // the cursor sound of each step, made by no sound device
   int16_t dir = kDirLeft;
   for (auto _ : state) {
     PadInput[0].m_wDir = dir;
@@ -132,6 +133,7 @@ void SteppingWorldMapFrame(benchmark::State& state) {
     dir = dir == kDirLeft ? kDirRight : kDirLeft;
   }
   PadInput[0].m_wDir = 0;
+  SoundTable.clear();
 }
 BENCHMARK(SteppingWorldMapFrame)->ArgName("Direct3D")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

@@ -128,7 +128,7 @@ TEST_F(RemovalTest, ADestroyedObjectLeavesTheListsAndTheCurrentObject) {
   field_.m_pCurCmd = &entry;
   CharaList.clear();
   EXPECT_TRUE(field_.m_GroupList[1].empty());
-  EXPECT_EQ(shot.m_HitList, (cCheckedList<cGameObj*>{&hero()}));
+  EXPECT_EQ(shot.m_HitList, (cCheckedVector<cGameObj*>{&hero()}));
   EXPECT_EQ(field_.m_pCurObj, nullptr);
   EXPECT_EQ(field_.m_pCurFlowRun, nullptr);
   EXPECT_EQ(field_.m_pCurCmd, nullptr);
