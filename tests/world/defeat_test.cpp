@@ -1,4 +1,3 @@
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,10 +17,9 @@ constexpr int64_t kDefeatSound = 9;
 
 class RemovalTest : public testutil::CollisionTest {
  protected:
-  RemovalTest() : savedItemTable_(ItemCommandTable) {
+  RemovalTest() {
     ItemCommandTable[2] = [](cHero& /*hero*/, cFlowCmd& /*command*/) { return 1; };  // the stage ends
   }
-  ~RemovalTest() override { ItemCommandTable = savedItemTable_; }
 
   // A character of CharaList with `hp` left, carrying an item that clears
   // the stage when `clears`.
@@ -43,9 +41,6 @@ class RemovalTest : public testutil::CollisionTest {
     for (const cChara& chara : CharaList) names.push_back(std::to_string(chara.m_nHP));
     return names;
   }
-
- private:
-  std::array<ItemCommandExecutor, kItemCommandKinds> savedItemTable_;
 };
 
 TEST_F(RemovalTest, DefeatingTheHeroIsTheFramesAffairACharacterIsDefeatedOnce) {
