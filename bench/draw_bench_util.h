@@ -5,10 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "draw/dd_backend.h"
 #include "draw/dd_surface.h"
@@ -97,6 +100,66 @@ inline void CopyRowsOfTheSameBytes(benchmark::State& state, int width, int heigh
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rowBytes * rows));
+}
+
+// Microseconds on the monotonic clock.
+inline double NowMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// The time of `count` calls of `step`, one by one, sorted; fewer when a
+// call returns false.
+template <typename Step>
+std::vector<double> SortedMicroseconds(int count, Step&& step) {
+  std::vector<double> times;
+  times.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const double start = NowMicroseconds();
+    if (!step()) break;
+    times.push_back(NowMicroseconds() - start);
+  }
+  std::ranges::sort(times);
+  return times;
+}
+
+inline double Percentile(const std::vector<double>& sorted, double fraction) {
+  if (sorted.empty()) return 0;
+  return sorted[std::min(sorted.size() - 1, static_cast<size_t>(fraction * static_cast<double>(sorted.size())))];
+}
+
+// The median time of single memcpys of `bytes`, in microseconds.
+inline double MedianCopyMicroseconds(size_t bytes, int copies = 1000) {
+  std::vector<uint8_t> src(bytes, 7), dst(bytes);
+  return Percentile(SortedMicroseconds(copies,
+                                       [&] {
+                                         std::memcpy(dst.data(), src.data(), bytes);
+                                         benchmark::DoNotOptimize(dst.data());
+                                         benchmark::ClobberMemory();
+                                         return true;
+                                       }),
+                    0.5);
+}
+
+// The benchmark loop of `step`, each call timed; the median and 99th
+// percentile reported in microseconds and in memcpys of `bytes` measured
+// in the same run.
+template <typename Step>
+void TimeAgainstCopies(benchmark::State& state, size_t bytes, Step&& step) {
+  std::vector<double> times;
+  for (auto _ : state) {
+    const double start = NowMicroseconds();
+    step();
+    benchmark::ClobberMemory();
+    times.push_back(NowMicroseconds() - start);
+  }
+  std::ranges::sort(times);
+  const double copy = MedianCopyMicroseconds(bytes);
+  state.counters["median_us"] = Percentile(times, 0.5);
+  state.counters["p99_us"] = Percentile(times, 0.99);
+  state.counters["copy_us"] = copy;
+  state.counters["median_in_copies"] = Percentile(times, 0.5) / copy;
 }
 
 }  // namespace drawbench

@@ -1,5 +1,7 @@
 #include "platform/game_window.h"
 
+#include "platform/dialogs/dialog_window.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -155,14 +157,14 @@ bool ShowWindow(HWND window, int showCommand) {
 
 bool SetWindowText(HWND window, const char* title) {
   SDL_Window* sdl = SdlWindowOf(window);
-  if (sdl == nullptr) return false;
+  if (sdl == nullptr) return SetDialogTitle(window, title != nullptr ? title : "");
   SDL_SetWindowTitle(sdl, Cp932ToUtf8Replacing(title != nullptr ? title : "").c_str());
   return true;
 }
 
 bool GetWindowRect(HWND window, RECT* rect) {
   SDL_Window* sdl = SdlWindowOf(window);
-  if (sdl == nullptr) return false;
+  if (sdl == nullptr) return GetDialogWindowRect(window, rect);
   int x = 0, y = 0, width = 0, height = 0;
   SDL_GetWindowPosition(sdl, &x, &y);
   SDL_GetWindowSize(sdl, &width, &height);
@@ -172,7 +174,7 @@ bool GetWindowRect(HWND window, RECT* rect) {
 
 bool SetWindowPos(HWND window, int x, int y, int width, int height) {
   SDL_Window* sdl = SdlWindowOf(window);
-  if (sdl == nullptr) return false;
+  if (sdl == nullptr) return SetDialogWindowPos(window, x, y, width, height);
   SDL_SetWindowPosition(sdl, x, y);
   SDL_SetWindowSize(sdl, width, height);
   return true;

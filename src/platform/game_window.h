@@ -68,7 +68,8 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
 void ReleaseGameWindow();
 
 // The functions below act on the game window; any other handle gives
-// false, an empty rectangle or 0.
+// false, an empty rectangle or 0, except that GetWindowRect and
+// SetWindowPos act on dialog windows too (platform/dialogs/dialog_window.h).
 bool ShowWindow(HWND window, int showCommand);
 // `title` is Shift-JIS.
 bool SetWindowText(HWND window, const char* title);

@@ -38,6 +38,8 @@
 #include "scenes/frame_timing.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_title.h"
+#include "shell/boot_dialog.h"
+#include "shell/keyboard_hook.h"
 #include "shell/main_window.h"
 #include "shell/screen_mode.h"
 #include "shell/sound_slots.h"
@@ -142,13 +144,13 @@ void LoadSettings() {
   }
 }
 
-// System.ini may leave the drawing back end to the player: the choice kept
-// in Boot.dat decides (the start-up dialog that asks is not in the program
-// yet; its stored answer stands for it).
-void ChooseDrawingBackEnd() {
-  if (SystemIni.Direct3D < 2) return;
-  LoadFile(BootSetting, PathOf(DataPath::kBoot));
+// System.ini may leave the drawing back end to the player: the start-up
+// dialog asks, unless Boot.dat says not to. False when the player stopped.
+bool ChooseDrawingBackEnd() {
+  if (SystemIni.Direct3D < 2) return true;
+  if (!AskDrawingBackEnd()) return false;
   SystemIni.Direct3D = BootSetting.nDrawMode == 1 ? 1 : 0;
+  return true;
 }
 
 bool ChooseScreenMode() {
@@ -393,7 +395,7 @@ bool AppInit(const char* lpCmdLine, int nCmdShow) {
   InstallCommandExecutors();
   if (!LoadProjectData()) return false;
   LoadSettings();
-  ChooseDrawingBackEnd();
+  if (!ChooseDrawingBackEnd()) return false;
   TakeCommandLine(lpCmdLine, SystemIni);
   SetSceneTiming();
   SetInputRepeat();
@@ -423,4 +425,5 @@ void AppExit() {
     DDEnd();
   else
     DDRelease();
+  cHook::UnhookAll();
 }

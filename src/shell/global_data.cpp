@@ -25,8 +25,6 @@
 //
 // The music manager's two tables of slot names stand with the sound records.
 //
-// Still to come, at its place in that order as its part of the program
-// arrives: the window list.
 // (The drawing library's own state, plain values and its global surface
 // records, lives in draw/dd_state.cpp.)
 
@@ -52,6 +50,7 @@
 #include "scenes/play_bitmaps.h"
 #include "scenes/scene_manager.h"
 #include "shell/main_window.h"
+#include "shell/window_list.h"
 #include "shell/sound_slots.h"
 #include "sound/bgm.h"
 #include "sound/sound_effects.h"
@@ -80,6 +79,7 @@ std::atomic<int32_t> ReqDone{0};
 std::atomic<int32_t> ReqResult{0};
 std::atomic<int32_t> NameDlgDone{0};
 
+cWindowList WindowList;
 cMainWindow MainWindow;
 
 cThread thGame;

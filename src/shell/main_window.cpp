@@ -18,6 +18,7 @@
 #include "platform/video/video_output.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
+#include "shell/name_dialog.h"
 #include "shell/sound_slots.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
@@ -83,6 +84,68 @@ void cWindow::RefreshStyle() {
   ComputeFrame();
 }
 
+void cWindow::PlaceWindow() {
+  int32_t x = 0;
+  int32_t y = 0;
+  cWindow* anchor = m_pOwnerWindow != nullptr ? m_pOwnerWindow : m_pParentWindow;
+  if (anchor != nullptr) {
+    RECT anchorRect{};
+    GetWindowRect(anchor->m_hWnd, &anchorRect);
+    x = anchorRect.left;
+    y = anchorRect.top;
+    if (m_bCenter != 0) {
+      x += anchor->ClientWidth() / 2 - ClientWidth() / 2;
+      y += anchor->ClientHeight() / 2 - ClientHeight() / 2;
+    }
+  } else if (m_xPos != kNoPosition && m_yPos != kNoPosition) {
+    x = m_xPos;
+    y = m_yPos;
+  } else {
+    return;
+  }
+  // The desktop stands for the work area: the window manager keeps windows
+  // off its panels itself.
+  const RECT workArea = GetDesktopRect();
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (x + OuterWidth() >= workArea.right) x = workArea.right - OuterWidth();
+  if (y + OuterHeight() >= workArea.bottom) y = workArea.bottom - OuterHeight();
+  MoveTo(x, y);
+}
+
+LRESULT cWindow::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  m_hWnd = hwnd;
+  if (msg == WM_COMMAND) {
+    if (m_bCommandBusy != 0) return 0;
+    m_bCommandBusy = 1;
+  }
+  switch (msg) {
+    case WM_DESTROY:
+      m_hWnd = nullptr;
+      return 1;
+    case WM_MOVE: {
+      RECT window{};
+      GetWindowRect(hwnd, &window);
+      m_x = window.left;
+      m_y = window.top;
+      return 1;
+    }
+    case WM_SIZE:
+      RefreshStyle();
+      return 1;
+    case WM_ACTIVATEAPP:
+      return 1;
+    case WM_COMMAND:
+      OnCommand(wParam, lParam);
+      EndCommand();
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void cWindow::OnCommand(WPARAM, LPARAM) {}
+
 void cWindow::ApplySizing() {
   SetWindowSizing(m_hWnd, (m_dwStyle & WS_THICKFRAME) != 0, m_rcMin.right, m_rcMin.bottom, m_rcMax.right,
                   m_rcMax.bottom);
@@ -132,8 +195,7 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       OnClose();
       return 0;
     case kReqNameEntry:
-      // Stand-in until the name-entry dialog exists: the name stays as it is.
-      NameDlgDone = 1;
+      RunNameEntryRequest();
       return 0;
     case kReqOpenStage:
     case kReqOpenReplay:

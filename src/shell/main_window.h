@@ -36,6 +36,15 @@ class cWindow {
   void AddStyle(uint32_t bits);
   // Takes the client size from the window (after the user sized it).
   void RefreshStyle();
+  // Moves the window to its owner or parent (centred on it with the centre
+  // flag), or to its explicit position, kept inside the work area; without
+  // any of them the window stays where it is.
+  void PlaceWindow();
+  // Serves the window's own messages; 1 when handled. A WM_COMMAND that
+  // arrives while another is being handled is refused with 0.
+  virtual LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  virtual void OnCommand(WPARAM wParam, LPARAM lParam);
+  void EndCommand() { m_bCommandBusy = 0; }
 
   int32_t ClientWidth() const { return m_rcClient.right - m_rcClient.left; }
   int32_t ClientHeight() const { return m_rcClient.bottom - m_rcClient.top; }
@@ -44,6 +53,13 @@ class cWindow {
   uint32_t Style() const { return m_dwStyle; }
 
   HWND m_hWnd = nullptr;
+  // Where PlaceWindow puts the window (kNoPosition: nowhere in particular).
+  static constexpr int32_t kNoPosition = -1000;
+  int32_t m_xPos = kNoPosition;
+  int32_t m_yPos = kNoPosition;
+  cWindow* m_pOwnerWindow = nullptr;
+  cWindow* m_pParentWindow = nullptr;
+  int32_t m_bCenter = 0;
 
  protected:
   void ComputeFrame() { m_rcWindow = m_rcClient; }
@@ -58,6 +74,7 @@ class cWindow {
   RECT m_rcWindow{};
   uint32_t m_dwStyle = 0;
   int32_t m_bCreated = 0;
+  int32_t m_bCommandBusy = 0;
 };
 
 class cMainWindow : public cWindow {

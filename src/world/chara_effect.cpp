@@ -1,14 +1,5 @@
 #include "data/effect_templates.h"
-
-namespace {
-
-// The template a run in play mode `mode` copies: the reversed one while
-// the reversed half runs.
-const cCheckedVector<cCharaEffect>& CharaTemplates(bool reversedHalf) {
-  return reversedHalf ? CharaEffectRev : CharaEffectFwd;
-}
-
-}  // namespace
+#include "world/effect_run.h"
 
 void cCharaEffect::CopyFrom(const cCharaEffect& from) {
   definition = from.definition;
@@ -23,27 +14,10 @@ void cCharaEffect::CopyFrom(const cCharaEffect& from) {
 }
 
 void cCharaEffect::Start(int32_t n, int32_t mode, int32_t repeatRun) {
-  const bool reversedHalf = mode == EffectPlayReverse;
-  const cCheckedVector<cCharaEffect>& templates = CharaTemplates(reversedHalf);
-  // Before the databases are loaded there is no template to run.
-  if (templates.empty()) {
-    *this = cCharaEffect{};
-    return;
-  }
-  CopyFrom(templates[n]);
-  reversed = reversedHalf ? 1 : 0;
-  effectNumber = n;
-  playMode = mode;
-  startCounter = 0;
-  repeat = repeatRun;
+  StartEffectRun(*this, CharaEffectFwd, CharaEffectRev, n, mode, repeatRun);
 }
 
-void cCharaEffect::Restart() {
-  if (playMode == EffectPlayRoundTrip) reversed ^= 1;
-  const cCheckedVector<cCharaEffect>& templates = CharaTemplates(reversed == 1);
-  if (!templates.empty()) CopyFrom(templates[effectNumber]);
-  startCounter = 0;
-}
+void cCharaEffect::Restart() { RestartEffectRun(*this, CharaEffectFwd, CharaEffectRev); }
 
 int32_t cCharaEffect::Step() {
   if (startValue == endValue) {

@@ -1,14 +1,7 @@
 #include <cmath>
 
 #include "data/effect_templates.h"
-
-namespace {
-
-const cCheckedVector<cScreenEffect>& ScreenTemplates(bool reversedHalf) {
-  return reversedHalf ? ScrEffectRev : ScrEffectFwd;
-}
-
-}  // namespace
+#include "world/effect_run.h"
 
 void cScreenEffect::CopyFrom(const cScreenEffect& from) {
   definition = from.definition;
@@ -23,27 +16,10 @@ void cScreenEffect::CopyFrom(const cScreenEffect& from) {
 }
 
 void cScreenEffect::Start(int32_t n, int32_t mode, int32_t repeatRun) {
-  const bool reversedHalf = mode == EffectPlayReverse;
-  const cCheckedVector<cScreenEffect>& templates = ScreenTemplates(reversedHalf);
-  // Before the databases are loaded there is no template to run.
-  if (templates.empty()) {
-    *this = cScreenEffect{};
-    return;
-  }
-  CopyFrom(templates[n]);
-  reversed = reversedHalf ? 1 : 0;
-  effectNumber = n;
-  playMode = mode;
-  startCounter = 0;
-  repeat = repeatRun;
+  StartEffectRun(*this, ScrEffectFwd, ScrEffectRev, n, mode, repeatRun);
 }
 
-void cScreenEffect::Restart() {
-  if (playMode == EffectPlayRoundTrip) reversed ^= 1;
-  const cCheckedVector<cScreenEffect>& templates = ScreenTemplates(reversed == 1);
-  if (!templates.empty()) CopyFrom(templates[effectNumber]);
-  startCounter = 0;
-}
+void cScreenEffect::Restart() { RestartEffectRun(*this, ScrEffectFwd, ScrEffectRev); }
 
 int32_t cScreenEffect::Step(int32_t start, int32_t end, double change) {
   // The value is compared truncated toward zero. Truncating as a double

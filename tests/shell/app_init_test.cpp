@@ -32,7 +32,13 @@
 #include "platform/video/video_settings.h"
 #include "project_dir.h"
 #include "scenes/scene_manager.h"
+#include "shell/boot_dialog.h"
 #include "shell/main_window.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/input/keyboard.h"
+#include "data/player_settings.h"
+#include "data/system_data.h"
+#include "data/system_ini.h"
 #include "shell/sound_slots.h"
 #include "shell/start_state_keeper.h"
 #include "sound/bgm.h"
@@ -287,17 +293,125 @@ TEST_F(AppInitTest, DirectDrawPacesByTheClockInAWindowOrWithoutVerticalSync) {
   }
 }
 
-TEST_F(AppInitTest, BootDatDecidesWhenSystemIniLeavesTheBackEndOpen) {
+// The start-up dialog, answered by a script: `answer` runs with the open
+// dialog; the number of dialogs shown comes back.
+class BootDialogTest : public AppInitTest {
+ protected:
+  ~BootDialogTest() override { SetDialogScript(nullptr); }
+  int Start(bool expected, std::function<void(HWND)> answer) {
+    int shown = 0;
+    SetDialogScript([&shown, answer](HWND dialog) {
+      ++shown;
+      answer(dialog);
+    });
+    EXPECT_EQ(AppInit("", SW_SHOWNORMAL), expected);
+    SetDialogScript(nullptr);
+    return shown;
+  }
+  static bool Checked(HWND dialog, int id) { return SendMessage(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  static cBootSetting StoredBootDat() {
+    cBootSetting stored;
+    stored.nDrawMode = stored.bDontAsk = -1;
+    EXPECT_TRUE(LoadFile(stored, "user_data\\Boot.dat"));
+    return stored;
+  }
+};
+
+TEST_F(BootDialogTest, TickAndStartIsRememberedAndTheNextStartDoesNotAsk) {
   WriteIni("Direct3D=2\n");
-  ASSERT_TRUE(AppInit("", SW_SHOWNORMAL));
-  EXPECT_EQ(SystemIni.Direct3D, 1);  // no Boot.dat: Direct3D
+  EXPECT_EQ(Start(true, [](HWND dialog) {
+              EXPECT_TRUE(Checked(dialog, kBootDirect3D));  // no Boot.dat: Direct3D
+              EXPECT_FALSE(Checked(dialog, kBootDirectDraw));
+              EXPECT_FALSE(Checked(dialog, kBootDontAsk));
+              DialogClickItem(dialog, kBootDontAsk);
+              DialogClickItem(dialog, kBootStart);
+            }),
+            1);
+  EXPECT_EQ(SystemIni.Direct3D, 1);
+  EXPECT_EQ(StoredBootDat().nDrawMode, 1);
+  EXPECT_EQ(StoredBootDat().bDontAsk, 1);
   AppExit();
-  BootSetting.nDrawMode = 0;
-  ASSERT_TRUE(SaveFile(BootSetting, "user_data\\Boot.dat"));
-  BootSetting = {};
-  ASSERT_TRUE(AppInit("", SW_SHOWNORMAL));
+  EXPECT_EQ(Start(true, [](HWND) {}), 0);
+  EXPECT_EQ(SystemIni.Direct3D, 1);
+  AppExit();
+  fs::remove("user_data/Boot.dat");  // brings the question back
+  EXPECT_EQ(Start(true, [](HWND dialog) { DialogKeyDown(dialog, VK_RETURN); }), 1);
+}
+
+TEST_F(BootDialogTest, DirectDrawChosenInTheDialogDrawsWithDirectDraw) {
+  WriteIni("Direct3D=2\n");
+  EXPECT_EQ(Start(true, [](HWND dialog) {
+              DialogClickItem(dialog, kBootDirectDraw);
+              DialogClickItem(dialog, kBootStart);
+            }),
+            1);
   EXPECT_EQ(SystemIni.Direct3D, 0);
   EXPECT_NE(lpDDCon, nullptr);
+  EXPECT_EQ(StoredBootDat().nDrawMode, 0);
+  EXPECT_EQ(StoredBootDat().bDontAsk, 0);
+}
+
+TEST_F(BootDialogTest, StopOrTheCloseButtonEndsStartUpAndWritesNothing) {
+  WriteIni("Direct3D=2\n");
+  for (auto stop : {std::function<void(HWND)>([](HWND dialog) { DialogClickItem(dialog, kBootStop); }),
+                    std::function<void(HWND)>([](HWND dialog) { PostMessage(dialog, WM_CLOSE, 0, 0); }),
+                    std::function<void(HWND)>([](HWND dialog) { DialogKeyDown(dialog, VK_ESCAPE); })}) {
+    EXPECT_EQ(Start(false, stop), 1);
+    EXPECT_FALSE(fs::exists("user_data/Boot.dat"));
+    AppExit();
+  }
+}
+
+TEST_F(BootDialogTest, ADecidedBackEndInSystemIniNeverAsks) {
+  BootSetting = cBootSetting{};
+  BootSetting.nDrawMode = 0;
+  ASSERT_TRUE(SaveFile(BootSetting, "user_data\\Boot.dat"));
+  for (int direct3D : {0, 1}) {
+    WriteIni("Direct3D=" + std::to_string(direct3D) + "\n");
+    EXPECT_EQ(Start(true, [](HWND) {}), 0) << direct3D;
+    EXPECT_EQ(SystemIni.Direct3D, direct3D);
+    AppExit();
+  }
+}
+
+// A stored answer stands for the dialog; a damaged Boot.dat gives the
+// defaults (ask, Direct3D) and a mode other than 1 draws with DirectDraw.
+TEST_F(BootDialogTest, StoredOrDamagedBootDatIsReadSafely) {
+  WriteIni("Direct3D=2\n");
+  struct Case {
+    const char* name;
+    int32_t mode;
+    bool truncate;
+    int dialogs;
+    int32_t direct3D;
+  };
+  for (const Case& c : {Case{"DirectDraw kept", 0, false, 0, 0}, Case{"mode 7", 7, false, 0, 0},
+                        Case{"truncated", 0, true, 1, 1}}) {
+    BootSetting = cBootSetting{};
+    BootSetting.nDrawMode = c.mode;
+    BootSetting.bDontAsk = 1;
+    ASSERT_TRUE(SaveFile(BootSetting, "user_data\\Boot.dat"));
+    if (c.truncate) fs::resize_file("user_data/Boot.dat", fs::file_size("user_data/Boot.dat") - 3);
+    EXPECT_EQ(Start(true, [](HWND dialog) { DialogClickItem(dialog, kBootStart); }), c.dialogs) << c.name;
+    EXPECT_EQ(SystemIni.Direct3D, c.direct3D) << c.name;
+    AppExit();
+  }
+}
+
+TEST_F(BootDialogTest, EnglishModeShowsEnglishTextsAndTheGameTitle) {
+  WriteIni("Direct3D=2\nEnglish=1\n");
+  Start(true, [](HWND dialog) {
+    std::string text;
+    GetDlgItemText(dialog, kBootStart, text);
+    EXPECT_EQ(text, "Start");
+    GetDlgItemText(dialog, kBootDontAsk, text);
+    EXPECT_EQ(text, "Do not ask this dialog again");
+    GetDlgItemText(dialog, kBootDetailsText, text);
+    EXPECT_EQ(text, "Configure the detail settings at \"System.ini\".");
+    EXPECT_EQ(std::string(GetDialogTitle(dialog)), SystemData.GameTitle);
+    DialogClickItem(dialog, kBootStart);
+  });
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
 }
 
 TEST_F(AppInitTest, ABrokenSystemIniFallsBackToTheProjectsDefaults) {

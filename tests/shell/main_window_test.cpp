@@ -108,9 +108,6 @@ TEST_F(MainWindowTest, DialogRequestsAnswerCancelledUntilTheDialogsExist) {
     EXPECT_EQ(ReqDone, 1) << request;
     EXPECT_EQ(ReqResult, 0) << request;
   }
-  NameDlgDone = 0;
-  Send(kReqNameEntry);
-  EXPECT_EQ(NameDlgDone, 1);
 }
 
 TEST_F(MainWindowTest, SoundAndMusicRequestsCallTheSoundCode) {

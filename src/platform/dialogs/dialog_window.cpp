@@ -339,6 +339,13 @@ bool SetDialogWindowPos(HWND window, int x, int y, int width, int height) {
   return true;
 }
 
+bool SetDialogTitle(HWND window, std::string_view title) {
+  Dialog* dialog = FindDialog(window);
+  if (dialog == nullptr) return false;
+  dialog->title.assign(title);
+  return true;
+}
+
 const char* GetDialogTitle(HWND window) {
   const Dialog* dialog = FindDialog(window);
   return dialog != nullptr ? dialog->title.c_str() : "";
@@ -492,7 +499,8 @@ bool DialogKeyDown(HWND window, int vKey) {
   if (FindDialog(window) == nullptr) return false;
   if (CallKeyboardHooks(vKey, 1)) return true;
   Dialog* dialog = FindDialog(window);
-  if (dialog == nullptr) return true;
+  // While the input method composes text, the keys are its own.
+  if (dialog == nullptr || !dialog->composition.empty()) return true;
   if (vKey == VK_TAB) {
     FocusNext(dialog, GetAsyncKeyState(VK_SHIFT) < 0);
     return true;

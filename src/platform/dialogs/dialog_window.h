@@ -120,6 +120,7 @@ bool IsModalDialogRunning();
 // geometry calls (platform/game_window.h) act on dialogs through these.
 bool GetDialogWindowRect(HWND dialog, RECT* rect);
 bool SetDialogWindowPos(HWND dialog, int x, int y, int width, int height);
+bool SetDialogTitle(HWND dialog, std::string_view title);
 const char* GetDialogTitle(HWND dialog);
 
 // Items.

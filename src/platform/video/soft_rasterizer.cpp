@@ -146,6 +146,21 @@ class cPixelPipeline {
     scale = (colour & 0xFFFFFF) | (alpha & 0xFF000000u);
     return true;
   }
+  // True when every pixel takes its texel's colour unchanged and opaque:
+  // the colour is the texel (or the texel times white) and the alpha 255
+  // whatever the texel (the vertex alpha with the alpha stage off, or the
+  // texel's own in a format without alpha), blended, if at all, source
+  // alpha over the destination.
+  bool OpaqueTexels(uint32_t diffuse, PixelFormat texture) const {
+    const cTextureStage& s = state_.stage;
+    uint32_t colour, alpha;
+    if (!PlainBlend() || !ScaleOf(s.colorOp, s.colorArg1, s.colorArg2, diffuse, colour) ||
+        (colour & 0xFFFFFF) != 0xFFFFFF)
+      return false;
+    if (s.alphaOp == D3DTOP_DISABLE) return diffuse >> 24 == 255;
+    const bool opaqueFormat = texture == PixelFormat::X8R8G8B8 || texture == PixelFormat::R5G6B5;
+    return opaqueFormat && ScaleOf(s.alphaOp, s.alphaArg1, s.alphaArg2, diffuse, alpha) && alpha >> 24 == 255;
+  }
   // True when the texture decides the colour or the alpha of a pixel.
   bool ReadsTexture() const {
     const cTextureStage& s = state_.stage;
@@ -286,7 +301,8 @@ void SampleAxis(std::vector<int>& out, int64_t first, int64_t end, int64_t e0, i
 // How such a row reaches the target; texels scaled by a constant and
 // blended go to the kernels of blend_rows.h.
 enum class eTexelRow {
-  PerPixel, Blend32, Copy32, Blend1555, Copy1555, Blend1555To565, Copy1555To565, ScaleBlend32, ScaleBlend16
+  PerPixel, Blend32, Copy32, Blend1555, Copy1555, Blend1555To565, Copy1555To565, ScaleBlend32, ScaleBlend16,
+  CopyOpaque32, Copy565
 };
 
 struct cTexelRowJob {
@@ -313,6 +329,27 @@ cTexelRowJob TexelRowJob(PixelFormat texture, PixelFormat target, bool blend, ui
   if (to16 && target == PixelFormat::A1R5G5B5) job.kind = blend ? eTexelRow::Blend1555 : eTexelRow::Copy1555;
   if (to16 && target == PixelFormat::R5G6B5) job.kind = blend ? eTexelRow::Blend1555To565 : eTexelRow::Copy1555To565;
   return job;
+}
+
+// The kernel for texels copied unchanged and opaque (see OpaqueTexels).
+cTexelRowJob OpaqueRowJob(PixelFormat texture, PixelFormat target) {
+  cTexelRowJob job;
+  const auto is32 = [](PixelFormat f) { return f == PixelFormat::X8R8G8B8 || f == PixelFormat::A8R8G8B8; };
+  if (is32(texture) && is32(target)) job.kind = eTexelRow::CopyOpaque32;
+  if (target == PixelFormat::R5G6B5 && texture == PixelFormat::R5G6B5) job.kind = eTexelRow::Copy565;
+  if (target == PixelFormat::R5G6B5 && texture == PixelFormat::A1R5G5B5) job.kind = eTexelRow::Copy1555To565;
+  return job;
+}
+
+// The kernel for the texels of one draw whose vertices share `diffuse`, or
+// the per-pixel path when none fits.
+cTexelRowJob RowJobFor(PixelFormat texture, PixelFormat target, const cPixelPipeline& pipeline, uint32_t diffuse) {
+  uint32_t scale;
+  if (pipeline.PlainBlend() && pipeline.TexelScale(diffuse, scale)) {
+    const cTexelRowJob job = TexelRowJob(texture, target, pipeline.BlendOn(), scale);
+    if (job.kind != eTexelRow::PerPixel) return job;
+  }
+  return pipeline.OpaqueTexels(diffuse, texture) ? OpaqueRowJob(texture, target) : cTexelRowJob{};
 }
 
 // A 1-5-5-5 texel (or a vector of them) turned in place into 5-6-5, as
@@ -490,7 +527,9 @@ void DrawTexelRows(const cTexelRowJob& job, const cRows& r, const cPixelPipeline
       return;
     case eTexelRow::Copy32: CopyRows32(r, opaqueBits); return;
     case eTexelRow::Blend1555: BlendRows1555(r); return;
+    case eTexelRow::CopyOpaque32: CopyRows32(r, 0xFF000000u); return;
     case eTexelRow::Copy1555:
+    case eTexelRow::Copy565:
       for (size_t y = 0; y < r.count; ++y)
         std::memmove(r.out + static_cast<ptrdiff_t>(y) * r.outPitch, r.src + static_cast<ptrdiff_t>(y) * r.srcPitch,
                      2 * r.width);
@@ -611,11 +650,9 @@ struct cEdgeWalk {
 // has the one colour the stage scales the texels by.
 cTexelRowJob TriangleRowJob(const cPixelBuffer& target, const cPixelBuffer* texture, const cPixelPipeline& pipeline,
                             const cTLVertex& a, const cTLVertex& b, const cTLVertex& c) {
-  uint32_t scale;
-  if (texture == nullptr || a.diffuse != b.diffuse || a.diffuse != c.diffuse || !pipeline.PlainBlend() ||
-      !pipeline.ReadsTexture() || !pipeline.TexelScale(a.diffuse, scale))
+  if (texture == nullptr || a.diffuse != b.diffuse || a.diffuse != c.diffuse || !pipeline.ReadsTexture())
     return cTexelRowJob{};
-  return TexelRowJob(texture->Format(), target.Format(), pipeline.BlendOn(), scale);
+  return RowJobFor(texture->Format(), target.Format(), pipeline, a.diffuse);
 }
 
 // Pixels whose centres lie inside the triangle, row by row: each row's
@@ -729,14 +766,11 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
   }
   SampleAxis(columns, left, right, p[0].x, p[2].x, v[0].u, v[2].u, texels.Width());
   SampleAxis(rows, top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texels.Height());
-  uint32_t scale;
-  if (pipeline.PlainBlend() && pipeline.TexelScale(diffuse, scale)) {
-    thread_local cTexelRowJob job;
-    job = TexelRowJob(texture->Format(), target.Format(), pipeline.BlendOn(), scale);
-    if (job.kind != eTexelRow::PerPixel) {
-      DrawTexelRect(target, *texture, pipeline, job, span);
-      return;
-    }
+  thread_local cTexelRowJob job;
+  job = RowJobFor(texture->Format(), target.Format(), pipeline, diffuse);
+  if (job.kind != eTexelRow::PerPixel) {
+    DrawTexelRect(target, *texture, pipeline, job, span);
+    return;
   }
   const int bytes = pipeline.Bytes();
   for (int64_t y = top; y < bottom; ++y) {

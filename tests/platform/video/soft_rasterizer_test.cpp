@@ -150,12 +150,17 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
   const std::vector<Formats> formats = {{PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8},
                                         {PixelFormat::A8R8G8B8, PixelFormat::A8R8G8B8},
                                         {PixelFormat::A1R5G5B5, PixelFormat::A1R5G5B5},
-                                        {PixelFormat::A1R5G5B5, PixelFormat::R5G6B5}};
+                                        {PixelFormat::A1R5G5B5, PixelFormat::R5G6B5},
+                                        {PixelFormat::X8R8G8B8, PixelFormat::X8R8G8B8},
+                                        {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8},
+                                        {PixelFormat::R5G6B5, PixelFormat::R5G6B5},
+                                        {PixelFormat::R5G6B5, PixelFormat::A1R5G5B5}};
   struct Rect {
     const char* name;
     float sx, sw;
     bool textured;
     D3DCOLOR diffuse;
+    bool alphaStageOff = false;  // as a copy of a whole render target draws
   };
   const std::vector<Rect> rects = {{"consecutive", 3, 70, true, 0xFFFFFFFF},
                                    {"stretched", 0, 9, true, 0xFFFFFFFF},
@@ -165,7 +170,10 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
                                    {"tinted and stretched", 0, 31, true, 0x60FF00FF},
                                    {"opaque colour", 0, 1, false, 0xFF336699},
                                    {"half colour", 0, 1, false, 0x80336699},
-                                   {"clear colour", 0, 1, false, 0x00336699}};
+                                   {"clear colour", 0, 1, false, 0x00336699},
+                                   {"alpha stage off", 3, 70, true, 0xFFFFFFFF, true},
+                                   {"alpha stage off, stretched", 0, 9, true, 0xFFFFFFFF, true},
+                                   {"alpha stage off, see-through", 3, 70, true, 0x80FFFFFF, true}};
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 214013 + 2531011; };
   for (const Formats& f : formats) {
@@ -188,6 +196,7 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
         const cRasterState state = r.textured ? LibraryState() : ColourState(blend);
         cRasterState drawn = state;
         drawn.alphaBlend = blend;
+        if (r.alphaStageOff) drawn.stage.alphaOp = D3DTOP_DISABLE;
         const auto quad = Quad(1, 0, 70, 3, r.sx, 0, r.sw, 3, &texture, r.diffuse);
         DrawTriangleStrip(fast, &texture, drawn, quad.data(), 4);
         DrawTriangleStripGeneral(general, &texture, drawn, quad.data(), 4);
@@ -205,7 +214,9 @@ TEST(SoftRasterizerTest, TurnedQuadsDrawTheSameThroughTheRowKernels) {
   const std::vector<std::pair<PixelFormat, PixelFormat>> formats = {{PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8},
                                                                     {PixelFormat::A8R8G8B8, PixelFormat::A8R8G8B8},
                                                                     {PixelFormat::A1R5G5B5, PixelFormat::A1R5G5B5},
-                                                                    {PixelFormat::A1R5G5B5, PixelFormat::R5G6B5}};
+                                                                    {PixelFormat::A1R5G5B5, PixelFormat::R5G6B5},
+                                                                    {PixelFormat::X8R8G8B8, PixelFormat::X8R8G8B8},
+                                                                    {PixelFormat::R5G6B5, PixelFormat::R5G6B5}};
   uint32_t seed = 99;
   auto next = [&seed] { return seed = seed * 214013 + 2531011; };
   for (const auto& [textureFormat, targetFormat] : formats) {

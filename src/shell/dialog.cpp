@@ -1,0 +1,148 @@
+#include "shell/dialog.h"
+
+#include "platform/input/keyboard.h"
+#include "shell/window_list.h"
+#include "support/main_window_handle.h"
+#include "support/screen_size.h"
+#include "support/message_box.h"
+#include "support/report_log.h"
+
+namespace {
+
+constexpr const char* kDialogProperty = "DLG_CLASS";
+
+// The scroll request a navigation key stands for.
+struct ScrollKey {
+  int vKey;
+  UINT message;
+  WORD request;
+};
+constexpr ScrollKey kScrollKeys[] = {
+    {VK_PRIOR, WM_VSCROLL, SB_PAGEUP},   {VK_NEXT, WM_VSCROLL, SB_PAGEDOWN},  {VK_UP, WM_VSCROLL, SB_LINEUP},
+    {VK_DOWN, WM_VSCROLL, SB_LINEDOWN},  {VK_HOME, WM_HSCROLL, SB_PAGELEFT},  {VK_END, WM_HSCROLL, SB_PAGERIGHT},
+    {VK_LEFT, WM_HSCROLL, SB_LINELEFT},  {VK_RIGHT, WM_HSCROLL, SB_LINERIGHT},
+};
+
+}  // namespace
+
+cDialog::cDialog(const DialogTemplate& resource, cWindow* owner, cWindowList* windowList)
+    : m_resource(resource), m_pWindowList(windowList) {
+  m_pOwnerWindow = owner;
+  SetGeometry(0, 0, 100, 100, kScreenWidth, kScreenHeight, 0);
+}
+
+cDialog::~cDialog() = default;
+
+int cDialog::RunModal(int32_t runFlags) {
+  if (m_hWnd != nullptr) return 0;
+  End(0);
+  m_bModeless = 0;
+  m_runFlags = runFlags;
+  ShowListedWindows(false);
+  const HWND parent = m_pOwnerWindow != nullptr ? m_pOwnerWindow->m_hWnd : nullptr;
+  const int result = DialogBoxParam(m_resource, parent, DialogProcedure, reinterpret_cast<LPARAM>(this));
+  m_hWnd = nullptr;
+  ShowListedWindows(true);
+  return result;
+}
+
+int cDialog::End(int32_t result) {
+  m_result = result;
+  m_controls.clear();
+  if (m_hWnd == nullptr) return m_bModeless;
+  if (m_bModeless != 0) return DestroyDialogWindow(m_hWnd) ? 1 : 0;
+  return EndDialog(m_hWnd, result) ? 1 : 0;
+}
+
+LRESULT cDialog::DialogProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) SetPropA(hwnd, kDialogProperty, reinterpret_cast<void*>(lParam));
+  auto* dialog = static_cast<cDialog*>(GetPropA(hwnd, kDialogProperty));
+  if (dialog == nullptr) return DefWindowProc(hwnd, msg, wParam, lParam);
+  return dialog->WndProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT cDialog::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DlgProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT cDialog::ModalWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = DlgProc(hwnd, msg, wParam, lParam);
+  if (msg == WM_DESTROY) return 1;
+  return result != 0 ? 1 : 0;
+}
+
+LRESULT cDialog::DlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = cWindow::Dispatch(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_DESTROY:
+      ShowListedWindows(true);
+      break;
+    case WM_NOTIFY:
+      for (cControl* control : m_controls) {
+        if (control->OnNotify(wParam, lParam)) break;
+      }
+      break;
+    case WM_KEYDOWN:
+      for (const ScrollKey& key : kScrollKeys) {
+        if (key.vKey == static_cast<int>(wParam)) PostMessage(hwnd, key.message, key.request, 0);
+      }
+      if (m_bModeless == 0) {
+        for (cControl* control : m_controls) control->OnKeyDown(static_cast<int>(wParam), lParam, cHook::ControlKeyState());
+      }
+      break;
+    case WM_INITDIALOG:
+      OnInitDialog(wParam, lParam);
+      break;
+    case WM_CLOSE:
+      End(0);
+      return 1;
+    case kHookKeyMessage:
+      SendMessage(hwnd, WM_KEYDOWN, wParam, lParam);
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+void cDialog::OnInitDialog(WPARAM, LPARAM) {
+  m_controls.clear();
+  if (m_bModeless != 0 && m_pWindowList != nullptr) m_pWindowList->Insert(this, true);
+  RefreshStyle();
+  PlaceWindow();
+  if (!m_hook.Attach(m_hWnd, m_bModeless)) ErrorBoxPrintf("KeyboardHookに失敗!");
+  m_bCreated = 1;
+}
+
+void cDialog::OnCommand(WPARAM wParam, LPARAM) {
+  const int id = LowWord(wParam);
+  const int code = HighWord(wParam);
+  for (cControl* control : m_controls) {
+    if (control->Id() != id) continue;
+    if (control->Kind() == kControlEditBox) {
+      if (code == EN_UPDATE) control->OnChange();
+      if (code == EN_KILLFOCUS) control->OnKillFocus();
+    }
+    return;
+  }
+}
+
+void cDialog::UpdateControls() {
+  for (cControl* control : m_controls) control->ToControl();
+}
+
+void cDialog::UpdateData() {
+  for (cControl* control : m_controls) control->FromControl();
+}
+
+void cDialog::ReportMissingControl(uint32_t id) {
+  ReportPrintf("コントロールID 【%u】 が見つかりません！", id);
+  ErrorBoxPrintfEC("コントロールID 【%u】 が見つかりません！", id);
+  PostCloseMessage(hWndMain);
+}
+
+void cDialog::ShowListedWindows(bool show) {
+  if (m_pWindowList == nullptr) return;
+  if ((m_runFlags & kRunHideWindows) != 0) m_pWindowList->Show(show);
+  if ((m_runFlags & kRunDisableWindows) != 0) m_pWindowList->Enable(show);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// Dialog controls: each binds one item of a dialog to a piece of program
+// data. The dialog attaches them at its start, copies the data into the
+// items (ToControl) and, when the player confirms, back (FromControl).
+
+#include <cstdint>
+#include <string>
+
+#include "platform/win_types.h"
+
+class cDialog;
+
+// Control kinds.
+constexpr int32_t kControlStaticText = 0;
+constexpr int32_t kControlEditBox = 3;
+constexpr int32_t kControlCheckBox = 5;
+constexpr int32_t kControlRadioButton = 6;
+constexpr int32_t kControlScrollBar = 11;
+
+class cControl {
+ public:
+  explicit cControl(int32_t kind) : m_kind(kind) {}
+  virtual ~cControl() = default;
+  // Binds the control to the dialog's item `id` (a missing item gives a
+  // control without a window, on which every call does nothing).
+  void Attach(cDialog* dialog, uint16_t id);
+  virtual void Enable(bool enable);
+  virtual void ToControl() {}
+  virtual void FromControl() {}
+  virtual void OnChange() {}
+  virtual bool OnNotify(WPARAM, LPARAM) { return false; }
+  virtual void OnKillFocus() {}
+  virtual void OnKeyDown(int, LPARAM, int32_t) {}
+
+  int32_t Kind() const { return m_kind; }
+  uint16_t Id() const { return m_id; }
+  HWND m_hWnd = nullptr;
+
+ protected:
+  cDialog* m_pDialog = nullptr;
+  HWND m_hDialog = nullptr;
+  int32_t m_kind;
+  uint16_t m_id = 0;
+};
+
+class cStaticText : public cControl {
+ public:
+  cStaticText() : cControl(kControlStaticText) {}
+};
+
+class cCheckBox : public cControl {
+ public:
+  explicit cCheckBox(int32_t* value) : cControl(kControlCheckBox), m_pValue(value) {}
+  void ToControl() override;
+  void FromControl() override;
+
+ private:
+  int32_t* m_pValue;
+};
+
+// One button of a group bound to one int: checked when the int holds this
+// button's value; reading back sets the int only from a checked button.
+class cRadioButton : public cControl {
+ public:
+  cRadioButton(int32_t* value, int32_t ownValue) : cControl(kControlRadioButton), m_pValue(value), m_own(ownValue) {}
+  void ToControl() override;
+  void FromControl() override;
+
+ private:
+  int32_t* m_pValue;
+  int32_t m_own;
+};
+
+// What a dialog keeps per edit box before it attaches it.
+struct EDITBINDING {
+  uint16_t id = 0;
+  std::string* target = nullptr;
+  int32_t readLimit = 0;  // bytes with the NUL (characters with the count flag)
+  int32_t lineWidth = 0;
+  int32_t maxLines = 0;
+  int32_t countChars = 0;
+};
+// A one-line box of at most `characters` characters (or bytes without the count flag).
+EDITBINDING MakeEditBinding(uint16_t id, std::string* target, int32_t characters, int32_t countChars);
+
+class cEditBox : public cControl {
+ public:
+  cEditBox() : cControl(kControlEditBox) {}
+  // Binds the box, puts the target's text in and fits it to the limits.
+  void Attach(cDialog* dialog, const EDITBINDING& binding);
+  void ToControl() override;
+  void FromControl() override;
+  // Keeps the text within its line width and line count (see edit_text.h).
+  void OnChange() override { Normalize(); }
+  void Normalize();
+
+ private:
+  int32_t ReadLimitBytes() const { return m_countChars != 0 ? 2 * m_readLimit - 1 : m_readLimit; }
+
+  std::string* m_pTarget = nullptr;
+  int32_t m_readLimit = 4096;
+  int32_t m_lineWidth = 1024;
+  int32_t m_maxLines = 32;
+  int32_t m_countChars = 0;
+  int32_t m_bProgramText = 0;
+  std::string m_lastText;
+  int32_t m_lastSelStart = 0;
+  int32_t m_lastSelEnd = 0;
+  int32_t m_bBusy = 0;
+};
+
+class cScrollBar : public cControl {
+ public:
+  cScrollBar() : cControl(kControlScrollBar) {}
+  void Attach(cDialog* dialog, uint16_t id, int32_t minimum, int32_t maximum, int32_t page);
+};

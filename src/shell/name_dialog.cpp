@@ -1,0 +1,93 @@
+#include "shell/name_dialog.h"
+
+#include "data/system_ini.h"
+#include "data/user_option.h"
+#include "draw/dd_dialog.h"
+#include "support/process_state.h"
+#include "platform/game_window.h"
+#include "scenes/scene_manager.h"
+#include "scenes/scene_play.h"
+#include "shell/dialog_layout.h"
+#include "shell/window_list.h"
+#include "shell/win_main.h"
+#include "support/main_window_handle.h"
+
+namespace {
+
+constexpr int32_t kNameCharacters = 3;
+
+const DialogTemplate& NameResource() {
+  static const DialogTemplate resource{
+      "",
+      DialogUnitsX(110),
+      DialogUnitsY(65),
+      {
+          {1075, DialogItemKind::kStatic, DialogRect(7, 7, 20, 21), ""},
+          {kNameEdit, DialogItemKind::kEdit, DialogRect(75, 12, 24, 14), ""},
+          {kNameOk, DialogItemKind::kDefaultButton, DialogRect(30, 35, 50, 18), "OK"},
+          {kNameCaption, DialogItemKind::kStatic, DialogRect(15, 15, 56, 16), "登録名(3文字まで)"},
+      }};
+  return resource;
+}
+
+// Where the dialog sits: below the middle of the game's area.
+constexpr int kOffsetX = 240;
+constexpr int kOffsetY = 220;
+
+}  // namespace
+
+std::string* cNameDlg::NameTarget() {
+  if (SceneManager.m_nTitleEntry == kTitleOptions) return &UserOption.RankingEntryName;
+  if (SceneManager.m_pScenePlay != nullptr) return &SceneManager.m_pScenePlay->m_strRankName;
+  return nullptr;
+}
+
+cNameDlg::cNameDlg() : cDialog(NameResource(), &MainWindow, &WindowList), m_pTarget(NameTarget()) {
+  RECT main{};
+  if (bWindowed != 0) GetWindowRect(MainWindow.m_hWnd, &main);
+  m_xPos = main.left + kOffsetX;
+  m_yPos = main.top + kOffsetY;
+  if (m_pTarget != nullptr) m_editBoxes.emplace_back();
+}
+
+void cNameDlg::OnInitDialog(WPARAM wParam, LPARAM lParam) {
+  cDialog::OnInitDialog(wParam, lParam);
+  if (!m_editBoxes.empty()) {
+    cEditBox& edit = m_editBoxes.front();
+    edit.Attach(this, MakeEditBinding(kNameEdit, m_pTarget, kNameCharacters, 1));
+    AddControl(&edit);
+    UpdateControls();
+    SetFocusItem(edit.m_hWnd);
+    SendMessage(edit.m_hWnd, EM_SETSEL, 0, 0x7FFFFFFF);
+  }
+  if (SystemIni.English == 1) SetDlgItemText(m_hWnd, kNameCaption, "     Name");
+}
+
+LRESULT cNameDlg::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return ModalWndProc(hwnd, msg, wParam, lParam); }
+
+void cNameDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  cDialog::OnCommand(wParam, lParam);
+  switch (LowWord(wParam)) {
+    case kNameOk:
+      UpdateData();
+      End(1);
+      break;
+    case IDCANCEL:
+      End(0);
+      break;
+    default:
+      break;
+  }
+}
+
+void RunNameEntryRequest() {
+  DDDialogMode(1);
+  SuspendAllThreads();
+  {
+    cNameDlg dialog;
+    dialog.RunModal(0);
+  }
+  DDDialogMode(0);
+  ResumeAllThreads();
+  NameDlgDone = 1;
+}
