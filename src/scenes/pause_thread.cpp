@@ -117,7 +117,7 @@ unsigned RankingThreadProc(void* argument) {
     pad.ApplyRepeat();
     if ((pad.m_wButton & kButtonDecide) != 0) break;
     if ((pad.m_wButton & kButtonNextKind) != 0 && CountEnabledKinds(SystemData, mode) > 1) {
-      PlaySystemSound(kSoundRankingKind);
+      PlaySystemSound(kSoundRankingPanel);
       SaveData.StepRankingKind(mode, 1);
     }
     scene.Render(0, 1, 0, 1);

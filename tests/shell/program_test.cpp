@@ -204,8 +204,8 @@ TEST_F(ProgramTest, ATerminateSignalWhileTheStageLoadsEndsTheStartInOrder) {
 }
 
 // Without a stage the game starts at its title; the key script decides on
-// its first entry, a new story, whose world map is not built yet: the title
-// comes back and plays on until the signal.
+// its first entry, a new story, and plays on in story mode until the
+// signal.
 TEST_F(ProgramTest, WithoutAStageTheTitleRunsUntilATerminateSignalClosesItInOrder) {
   ProgramRun run(game_, "title", {}, Environment("title"));
   ASSERT_TRUE(run.Started());
