@@ -39,6 +39,29 @@ cTurn TakeTurn() {
   return cTurn::kFrame;
 }
 
+// While play is being aborted a loop draws nothing and waits for the WM_QUIT
+// of the closing window; should it not come, the loop quits by itself
+// kAbortGraceMs after it first saw the abort.
+class cAbortWait {
+ public:
+  // True when play is being aborted: the turn was spent waiting.
+  bool Waiting(const cScenePlay& scene) {
+    if (scene.m_bAbort == 0) return false;
+    if (!seen_) {
+      seen_ = true;
+      seenAt_ = FrameClock();
+    } else if (FrameClock() - seenAt_ >= kAbortGraceMs) {
+      PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 0, 0);
+    }
+    FrameSleep(1);
+    return true;
+  }
+
+ private:
+  bool seen_ = false;
+  DWORD seenAt_ = 0;
+};
+
 // The start of every frame of the two loops.
 void BeginFrame(cCheckedVector<cInputState>& input) {
   WaitFrame();
@@ -74,24 +97,11 @@ unsigned PauseThreadProc(void* argument) {
   pad.ResetEdgeLists();
   pad.ClearDir();
   pad.ClearButtons();
-  bool abortSeen = false;
-  DWORD abortSeenAt = 0;
+  cAbortWait abortWait;
   for (;;) {
     const cTurn turn = TakeTurn();
     if (turn == cTurn::kQuit) break;
-    if (turn == cTurn::kIdle) continue;
-    if (scene.m_bAbort != 0) {
-      // The closing window posts WM_QUIT; should it not come, the loop
-      // quits by itself.
-      if (!abortSeen) {
-        abortSeen = true;
-        abortSeenAt = FrameClock();
-      } else if (FrameClock() - abortSeenAt >= kAbortGraceMs) {
-        PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 0, 0);
-      }
-      FrameSleep(1);
-      continue;
-    }
+    if (turn == cTurn::kIdle || abortWait.Waiting(scene)) continue;
     BeginFrame(input);
     pad.PushRun();
     pad.ApplyTrigger(0);
@@ -107,10 +117,11 @@ unsigned RankingThreadProc(void* argument) {
   cScenePlay& scene = *static_cast<cScenePlay*>(argument);
   const int32_t mode = SceneManager.m_nPlayMode;
   SaveData.StepRankingKind(mode, 0);
+  cAbortWait abortWait;
   for (;;) {
     const cTurn turn = TakeTurn();
     if (turn == cTurn::kQuit) return 1;
-    if (turn == cTurn::kIdle) continue;
+    if (turn == cTurn::kIdle || abortWait.Waiting(scene)) continue;
     BeginFrame(PadInput);
     cInputState& pad = PadInput[0];
     pad.ApplyTrigger(0);

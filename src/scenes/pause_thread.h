@@ -12,5 +12,6 @@
 // seconds after it first saw the abort flag.
 unsigned PauseThreadProc(void* scene);
 // The ranking table of the shown kind over the frozen stage until the
-// decide button; button 4 shows the next kind. 1.
+// decide button; button 4 shows the next kind. 1. It ends on WM_QUIT, and
+// like the pause loop draws nothing once play is being aborted.
 unsigned RankingThreadProc(void* scene);

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "data/data_file.h"
 #include "data/data_paths.h"
@@ -212,16 +213,18 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   }
 }
 
-// The first close while the pause loop runs only stops that loop: the play
-// frame it returns to sees the abort flag and closes again. Otherwise the
-// worker threads end in the order load, pause, ranking, game, and the
-// window goes; its WM_DESTROY ends the message loop.
+// The first close while the pause loop or the ranking display runs only
+// stops that loop, which the game thread waits for: the play frame it
+// returns to sees the abort flag and closes again. Otherwise the worker
+// threads end in the order load, pause, ranking, game, and the window goes;
+// its WM_DESTROY ends the message loop.
 void cMainWindow::OnClose() {
   SaveWindowPlace();
-  if (thPause.IsRunning()) {
-    ECLogWrite("WM_CLOSE thPause.m_hThread");
+  for (cThread* loop : {&thPause, &thRanking}) {
+    if (!loop->IsRunning()) continue;
+    ECLogWrite(loop == &thPause ? "WM_CLOSE thPause.m_hThread" : "WM_CLOSE thRanking.m_hThread");
     AbortPlayScene();
-    PostThreadMessage(thPause.m_dwThreadId, WM_QUIT, 0, 0);
+    PostThreadMessage(loop->m_dwThreadId, WM_QUIT, 0, 0);
     return;
   }
   ECLogWrite("WM_CLOSE 成功！");

@@ -5,14 +5,19 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "data/command_kinds.h"
 #include "data/replay.h"
+#include "data/save_data.h"
+#include "data/system_data.h"
 #include "draw/picture_table.h"
+#include "flow/command_table.h"
 #include "flow/executors.h"
 #include "platform/input/fake_input.h"
 #include "platform/input/keyboard.h"
@@ -20,6 +25,7 @@
 #include "scenes/pause_thread.h"
 #include "scenes/play_steps_recorder.h"
 #include "scenes/scene_test_util.h"
+#include "sound/sound_requests.h"
 #include "support/process_state.h"
 
 namespace {
@@ -52,6 +58,39 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return DefWindowProc(window, message, wParam, lParam);
 }
+
+// The program's window thread: a window of WindowProc on a thread of its
+// own that dispatches until it is told to quit, so that the game thread
+// may wait for a loop that sends it sounds.
+class WindowThread {
+ public:
+  WindowThread() {
+    std::promise<HWND> made;
+    std::future<HWND> window = made.get_future();
+    thread_ = std::thread([this, &made] {
+      threadId_ = GetCurrentThreadId();
+      const HWND own = CreateWindowHandle(WindowProc);
+      made.set_value(own);
+      MSG msg;
+      while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+      DestroyWindow(own);
+    });
+    window_ = window.get();
+  }
+  ~WindowThread() {
+    PostThreadMessage(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  WindowThread(const WindowThread&) = delete;
+  WindowThread& operator=(const WindowThread&) = delete;
+
+  HWND window() const { return window_; }
+
+ private:
+  std::thread thread_;
+  DWORD threadId_ = 0;
+  HWND window_ = nullptr;
+};
 
 class PauseThreadTest : public testutil::SceneTest {
  protected:
@@ -205,6 +244,89 @@ TEST_F(PauseThreadTest, ACloseDuringAWaitEndsItAndThePlayFrameClosesAgain) {
   EXPECT_TRUE(scene().m_MessageList.empty());
   scene().PlayFrame();
   EXPECT_EQ(CloseRequestCount(), 1);
+}
+
+// As the program runs it: the game thread (the test's) holds for a message
+// that waits for the key while thPause draws 200 frames, and the window
+// thread plays the sounds. The thread checker's build runs this one too.
+TEST_F(PauseThreadTest, AWaitingMessageHoldsTheGameThreadWhileThePauseThreadDrawsItsFrames) {
+  const WindowThread windowThread;
+  hWndMain = windowThread.window();
+  At(200, [&] { keys_.HoldOnly({'Z'}); });
+  cFlowCmd message;
+  message.kind = kCmdMessage;
+  message.parameters.assign(static_cast<size_t>(CharaCmdKinds[kCmdMessage].paramCount), 0);
+  message.parameters[6] = kShowUntilKey;
+  message.parameters[8] = 1;  // the game waits for it
+  message.text = "wait";
+  ExecMessage(Player[0], message, 0);
+  hWndMain = testWindow_;
+  EXPECT_EQ(host_.presented, 200);
+  EXPECT_EQ(DrawnFrames(), 200u);
+  EXPECT_EQ(Sounds(), (std::vector<WPARAM>{kSoundMessageOpen, kSoundMessageClose}));
+  EXPECT_EQ(scene().m_bButtonLatch, 1);
+  EXPECT_TRUE(scene().m_MessageList.empty()) << "the window goes with its wait";
+  EXPECT_FALSE(thPause.IsRunning());
+}
+
+// The ranking display after a registered result, on the play mode's ranking
+// kinds: button 4 shows the next enabled kind when there is more than one.
+TEST_F(PauseThreadTest, TheRankingShowsItsKindsUntilTheDecideButton) {
+  const struct {
+    cCheckedVector<uint8_t> kinds;
+    int32_t kindAfter;
+    std::vector<WPARAM> sounds;
+  } cases[] = {
+      {{1, 0, 1, 0, 0}, 0, {kSoundRankingPanel, kSoundDecide}},  // from clear time on to score
+      {{0, 0, 1, 0, 0}, 2, {kSoundDecide}},                      // one kind: button 4 does nothing
+  };
+  for (const auto& c : cases) {
+    host_.presented = 0;
+    steps_.log.clear();
+    Sounds().clear();
+    script_.clear();
+    cRankingSet& set = SystemData.RankingSets[kPlayFree];
+    set.bRankingOn = 1;
+    set.RankingKinds = c.kinds;
+    SaveData.nRankingKind = 1;  // not enabled: the display starts on the next enabled kind
+    At(1, [&] { keys_.HoldOnly({'V'}); });
+    At(2, [&] { keys_.HoldOnly({}); });
+    At(3, [&] { keys_.HoldOnly({'Z'}); });
+    EXPECT_EQ(RankingThreadProc(&scene()), 1u);
+    keys_.HoldOnly({});
+    EXPECT_EQ(host_.presented, 3);
+    EXPECT_EQ(DrawnFrames(), 3u);
+    EXPECT_EQ(SaveData.nRankingKind, c.kindAfter);
+    EXPECT_EQ(Sounds(), c.sounds);
+  }
+}
+
+TEST_F(PauseThreadTest, ACloseDuringTheRankingEndsItAndThePlayFrameClosesAgain) {
+  ResetCloseRequestCount();
+  SystemData.RankingSets[kPlayFree].bRankingOn = 1;
+  // The window thread: WM_CLOSE while the ranking shows.
+  std::thread window([&] {
+    while (!thRanking.IsRunning()) std::this_thread::yield();
+    scene().m_bAbort = 1;
+    PostThreadMessage(thRanking.m_dwThreadId, WM_QUIT, 0, 0);
+  });
+  ASSERT_TRUE(thRanking.Start(RankingThreadProc, &scene()));
+  thRanking.Wait();  // as the game thread does
+  window.join();
+  EXPECT_FALSE(thRanking.IsRunning());
+  EXPECT_TRUE(Sounds().empty()) << "no decide sound for a close";
+  scene().PlayFrame();
+  EXPECT_EQ(CloseRequestCount(), 1);
+}
+
+TEST_F(PauseThreadTest, AnAbortedRankingStopsDrawingAndQuitsByItselfAfterTwoSeconds) {
+  At(2, [&] { scene().m_bAbort = 1; });
+  const DWORD start = host_.now;
+  EXPECT_EQ(RankingThreadProc(&scene()), 1u);
+  EXPECT_EQ(host_.presented, 2);
+  EXPECT_GE(host_.now - start, 2000u);
+  EXPECT_LT(host_.now - start, 2200u);
+  EXPECT_TRUE(Sounds().empty());
 }
 
 }  // namespace

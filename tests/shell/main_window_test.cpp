@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -195,31 +196,40 @@ struct Worker {
   }
 };
 
-TEST_F(MainWindowTest, TheFirstCloseWhilePausedOnlyStopsThePauseLoop) {
-  Worker::Ended().clear();
-  SceneManager.Switch(kScenePlay);
-  ASSERT_TRUE(thPause.Start(Worker::Run, const_cast<char*>("pause")));
-  Send(WM_CLOSE);
-  EXPECT_TRUE(IsWindow(MainWindow.m_hWnd));
-  EXPECT_EQ(SceneManager.m_pScenePlay->m_bAbort, 1) << "the play the pause loop returns to closes";
-  testutil::ResetSceneManager();
-  thPause.Wait();  // as the game thread does; the pause loop has its WM_QUIT
-  EXPECT_EQ(Worker::Ended(), std::vector<std::string>{"pause"});
+// The game thread waits for the pause loop and for the ranking display:
+// the first close only ends the loop and marks play as aborted, and the
+// close the play frame then sends ends the program.
+TEST_F(MainWindowTest, TheFirstCloseWhileTheGameThreadWaitsOnlyStopsTheLoop) {
+  for (auto [loop, name] : {std::pair{&thPause, "pause"}, std::pair{&thRanking, "ranking"}}) {
+    SCOPED_TRACE(name);
+    if (!IsWindow(MainWindow.m_hWnd)) {  // the window the last case closed
+      MainWindow.m_hWnd = CreateWindowHandle(MainWindowProc);
+      MainWindow.Init();
+    }
+    Worker::Ended().clear();
+    SceneManager.Switch(kScenePlay);
+    ASSERT_TRUE(loop->Start(Worker::Run, const_cast<char*>(name)));
+    Send(WM_CLOSE);
+    EXPECT_TRUE(IsWindow(MainWindow.m_hWnd));
+    EXPECT_EQ(SceneManager.m_pScenePlay->m_bAbort, 1) << "the play the loop returns to closes";
+    testutil::ResetSceneManager();
+    loop->Wait();  // as the game thread does; the loop has its WM_QUIT
+    EXPECT_EQ(Worker::Ended(), std::vector<std::string>{name});
 
-  Send(WM_CLOSE);
-  EXPECT_FALSE(IsWindow(MainWindow.m_hWnd));
-  EXPECT_EQ(hWndMain, nullptr);
-  EXPECT_EQ(TakeQuit(), 0);
+    Send(WM_CLOSE);
+    EXPECT_FALSE(IsWindow(MainWindow.m_hWnd));
+    EXPECT_EQ(hWndMain, nullptr);
+    EXPECT_EQ(TakeQuit(), 0);
+  }
 }
 
 TEST_F(MainWindowTest, CloseEndsTheThreadsInOrderStopsTheMusicAndDestroysTheWindow) {
   Worker::Ended().clear();
   // Started in another order than they end.
   ASSERT_TRUE(thGame.Start(Worker::Run, const_cast<char*>("game")));
-  ASSERT_TRUE(thRanking.Start(Worker::Run, const_cast<char*>("ranking")));
   ASSERT_TRUE(thLoad.Start(Worker::Run, const_cast<char*>("load")));
   Send(WM_CLOSE);
-  EXPECT_EQ(Worker::Ended(), (std::vector<std::string>{"load", "ranking", "game"}));
+  EXPECT_EQ(Worker::Ended(), (std::vector<std::string>{"load", "game"}));
   EXPECT_FALSE(thGame.IsRunning());
   EXPECT_EQ(SoundCalls(), std::vector<std::string>{"stop"});
   EXPECT_FALSE(IsWindow(MainWindow.m_hWnd));
@@ -239,9 +249,9 @@ TEST_F(MainWindowTest, CloseWaitsForAWorkerBusyLongerThanTheUsualExitPolls) {
   Worker::Ended().clear();
   const int abandoned = AbandonedThreadCount();
   ASSERT_TRUE(thGame.Start(busyThenRun, const_cast<char*>("game")));
-  ASSERT_TRUE(thRanking.Start(busyThenRun, const_cast<char*>("ranking")));
+  ASSERT_TRUE(thLoad.Start(busyThenRun, const_cast<char*>("load")));
   Send(WM_CLOSE);
-  EXPECT_EQ(Worker::Ended(), (std::vector<std::string>{"ranking", "game"}));
+  EXPECT_EQ(Worker::Ended(), (std::vector<std::string>{"load", "game"}));
   EXPECT_EQ(AbandonedThreadCount(), abandoned);
   EXPECT_EQ(ReportText(), "");
 }
