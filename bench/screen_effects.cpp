@@ -18,14 +18,13 @@
 #include "draw/picture_table.h"
 #include "draw_bench_util.h"
 #include "scenes/scene_play.h"
+#include "support/screen_size.h"
 #include "world/chara.h"
 #include "world/hero.h"
 #include "world/picture_choice.h"
 
 namespace {
 
-using drawbench::kScreenH;
-using drawbench::kScreenW;
 
 // The drawing library on one back end at 32 bits, the screen work
 // pictures, a centred hero and a play scene; the databases come back
@@ -33,7 +32,7 @@ using drawbench::kScreenW;
 class cEffectPlay {
  public:
   cEffectPlay(benchmark::State& state, bool d3d) : savedDatabase_(Database) {
-    ok_ = DDInit(d3d, nullptr, kScreenW, kScreenH, 32, 0, 0, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0);
+    ok_ = DDInit(d3d, nullptr, kScreenWidth, kScreenHeight, 32, 0, 0, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0);
     if (!ok_) {
       state.SkipWithError("the drawing library did not start");
       return;
@@ -81,7 +80,7 @@ class cEffectPlay {
   std::unique_ptr<cScenePlay> scene_;
 };
 
-void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenW, kScreenH, 4); }
+void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4); }
 BENCHMARK(CopyOfOneFrame)->Unit(benchmark::kMicrosecond);
 
 // Parameters of each kind that hold the effect half way, repeating.
@@ -108,7 +107,7 @@ void ScreenEffect(benchmark::State& state) {
   const bool d3d = state.range(0) != 0;
   const auto kind = static_cast<int32_t>(state.range(1));
   cEffectPlay play(state, d3d);
-  if (!play.Ok() || !play.Load(state, kPictureBackground, kScreenW, kScreenH)) return;
+  if (!play.Ok() || !play.Load(state, kPictureBackground, kScreenWidth, kScreenHeight)) return;
   cScrEffectDef def;
   def.kind = kind;
   for (size_t i = 0; i < 5; ++i) def.params[i] = kHalfWay[static_cast<size_t>(kind)][i];
@@ -118,11 +117,11 @@ void ScreenEffect(benchmark::State& state) {
   cScreenEffect& effect = play.Scene().m_ScreenEffect;
   effect.Start(1, EffectPlayNormal, 1);
   if (d3d) DDSetVirBackBuffer(1);
-  DDBlt(&BackBuffer, 0, 0, kScreenW, kScreenH, &PictureSD[kPictureBackground], 0, 0, 0);
+  DDBlt(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, &PictureSD[kPictureBackground], 0, 0, 0);
   for (auto _ : state) play.Scene().RunScreenEffect(0);
   if (effect.effectNumber == 0) state.SkipWithError("the effect ended");
   if (d3d) DDSetVirBackBuffer(0);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenW * kScreenH * 4);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenWidth * kScreenHeight * 4);
 }
 BENCHMARK(ScreenEffect)
     ->ArgNames({"Direct3D", "kind"})
@@ -153,8 +152,8 @@ void ThreeHundredCharactersStepping(benchmark::State& state) {
     cCharaDef def;
     chara.Init(i, kKindChara, 0, 1, i % 15, nullptr, 0, 0, 0, 32, 32, 32, 32, i % 2, 0, 0);
     chara.InitFlows(&def, 0, 0, 0);
-    chara.m_Box.x1 = (i * 37) % (kScreenW - 64);
-    chara.m_Box.y1 = (i * 53) % (kScreenH - 64);
+    chara.m_Box.x1 = (i * 37) % (kScreenWidth - 64);
+    chara.m_Box.y1 = (i * 53) % (kScreenHeight - 64);
     if (kind != 0) chara.m_CharaEffect.Start(1, EffectPlayRoundTrip, 1);
   }
   for (auto _ : state)

@@ -20,11 +20,10 @@
 #include "scenes/ranking.h"
 #include "scenes/scene_title.h"
 #include "support/process_state.h"
+#include "support/screen_size.h"
 
 namespace {
 
-using drawbench::kScreenH;
-using drawbench::kScreenW;
 
 // The title's pictures, keyed pictures of their usual sizes, in the
 // project's bmp folder.
@@ -48,7 +47,7 @@ class cMenus {
  public:
   cMenus(benchmark::State& state, bool d3d) {
     WriteTitlePictures();
-    ok_ = DDInit(d3d, nullptr, kScreenW, kScreenH, 32, 0, 0, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0);
+    ok_ = DDInit(d3d, nullptr, kScreenWidth, kScreenHeight, 32, 0, 0, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0);
     if (!ok_) {
       state.SkipWithError("the drawing library did not start");
       return;
@@ -75,7 +74,7 @@ class cMenus {
   std::unique_ptr<cSceneTitle> title_;
 };
 
-void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenW, kScreenH, 4); }
+void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4); }
 BENCHMARK(CopyOfOneFrame);
 
 void IdleTitleFrame(benchmark::State& state) {

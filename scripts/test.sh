@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it with the sanitizers and runs
-# every test, after checking that includes point down the layers, then a
+# every test (the benchmarks are built too, so that none falls behind the
+# code it measures), after checking that includes point down the layers, then a
 # short smoke of the play fuzzer (20 runs of the whole program on damaged
 # copies of the demo). Run from anywhere; builds under build/test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/check_layers.sh"
-cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON >/dev/null
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=ON >/dev/null
 cmake --build "$root/build/test"
 (cd "$root/build/test" && ctest --output-on-failure -j "$(nproc)")
 bash "$root/scripts/fuzz_play.sh" --no-build --runs 20 --jobs 4 --seconds 2 --seed 1 --out "$root/build/fuzz_smoke"

@@ -659,7 +659,8 @@ cCharaDef Turret(const cCommonPalette& common) {
 
 // The map, one character per cell: '~' sea, '^' mountains, 'T' forest,
 // '.' grass (none of them walkable), '=' road, 'H' a bridge; 'S' is the
-// start and '1' to '4' are the stages, all on the road.
+// start and '1' to '4' are the stages, all on the road; 'G' is a gate on
+// the bridge that opens once stage 2 is cleared.
 constexpr std::string_view kWorldMapRows[] = {
     "~~~~~~~~~~~~~~~~~~~~",
     "~~~~^^^^~~~~~~~~~~~~",
@@ -667,7 +668,7 @@ constexpr std::string_view kWorldMapRows[] = {
     "~~^^^^^^...~~TTTTT~~",
     "~~^^^^^....~~TTTTT~~",
     "~~~^^^.....~~..TTT~~",
-    "~~~^^...2==HH==3TT~~",
+    "~~~^^...2==GH==3TT~~",
     "~~~~....=..~~..=TT~~",
     "~~~.....=..~~..4TT~~",
     "~~~TT...=...~~...~~~",
@@ -691,6 +692,16 @@ constexpr ChipSpec kChips[] = {
 };
 constexpr char kStartSymbol = 'S';
 constexpr char kRoadSymbol = '=';  // the chip under the start and the stages
+constexpr char kGateSymbol = 'G';
+constexpr char kBridgeSymbol = 'H';  // the chip under the gate
+
+// How the map offers the stages: the first may be walked past before it is
+// played; the gate opens, and the last stage shows, once the stage before
+// each has been cleared.
+constexpr int32_t kWalkPastFlag = 1;
+constexpr int32_t kGateOpenFlag = 2;
+constexpr int32_t kLastStageFlag = 4;
+constexpr int32_t kLastStageNeedsFlag = 3;
 
 bool IsStageSymbol(char symbol) { return symbol >= '1' && symbol < '1' + static_cast<int>(std::size(kStages)); }
 
@@ -698,6 +709,7 @@ bool IsStageSymbol(char symbol) { return symbol >= '1' && symbol < '1' + static_
 // the map above.
 int32_t ChipOf(char symbol) {
   if (symbol == kStartSymbol || IsStageSymbol(symbol)) symbol = kRoadSymbol;
+  if (symbol == kGateSymbol) symbol = kBridgeSymbol;
   for (size_t chip = 0; chip < std::size(kChips); ++chip)
     if (kChips[chip].symbol == symbol) return static_cast<int32_t>(chip);
   throw std::logic_error("the world map uses a symbol its chip table lacks");
@@ -726,9 +738,25 @@ cWorldMapPoint StagePoint(int32_t x, int32_t y, const DemoStage& stage) {
   entry.EventPicture = kEventPictureStage;
   entry.ClearFlag = stage.clearFlag;
   entry.Replayable = 1;
+  entry.AlwaysOpen = stage.clearFlag == kWalkPastFlag ? 1 : 0;
+  entry.NeedFlag = stage.clearFlag == kLastStageFlag ? kLastStageNeedsFlag : 0;
   entry.AfterClear = stage.afterClear;
   entry.StageFile = stage.file;
   return MapPoint(x, y, stage.name, entry);
+}
+
+// A closed gate (a wall) until its flag is set, then an open one (a road).
+cWorldMapPoint GatePoint(int32_t x, int32_t y) {
+  cWorldMapStage open;
+  open.EntryKind = cWorldMapStage::kRoad;
+  open.EventPicture = kEventPictureGateOpen;
+  open.NeedFlag = kGateOpenFlag;
+  cWorldMapStage closed;
+  closed.EntryKind = cWorldMapStage::kWall;
+  closed.EventPicture = kEventPictureGateClosed;
+  cWorldMapPoint point = MapPoint(x, y, "関所", open);
+  point.Stages.push_back(closed);
+  return point;
 }
 
 }  // namespace
@@ -827,6 +855,8 @@ cWorldMap BuildDemoWorldMap() {
         map.Points.push_back(StartPoint(x, y));
       } else if (IsStageSymbol(symbol)) {
         map.Points.push_back(StagePoint(x, y, kStages[symbol - '1']));
+      } else if (symbol == kGateSymbol) {
+        map.Points.push_back(GatePoint(x, y));
       }
     }
   }

@@ -55,6 +55,8 @@ constexpr int kChipPictureRoad = 5;
 constexpr int kChipPictureBridge = 6;
 constexpr int kEventPictureStage = 0;
 constexpr int kEventPictureHouse = 1;
+constexpr int kEventPictureGateClosed = 2;
+constexpr int kEventPictureGateOpen = 3;
 
 // Cells of the hit spark's picture strip.
 constexpr int kHitEffectFrames = 4;

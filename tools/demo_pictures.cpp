@@ -367,11 +367,14 @@ IndexedImage DrawWorldMapChips() {
 // The map points' icons: row r for event picture r, column 0 while the
 // stage is not cleared, column 1 once it is.
 IndexedImage DrawWorldEvents() {
-  IndexedImage sheet(2 * kCell, 2 * kCell, kKey);
+  IndexedImage sheet(2 * kCell, 4 * kCell, kKey);
   DrawCellSprite(sheet, 0, kEventPictureStage, kStageIcon);
   DrawCellSprite(sheet, 1, kEventPictureStage, kStarIcon);
-  DrawCellSprite(sheet, 0, kEventPictureHouse, kHouseIcon);
-  DrawCellSprite(sheet, 1, kEventPictureHouse, kHouseIcon);
+  for (int column = 0; column < 2; ++column) {
+    DrawCellSprite(sheet, column, kEventPictureHouse, kHouseIcon);
+    DrawCellSprite(sheet, column, kEventPictureGateClosed, kGateClosedIcon);
+    DrawCellSprite(sheet, column, kEventPictureGateOpen, kGateOpenIcon);
+  }
   return sheet;
 }
 

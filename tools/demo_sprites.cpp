@@ -582,4 +582,38 @@ const Sprite kStageIcon = {"................",
                            "................",
                            "................"};
 
+const Sprite kGateClosedIcon = {"................",
+                                "..kk........kk..",
+                                ".kvvk......kvvk.",
+                                ".kvvkkkkkkkkvvk.",
+                                ".kvvkokokokkvvk.",
+                                ".kvvkokokokkvvk.",
+                                ".kvvkkkkkkkkvvk.",
+                                ".kvvkokokokkvvk.",
+                                ".kvvkokokokkvvk.",
+                                ".kvvkkkkkkkkvvk.",
+                                ".kvvkokokokkvvk.",
+                                ".kvvkokokokkvvk.",
+                                ".kvvkkkkkkkkvvk.",
+                                ".kvvk......kvvk.",
+                                ".kkkk......kkkk.",
+                                "................"};
+
+const Sprite kGateOpenIcon = {"................",
+                              "..kk........kk..",
+                              ".kvvk......kvvk.",
+                              ".kvvk......kvvk.",
+                              ".kvvk......kvvk.",
+                              ".kvvk......kvvk.",
+                              ".kvvk......kvvk.",
+                              ".kvvk......kvvk.",
+                              ".kvvk......kvvk.",
+                              ".kvvk......kvvk.",
+                              ".kvvk......kvvk.",
+                              ".kvvk......kvvk.",
+                              ".kvvk......kvvk.",
+                              ".kvvk......kvvk.",
+                              ".kkkk......kkkk.",
+                              "................"};
+
 }  // namespace demo

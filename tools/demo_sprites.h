@@ -56,5 +56,7 @@ extern const Sprite kExclamationMark;
 extern const Sprite kQuestionMark;
 extern const Sprite kHouseIcon;
 extern const Sprite kStageIcon;
+extern const Sprite kGateClosedIcon;
+extern const Sprite kGateOpenIcon;
 
 }  // namespace demo

@@ -89,6 +89,12 @@ bool RetryRestoresVars(int playMode, bool testPlay) {
   }
 }
 
+// A cell outside the grid, on either side, becomes the start cell.
+void PutInsideMap(int32_t& x, int32_t& y) {
+  if (x < 0 || x >= WorldMap.Width) x = WorldMap.StartX;
+  if (y < 0 || y >= WorldMap.Height) y = WorldMap.StartY;
+}
+
 }  // namespace
 
 // ---- Element records -------------------------------------------------------
@@ -245,11 +251,12 @@ void cSaveData::ResetCarryCharaList(size_t count) { CarryCharas.assign(count, cC
 // game uses (a store into an empty hero list, a common variable beyond the
 // list) and a ranking kind outside the five tables.
 void cSaveData::Normalize() {
-  if (MapX >= WorldMap.Width) MapX = WorldMap.StartX;
-  if (MapY >= WorldMap.Height) MapY = WorldMap.StartY;
+  PutInsideMap(MapX, MapY);
+  PutInsideMap(PrevMapX, PrevMapY);
   const int32_t challenges = std::max(SystemData.nChallengeStages, 0);
   ChallengeResults.resize(static_cast<size_t>(challenges));
-  nChallengesOpen = std::min(nChallengesOpen, challenges);
+  // A reset progress opens the first challenge.
+  nChallengesOpen = std::clamp(nChallengesOpen, std::min(1, challenges), challenges);
 
   PadTo(CarryFlags, kCarryGroupCount);
   PadTo(CarryCharas, 1);

@@ -78,6 +78,9 @@ constexpr size_t kOldCommonVarCount = 1000;
 // manager's numbering).
 enum PlayMode : int { kPlayStory = 0, kPlayChallenge = 1, kPlayFree = 2, kPlayReplay = 3 };
 
+// The walker's facings on the world map.
+enum WalkDir : int32_t { kWalkDown = 0, kWalkUp = 1, kWalkLeft = 2, kWalkRight = 3, kLastWalkDir = kWalkRight };
+
 class cSaveData : public cRecord {
  public:
   int32_t bCarried = 0;                 // 1 once a hero state was stored in CarryCharas
@@ -112,7 +115,7 @@ class cSaveData : public cRecord {
   int32_t bMultiPart = 0;     // the stage file is part 1 of a multi-part stage ("-1")
   int32_t nBgm = 0;           // the music last requested by the play scene, 0 none
   int32_t nBgmLoop = 0;
-  int32_t nWalkDir = 0;       // the walker's facing: 0 down, 1 up, 2 left, 3 right
+  int32_t nWalkDir = 0;       // the walker's facing (WalkDir)
   int32_t bGaveUp = 0;        // the world map puts the walker back on PrevMapX, PrevMapY
   int32_t PrevMapX = 0;
   int32_t PrevMapY = 0;
@@ -152,11 +155,10 @@ class cSaveData : public cRecord {
   // blank records.
   void ResetCarryCharaList(size_t count);
   // Fits the progress to the world map (WorldMap) and the project
-  // (SystemData): a walker cell beyond the grid's high side goes to the
-  // start cell (a negative one stays: the map treats it as outside), one
-  // challenge result per challenge, no more challenges open than there are,
-  // every list at least as long as a reset one has it and the ranking kind
-  // within 0..4.
+  // (SystemData): a walker cell or previous cell outside the grid goes to
+  // the start cell, one challenge result per challenge, at least one (when
+  // there are any) and no more challenges open than there are, every list at
+  // least as long as a reset one has it and the ranking kind within 0..4.
   void Normalize();
 
   // Sets StageBase, StageKey, the variable preset and bMultiPart from a

@@ -1,5 +1,6 @@
 #include "data/stage_loader.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,11 +23,22 @@ namespace {
 // Files of this version and later are refused without their terminator.
 constexpr uint32_t kFirstCheckedStageVersion = 174;
 
+// How a load on the loader thread ended.
+enum class LoadEnd {
+  kNone,     // never stored: the loader was given up as it did not end in time,
+             // or ended on an error that it reported itself
+  kLoaded,
+  kFailed,   // the file cannot be opened or read
+  kStopped,  // the loader was told to quit before it finished
+};
+
 // One load on the loader thread. The job is shared with the thread, so a
 // thread that is abandoned at shutdown still writes only into its own copy.
 struct StageLoadJob {
   std::string path;
   cStage stage;  // Stage as it was, loaded over; Loaded is 1 on success
+  // Stored last by the loader: `stage` may be read once it is set.
+  std::atomic<LoadEnd> end{LoadEnd::kNone};
 };
 
 unsigned StageLoadThread(void* argument) {
@@ -36,24 +48,31 @@ unsigned StageLoadThread(void* argument) {
   // handshake and a WM_QUIT can reach it.
   MSG msg;
   PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-  std::optional<DataReader> in = OpenDataFile(job.path.c_str(), kMaxStageFileBytes);
-  if (!in) return 0;
-  job.stage.Load(*in);
-  job.stage.Loaded = in->ok() ? 1 : 0;
+  LoadEnd end = LoadEnd::kFailed;
+  if (std::optional<DataReader> in = OpenDataFile(job.path.c_str(), kMaxStageFileBytes)) {
+    job.stage.Load(*in);
+    if (in->ok())
+      end = LoadEnd::kLoaded;
+    else if (QuitRequested())
+      end = LoadEnd::kStopped;
+  }
+  job.stage.Loaded = end == LoadEnd::kLoaded ? 1 : 0;
+  job.end.store(end, std::memory_order_release);
   return static_cast<unsigned>(job.stage.Loaded);
 }
 
 // Runs the job on thLoad while this thread takes and dispatches its
 // messages. False when a WM_QUIT was taken: the loader has been ended and
 // the WM_QUIT posted again. A loader that cannot start leaves the job
-// unloaded.
+// failed.
 bool RunOnLoaderThread(const std::shared_ptr<StageLoadJob>& job) {
   auto* shared = new std::shared_ptr<StageLoadJob>(job);
   if (!thLoad.Start(StageLoadThread, shared)) {
     delete shared;
+    job->end = LoadEnd::kFailed;
     return true;
   }
-  return thLoad.WaitWhileDispatching();
+  return thLoad.WaitWhileDispatching(cThread::kWorkerExitPolls);
 }
 
 bool EndsWithTerminator(const std::vector<uint8_t>& file) {
@@ -88,13 +107,19 @@ bool CheckStageFile(const char* path) {
 
 bool LoadStageForPlay(const char* name, bool findNewest, cStage* out) {
   if (!SetStagePath(name, findNewest) || !CheckStageFile(Stage.FilePath.c_str())) return false;
-  const auto job = std::make_shared<StageLoadJob>(StageLoadJob{Stage.FilePath, Stage});
+  const auto job = std::make_shared<StageLoadJob>();
+  job->path = Stage.FilePath;
+  job->stage = Stage;
   job->stage.Loaded = 0;
   if (!RunOnLoaderThread(job)) {
     ReportPrintf("msg.message == WM_QUIT");
     return false;
   }
-  if (job->stage.Loaded == 0) {
+  const LoadEnd end = job->end.load(std::memory_order_acquire);
+  // A close ended the loader or gave up on it (the window closing while the
+  // stage loads): nothing went wrong with the file, so nothing is said.
+  if (end == LoadEnd::kStopped || end == LoadEnd::kNone) return false;
+  if (end == LoadEnd::kFailed) {
     ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", Stage.FilePath.c_str());
     return false;
   }

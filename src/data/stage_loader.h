@@ -26,8 +26,9 @@ constexpr uint64_t kMaxStageFileBytes = uint64_t{512} << 20;
 // (PublishStagePalette) and, when `out` is not null, `out` holds its
 // settings with empty lists (TakeSettingsOf). False, with Stage's contents
 // and `out` untouched, when the file is damaged (box and close request),
-// cannot be loaded (box), holds no hero (box and close request) or WM_QUIT
-// arrived (report-log line).
+// cannot be loaded (box), holds no hero (box and close request), WM_QUIT
+// arrived (report-log line) or the loader was ended by a close meanwhile
+// (nothing said).
 bool LoadStageForPlay(const char* name, bool findNewest, cStage* out);
 
 // The damage check before loading: a stage file of version 174 or later

@@ -94,8 +94,8 @@ void InitPictureTable() {
   SetFileEntry(49, "bmp\\Accessory.bmp", 1, 0);
   SetFileEntry(50, "bmp\\Symbol.bmp", 1, 0);
   SetFileEntry(51, "bmp\\Word.bmp", 1, 0);
-  SetFileEntry(52, "bmp\\WorldMapChip.bmp", 1, 0);
-  SetFileEntry(53, "bmp\\WorldEvent.bmp", 1, 1);
+  SetFileEntry(kPictureWorldMapChip, "bmp\\WorldMapChip.bmp", 1, 0);
+  SetFileEntry(kPictureWorldEvent, "bmp\\WorldEvent.bmp", 1, 1);
   // The world map and the stages put their own names into these.
   SetFileEntry(kPictureWorldBack, "bmp\\WorldBack.bmp", 0, 1, 1);
   for (int32_t slot = 0; slot < kBackgroundSlots; ++slot) {

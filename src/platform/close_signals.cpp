@@ -2,11 +2,18 @@
 
 #include <csignal>
 
+#include "platform/box_helper.h"
+
 namespace {
 
 volatile std::sig_atomic_t closeSignalled = 0;
 
-extern "C" void NoteCloseSignal(int /*signal*/) { closeSignalled = 1; }
+// A box shown through a helper process would keep the window thread
+// waiting: its helper is ended, so the box returns and the note is taken.
+extern "C" void NoteCloseSignal(int /*signal*/) {
+  closeSignalled = 1;
+  EndBoxHelper();
+}
 
 void Handle(int signal, void (*handler)(int)) {
   struct sigaction action {};

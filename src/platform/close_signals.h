@@ -3,7 +3,8 @@
 // a second copy of the game ending this one) close the program in order,
 // as the window's close command does. The handler only notes the signal;
 // the window thread's message pump takes the note and posts WM_CLOSE to
-// the game window (platform/game_window.h).
+// the game window (platform/game_window.h). A message box shown meanwhile
+// through a helper process is ended first (platform/box_helper.h).
 
 // Installs the handlers; until then the signals end the process at once.
 void CatchCloseSignals();

@@ -1,13 +1,16 @@
 #include "platform/instance_lock.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "platform/clock.h"
@@ -38,6 +41,34 @@ bool WaitForLock(cInstanceLock& lock, DWORD limitMs) {
   return true;
 }
 
+// The descriptors of the locks this process holds. A forked child (a
+// message box's helper) closes them at once: the lock belongs to the open
+// file, so a child that kept it open would hold the lock after this
+// process ended. A slot holds the descriptor plus one (0: free).
+constexpr int kHeldSlots = 8;
+std::atomic<int> heldFds[kHeldSlots];
+
+void CloseHeldInChild() {
+  for (std::atomic<int>& slot : heldFds)
+    if (const int held = slot.load(); held > 0) close(held - 1);
+}
+
+void NoteHeld(int fd) {
+  static std::once_flag installed;
+  std::call_once(installed, [] { pthread_atfork(nullptr, nullptr, CloseHeldInChild); });
+  for (std::atomic<int>& slot : heldFds) {
+    int free = 0;
+    if (slot.compare_exchange_strong(free, fd + 1)) return;
+  }
+}
+
+void ForgetHeld(int fd) {
+  for (std::atomic<int>& slot : heldFds) {
+    int held = fd + 1;
+    if (slot.compare_exchange_strong(held, 0)) return;
+  }
+}
+
 }  // namespace
 
 std::string InstanceLockPath(std::string_view name) {
@@ -62,6 +93,7 @@ bool cInstanceLock::TryTake() {
     return false;
   }
   fd_ = fd;
+  NoteHeld(fd_);
   return true;
 }
 
@@ -82,6 +114,7 @@ int cInstanceLock::HolderProcessId() const {
 void cInstanceLock::Release() {
   if (!Held()) return;
   // The id stays in the file: a free lock means no holder, whatever it says.
+  ForgetHeld(fd_);
   close(fd_);
   fd_ = -1;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/box_helper.h"
 #include "platform/cp932.h"
 #include "platform/messages.h"
 
@@ -69,7 +70,13 @@ int ShowOnDisplay(const RecordedMessageBox& box) {
   data.numbuttons = question ? 2 : 1;
   data.buttons = question ? yesNoButtons : okButton;
   int button = 0;
-  if (SDL_ShowMessageBox(&data, &button) != 0) return 0;
+  int shown;
+  {
+    const cBoxHelperScope helper;
+    shown = SDL_ShowMessageBox(&data, &button);
+  }
+  // No box, or its helper was ended by a close signal: not answered.
+  if (shown != 0) return 0;
   // Closing the box without a button counts as the escape button.
   return button < 0 ? EscapeAnswer(box) : button;
 }

@@ -4,11 +4,15 @@
 
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
+#include "scenes/scene_save_slot.h"
 #include "scenes/scene_title.h"
+#include "scenes/scene_world_map.h"
 
 namespace {
 
 void MakeSceneTitle(cSceneManager& manager) { manager.m_pSceneTitle = std::make_unique<cSceneTitle>(); }
+void MakeSceneWorldMap(cSceneManager& manager) { manager.m_pSceneWorldMap = std::make_unique<cSceneWorldMap>(); }
+void MakeSceneSaveSlot(cSceneManager& manager) { manager.m_pSceneSaveSlot = std::make_unique<cSceneSaveSlot>(); }
 
 // The play field is the play scene while it lives.
 void MakeScenePlay(cSceneManager& manager) {
@@ -18,6 +22,8 @@ void MakeScenePlay(cSceneManager& manager) {
 
 constexpr cSceneRow kSceneRows[] = {
     {kSceneTitle, &MakeSceneTitle},
+    {kSceneWorldMap, &MakeSceneWorldMap},
+    {kSceneSaveSlot, &MakeSceneSaveSlot},
     {kScenePlay, &MakeScenePlay},
 };
 

@@ -29,12 +29,6 @@
 namespace {
 
 constexpr WPARAM kStageMusicSlot = 4;
-// The game thread may be setting up a stage (pictures, bitmaps), which
-// looks at no messages for a while, longer on a slow or busy machine. A
-// thread cannot be killed here, and one abandoned still works on the world
-// that exit then frees, so the game thread is given about ten seconds
-// where the other threads are given the usual 200 polls.
-constexpr int kGameThreadExitPolls = 10000;
 
 uint64_t WindowId(HWND window) { return reinterpret_cast<uintptr_t>(window); }
 
@@ -235,11 +229,11 @@ void cMainWindow::OnClose() {
   }
   ECLogWrite("WM_CLOSE 成功！");
   if (SoundSlots.stopMusic) SoundSlots.stopMusic();
-  thLoad.Exit();
-  thPause.Exit();
-  thRanking.Exit();
+  thLoad.Exit(cThread::kWorkerExitPolls);
+  thPause.Exit(cThread::kWorkerExitPolls);
+  thRanking.Exit(cThread::kWorkerExitPolls);
   ECLogWrite("thPause.Exit()");
-  thGame.Exit(kGameThreadExitPolls);
+  thGame.Exit(cThread::kWorkerExitPolls);
   ECLogWrite("thGame.Exit()");
   DestroyWindow(m_hWnd);
 }

@@ -182,7 +182,13 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
     exitCode = kStartFailed;
   } else {
     if (bFromEditor) NotifyEditorOpen();
-    if (!AppInit(lpCmdLine, nCmdShow)) {
+    const bool started = AppInit(lpCmdLine, nCmdShow);
+    if (MainWindow.m_hWnd == nullptr) {
+      // The window was closed while the start-up dispatched messages (a
+      // close signal or the player while the stage loads): an orderly end
+      // of a start the player no longer wants, not a failure.
+      AppExit();
+    } else if (!started) {
       AppExit();
       if (bFromEditor) NotifyEditor(0);
       exitCode = kStartFailed;

@@ -59,21 +59,23 @@ void cThread::Wait() {
   m_hThread.reset();
 }
 
-bool cThread::WaitWhileDispatching() {
+bool cThread::WaitWhileDispatching(int exitPolls) {
   MSG msg;
   while (m_hThread && !m_hThread->HasEnded()) {
     if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       Sleep(1);
     } else if (msg.message == WM_QUIT) {
-      Exit();
+      Exit(exitPolls);
       PostQuitMessage(static_cast<int>(msg.wParam));
       return false;
     } else {
       DispatchMessage(&msg);
     }
   }
-  Exit();
-  return true;
+  Exit(exitPolls);
+  // A WM_QUIT that came while the thread was ending, or before the wait
+  // began, is the caller's all the same: its work is not wanted.
+  return !QuitRequested();
 }
 
 bool cThread::Suspend() {

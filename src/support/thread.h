@@ -32,9 +32,10 @@ class cThread {
   // Waits for the thread to end (polling every millisecond), then closes it.
   void Wait();
   // Waits for the thread to end while the calling thread takes and dispatches
-  // its own messages. A WM_QUIT taken meanwhile ends the thread (`Exit`), is
-  // posted again so that the caller's own loop still sees it, and gives false.
-  bool WaitWhileDispatching();
+  // its own messages. A WM_QUIT taken meanwhile ends the thread (`Exit` with
+  // `exitPolls`), is posted again so that the caller's own loop still sees
+  // it, and gives false; so does a WM_QUIT that waits when the thread ends.
+  bool WaitWhileDispatching(int exitPolls = kExitPolls);
   // The thread stops at its next message check until resumed (a cooperative
   // gate: a thread blocked elsewhere stays blocked). True when no thread runs.
   bool Suspend();
@@ -43,6 +44,11 @@ class cThread {
   // millisecond, posting WM_QUIT again, until it ends; after `polls` polls it
   // is abandoned and a report-log line says so. Afterwards the object is idle.
   static constexpr int kExitPolls = 200;
+  // For the game's worker threads: one may look at no messages for a while
+  // (the game thread setting up a stage) or wait long for the processor on
+  // a busy machine, and one given up still works on the world while exit
+  // frees it, so they are given about ten seconds to end.
+  static constexpr int kWorkerExitPolls = 10000;
   void Exit(int polls = kExitPolls);
   // True from Create until Wait or Exit closed the thread; safe to ask from
   // any thread (the window thread asks whether the pause loop runs).

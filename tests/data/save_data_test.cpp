@@ -40,6 +40,8 @@ std::map<int, int64_t> DistinctFields() {
   for (int n = 1; n <= 35; ++n) fields[n] = 100 + n;
   fields[2] = 5;
   fields[3] = 6;
+  fields[25] = 7;  // PrevMapX and PrevMapY: inside the grid too
+  fields[26] = 8;
   fields[27] = 2;
   fields[31] = 3;
   return fields;
@@ -284,13 +286,17 @@ TEST_F(SaveDataTest, NormalizeFitsTheProgressToMapAndProject) {
   struct Case {
     int32_t mapX, mapY, wantX, wantY;
   };
-  for (const Case& c : {Case{19, 14, 19, 14}, Case{20, 3, 9, 3}, Case{3, 15, 3, 7}, Case{-5, -1, -5, -1}}) {
+  // The walker's cell and the cell a give-up puts it back on.
+  for (const Case& c : {Case{19, 14, 19, 14}, Case{0, 0, 0, 0}, Case{20, 3, 9, 3}, Case{3, 15, 3, 7},
+                        Case{-5, -1, 9, 7}, Case{-1, 2, 9, 2}}) {
     cSaveData data;
-    data.MapX = c.mapX;
-    data.MapY = c.mapY;
+    data.MapX = data.PrevMapX = c.mapX;
+    data.MapY = data.PrevMapY = c.mapY;
     data.Normalize();
     EXPECT_EQ(data.MapX, c.wantX) << c.mapX;
     EXPECT_EQ(data.MapY, c.wantY) << c.mapY;
+    EXPECT_EQ(data.PrevMapX, c.wantX) << c.mapX;
+    EXPECT_EQ(data.PrevMapY, c.wantY) << c.mapY;
   }
   cSaveData data;
   data.ChallengeResults.resize(5);
@@ -305,9 +311,13 @@ TEST_F(SaveDataTest, NormalizeFitsTheProgressToMapAndProject) {
   EXPECT_EQ(data.ChallengeResults.size(), 4u);
   EXPECT_EQ(data.ChallengeResults[3].bPairCleared, 0);
   EXPECT_EQ(data.nChallengesOpen, 2);
+  data.nChallengesOpen = -5;
+  data.Normalize();
+  EXPECT_EQ(data.nChallengesOpen, 1) << "the first challenge is always open";
   SystemData.nChallengeStages = -1;
   data.Normalize();
   EXPECT_TRUE(data.ChallengeResults.empty());
+  EXPECT_EQ(data.nChallengesOpen, 0);
 }
 
 TEST_F(SaveDataTest, StageNamesAndKeys) {

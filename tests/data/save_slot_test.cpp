@@ -163,6 +163,24 @@ TEST_F(SaveSlotTest, ScanShowsTheReadableSlots) {
   EXPECT_EQ(SaveSlotList[98].SlotTime.wYear, 2009);
 }
 
+// A damaged slot puts the walker and the cell a give-up returns to on the
+// start cell and opens the first challenge; the rest of it loads.
+TEST_F(SaveSlotTest, PositionsOutsideTheMapLoadOntoTheStartCell) {
+  SaveDataImage image;
+  image.fields = {{2, -3}, {3, -1}, {13, 55}, {25, 20}, {26, 4}, {27, -5}};
+  image.commonVars[7] = 77;
+  WriteSlotFile("Story01.dat", image.File(785));
+  cSaveData data;
+  ASSERT_TRUE(data.LoadSlot(0));
+  EXPECT_EQ(data.MapX, WorldMap.StartX);
+  EXPECT_EQ(data.MapY, WorldMap.StartY);
+  EXPECT_EQ(data.PrevMapX, WorldMap.StartX);
+  EXPECT_EQ(data.PrevMapY, 4);
+  EXPECT_EQ(data.nChallengesOpen, 1);
+  EXPECT_EQ(data.nScore, 55);
+  EXPECT_EQ(data.CommonVars[7], 77);
+}
+
 // Before start-up reads any file, the player's objects hold their defaults.
 TEST(GlobalPlayerData, DefaultsBeforeAnyLoad) {
   EXPECT_EQ(SaveData.CommonVars.size(), 1001u);

@@ -59,6 +59,38 @@ TEST_F(InstanceLockTest, OneHolderAtATime) {
   EXPECT_TRUE(second.TryTake());
 }
 
+// A child that the holder forks (a message box's helper) closes the lock
+// at once: once the holder lets go, or ends, the lock is free although the
+// child still runs.
+TEST_F(InstanceLockTest, AForkedChildDoesNotKeepTheLock) {
+  cInstanceLock holder(path_);
+  ASSERT_TRUE(holder.TryTake());
+  int gate[2], running[2];
+  ASSERT_EQ(pipe(gate), 0);
+  ASSERT_EQ(pipe(running), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(gate[1]);
+    close(running[0]);
+    const char started = 'r';
+    if (write(running[1], &started, 1) != 1) _exit(1);
+    char byte;
+    while (read(gate[0], &byte, 1) < 0) {
+    }
+    _exit(0);
+  }
+  close(gate[0]);
+  close(running[1]);
+  char started = 0;
+  ASSERT_EQ(read(running[0], &started, 1), 1);  // the child runs its own code
+  close(running[0]);
+  holder.Release();
+  cInstanceLock next(path_);
+  EXPECT_TRUE(next.TryTake()) << "the child keeps the lock";
+  close(gate[1]);  // lets the child end
+  EXPECT_EQ(KilledBy(child), 0);
+}
+
 TEST_F(InstanceLockTest, TheSecondProcessEndsTheFirstByTheTerminateSignal) {
   const pid_t holder = StartHolder(false);
   ASSERT_GT(holder, 0);

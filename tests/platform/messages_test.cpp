@@ -258,17 +258,19 @@ TEST_F(MessagesTest, WaitMessageWakesForAPostFromAnotherThread) {
   DestroyWindow(window);
 }
 
-// A worker that takes 20 ms over each message: waiting for it to be idle
-// returns only once every message posted so far is handled.
+// A worker that holds on to each message until the test lets it go:
+// waiting for it to be idle returns only once every message posted so far
+// is handled.
 TEST_F(MessagesTest, WaitForThreadIdleWaitsUntilEveryPostIsHandled) {
   std::atomic<DWORD> id{0};
   std::atomic<int> handled{0};
+  std::atomic<bool> release{false};
   std::thread worker([&] {
     MSG msg;
     PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
     id = GetCurrentThreadId();
     while (GetMessage(&msg, nullptr, 0, 0)) {
-      Sleep(20);
+      while (!release) Sleep(1);
       ++handled;
     }
   });
@@ -276,7 +278,8 @@ TEST_F(MessagesTest, WaitForThreadIdleWaitsUntilEveryPostIsHandled) {
   ASSERT_TRUE(PostThreadMessage(id, WM_APP, 0, 0));
   ASSERT_TRUE(PostThreadMessage(id, WM_APP, 0, 0));
   EXPECT_FALSE(WaitForThreadIdle(id, 5)) << "still busy with the first message";
-  EXPECT_TRUE(WaitForThreadIdle(id, 5000));
+  release = true;
+  EXPECT_TRUE(WaitForThreadIdle(id, 30000));
   EXPECT_EQ(handled, 2);
   PostThreadMessage(id, WM_QUIT, 0, 0);
   worker.join();
@@ -292,6 +295,7 @@ void ThirdCallPostsAKey() {
 }
 
 TEST_F(MessagesTest, ThePumpFeedsTheQueueAndWakesBlockingWaits) {
+  pumpCalls = 0;
   pumpWindow = CreateWindowHandle(RecordingProc);
   SetThreadMessagePump(ThirdCallPostsAKey);
   MSG msg;

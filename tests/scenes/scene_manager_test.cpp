@@ -57,14 +57,14 @@ TEST_F(SceneManagerTest, AKindOutsideTheScenesCreatesNothingAndNoPlayFieldIsLeft
 
 TEST_F(SceneManagerTest, AKindNotBuiltYetIsReportedAndTheSceneLeftGoesOn) {
   cScenePlay& play = StartPlayScene(kPlayFadeOut);
-  SceneManager.m_nNextKind = kSceneWorldMap;
+  SceneManager.m_nNextKind = kSceneChallenge;
   for (int frame = 0; frame < 20 && play.m_nState == kPlayFadeOut; ++frame) play.Run();
-  ASSERT_EQ(SceneManager.m_nCurrentKind, kSceneWorldMap) << "the fade-out made the world map current";
+  ASSERT_EQ(SceneManager.m_nCurrentKind, kSceneChallenge) << "the fade-out made the challenge select current";
   SceneManager.Switch(SceneManager.m_nCurrentKind);
   EXPECT_EQ(SceneManager.m_nCurrentKind, kScenePlay);
   EXPECT_EQ(SceneManager.m_pScenePlay.get(), &play);
   EXPECT_EQ(PlayScene, &play);
-  EXPECT_NE(ReportText().find("Scene kind 1 does not exist yet; scene kind 4 goes on"), std::string::npos);
+  EXPECT_NE(ReportText().find("Scene kind 3 does not exist yet; scene kind 4 goes on"), std::string::npos);
 }
 
 // The options scene stands in for a scene that has a row.

@@ -323,6 +323,30 @@ TEST_P(ScreenColourPixelTest, EachChannelTakesItsOwnPartOfTheColour) {
   }
 }
 
+// With the screen effects' virtual back buffer the colour is a sheet of
+// its own drawn over the picture at the share of the tint: white under
+// (0, 64, 128) at 40 % comes out the same.
+TEST_F(PresentationTest, TheScreenColourTintsTheVirtualBackBufferOfTheScreenEffects) {
+  Begin({"D3D32Window", true, 32, 1});
+  constexpr int32_t kWork[] = {kPictureWork};
+  ASSERT_TRUE(DDLoadPictures(PictureSD, kWork, 1));
+  DDSetVirBackBuffer(1);
+  DDClear(&BackBuffer, kWhite);
+  cFlowCmd command;
+  command.parameters = {0, 64, 128, 40, 0, 0, 0, 0};
+  scene_->m_ScreenColor.Set(command);
+  scene_->DrawScreenColor(0);
+  const uint32_t tinted = ColourAt(VirBackBuffer, 100, 100);
+  DDSetVirBackBuffer(0);
+  const int level = scene_->m_ScreenColor.level;
+  const int channels[] = {0, 64, 128};
+  for (int i = 0; i < 3; ++i) {
+    const int expected = level + channels[i] * (255 - level) / 255;
+    EXPECT_NEAR(static_cast<int>(tinted >> (16 - 8 * i) & 0xFF), expected, 2) << "channel " << i;
+  }
+  EXPECT_EQ(At(100, 100), tinted) << "the picture goes on to the back buffer as it was tinted";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ScreenColourPixelTest,
                          ::testing::Values(Backend{"D3D32Window", true, 32, 1}, Backend{"D3D16Window", true, 16, 1},
                                            Backend{"D3D32Full", true, 32, 0}),

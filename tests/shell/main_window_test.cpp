@@ -228,10 +228,10 @@ TEST_F(MainWindowTest, CloseEndsTheThreadsInOrderStopsTheMusicAndDestroysTheWind
   EXPECT_EQ(TakeQuit(), 0);
 }
 
-// A game thread setting up a stage looks at no messages for a while; it
-// cannot be killed, so the close waits for it rather than freeing the world
-// under it.
-TEST_F(MainWindowTest, CloseWaitsForAGameThreadBusyLongerThanTheOtherThreadsAreGiven) {
+// A game thread setting up a stage looks at no messages for a while, and
+// any worker may wait long for the processor; none can be killed, so the
+// close waits for them rather than freeing the world under them.
+TEST_F(MainWindowTest, CloseWaitsForAWorkerBusyLongerThanTheUsualExitPolls) {
   const auto busyThenRun = [](void* name) -> unsigned {
     MSG msg;
     PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue, for the start handshake
@@ -241,8 +241,9 @@ TEST_F(MainWindowTest, CloseWaitsForAGameThreadBusyLongerThanTheOtherThreadsAreG
   Worker::Ended().clear();
   const int abandoned = AbandonedThreadCount();
   ASSERT_TRUE(thGame.Start(busyThenRun, const_cast<char*>("game")));
+  ASSERT_TRUE(thRanking.Start(busyThenRun, const_cast<char*>("ranking")));
   Send(WM_CLOSE);
-  EXPECT_EQ(Worker::Ended(), std::vector<std::string>{"game"});
+  EXPECT_EQ(Worker::Ended(), (std::vector<std::string>{"ranking", "game"}));
   EXPECT_EQ(AbandonedThreadCount(), abandoned);
   EXPECT_EQ(ReportText(), "");
 }

@@ -118,9 +118,11 @@ class ProgramTest : public testutil::LoggedTest {
  protected:
   void SetUp() override { ASSERT_TRUE(demo::WriteDemoProject(game_)); }
 
-  ProgramRun::Variables Environment(const char* boxAnswer = nullptr) const {
+  // The sound of run `name` goes to SDL's disk audio file SoundFile(name).
+  ProgramRun::Variables Environment(const std::string& name, const char* boxAnswer = nullptr) const {
     return {{"SDL_VIDEODRIVER", "dummy"},
-            {"SDL_AUDIODRIVER", "dummy"},
+            {"SDL_AUDIODRIVER", "disk"},
+            {"SDL_DISKAUDIOFILE", SoundFile(name).string()},
             {"XDG_RUNTIME_DIR", scratch_.path().string()},
             {"KORVANE4_FROM_EDITOR", std::nullopt},
             {"KORVANE4_EDITOR_SOCKET", std::nullopt},
@@ -140,6 +142,25 @@ class ProgramTest : public testutil::LoggedTest {
     return true;
   }
 
+  fs::path SoundFile(const std::string& name) const { return scratch_ / (name + ".raw"); }
+
+  // Waits until run `name` plays: the disk audio file holds silence until
+  // the stage's first sound (its music) is mixed, which only the game
+  // thread makes once the start-up is over.
+  bool WaitForPlay(const std::string& name) const {
+    const auto giveUp = std::chrono::steady_clock::now() + kStartLimit;
+    size_t checked = 0;
+    for (;;) {
+      const std::string sound = testutil::ReadFileBytes(SoundFile(name));
+      if (std::any_of(sound.begin() + static_cast<std::ptrdiff_t>(std::min(checked, sound.size())), sound.end(),
+                      [](char byte) { return byte != 0; }))
+        return true;
+      checked = sound.size();
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      std::this_thread::sleep_for(Ms(50));
+    }
+  }
+
   // A run closed in order: its report and the window place it kept.
   void ExpectAnOrderlyClose() const {
     const std::string report = Report();
@@ -157,21 +178,36 @@ class ProgramTest : public testutil::LoggedTest {
 };
 
 TEST_F(ProgramTest, TheDemoStagePlaysUntilATerminateSignalClosesItInOrder) {
-  ProgramRun run(game_, "run", {"data/stg4/stage1.stg4"}, Environment());
+  ProgramRun run(game_, "run", {"data/stg4/stage1.stg4"}, Environment("run"));
   ASSERT_TRUE(run.Started());
-  ASSERT_TRUE(WaitForTheDisplay()) << run.ErrorOutput();
-  std::this_thread::sleep_for(Ms(1500));  // the key script's second of play
+  ASSERT_TRUE(WaitForPlay("run")) << run.ErrorOutput();
   run.Signal(SIGTERM);
   EXPECT_EQ(run.ExitCode(kCloseLimit), 0) << run.ErrorOutput();
   ExpectAnOrderlyClose();
   EXPECT_EQ(run.ErrorOutput(), "");
 }
 
+// A close while the stage still loads ends the start in order: the load
+// stops, and the player is neither told that it failed nor given a failed
+// start's exit code. The signal comes as soon as the display is there,
+// during the start-up's load on most runs and at worst during play.
+TEST_F(ProgramTest, ATerminateSignalWhileTheStageLoadsEndsTheStartInOrder) {
+  ProgramRun run(game_, "loading", {"data/stg4/stage1.stg4"}, Environment("loading"));
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(WaitForTheDisplay()) << run.ErrorOutput();
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.ExitCode(kCloseLimit), 0) << run.ErrorOutput();
+  EXPECT_EQ(run.ErrorOutput(), "");
+  const std::string report = Report();
+  EXPECT_EQ(report.find("abandoned"), std::string::npos) << report;
+  EXPECT_EQ(report.find("err "), std::string::npos) << report;
+}
+
 // Without a stage the game starts at its title; the key script decides on
-// its first entry, a new story, whose world map is not built yet: the title
-// comes back and plays on until the signal.
+// its first entry, a new story, and plays on in story mode until the
+// signal.
 TEST_F(ProgramTest, WithoutAStageTheTitleRunsUntilATerminateSignalClosesItInOrder) {
-  ProgramRun run(game_, "title", {}, Environment());
+  ProgramRun run(game_, "title", {}, Environment("title"));
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(WaitForTheDisplay()) << run.ErrorOutput();
   std::this_thread::sleep_for(Ms(1500));
@@ -184,12 +220,12 @@ TEST_F(ProgramTest, WithoutAStageTheTitleRunsUntilATerminateSignalClosesItInOrde
 // The second copy asks whether to end the first: No leaves the first
 // running; Yes ends it in order and plays on.
 TEST_F(ProgramTest, ASecondCopyOffersToEndTheFirst) {
-  ProgramRun first(game_, "first", {"data/stg4/stage1.stg4"}, Environment());
+  ProgramRun first(game_, "first", {"data/stg4/stage1.stg4"}, Environment("first"));
   ASSERT_TRUE(first.Started());
-  ASSERT_TRUE(WaitForTheDisplay()) << first.ErrorOutput();
+  ASSERT_TRUE(WaitForPlay("first")) << first.ErrorOutput();
 
   const std::string runningLog = Report();
-  ProgramRun refused(game_, "refused", {"data/stg4/stage1.stg4"}, Environment());
+  ProgramRun refused(game_, "refused", {"data/stg4/stage1.stg4"}, Environment("refused"));
   EXPECT_EQ(refused.ExitCode(kCloseLimit), 0) << refused.ErrorOutput();
   EXPECT_EQ(Report().substr(0, runningLog.size()), runningLog) << "the running copy's log is kept";
   EXPECT_NE(refused.ErrorOutput().find(testutil::Utf8(u8"[二重起動] 既に起動しています。")), std::string::npos)
@@ -197,10 +233,9 @@ TEST_F(ProgramTest, ASecondCopyOffersToEndTheFirst) {
   EXPECT_NE(refused.ErrorOutput().find("-> No"), std::string::npos) << refused.ErrorOutput();
   EXPECT_EQ(first.ExitCode(Ms(0)), std::nullopt) << "the first copy plays on";
 
-  ProgramRun second(game_, "second", {"data/stg4/stage1.stg4"}, Environment("yes"));
+  ProgramRun second(game_, "second", {"data/stg4/stage1.stg4"}, Environment("second", "yes"));
   EXPECT_EQ(first.ExitCode(kCloseLimit), 0) << first.ErrorOutput();
-  ASSERT_TRUE(WaitForTheDisplay()) << second.ErrorOutput();
-  std::this_thread::sleep_for(Ms(500));
+  ASSERT_TRUE(WaitForPlay("second")) << second.ErrorOutput();
   second.Signal(SIGINT);  // Ctrl+C
   EXPECT_EQ(second.ExitCode(kCloseLimit), 0) << second.ErrorOutput();
   ExpectAnOrderlyClose();
@@ -231,7 +266,7 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
     c.spoil(folder);
     std::set<fs::path> before;
     for (const auto& entry : fs::directory_iterator(scratch_.path())) before.insert(entry.path().filename());
-    ProgramRun run(folder, c.name, c.arguments, Environment());
+    ProgramRun run(folder, c.name, c.arguments, Environment(c.name));
     EXPECT_EQ(run.ExitCode(kStartLimit), 1);
     const std::string said = run.ErrorOutput();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;

@@ -50,7 +50,7 @@ class GameLoopTest : public testutil::LoggedTest {
     lastFrame = 5;
   }
   ~GameLoopTest() override {
-    thGame.Exit();
+    thGame.Exit(cThread::kWorkerExitPolls);
     FrameStep = savedStep_;
     bAppActive = 0;
   }
@@ -72,7 +72,7 @@ TEST_F(GameLoopTest, FramesRunOnlyWhileActiveAndAFailedFrameClosesTheGame) {
 TEST_F(GameLoopTest, AQuitRightAfterTheStartEndsTheThread) {
   const int abandoned = AbandonedThreadCount();
   ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
-  thGame.Exit();
+  thGame.Exit(cThread::kWorkerExitPolls);
   EXPECT_FALSE(thGame.IsRunning());
   EXPECT_EQ(AbandonedThreadCount(), abandoned);
 }

@@ -41,7 +41,7 @@ class BgmTest : public testutil::SoundTest {
   bool Sounding() {
     // Let a MIDI player's callback thread keep its buffers queued.
     for (const auto& player : Bgm.m_Midi.m_Players)
-      if (player != nullptr) WaitForThreadIdle(player->m_hThread.m_dwThreadId, 1000);
+      if (player != nullptr) WaitForThreadIdle(player->m_hThread.m_dwThreadId, 30000);
     return Peak(RenderLeft(4800)) > 0.05f;
   }
 

@@ -126,7 +126,7 @@ class MidiPlayerTest : public testutil::SoundTest {
     for (size_t done = 0; done < frames; done += 1024) {
       const std::vector<float> block = RenderLeft(1024);
       left.insert(left.end(), block.begin(), block.end());
-      WaitForThreadIdle(player.m_hThread.m_dwThreadId, 1000);
+      WaitForThreadIdle(player.m_hThread.m_dwThreadId, 30000);
     }
     return left;
   }

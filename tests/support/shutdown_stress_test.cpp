@@ -59,7 +59,7 @@ LRESULT StressWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case kSent:
       return lParam + 1;
     case WM_CLOSE:
-      for (Worker& worker : workers) worker.thread.Exit();
+      for (Worker& worker : workers) worker.thread.Exit(cThread::kWorkerExitPolls);
       DestroyWindow(window);
       return 0;
     case WM_DESTROY:
@@ -73,9 +73,14 @@ LRESULT StressWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 TEST(ShutdownStress, FloodOfPostsAndSendsDuringShutdown) {
   const int abandonedBefore = AbandonedThreadCount();
   const HWND window = CreateWindowHandle(StressWindowProc);
+  receivedTotal = 0;
   for (int i = 0; i < kWorkers; ++i) {
     workers[i].index = i;
     workers[i].window = window;
+    workers[i].postsAccepted = 0;
+    workers[i].sendsRun = 0;
+    workers[i].wrongAnswers = 0;
+    workers[i].taken.clear();
     ASSERT_TRUE(workers[i].thread.Start(Flood, &workers[i]));
   }
 

@@ -59,7 +59,7 @@ TEST_F(ThreadTest, StartHandshakeReachesTheNewThreadsQueue) {
   cThread thread;
   ASSERT_TRUE(thread.Start(QuitOnWmQuit, &probe));
   EXPECT_NE(thread.m_dwThreadId, 0u);
-  thread.Exit();
+  thread.Exit(cThread::kWorkerExitPolls);
   EXPECT_EQ(probe.firstMessage, WM_APP) << "the handshake message is the first one taken";
   EXPECT_TRUE(probe.sawQuit);
   EXPECT_EQ(thread.m_hThread, nullptr);
@@ -78,7 +78,7 @@ TEST_F(ThreadTest, ExitOnASuspendedThreadLetsItSeeWmQuit) {
   cThread thread;
   ASSERT_TRUE(thread.Start(QuitOnWmQuit, &probe));
   EXPECT_TRUE(thread.Suspend());
-  thread.Exit();
+  thread.Exit(cThread::kWorkerExitPolls);
   EXPECT_TRUE(probe.sawQuit);
   EXPECT_EQ(ReportText(), "");
 }
@@ -164,7 +164,7 @@ TEST_F(ThreadTest, WaitWhileDispatchingEndsTheJobOnWmQuitAndKeepsTheQuit) {
   cThread thread;
   ASSERT_TRUE(thread.Start(QuitOnWmQuit, &probe));
   PostQuitMessage(7);
-  EXPECT_FALSE(thread.WaitWhileDispatching());
+  EXPECT_FALSE(thread.WaitWhileDispatching(cThread::kWorkerExitPolls));
   EXPECT_TRUE(probe.sawQuit);
   EXPECT_EQ(thread.m_hThread, nullptr);
   MSG msg;

@@ -24,6 +24,7 @@
 #include "data/data_state_keeper.h"
 #include "data/database.h"
 #include "data/load_context.h"
+#include "data/save_data.h"
 #include "data/stage.h"
 #include "data/stage_loader.h"
 #include "data/system_data.h"
@@ -40,6 +41,7 @@
 #include "platform/message_box.h"
 #include "platform/video/bmp_reader.h"
 #include "project_dir.h"
+#include "scenes/scene_world_map.h"
 #include "support/report_log.h"
 #include "video_test_util.h"
 
@@ -196,9 +198,11 @@ TEST_F(DemoProjectTest, CommonPaletteHoldsTheGame) {
   EXPECT_EQ(goal.commands[0].kind, 2);  // "ステージクリア"
 }
 
-// Cells the cursor can walk from `from` to `to` while the stages in
-// `closed` stop it (their prompt comes up and declining sends it back).
-bool Reachable(const cWorldMap& map, MapCell from, MapCell to, const std::set<std::string>& closed) {
+// Whether the hero can walk from `from` to `to` by the world map's own
+// rules against the live progress: walls and blocked chips stop it, and so
+// does a stage it may not pass uncleared (its prompt comes up and declining
+// steps back).
+bool Reachable(const cWorldMap& map, MapCell from, MapCell to) {
   std::set<std::pair<int32_t, int32_t>> seen{{from.x, from.y}};
   std::deque<MapCell> queue{from};
   while (!queue.empty()) {
@@ -208,16 +212,20 @@ bool Reachable(const cWorldMap& map, MapCell from, MapCell to, const std::set<st
     for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
       const MapCell next = {cell.x + dx, cell.y + dy};
       if (!map.IsInGrid(next.x, next.y) || !seen.insert({next.x, next.y}).second) continue;
-      const cWorldMapPoint* point = map.FindPointAt(next);
+      const cWorldMapStage* entry = SelectStageEntry(map.FindPointAt(next));
       const bool isTarget = next.x == to.x && next.y == to.y;
-      if (point && !isTarget && closed.count(point->Stages.at(0).StageFile)) continue;
-      if (!point && map.Chips.at(map.CellAt(next.x, next.y)).Blocked) continue;
+      if (entry != nullptr && entry->EntryKind == cWorldMapStage::kWall) continue;
+      if (entry != nullptr && entry->EntryKind == cWorldMapStage::kStage && !isTarget && !IsEntryPassable(entry))
+        continue;
+      if (entry == nullptr && map.Chips.at(map.CellAt(next.x, next.y)).Blocked) continue;
       queue.push_back(next);
     }
   }
   return false;
 }
 
+// The first stage may be walked past; the gate on the bridge opens once the
+// second is cleared, and the last stage shows once the third is.
 TEST_F(DemoProjectTest, WorldMapLeadsFromTheStartThroughEveryStageInTurn) {
   cWorldMap map;
   ASSERT_TRUE(LoadFile(map, PathOf(DataPath::kWorldMap)));
@@ -225,10 +233,8 @@ TEST_F(DemoProjectTest, WorldMapLeadsFromTheStartThroughEveryStageInTurn) {
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->Stages.at(0).EntryKind, cWorldMapStage::kRoad);
 
-  std::set<std::string> uncleared;
-  std::vector<MapCell> stageCells;
+  std::vector<const cWorldMapPoint*> stagePoints;
   for (const demo::DemoStage& stage : demo::DemoStages()) {
-    uncleared.insert(stage.file);
     const auto point = std::find_if(map.Points.begin(), map.Points.end(), [&stage](const cWorldMapPoint& p) {
       return p.Stages.size() == 1 && p.Stages[0].StageFile == stage.file;
     });
@@ -236,19 +242,24 @@ TEST_F(DemoProjectTest, WorldMapLeadsFromTheStartThroughEveryStageInTurn) {
     EXPECT_EQ(point->Stages[0].EntryKind, cWorldMapStage::kStage);
     EXPECT_EQ(point->Stages[0].ClearFlag, stage.clearFlag);
     EXPECT_EQ(point->Stages[0].EntryName, stage.name);
-    stageCells.push_back({point->PointX, point->PointY});
+    stagePoints.push_back(&*point);
   }
-  // Each stage is reached once those before it are cleared, and not before.
-  for (size_t i = 0; i < stageCells.size(); ++i) {
-    const MapCell from = {map.StartX, map.StartY};
-    EXPECT_TRUE(Reachable(map, from, stageCells[i], uncleared)) << "stage " << i + 1;
-    if (i > 0) {
-      std::set<std::string> earlierUncleared = uncleared;
-      earlierUncleared.insert(demo::DemoStages()[i - 1].file);
-      EXPECT_FALSE(Reachable(map, from, stageCells[i], earlierUncleared)) << "stage " << i + 1;
-    }
-    uncleared.erase(demo::DemoStages()[i].file);
-  }
+  ASSERT_EQ(stagePoints.size(), 4u);
+  const auto reachable = [&](size_t stage) {
+    return Reachable(map, {map.StartX, map.StartY}, {stagePoints[stage]->PointX, stagePoints[stage]->PointY});
+  };
+  const auto offered = [&](size_t stage) { return SelectStageEntry(stagePoints[stage]) != nullptr; };
+  SaveData.Reset();
+  EXPECT_TRUE(reachable(0));
+  EXPECT_TRUE(reachable(1)) << "past the first stage";
+  EXPECT_FALSE(reachable(2)) << "the gate is closed";
+  EXPECT_FALSE(offered(3));
+  SaveData.ClearFlags[demo::DemoStages()[1].clearFlag] = 1;
+  EXPECT_TRUE(reachable(2)) << "the gate is open";
+  EXPECT_FALSE(offered(3));
+  SaveData.ClearFlags[demo::DemoStages()[2].clearFlag] = 1;
+  EXPECT_TRUE(offered(3));
+  EXPECT_TRUE(reachable(3));
 }
 
 // ---- Stages ------------------------------------------------------------------------

@@ -11,6 +11,12 @@ constexpr int kQuickFramesToDistrust = 3;
 // A trusted display's frames may come this much quicker than the rate
 // (clock jitter) and still count as waited for.
 constexpr double kQuickShare = 0.9;
+// A trusted display's frames are counted over this many; when they came
+// quicker than kSteadyShare of the rate's time, the display does not wait
+// for a blank at the rate (a slow present that only looked like waiting)
+// and the clock paces from then on.
+constexpr int kSteadyCheckFrames = 60;
+constexpr double kSteadyShare = 0.99;
 
 }  // namespace
 
@@ -39,16 +45,28 @@ void cRefreshPacer::Shown(int rate, int64_t started) {
   if (rate > 0) {
     const double period = kMicrosPerSecond / rate;
     if (!m_bTrustDisplay) {
-      m_bTrustDisplay = static_cast<double>(now - started) > period / 2;
+      m_bTrustDisplay = !m_bDisplayTooQuick && static_cast<double>(now - started) > period / 2;
       m_nQuickFrames = 0;
+      m_nSteadyStart = now;
+      m_nSteadyFrames = 0;
     } else if (static_cast<double>(now - m_nLastShown) < period * kQuickShare) {
-      if (++m_nQuickFrames >= kQuickFramesToDistrust) {
-        m_bTrustDisplay = false;
-        m_dLastDue = static_cast<double>(now);
-      }
+      if (++m_nQuickFrames >= kQuickFramesToDistrust) Distrust(now);
     } else {
       m_nQuickFrames = 0;
     }
+    if (m_bTrustDisplay && ++m_nSteadyFrames == kSteadyCheckFrames) {
+      if (static_cast<double>(now - m_nSteadyStart) < kSteadyCheckFrames * period * kSteadyShare) {
+        m_bDisplayTooQuick = true;
+        Distrust(now);
+      }
+      m_nSteadyStart = now;
+      m_nSteadyFrames = 0;
+    }
   }
   m_nLastShown = now;
+}
+
+void cRefreshPacer::Distrust(int64_t now) {
+  m_bTrustDisplay = false;
+  m_dLastDue = static_cast<double>(now);
 }

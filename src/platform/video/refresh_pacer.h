@@ -5,8 +5,10 @@
 // that returns at once) is paced by the clock. Which of the two holds is
 // judged from the presents themselves: a present that takes more than half
 // a frame shows that the display waits, and frames that come quicker than
-// the rate while the display is trusted show that it does not. Until a
-// display has been seen to wait, the clock paces.
+// the rate while the display is trusted show that it does not; so does a
+// trusted display whose frames come a little quicker than the rate over a
+// second, which is never trusted again. Until a display has been seen to
+// wait, the clock paces.
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +32,9 @@ class cRefreshPacer {
   bool TrustsDisplay() const { return m_bTrustDisplay; }
 
  private:
+  // The clock paces from `now` on.
+  void Distrust(int64_t now);
+
   Clock m_Clock;
   SleepUntil m_SleepUntil;
   double m_dLastDue = 0;     // when the last frame paced by the clock was due
@@ -37,4 +42,7 @@ class cRefreshPacer {
   bool m_bStarted = false;
   bool m_bTrustDisplay = false;
   int m_nQuickFrames = 0;  // frames in a row quicker than the rate while trusted
+  bool m_bDisplayTooQuick = false;  // seen to run quicker than the rate while trusted
+  int64_t m_nSteadyStart = 0;       // when the trusted frames now counted began
+  int m_nSteadyFrames = 0;
 };

@@ -8,10 +8,6 @@
 
 namespace {
 
-// How long a presenting thread waits for the window thread before it drops
-// the frame, so that a busy or blocked window thread never stalls drawing
-// for good.
-constexpr auto kServeTimeout = std::chrono::milliseconds(250);
 // How often a presenting thread that waits looks for a quit told to it.
 constexpr auto kQuitCheckInterval = std::chrono::milliseconds(1);
 
@@ -52,10 +48,12 @@ RECT FitPicture(int outputWidth, int outputHeight, int pictureWidth, int picture
   return RECT{x, y, x + w, y + h};
 }
 
-cSdlVideoOutput::cSdlVideoOutput(SDL_Window* window, int pictureWidth, int pictureHeight)
+cSdlVideoOutput::cSdlVideoOutput(SDL_Window* window, int pictureWidth, int pictureHeight,
+                                 std::chrono::milliseconds serveTimeout)
     : window_(window),
       pictureWidth_(pictureWidth),
       pictureHeight_(pictureHeight),
+      serveTimeout_(serveTimeout),
       windowThread_(std::this_thread::get_id()),
       desktop_(ReadDesktopMode(window)),
       pacer_(SteadyMicros, SleepUntilMicros),
@@ -108,7 +106,7 @@ void cSdlVideoOutput::WakeWindowThread() {
 // for it to end and serves nothing meanwhile.
 template <typename Done>
 void cSdlVideoOutput::WaitForWindowThread(std::unique_lock<std::mutex>& lock, Done done) {
-  const auto giveUp = std::chrono::steady_clock::now() + kServeTimeout;
+  const auto giveUp = std::chrono::steady_clock::now() + serveTimeout_;
   const auto finished = [&] { return done() || shutDown_; };
   while (!served_.wait_for(lock, kQuitCheckInterval, finished) && std::chrono::steady_clock::now() < giveUp) {
     lock.unlock();

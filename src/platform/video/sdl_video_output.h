@@ -38,9 +38,16 @@ RECT FitPicture(int outputWidth, int outputHeight, int pictureWidth, int picture
 
 class cSdlVideoOutput : public cVideoOutput {
  public:
+  // How long a presenting thread waits for the window thread before it
+  // drops the frame, so that a busy or blocked window thread never stalls
+  // drawing for good.
+  static constexpr std::chrono::milliseconds kServeTimeout{250};
+
   // Made on the window thread for a window it created; pictureWidth x
   // pictureHeight is the client area the drawing library draws.
-  cSdlVideoOutput(SDL_Window* window, int pictureWidth, int pictureHeight);
+  // `serveTimeout` replaces kServeTimeout.
+  cSdlVideoOutput(SDL_Window* window, int pictureWidth, int pictureHeight,
+                  std::chrono::milliseconds serveTimeout = kServeTimeout);
   ~cSdlVideoOutput() override;
   cSdlVideoOutput(const cSdlVideoOutput&) = delete;
   cSdlVideoOutput& operator=(const cSdlVideoOutput&) = delete;
@@ -83,6 +90,7 @@ class cSdlVideoOutput : public cVideoOutput {
   SDL_Window* window_;
   const int pictureWidth_;
   const int pictureHeight_;
+  const std::chrono::milliseconds serveTimeout_;
   const std::thread::id windowThread_;
   DisplayMode desktop_;
   cRefreshPacer pacer_;  // used by one presenting thread at a time

@@ -41,6 +41,9 @@ TEST(RefreshPacerTest, SixtyFramesASecondWhetherOrNotThePresentWaits) {
       {"a present that waits for the blank", 0, 16'700, true},
       {"drawing and a present that waits for the rest of the blank", 5000, 11'700, true},
       {"vertical sync not asked for", 3000, 0, false},
+      // A present slower than half a frame that does not wait for a blank
+      // (a virtual display): 61.5 frames a second if it were trusted.
+      {"a slow present and drawing a little quicker than the rate", 2000, 14'260, true},
   };
   for (const auto& c : cases) EXPECT_NEAR(MeasuredRate(c.work, c.present, c.displayWaits), 60, 0.5) << c.name;
 }

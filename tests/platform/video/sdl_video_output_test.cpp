@@ -117,8 +117,9 @@ TEST_F(SdlVideoOutputTest, AfterShutdownFramesAreDropped) {
 // The game thread presents frame after frame; the window thread, closing
 // the game, stops serving frames and waits for that thread to end. A
 // presenting thread told to quit must stop waiting for its frame at once,
-// or the close gives it up as hung. Closed many times, since the quit can
-// arrive at any point of a frame.
+// or the close gives it up as hung. Here a frame not served is never given
+// up, so only the quit can end the wait. Closed many times, since the quit
+// can arrive at any point of a frame.
 unsigned PresentUntilQuit(void* output) {
   const std::vector<uint32_t> frame(640 * 480, 0x00123456);
   const cFrameView view{reinterpret_cast<const uint8_t*>(frame.data()), 640, 480, 640 * 4, PixelFormat::X8R8G8B8};
@@ -130,6 +131,7 @@ unsigned PresentUntilQuit(void* output) {
 }
 
 TEST_F(SdlVideoOutputTest, APresentingThreadToldToQuitEndsWhileTheWindowThreadServesNoFrames) {
+  output_ = std::make_unique<cSdlVideoOutput>(window_, 640, 480, std::chrono::hours(1));
   const int abandoned = AbandonedThreadCount();
   for (int run = 0; run < 20; ++run) {
     std::unique_ptr<ThreadHandle> thread = BeginThread(PresentUntilQuit, output_.get());
@@ -141,11 +143,11 @@ TEST_F(SdlVideoOutputTest, APresentingThreadToldToQuitEndsWhileTheWindowThreadSe
       if (SDL_WaitEventTimeout(&event, 10) && output_->HandleEvent(event)) ++served;
     while (SDL_WaitEventTimeout(&event, 10) == 0 || event.type < SDL_USEREVENT) {
     }
-    // As cThread::Exit polls: WM_QUIT every millisecond, 200 times.
-    for (int polls = 0; polls < 200 && !thread->HasEnded(); ++polls) {
-      PostThreadMessage(thread->Id(), WM_QUIT, 0, 0);
-      SDL_Delay(1);
-    }
+    PostThreadMessage(thread->Id(), WM_QUIT, 0, 0);
+    // Seconds, however busy the machine; a wait that missed the quit would
+    // last the hour.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!thread->HasEnded() && std::chrono::steady_clock::now() < giveUp) SDL_Delay(1);
     ASSERT_TRUE(thread->HasEnded()) << "run " << run;
     thread.reset();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // its wake-ups
