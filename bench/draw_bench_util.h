@@ -102,10 +102,12 @@ inline void CopyRowsOfTheSameBytes(benchmark::State& state, int width, int heigh
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rowBytes * rows));
 }
 
-// Microseconds on the monotonic clock.
-inline double NowMicroseconds() {
+// Microseconds of processor time this thread has used: on a busy machine
+// the time the thread waits for a core is not counted against what it
+// measures.
+inline double ThreadMicroseconds() {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
@@ -116,9 +118,9 @@ std::vector<double> SortedMicroseconds(int count, Step&& step) {
   std::vector<double> times;
   times.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const double start = NowMicroseconds();
+    const double start = ThreadMicroseconds();
     if (!step()) break;
-    times.push_back(NowMicroseconds() - start);
+    times.push_back(ThreadMicroseconds() - start);
   }
   std::ranges::sort(times);
   return times;
@@ -149,10 +151,10 @@ template <typename Step>
 void TimeAgainstCopies(benchmark::State& state, size_t bytes, Step&& step) {
   std::vector<double> times;
   for (auto _ : state) {
-    const double start = NowMicroseconds();
+    const double start = ThreadMicroseconds();
     step();
     benchmark::ClobberMemory();
-    times.push_back(NowMicroseconds() - start);
+    times.push_back(ThreadMicroseconds() - start);
   }
   std::ranges::sort(times);
   const double copy = MedianCopyMicroseconds(bytes);

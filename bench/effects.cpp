@@ -1,6 +1,7 @@
 // The drawing effects that run every frame while they show: the screen
 // fades and the screen colour (blends of the whole frame), blended blits
-// of a 64 x 64 character and of the whole screen, blur and mosaic, the
+// of a 64 x 64 character and of the whole screen, a colour blit of the
+// whole screen, blur and mosaic, the
 // per-pixel rotation and lens and a wave of 480 strips. Each is measured in
 // bytes of the area it draws per second, against memcpy of the same bytes
 // (MemcpyOfTheSameBytes) in the same run: the ratio of the two rates is the
@@ -96,6 +97,19 @@ void HalfBlit(benchmark::State& state) {
                    });
 }
 BENCHMARK(HalfBlit)->ArgNames({"Direct3D", "size", "bits"})->ArgsProduct({{1, 0}, {64, 640}, {16, 32}});
+
+// DDColorBlt of a whole-screen keyed picture pulled halfway toward a
+// colour: one quad on Direct3D, the colour loop on DirectDraw.
+void ColourBlit(benchmark::State& state) {
+  const int bits = static_cast<int>(state.range(1));
+  DrawKeyedPicture(state, state.range(0) != 0, bits, kScreenWidth, kScreenHeight, DTMEMORYTYPE_VIDEO_RT,
+                   [](DDSURFACEDATA& picture) {
+                     const PALETTEENTRY colour{200, 60, 30, 0};
+                     benchmark::DoNotOptimize(DDColorBlt(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, &picture, 0,
+                                                         0, 1, &colour, BlendTable, 0, 3));
+                   });
+}
+BENCHMARK(ColourBlit)->ArgNames({"Direct3D", "bits"})->ArgsProduct({{1, 0}, {16, 32}});
 
 // ---- blur and mosaic ----
 

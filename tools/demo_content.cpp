@@ -461,6 +461,7 @@ constexpr LayoutSymbol kLayoutSymbols[] = {
     {'T', PlacedKind::kChara, kRefStage, kStageCharaTurret},
     {'G', PlacedKind::kChara, kRefStage, kStageCharaGhost},
     {'M', PlacedKind::kChara, kRefStage, kStageCharaWizard},
+    {'I', PlacedKind::kChara, kRefStage, kStageCharaSign},
     {'o', PlacedKind::kItem, kRefCommon, kItemCoin},
     {'+', PlacedKind::kItem, kRefCommon, kItemOneUp},
     {'F', PlacedKind::kItem, kRefCommon, kItemGoal},
@@ -653,6 +654,64 @@ cCharaDef Turret(const cCommonPalette& common) {
                               Command(kCharaSet, kCmdWait, 2)})};
   for (size_t group : {kCharaGroupName, kCharaGroupFlows}) turret.inheritFlags[group] = 0;
   return turret;
+}
+
+// ---- The sign stage: messages and a picture ----------------------------------------------
+
+// Played by naming its file on the command line, as the turret stage. A
+// sign by the start counts each reading in stage variable 1 and shows the
+// count in a message that holds the game until button 1, then the help
+// picture for two seconds; the coins' pictures rise over the hero as they
+// are taken.
+constexpr int8_t kCmdMessage = 19;      // "メッセージ"
+constexpr int8_t kCmdShowPicture = 32;  // "ピクチャーの表示"
+constexpr int32_t kHelpPicture = 1;     // Picture.dat entry
+
+constexpr std::string_view kSignStageRows[] = {
+    "                              ",
+    "                              ",
+    "                              ",
+    "                              ",
+    "                              ",
+    "                              ",
+    "                              ",
+    "                              ",
+    "                              ",
+    "                              ",
+    "                              ",
+    "                              ",
+    "  @   I  o o o o o o o     F  ",
+    "==============================",
+    "##############################",
+};
+
+constexpr DemoStage kSignStage = {"看板の広場", "data\\stg4\\sign.stg4_000", 0, 0, kSignStageRows};
+
+// At the screen's centre in a window box, '#' variables expanded, until
+// button 1 is pressed, holding the game meanwhile.
+cFlowCmd KeyMessage(const char* text) {
+  cFlowCmd command =
+      WithParameters(Command(kCharaSet, kCmdMessage), {{5, 1}, {6, 0}, {8, 1}, {9, 1}, {14, 1}});
+  command.text = text;
+  return command;
+}
+
+// Picture `number` at the screen's centre for `tenths`, holding the game.
+cFlowCmd HeldPicture(int32_t number, int32_t tenths) {
+  return WithParameters(Command(kCharaSet, kCmdShowPicture),
+                        {{0, number}, {7, 100}, {8, 2}, {9, tenths}, {10, 1}, {11, 1}});
+}
+
+cCharaDef Sign() {
+  cCharaDef sign = Character("看板", kCharaGraphicShooter);
+  sign.controller = kComputer;
+  sign.group = kHeroGroup;
+  sign.initialFacing = kFacingLeft;
+  sign.maxHP = 1;
+  cFlowCmd count = RunCode("S1 = S1 + 1");
+  sign.flows = {WhileHeroNear(4, {count, KeyMessage("看板を読んだ回数：#S1_3回\nボタン1で閉じる"),
+                                  HeldPicture(kHelpPicture, 20), Command(kCharaSet, kCmdWait, 50)})};
+  return sign;
 }
 
 // ---- World map ------------------------------------------------------------------------
@@ -880,6 +939,17 @@ cStage BuildTurretStage(const cCommonPalette& common) {
   stage.CharaDefs.push_back(Runner(common));  // entries kStageCharaRunner and kStageCharaTurret
   stage.CharaDefs.push_back(Turret(common));
   PlaceLayout(stage, kTurretStage, common);
+  return stage;
+}
+
+const DemoStage& SignStage() { return kSignStage; }
+
+cStage BuildSignStage(const cCommonPalette& common) {
+  cStage stage;
+  ApplyStageSettings(stage, kSignStage);
+  stage.CharaDefs.push_back(Runner(common));  // entries kStageCharaRunner and kStageCharaSign
+  stage.CharaDefs.push_back(Sign());
+  PlaceLayout(stage, kSignStage, common);
   return stage;
 }
 

@@ -110,6 +110,7 @@ std::span<const DemoStage> DemoStages();
 // wizard (a shooter that ripples the screen).
 enum DemoStageChara : int16_t { kStageCharaRunner = 1 };
 enum DemoTurretStageChara : int16_t { kStageCharaTurret = kStageCharaRunner + 1 };
+enum DemoSignStageChara : int16_t { kStageCharaSign = kStageCharaRunner + 1 };
 enum DemoPhantomStageChara : int16_t { kStageCharaGhost = kStageCharaRunner + 1, kStageCharaWizard };
 constexpr int32_t kRunnerScore = 200;
 
@@ -143,5 +144,10 @@ cStage BuildDemoStage(const DemoStage& stage, const cCommonPalette& common);
 // code turns, and the code counts its volleys in the score.
 const DemoStage& TurretStage();
 cStage BuildTurretStage(const cCommonPalette& common);
+
+// The same for the sign stage: a sign shows a message with a variable that
+// waits for button 1, then a picture for two seconds; taken coins rise.
+const DemoStage& SignStage();
+cStage BuildSignStage(const cCommonPalette& common);
 
 }  // namespace demo

@@ -64,7 +64,7 @@ bool CreateFolders() {
 bool SaveAt(cRecord& record, int path) { return SaveFile(record, DataPathTable[path].c_str()); }
 
 // Each stage twice: where the world map finds it and where the challenge
-// select does; the turret stage once. Placed objects and the stage palette name entries of the
+// select does; the turret and sign stages once. Placed objects and the stage palette name entries of the
 // common palette, which validation counts.
 bool WriteStages(const cCommonPalette& commonPalette) {
   LoadContext.commonPalette = commonPalette.Sizes();
@@ -74,7 +74,8 @@ bool WriteStages(const cCommonPalette& commonPalette) {
     if (!SaveFile(stage, demoStage.file) || !SaveFile(stage, ChallengeStageFile(++challenge).c_str())) return false;
   }
   cStage turretStage = BuildTurretStage(commonPalette);
-  return SaveFile(turretStage, TurretStage().file);
+  cStage signStage = BuildSignStage(commonPalette);
+  return SaveFile(turretStage, TurretStage().file) && SaveFile(signStage, SignStage().file);
 }
 
 // The data files, in the order start-up loads them. Every record validates

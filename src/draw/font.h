@@ -125,6 +125,9 @@ class cFont {
   // GDI size: the widest line as the font measures it, the lines x line
   // pitch.
   SIZE GetTextExtent(HDC hdc, const char* szText) const;
+  // The size of a text as this font draws it: by the grid at a fixed
+  // pitch, else as the back end in use measures each line.
+  SIZE MeasureText(const char* szText);
   // "0123456789" on a cleared surface: a digit strip.
   void DrawDigits(DDSURFACEDATA* lpSD);
   // Draws the caches (and restores the work surface) again after a loss.
@@ -159,7 +162,6 @@ class cFont {
   bool CreateObjects(const char* szFace);
   bool CreateCaches();
   void DeleteCaches();
-  SIZE MeasureText(const char* szText);
   int32_t DrawDirect3D(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, const char* szText);
   int32_t DrawDirectDraw(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, const char* szText);
   bool BeginFontScene(DDSURFACEDATA* lpTarget);

@@ -101,8 +101,7 @@ void cLivePlaySteps::DrawSight(cHero& hero) { hero.DrawSight(&BackBuffer); }
 
 void cLivePlaySteps::DrawEffects(int32_t paused) { ::DrawEffects(m_Scene, &BackBuffer, paused); }
 
-// Stand-in until message windows exist: the play has none to draw.
-void cLivePlaySteps::DrawMessages(int32_t /*paused*/) {}
+void cLivePlaySteps::DrawMessages(int32_t paused) { m_Scene.DrawMessageList(&BackBuffer, paused); }
 
 void cLivePlaySteps::RunScreenEffect(int32_t paused) { m_Scene.RunScreenEffect(paused); }
 

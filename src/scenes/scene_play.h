@@ -12,7 +12,6 @@
 // (scene_play_presentation.cpp); the screen effects
 // (scene_play_screen_effects.cpp).
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -103,6 +102,8 @@ class cScenePlay : public cScene, public cPlayField {
   // A defeat ended the stage: OnStageEnd and the result screen.
   void EndStage() override;
   bool PlaysReplay() const override;
+  // Runs the pause loop on thPause with `job` and waits for it.
+  int32_t HoldGame(const cJobRequest& job) override;
 
   // One frame of the time limit's count: the shared frame counter.
   bool CountSecondFrame() override;
@@ -118,8 +119,6 @@ class cScenePlay : public cScene, public cPlayField {
   // round (cut through `mask`) for sight modes 1 and 2, square otherwise.
   void CreatePlaySurfaces(DDSURFACEDATA* work, DDSURFACEDATA* mask);
   void OnSightChanged() override;
-  // Releases the shown pictures with their surfaces.
-  void ReleaseShowPictures();
   // Moves the backgrounds that scroll by themselves; not in the pause menu.
   void StepBackgroundScroll();
   // The background layers of `key` (0 behind the objects, 1 in front) on
@@ -141,9 +140,6 @@ class cScenePlay : public cScene, public cPlayField {
   int32_t m_nSavedState = 0;  // the state and step the pause menu goes back to
   int32_t m_nSavedStep = 0;
   cJobRequest m_Job;  // read by the pause loop
-  // Set by the window thread when it wants to close while the pause loop
-  // runs; read by the game and pause threads.
-  std::atomic<int32_t> m_bAbort{0};
   int32_t m_nBannerFrames = 0;
   int32_t m_nStartBannerFrames = 0;
   int32_t m_nRandSeed = 0;     // the random seed of the stage; recorded in replays
@@ -227,9 +223,6 @@ class cScenePlay : public cScene, public cPlayField {
   void DrawResultBanner();
   void DrawMenuCursor();
 };
-
-// Releases the text surfaces of the message windows.
-void ReleaseMessageSurfaces();
 
 // The replay-save keys F1 and F2, checked once a frame in every play
 // state: 1 when a save was requested this frame.

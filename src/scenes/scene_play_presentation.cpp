@@ -137,12 +137,6 @@ cFont& TextFont() { return GameFont[kTextFont]; }
 
 }  // namespace
 
-void ReleaseMessageSurfaces() {
-  DDReleaseSurfaceList(Off_Msg);
-  Off_Msg.clear();
-  MsgSD.clear();
-}
-
 void cScenePlay::CreatePlaySurfaces(DDSURFACEDATA* work, DDSURFACEDATA* mask) {
   const cHero& hero = Player[0];
   const int32_t s = std::clamp(hero.m_nSightRange, 0, kMaxSight);
@@ -169,13 +163,6 @@ void cScenePlay::CreatePlaySurfaces(DDSURFACEDATA* work, DDSURFACEDATA* mask) {
 }
 
 void cScenePlay::OnSightChanged() { CreatePlaySurfaces(&PictureSD[kPictureSight], &PictureSD[kPictureSightMask]); }
-
-void cScenePlay::ReleaseShowPictures() {
-  DDReleaseSurfaceList(ShowPicSD);
-  ShowPicSD.clear();
-  ShowPicList.clear();
-  m_PictureList.clear();
-}
 
 void cScenePlay::StepBackgroundScroll() {
   if (m_nState == kPlayPauseMenu) return;
@@ -222,24 +209,7 @@ void cScenePlay::DrawBackgrounds(DDSURFACEDATA* target, int32_t key) {
 }
 
 void cScenePlay::DrawPictures(DDSURFACEDATA* target, int32_t layer, int32_t advance) {
-  auto surface = ShowPicSD.begin();
-  auto record = ShowPicList.begin();
-  for (auto picture = m_PictureList.begin(); picture != m_PictureList.end();) {
-    // The lists run in step; a surface missing from them is drawn from none.
-    DDSURFACEDATA* sd = surface != ShowPicSD.end() ? &*surface : nullptr;
-    if (picture->m_nLayer == layer && picture->Draw(target, sd, advance) == 1) {
-      picture = m_PictureList.erase(picture);
-      if (sd != nullptr) {
-        DDReleaseSurface(sd);
-        surface = ShowPicSD.erase(surface);
-      }
-      if (record != ShowPicList.end()) record = ShowPicList.erase(record);
-      continue;
-    }
-    ++picture;
-    if (surface != ShowPicSD.end()) ++surface;
-    if (record != ShowPicList.end()) ++record;
-  }
+  DrawPictureLayer(target, layer, advance == 0 ? 1 : 0);
 }
 
 void cScenePlay::DrawBlockLayer(DDSURFACEDATA* target, int32_t layer) {

@@ -240,8 +240,8 @@ void cScenePlay::ResetStageCounters() {
   m_ScreenEffect = cScreenEffect{};
   m_ScreenColor = cScreenColor{};
   m_Job = cJobRequest{};
-  ReleaseShowPictures();
-  ReleaseMessageSurfaces();
+  ClearPictures();
+  ClearMessages();
   const std::vector<uint8_t> schedule = CollisionSchedule(Stage.SubStepsPerFrame, Stage.CollisionChecksPerFrame);
   m_CollisionSteps.assign(schedule.begin(), schedule.end());
   m_nStopCode = kStopNone;

@@ -18,6 +18,8 @@ constexpr int32_t kSoundHit = 7;
 constexpr int32_t kSoundHeroDefeated = 8;
 constexpr int32_t kSoundCharaDefeated = 9;
 constexpr int32_t kSoundSpring = 10;
+constexpr int32_t kSoundMessageOpen = 11;   // a message that waits for the key opens
+constexpr int32_t kSoundMessageClose = 12;  // the key closes it
 constexpr int32_t kSoundTimeWarning = 13;
 
 // System sound n (kSound...): sound-table entry n.

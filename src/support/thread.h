@@ -71,7 +71,7 @@ extern cThread thLoad;
 // What the pause loop waits for; filled by the game thread before it starts
 // the pause thread and read only by that thread.
 struct cJobRequest {
-  int32_t nKind = 0;      // 1 message, 2 effect, 3 picture, 4 score milestone picture
+  int32_t nKind = 0;      // 0 game wait, 1 message, 2 effect, 3 picture, 4 extra-life notice
   int32_t nKeyDelay = 0;  // frames before a key press counts; counts down first
   int32_t bWaitKey = 0;   // non-zero: the wait ends on a key press
   int32_t nFrames = 0;    // frames left when not waiting for a key

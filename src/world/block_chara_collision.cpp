@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -540,11 +541,28 @@ int32_t cPlayField::IsEnclosedByBlockCharas(cGameObj& object, const ObjectBox& b
       {{{now.x1, now.y2 - 1, now.x1, now.y2 - 1}, {box.x1, box.y2 - 1, box.x1, box.y2 - 1}}},
       {{{now.x2, now.y2 - 1, now.x2, now.y2 - 1}, {box.x2, box.y2 - 1, box.x2, box.y2 - 1}}},
   }};
+  // Only a block character over the hull of the eight corners can hold
+  // one: they are gathered in one pass, unless a corner is NaN, which no
+  // hull bounds (and which nothing overlaps).
+  const std::array<double, 8> xs = {now.x1, now.x2, now.x1, now.x2, box.x1, box.x2, box.x1, box.x2};
+  const std::array<double, 8> ys = {now.y1, now.y1, now.y2 - 1, now.y2 - 1, box.y1, box.y1, box.y2 - 1, box.y2 - 1};
+  const bool bounded = std::ranges::none_of(xs, [](double v) { return std::isnan(v); }) &&
+                       std::ranges::none_of(ys, [](double v) { return std::isnan(v); });
+  thread_local std::vector<const cChara*> near;
+  near.clear();
+  if (bounded) {
+    const ObjectBox hull{std::ranges::min(xs), std::ranges::min(ys), std::ranges::max(xs), std::ranges::max(ys)};
+    ForEachLiving(*this, CharaList, object, [&](const cChara& chara) {
+      if (BoxesOverlap(chara.m_Box, hull)) near.push_back(&chara);
+    });
+  }
   for (const auto& [own, given] : corners) {
     const auto holds = [&](const cChara& chara) {
       return BoxesOverlap(chara.m_Box, own) || BoxesOverlap(chara.m_Box, given);
     };
-    if (FindLiving(*this, CharaList, object, holds) == nullptr) return 0;
+    const bool held = bounded ? std::ranges::any_of(near, [&](const cChara* chara) { return holds(*chara); })
+                              : FindLiving(*this, CharaList, object, holds) != nullptr;
+    if (!held) return 0;
   }
   return 1;
 }

@@ -1,6 +1,8 @@
 // Defeat and removal of characters in play, and what the play field
 // forgets of an object that is destroyed.
 
+#include <vector>
+
 #include "data/system_data.h"
 #include "sound/sound_requests.h"
 #include "world/chara.h"
@@ -70,7 +72,7 @@ cCheckedList<cChara>::iterator cPlayField::RemoveChara(cCheckedList<cChara>::ite
 void cPlayField::ForgetObject(const cGameObj& object) {
   const auto isObject = [&](const cGameObj* other) { return other == &object; };
   for (cCheckedList<cGameObj*>& group : m_GroupList) group.remove_if(isObject);
-  for (cShot& shot : m_ShotList) shot.m_HitList.remove_if(isObject);
+  for (cShot& shot : m_ShotList) std::erase_if(shot.m_HitList, isObject);
   if (m_pCurObj == &object) {
     m_pCurObj = nullptr;
     m_pCurFlowRun = nullptr;

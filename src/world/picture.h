@@ -2,7 +2,8 @@
 // A picture shown by the command "ピクチャーの表示": a whole image of the
 // picture database over or behind the stage. The play field keeps the
 // shown pictures in m_PictureList; the surface of picture k is element k
-// of ShowPicSD, made as element k of ShowPicList says.
+// of ShowPicSD, made as element k of ShowPicList says (the play field's
+// picture routines keep the three in step).
 
 #include <cstdint>
 
@@ -10,8 +11,13 @@
 
 class cPicture {
  public:
+  // Sets the picture up; a screen-fixed one takes its screen place from the
+  // scroll position now.
+  void Init(int16_t pictureNo, double x, double y, int32_t width, int32_t height, int32_t screenFixed, int32_t layer,
+            int32_t percent, int32_t durationMode, int32_t frames, int32_t waiting, int32_t hasId, int32_t id);
   // Draws the picture from `surface` onto `target`; 1 when its time has
-  // run out and it must be removed.
+  // run out and it must be removed. `paused`: the game stands still, so
+  // only a waited-for picture's time runs.
   int32_t Draw(DDSURFACEDATA* target, DDSURFACEDATA* surface, int32_t paused);
 
   int16_t m_nPicture = 0;  // entry of the picture database

@@ -5,6 +5,7 @@
 // services; a test drives the world with a small field of its own. While
 // play runs, PlayScene points at it.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,9 +18,11 @@
 #include "draw/dd_surface_data.h"
 #include "flow/flow_run.h"
 #include "support/checked_vector.h"
+#include "support/thread.h"
 #include "world/chara.h"
 #include "world/effect.h"
 #include "world/item.h"
+#include "world/message_window.h"
 #include "world/picture.h"
 #include "world/screen_color.h"
 #include "world/scroll_axis.h"
@@ -99,6 +102,37 @@ class cPlayField {
   // play is not a replay. Replays of older versions play back by the rules
   // of their version.
   uint32_t ReplayVersion() const;
+  // Holds the game while the pause loop runs `job` (a wait for time or for
+  // the decide key) and draws frames: 1 when the job ran to its end, 0 when
+  // play is being aborted (the window is closing). Here it returns at once.
+  virtual int32_t HoldGame(const cJobRequest& /*job*/) { return m_bAbort != 0 ? 0 : 1; }
+
+  // ---- Shown pictures (picture.cpp): m_PictureList, ShowPicSD and
+  // ShowPicList hold one element each per picture, at the same index; only
+  // these routines add or remove them, so the three stay in step.
+  // A new picture with an empty surface and load record at `index` (past
+  // the end, or negative: at the end).
+  struct cShownPicture {
+    cPicture& picture;
+    DDSURFACEDATA& surface;
+    PICTUREDATA& load;
+  };
+  cShownPicture InsertPicture(int32_t index);
+  // Releases the surface of picture `index` and removes all three.
+  void ErasePicture(int32_t index);
+  // The index of the first picture with id `id`, or -1.
+  int32_t FindPictureById(int32_t id) const;
+  void ClearPictures();
+  // Draws the pictures of `layer`; one whose time has run out goes.
+  void DrawPictureLayer(DDSURFACEDATA* target, int32_t layer, int32_t paused);
+
+  // ---- Message windows. Draws them in list order; one that has ended goes.
+  void DrawMessageList(DDSURFACEDATA* target, int32_t paused);
+  // Removes window `node` with its surface; the node after it.
+  cCheckedList<cMessageWnd>::iterator EraseMessage(cCheckedList<cMessageWnd>::iterator node);
+  // Empties the list and releases every message surface.
+  void ClearMessages();
+
   // The hero's sight radius changed: its sight surfaces are built again.
   virtual void OnSightChanged() {}
   // The play being run is a replay played back.
@@ -202,6 +236,10 @@ class cPlayField {
   cCheckedVector<cCheckedList<cShot*>> m_GroupShotList;  // shots, by group
   cCheckedList<cEffect> m_EffectList;
   cCheckedList<cPicture> m_PictureList;  // shown pictures; their surfaces in ShowPicSD
+  cCheckedList<cMessageWnd> m_MessageList;
+  // Set by the window thread when it closes while the game is held; read
+  // by the game and pause threads.
+  std::atomic<int32_t> m_bAbort{0};
   cScreenEffect m_ScreenEffect;  // effect number 0: none running
   cScreenColor m_ScreenColor;
   cGameObj* m_pCurObj = nullptr;  // object, flow run and command being executed

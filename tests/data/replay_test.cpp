@@ -134,12 +134,6 @@ TEST_F(ReplayRecorderImageTest, DamagedImagesFailTheLoad) {
 // before the test come back after it.
 class ReplayFileTest : public testutil::SaveDataTest {
  protected:
-  ReplayFileTest() : savedStage_(Stage), savedPalette_(PlayStagePalette) {}
-  ~ReplayFileTest() override {
-    Stage = savedStage_;
-    PlayStagePalette = savedPalette_;
-  }
-
   std::string PathOf(const std::string& name) const { return (scratch_ / name).string(); }
   std::string Write(const std::string& name, const ByteBuilder& file) const {
     testutil::WriteFileBytes(scratch_ / name, file.text());
@@ -203,10 +197,6 @@ class ReplayFileTest : public testutil::SaveDataTest {
       EXPECT_EQ(progress.nLives, 77);
     }
   };
-
- private:
-  cStage savedStage_;
-  const cDefPalette* savedPalette_;
 };
 
 TEST_F(ReplayFileTest, WritesStageRecorderAndStartProgressAndReadsThemBack) {

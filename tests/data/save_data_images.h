@@ -101,19 +101,11 @@ class SaveDataTest : public LoadContextTest {
  protected:
   static constexpr int32_t kChallenges = 2;
 
-  SaveDataTest() : savedSystem_(SystemData), savedMap_(WorldMap) {
+  SaveDataTest() {
     SystemData = cSystemData{};
     SystemData.nChallengeStages = kChallenges;
     WorldMap = cWorldMap{};
   }
-  ~SaveDataTest() override {
-    SystemData = savedSystem_;
-    WorldMap = savedMap_;
-  }
-
- private:
-  cSystemData savedSystem_;
-  cWorldMap savedMap_;
 };
 
 }  // namespace testutil

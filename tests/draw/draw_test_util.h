@@ -13,6 +13,7 @@
 #include "draw/dd_blit.h"
 #include "draw/dd_palette.h"
 #include "draw/dd_surface.h"
+#include "draw/draw_state_keeper.h"
 #include "platform/video/soft_object.h"
 #include "test_util.h"
 #include "video_test_util.h"
@@ -116,9 +117,13 @@ inline std::vector<uint32_t> ColoursOf(const std::vector<uint32_t>& indices) {
 }
 
 // Each test gets a fresh report log, a null video output, default machine
-// settings and an empty palette; the library is released afterwards and
-// every video object must be gone.
+// settings and an empty palette; the library is released afterwards, every
+// video object must be gone, and the layer's objects are put back.
 class DrawTest : public LoggedTest {
+ private:
+  // First, so that it puts the picture table back after the release.
+  DrawStateKeeper drawState_;
+
  protected:
   DrawTest() {
     ResetVideoSettings();

@@ -9,7 +9,7 @@ namespace {
 
 class AnimeSetTest : public testutil::WorldTest {
  protected:
-  AnimeSetTest() : savedDatabase_(Database), savedTables_(AnimeSetStepTables) {
+  AnimeSetTest() {
     // Set 1: a walk of two frames, 1 and 2 tenths, beside the standing slot.
     cAnimeSetDef set;
     set.slots[1].frames.resize(2);
@@ -20,14 +20,6 @@ class AnimeSetTest : public testutil::WorldTest {
     Database.AnimeSetList = {cAnimeSetDef(), set};
     BuildAnimeSetStepTables(AnimeSetStepTables);
   }
-  ~AnimeSetTest() override {
-    Database = savedDatabase_;
-    AnimeSetStepTables = savedTables_;
-  }
-
- private:
-  cDatabase savedDatabase_;
-  cCheckedVector<StepTable> savedTables_;
 };
 
 TEST_F(AnimeSetTest, EachAnimationOfASetLoopsOverItsFramesInSixthsOfATenth) {

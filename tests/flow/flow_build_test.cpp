@@ -17,9 +17,6 @@ constexpr int8_t kA = 9, kB = 22, kC = 23;
 
 class FlowBuildTest : public FlowTest {
  protected:
-  FlowBuildTest() : savedDatabase_(Database) {}
-  ~FlowBuildTest() override { Database = savedDatabase_; }
-
   static cFlowCmd Loop(int32_t count, int32_t length, int8_t set = 0) {
     cFlowCmd loop = Command(set == 0 ? int8_t{kCmdLoop} : kItemCmdLoop);
     loop.set = set;
@@ -36,9 +33,6 @@ class FlowBuildTest : public FlowTest {
     command.move = std::make_shared<cEdMove>();
     return command;
   }
-
- private:
-  cDatabase savedDatabase_;
 };
 
 TEST_F(FlowBuildTest, LoopsUnrollIntoTheirBlocksRepeated) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/command_kinds.h"
+#include "draw/draw_state_keeper.h"
 #include "flow/command_table.h"
 #include "input/input_state.h"
 #include "world/world_test_util.h"
@@ -32,17 +33,13 @@ class FlowTest : public WorldTest {
     std::array<Action, kCharaCommandKinds> actions;
   };
 
-  FlowTest() : savedTable_(CharaCommandTable), savedInput_(PadInput) {
+  FlowTest() {
     recorder() = {};
     CharaCommandTable.fill(&Record);
     Stage.SetHitLevel(1);
     PadInput[0].ResetEdgeLists();
   }
-  ~FlowTest() override {
-    CharaCommandTable = savedTable_;
-    recorder() = {};
-    PadInput = savedInput_;
-  }
+  ~FlowTest() override { recorder() = {}; }
 
   static Recorder& recorder() {
     static Recorder state;
@@ -103,8 +100,7 @@ class FlowTest : public WorldTest {
     return recorder().results[index];
   }
 
-  std::array<CharaCommandExecutor, kCharaCommandKinds> savedTable_;
-  cCheckedVector<cInputState> savedInput_;
+  DrawStateKeeper inputState_;
 };
 
 }  // namespace testutil

@@ -261,19 +261,10 @@ TEST_F(SetTargetTest, ASlotOutsideTheFourIsReportedAndChangesNothing) {
 
 class StatusOp2Test : public ExecutorTest {
  protected:
-  StatusOp2Test()
-      : self_(AddChara()),
-        other_(AddChara()),
-        savedModeX_(Stage.ScrollModeX),
-        savedSpeedX_(Stage.AutoScrollSpeedX) {
+  StatusOp2Test() : self_(AddChara()), other_(AddChara()) {
     self_.SetTarget(1, &other_, 1);
     self_.SetTarget(2, &hero(), 1);
   }
-  ~StatusOp2Test() override {
-    Stage.ScrollModeX = savedModeX_;
-    Stage.AutoScrollSpeedX = savedSpeedX_;
-  }
-
   void Switch(int32_t subject, int32_t which, int32_t value) {
     cFlowCmd command = Command(kCmdStatusOp2, {subject, which, value});
     Exec(self_, command);
@@ -281,10 +272,6 @@ class StatusOp2Test : public ExecutorTest {
 
   cChara& self_;
   cChara& other_;
-
- private:
-  int32_t savedModeX_;
-  int32_t savedSpeedX_;
 };
 
 TEST_F(StatusOp2Test, VanishingMarksTheCheckForDefeatsOnlyForAnotherObject) {

@@ -22,6 +22,7 @@
 #include "sound/sound_effects.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
+#include "support/process_state_keeper.h"
 #include "draw/dd_fade.h"
 #include "draw/draw_test_util.h"
 #include "world/hero.h"
@@ -63,22 +64,6 @@ class FakeFrameHost {
   int presented = 0;
 };
 
-// What the scenes change outside the data layer, as it was before the
-// test: player 1's input and the run flags.
-struct SceneGlobals {
-  cCheckedVector<cInputState> padInput = PadInput;
-  int32_t testPlay = bTestPlay;
-  int32_t fromEditor = bFromEditor;
-  int32_t timerPacing = bTimerPacing;
-
-  void Restore() const {
-    PadInput = padInput;
-    bTestPlay = testPlay;
-    bFromEditor = fromEditor;
-    bTimerPacing = timerPacing;
-  }
-};
-
 class SceneTest : public DrawTest {
  protected:
   SceneTest() : standInWindow_(hWndMain) {
@@ -100,7 +85,6 @@ class SceneTest : public DrawTest {
     ResetSceneManager();
     SoundTable.clear();
     Player.clear();
-    saved_.Restore();
     MenuCursor.Reset();
     ResetFlashColors();
     MSG msg;
@@ -137,8 +121,8 @@ class SceneTest : public DrawTest {
 
  private:
   DataStateKeeper dataState_;
+  ProcessStateKeeper runFlags_;
   HWND standInWindow_;
-  SceneGlobals saved_;
 };
 
 }  // namespace testutil

@@ -73,7 +73,6 @@ class TitleTest : public testutil::SceneTest {
   }
   void TearDown() override {
     title_.reset();
-    WorldMap = savedMap_;
     SceneManager.Clear();
     SaveSlotList.assign(kSaveSlotCount, cSaveSlot{});
     MSG msg;
@@ -106,7 +105,6 @@ class TitleTest : public testutil::SceneTest {
 
  private:
   HWND sceneWindow_ = nullptr;
-  cWorldMap savedMap_ = WorldMap;
 };
 
 TEST_F(TitleTest, EachEntryStartsItsGameAndLeavesForItsScene) {

@@ -44,19 +44,15 @@ int CountingStep() { return ++framesStepped == lastFrame ? 0 : 1; }
 
 class GameLoopTest : public testutil::LoggedTest {
  protected:
-  GameLoopTest() : savedStep_(FrameStep) {
+  GameLoopTest() {
     FrameStep = CountingStep;
     framesStepped = 0;
     lastFrame = 5;
   }
-  ~GameLoopTest() override {
-    thGame.Exit(cThread::kWorkerExitPolls);
-    FrameStep = savedStep_;
-    bAppActive = 0;
-  }
+  ~GameLoopTest() override { thGame.Exit(cThread::kWorkerExitPolls); }
 
  private:
-  int (*savedStep_)();
+  testutil::StartStateKeeper keeper_;
 };
 
 TEST_F(GameLoopTest, FramesRunOnlyWhileActiveAndAFailedFrameClosesTheGame) {
@@ -145,14 +141,13 @@ TEST_F(SingleInstanceTest, YesWithoutARunningCopyToEndGoesOn) {
 // long-lived objects is put back afterwards.
 class WinMainTest : public testutil::ProjectDirTest {
  protected:
-  WinMainTest() : runtime_("XDG_RUNTIME_DIR", scratch_.path().c_str()), savedStep_(FrameStep) {
+  WinMainTest() : runtime_("XDG_RUNTIME_DIR", scratch_.path().c_str()) {
     FrameStep = CountingStep;
     framesStepped = 0;
     lastFrame = 20;
   }
   ~WinMainTest() override {
     ReleaseCloseSignals();  // WinMain leaves them caught for the process's end
-    FrameStep = savedStep_;
     ResetRecordedMessageBoxes();
   }
 
@@ -166,7 +161,6 @@ class WinMainTest : public testutil::ProjectDirTest {
 
  private:
   testutil::ScopedVariable runtime_;
-  int (*savedStep_)();
   testutil::StartStateKeeper keeper_;
 };
 

@@ -441,6 +441,30 @@ TEST_F(DemoStageTest, TheTurretStageAimsItsShotsByCodeAndAnArrangeBinding) {
   EXPECT_NE(placed, Stage.PlacedCharas.end());
 }
 
+// The sign's flow counts the readings in stage variable 1, shows the count
+// in a message that waits for the key, then holds the game on a picture of
+// the picture database.
+TEST_F(DemoStageTest, TheSignStageShowsAMessageWithAVariableAndAPicture) {
+  ASSERT_TRUE(LoadForPlay(demo::SignStage().file));
+  EXPECT_EQ(Stage.Name, demo::SignStage().name);
+  const cCharaDef& sign = Stage.CharaDefs[demo::kStageCharaSign];
+  ASSERT_EQ(sign.flows.size(), 1u);
+  const std::vector<cFlowCmd>& commands = sign.flows[0].commands;
+  ASSERT_GE(commands.size(), 3u);
+  EXPECT_EQ(commands[0].kind, 37);  // "コードの実行"
+  const cFlowCmd& message = commands[1];
+  ASSERT_EQ(message.kind, 19);  // "メッセージ"
+  EXPECT_NE(message.text.find("#S1"), std::string::npos);
+  ASSERT_EQ(message.parameters.size(), 18u);
+  EXPECT_EQ(message.parameters[8], 1);  // holds the game
+  EXPECT_EQ(message.parameters[9], 1);  // expands the variable
+  const cFlowCmd& picture = commands[2];
+  ASSERT_EQ(picture.kind, 32);  // "ピクチャーの表示"
+  ASSERT_EQ(picture.parameters.size(), 15u);
+  EXPECT_GT(picture.parameters[0], 0);
+  EXPECT_LT(static_cast<size_t>(picture.parameters[0]), Database.PictureList.size());
+}
+
 // ---- Media -------------------------------------------------------------------------
 
 TEST_F(DemoProjectTest, BitmapsAreStrictEightBitPicturesOverTheDemoPalette) {

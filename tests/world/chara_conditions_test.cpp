@@ -7,9 +7,6 @@ namespace {
 
 class CharaCondTest : public testutil::PlayTest {
  protected:
-  CharaCondTest() : savedReplayVersion_(Replay.Version) {}
-  ~CharaCondTest() override { Replay.Version = savedReplayVersion_; }
-
   // `object` with its 32 x 32 box and picture at x, y (the view stands at
   // the map's origin, so its screen rectangle is its box).
   static void Place(cGameObj& object, double x, double y) {
@@ -38,9 +35,6 @@ class CharaCondTest : public testutil::PlayTest {
     c.subject = subject;
     return c;
   }
-
- private:
-  uint32_t savedReplayVersion_;
 };
 
 TEST(RangeIntervalTest, ReachesFromTheMiddleOrCoversThePicture) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_state_keeper.h"
 #include "data/database.h"
 #include "data/stage.h"
 #include "data/system_data.h"
@@ -10,7 +11,9 @@
 #include "draw/draw_test_util.h"
 #include "draw/dd_surface.h"
 #include "draw/picture_table.h"
+#include "flow/flow_state_keeper.h"
 #include "support/process_state.h"
+#include "support/process_state_keeper.h"
 #include "world/chara.h"
 #include "world/flash_color_table.h"
 #include "world/hero.h"
@@ -21,25 +24,13 @@ namespace {
 
 using namespace testutil;
 
-// The game-world state the drawing reads, put back after each test.
+// The state the drawing reads, put back after each test. The guide counter
+// starts from 0 whatever the tests before left it at.
 struct SavedWorld {
-  // The guide counter starts from 0 whatever the tests before left it at.
-  SavedWorld() : database(Database), system(SystemData), fps(Stage.Fps), fromEditor(bFromEditor) {
-    RangeGuideCounter = 0;
-  }
-  ~SavedWorld() {
-    Database = database;
-    SystemData = system;
-    Stage.Fps = fps;
-    bFromEditor = fromEditor;
-    Player.clear();
-    CharaList.clear();
-    RangeGuideCounter = 0;
-  }
-  cDatabase database;
-  cSystemData system;
-  int32_t fps;
-  int32_t fromEditor;
+  SavedWorld() { RangeGuideCounter = 0; }
+  DataStateKeeper data;
+  FlowStateKeeper world;
+  ProcessStateKeeper runFlags;
 };
 
 // A character set up on a plain definition: its 32 x 32 picture at (x, y)
@@ -177,9 +168,6 @@ class CharaDrawTest : public DrawTest {
   void Prepare(const Backend& backend) {
     ASSERT_TRUE(Start(backend));
     UseTestPalette();
-    savedArray_ = DDSurfaceArray;
-    savedCount_ = DDPictureCount;
-    savedTable_ = DDPictureTable;
     DDSurfaceArray = PictureSD;
     DDPictureCount = kPictureCount;
     DDPictureTable = PictureTable;
@@ -206,11 +194,6 @@ class CharaDrawTest : public DrawTest {
     for (DDSURFACEDATA& picture : PictureSD) DDReleaseSurface(&picture);
     DDReleaseSurface(&target_);
     for (DDSURFACEDATA& picture : PictureSD) picture.lpMirrorSrc = nullptr;
-    DDSurfaceArray = savedArray_;
-    DDPictureCount = savedCount_;
-    DDPictureTable = savedTable_;
-    PlayScene = nullptr;
-    ObjectSheets = {};
   }
 
   // The character of `def`, its picture the green cell, at (x, 8).
@@ -253,12 +236,10 @@ class CharaDrawTest : public DrawTest {
     return out;
   }
 
-  SavedWorld saved_;
   cPlayField field_;
+  // After the field, so that the objects in play go before it does.
+  SavedWorld saved_;
   DDSURFACEDATA target_;
-  DDSURFACEDATA* savedArray_ = nullptr;
-  int32_t savedCount_ = 0;
-  PICTUREDATA* savedTable_ = nullptr;
 };
 
 TEST_F(CharaDrawTest, DrawsTheCellOfItsPictureWithItsMark) {

@@ -23,7 +23,7 @@ using testutil::Current;
 // on the feet (flying 16 x 16); the shot box 16 x 20, the shot hit box 8 x 8.
 class CharaTest : public testutil::FlowTest {
  protected:
-  CharaTest() : savedStage_(Stage), savedSets_(AnimeSetStepTables) {
+  CharaTest() {
     AnimeSetStepTables.clear();  // the animation player plays nothing
     Stage.SetHitLevel(2);
     Stage.CharaBlockW = 24;
@@ -47,20 +47,12 @@ class CharaTest : public testutil::FlowTest {
       axis->m_nMarginBlocks = 10;
     }
   }
-  ~CharaTest() override {
-    Stage = savedStage_;
-    AnimeSetStepTables = savedSets_;
-  }
 
   cChara& Make(const cCharaDef& def = cCharaDef(), const cItem* carried = nullptr) {
     cChara& chara = CharaList.emplace_back();
     chara.Setup(5, def, carried, 400, 300, 2);
     return chara;
   }
-
- private:
-  cStage savedStage_;
-  cCheckedVector<StepTable> savedSets_;
 };
 
 TEST_F(CharaTest, SetupSizesTheBoxAndTheHitBoxesByTheStage) {

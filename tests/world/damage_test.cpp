@@ -7,7 +7,6 @@
 #include "data/database.h"
 #include "flow/command_table.h"
 #include "world/item.h"
-#include "world/random.h"
 
 namespace {
 
@@ -21,7 +20,6 @@ class DamageTest : public testutil::CollisionTest {
     Database.EffectList[2].width = Database.EffectList[2].height = 16;
     BuildEffectStepTable(EffectStepTable);
   }
-  ~DamageTest() override { GameSrand(1); }
 };
 
 TEST_F(DamageTest, ABlowTakesPowerLessDefenceAndHealsWhenNegative) {
@@ -141,17 +139,13 @@ TEST_F(DamageTest, ImmunityIsPerAttackerAndOutlivesInvincibility) {
 // Records the kinds of the commands that death flows run.
 class DefeatTest : public DamageTest {
  protected:
-  DefeatTest() : savedTable_(CharaCommandTable), savedItemTable_(ItemCommandTable) {
+  DefeatTest() {
     Executed().clear();
     CharaCommandTable[1] = [](cGameObj& /*object*/, cFlowCmdRun& entry) {
       Executed().push_back(entry.m_pCmd->kind);
       return 0;
     };
     ItemCommandTable[2] = [](cHero& /*hero*/, cFlowCmd& /*command*/) { return 1; };  // the stage ends
-  }
-  ~DefeatTest() override {
-    CharaCommandTable = savedTable_;
-    ItemCommandTable = savedItemTable_;
   }
 
   static std::vector<int32_t>& Executed() {
@@ -183,10 +177,6 @@ class DefeatTest : public DamageTest {
     chara.m_CarriedItem.Init(0, item, 1);
     return chara;
   }
-
- private:
-  std::array<CharaCommandExecutor, kCharaCommandKinds> savedTable_;
-  std::array<ItemCommandExecutor, kItemCommandKinds> savedItemTable_;
 };
 
 TEST_F(DefeatTest, ADefeatRunsTheDeathFlowsScoresAndCutsTheLinks) {

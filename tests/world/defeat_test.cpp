@@ -1,4 +1,3 @@
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,10 +17,9 @@ constexpr int64_t kDefeatSound = 9;
 
 class RemovalTest : public testutil::CollisionTest {
  protected:
-  RemovalTest() : savedItemTable_(ItemCommandTable) {
+  RemovalTest() {
     ItemCommandTable[2] = [](cHero& /*hero*/, cFlowCmd& /*command*/) { return 1; };  // the stage ends
   }
-  ~RemovalTest() override { ItemCommandTable = savedItemTable_; }
 
   // A character of CharaList with `hp` left, carrying an item that clears
   // the stage when `clears`.
@@ -43,9 +41,6 @@ class RemovalTest : public testutil::CollisionTest {
     for (const cChara& chara : CharaList) names.push_back(std::to_string(chara.m_nHP));
     return names;
   }
-
- private:
-  std::array<ItemCommandExecutor, kItemCommandKinds> savedItemTable_;
 };
 
 TEST_F(RemovalTest, DefeatingTheHeroIsTheFramesAffairACharacterIsDefeatedOnce) {
@@ -133,7 +128,7 @@ TEST_F(RemovalTest, ADestroyedObjectLeavesTheListsAndTheCurrentObject) {
   field_.m_pCurCmd = &entry;
   CharaList.clear();
   EXPECT_TRUE(field_.m_GroupList[1].empty());
-  EXPECT_EQ(shot.m_HitList, (cCheckedList<cGameObj*>{&hero()}));
+  EXPECT_EQ(shot.m_HitList, (cCheckedVector<cGameObj*>{&hero()}));
   EXPECT_EQ(field_.m_pCurObj, nullptr);
   EXPECT_EQ(field_.m_pCurFlowRun, nullptr);
   EXPECT_EQ(field_.m_pCurCmd, nullptr);

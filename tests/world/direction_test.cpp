@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/replay.h"
+#include "draw/draw_state_keeper.h"
 #include "input/input_state.h"
 #include "world/game_obj.h"
 #include "world_test_util.h"
@@ -11,13 +12,9 @@ namespace {
 
 class DirectionTest : public testutil::WorldTest {
  protected:
-  DirectionTest() : savedInput_(PadInput), savedReplayVersion_(Replay.Version) {
+  DirectionTest() {
     PadInput[0].ResetEdgeLists();
     field_.m_pCurFlowRun = &run_;
-  }
-  ~DirectionTest() override {
-    PadInput = savedInput_;
-    Replay.Version = savedReplayVersion_;
   }
 
   // The object resolving code 12 after its flow started with input
@@ -32,8 +29,7 @@ class DirectionTest : public testutil::WorldTest {
   cFlowRun run_;
 
  private:
-  cCheckedVector<cInputState> savedInput_;
-  uint32_t savedReplayVersion_;
+  testutil::DrawStateKeeper inputState_;
 };
 
 TEST_F(DirectionTest, CodesResolveAgainstTheFacing) {

@@ -13,7 +13,7 @@ namespace {
 // the same, growing with the attacker's size factor.
 class EffectTest : public testutil::WorldTest {
  protected:
-  EffectTest() : savedEffects_(Database.EffectList) {
+  EffectTest() {
     Database.EffectList.resize(3);
     for (int32_t n : {1, 2}) {
       cAnimEffectDef& entry = Database.EffectList[n];
@@ -28,17 +28,9 @@ class EffectTest : public testutil::WorldTest {
     }
     BuildEffectStepTable(EffectStepTable);
   }
-  ~EffectTest() override {
-    Database.EffectList = savedEffects_;
-    BuildEffectStepTable(EffectStepTable);
-    GameSrand(1);
-  }
 
   static constexpr ObjectBox kA{100, 200, 131, 231};
   static constexpr ObjectBox kB{120, 220, 151, 251};
-
- private:
-  cCheckedVector<cAnimEffectDef> savedEffects_;
 };
 
 TEST_F(EffectTest, AnEffectIsDrawnForItsFramesAndEndsOnTheNextDraw) {

@@ -26,7 +26,7 @@ using testutil::Current;
 // 30 x 30 and the shot hit box 8 x 8.
 class HeroTest : public testutil::FlowTest {
  protected:
-  HeroTest() : savedStage_(Stage) {
+  HeroTest() {
     Stage.SetHitLevel(2);
     Stage.HeroBlockW = 20;
     Stage.HeroBlockH = 30;
@@ -48,7 +48,6 @@ class HeroTest : public testutil::FlowTest {
     Stage.HeroShotHitH = 8;
     Player.resize(1);
   }
-  ~HeroTest() override { Stage = savedStage_; }
 
   cHero& Make(const cCharaDef& def = Hero()) {
     cHero& hero = Player[0];
@@ -60,9 +59,6 @@ class HeroTest : public testutil::FlowTest {
     def.controller = 0;
     return def;
   }
-
- private:
-  cStage savedStage_;
 };
 
 TEST_F(HeroTest, SetupStartsTheHeroWalkingFacingAsItsDefinitionSays) {

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/data_state_keeper.h"
 #include "data/stage.h"
 #include "picture_table_test_util.h"
 #include "world/item.h"
@@ -13,16 +14,7 @@ using namespace testutil;
 // 16: column 1, row 1) and the mark sheet, the view unscrolled.
 class ItemDrawingTest : public PictureTableTest {
  protected:
-  void SetUp() override {
-    savedItemW_ = Stage.ItemW;
-    savedItemH_ = Stage.ItemH;
-    Stage.ItemW = Stage.ItemH = 32;
-  }
-  void TearDown() override {
-    Stage.ItemW = savedItemW_;
-    Stage.ItemH = savedItemH_;
-    PictureTableTest::TearDown();
-  }
+  void SetUp() override { Stage.ItemW = Stage.ItemH = 32; }
 
   // An item of giant factor `giant` with its picture's top-left at 0, 0.
   static cItem Item(int8_t giant, int8_t hidden, int8_t showMark) {
@@ -53,8 +45,7 @@ class ItemDrawingTest : public PictureTableTest {
   }
 
  private:
-  int32_t savedItemW_ = 0;
-  int32_t savedItemH_ = 0;
+  DataStateKeeper dataState_;
 };
 
 TEST_F(ItemDrawingTest, AnItemDrawsItsCellAndItsMark) {

@@ -17,17 +17,13 @@ using Strings = std::vector<std::string>;
 // message flag it found, and returns what the test set for its kind.
 class ItemTest : public testutil::CollisionTest {
  protected:
-  ItemTest() : savedTable_(ItemCommandTable) {
+  ItemTest() {
     Stage.ItemW = 20;
     Stage.ItemH = 16;
     field_.m_ScrollX.m_nMarginBlocks = field_.m_ScrollY.m_nMarginBlocks = 10;
     Calls().clear();
     Results().fill(0);
     ItemCommandTable.fill(&Record);
-  }
-  ~ItemTest() override {
-    ItemCommandTable = savedTable_;
-    ItemList.clear();
   }
 
   static cItemDef Def(std::vector<int8_t> kinds = {}, int8_t takeMode = 0) {
@@ -69,8 +65,6 @@ class ItemTest : public testutil::CollisionTest {
     Calls().back() += "/" + std::to_string(hero.m_ArrangeList.size());
     return Results()[static_cast<size_t>(command.kind)];
   }
-
-  std::array<ItemCommandExecutor, kItemCommandKinds> savedTable_;
 };
 
 TEST_F(ItemTest, AnItemIsSetUpFromItsDefinition) {

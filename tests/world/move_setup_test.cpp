@@ -269,14 +269,10 @@ TEST_F(PointMoveTest, APointAtTheOwnCentreGivesNoVelocityAndNoFrames) {
 
 class AvoidMoveTest : public MoveSetupTest {
  protected:
-  AvoidMoveTest() : savedWidth_(Stage.PixelWidth), savedHeight_(Stage.PixelHeight) {
+  AvoidMoveTest() {
     entry_.m_dSpeed = 3;
     Stage.PixelWidth = 3200;
     Stage.PixelHeight = 2400;
-  }
-  ~AvoidMoveTest() override {
-    Stage.PixelWidth = savedWidth_;
-    Stage.PixelHeight = savedHeight_;
   }
   // The velocity for direction `code` with the picture at x, y on screen.
   std::pair<double, double> Avoid(int8_t code, int32_t x, int32_t y) {
@@ -286,10 +282,6 @@ class AvoidMoveTest : public MoveSetupTest {
     object_.SetupAvoidMove(entry_, move());
     return {entry_.m_dVelX, entry_.m_dVelY};
   }
-
- private:
-  int32_t savedWidth_;
-  int32_t savedHeight_;
 };
 
 TEST_F(AvoidMoveTest, BackTowardTheScreenFromTheSideOppositeTheDirection) {

@@ -17,7 +17,7 @@ constexpr int kPictures = 71;
 // no back end.
 class PictureChoiceTest : public testutil::WorldTest {
  protected:
-  PictureChoiceTest() : savedBitmaps_(Database.CharaBmpList) {
+  PictureChoiceTest() {
     for (DDSURFACEDATA& picture : pictures_) {
       picture.nWidth = 640;
       picture.nHeight = 480;
@@ -31,7 +31,6 @@ class PictureChoiceTest : public testutil::WorldTest {
   }
   ~PictureChoiceTest() override {
     CharaSpSD.clear();
-    Database.CharaBmpList = savedBitmaps_;
     DDSurfaceArray = nullptr;
     DDPictureCount = 0;
     lpDDCon = nullptr;
@@ -50,9 +49,6 @@ class PictureChoiceTest : public testutil::WorldTest {
 
   DDSURFACEDATA pictures_[kPictures];
   DDCONTEXT directDraw_;
-
- private:
-  cCheckedVector<cCharaBmpDef> savedBitmaps_;
 };
 
 TEST_F(PictureChoiceTest, SelectsThePicturesAndTheCellOfEachKind) {

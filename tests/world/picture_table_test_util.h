@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "draw/dd_state.h"
+#include "draw/draw_state_keeper.h"
 #include "draw/draw_test_util.h"
 
 namespace testutil {
@@ -18,8 +19,6 @@ class PictureTableTest : public DrawTest {
   void StartDrawing(int32_t width, int32_t height) {
     ASSERT_TRUE(Start({"DD32Window", false, 32, 1}));
     UseTestPalette();
-    savedArray_ = DDSurfaceArray;
-    savedCount_ = DDPictureCount;
     DDSurfaceArray = table_;
     DDPictureCount = 71;
     ASSERT_TRUE(DDCreateSurface(&target_, width, height, 0, 0, 0, 0, 0));
@@ -28,8 +27,6 @@ class PictureTableTest : public DrawTest {
   void TearDown() override {
     for (DDSURFACEDATA& picture : table_) DDReleaseSurface(&picture);
     DDReleaseSurface(&target_);
-    DDSurfaceArray = savedArray_;
-    DDPictureCount = savedCount_;
   }
 
   // Picture n: a width x height sheet of `background` with the w x h cell
@@ -58,9 +55,10 @@ class PictureTableTest : public DrawTest {
   DDSURFACEDATA target_;
 
  private:
-  DDSURFACEDATA* savedArray_ = nullptr;
-  int32_t savedCount_ = 0;
   int sheets_ = 0;
+  // After the table, so that the library stops pointing at it before it
+  // goes.
+  DrawStateKeeper tableState_;
 };
 
 }  // namespace testutil

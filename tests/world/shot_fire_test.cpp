@@ -131,7 +131,7 @@ class SummonField : public cPlayField {
 
 class SummonTest : public ShotTest {
  protected:
-  SummonTest() : savedPalette_(CommonPalette) {
+  SummonTest() {
     CommonPalette.CharaDefs.resize(3);
     CommonPalette.ItemDefs.resize(2);
     CommonPalette.BlockDefs.resize(2);
@@ -140,12 +140,8 @@ class SummonTest : public ShotTest {
     CommonPalette.CharaDefs[2].controller = 0;  // a hero
     params_.summonIndex = 1;
   }
-  ~SummonTest() override { CommonPalette = savedPalette_; }
 
   SummonField summons_;
-
- private:
-  cCommonPalette savedPalette_;
 };
 
 TEST_F(SummonTest, SummonsHandEachFormationPositionToThePlayField) {

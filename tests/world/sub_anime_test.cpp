@@ -17,7 +17,7 @@ std::vector<int32_t> Play(cAnime& anime, int frames) {
 
 class CommandAnimesTest : public testutil::WorldTest {
  protected:
-  CommandAnimesTest() : savedTable_(AnimeStepTable) {
+  CommandAnimesTest() {
     // Animation 1: pattern 1 for 3 frames, then from its hold start pattern
     // 2 for 2 frames and pattern 3 for 2 frames, looping.
     AnimeStepTable.clear();
@@ -31,7 +31,6 @@ class CommandAnimesTest : public testutil::WorldTest {
     object_.m_FlowRuns[0].m_nKey = 11;
     object_.m_FlowRuns[1].m_nKey = 12;
   }
-  ~CommandAnimesTest() override { AnimeStepTable = savedTable_; }
 
   static cLeadIn Cue(int32_t start, int16_t skip = 0, int16_t hold = 1, int32_t stretch = 0) {
     cLeadIn cue;
@@ -45,9 +44,6 @@ class CommandAnimesTest : public testutil::WorldTest {
   }
 
   cGameObj object_;
-
- private:
-  StepTable savedTable_;
 };
 
 TEST_F(CommandAnimesTest, DueCuesOfRunningFlowsStartTaggedWithTheirRun) {

@@ -1,12 +1,13 @@
 #pragma once
 // The fixture of the game-world tests: a play field of their own as the
 // running play, with a map large enough that nothing reaches its edges; the
-// data layer's objects are put back afterwards and the objects in play
-// removed.
+// data layer's and the world's objects are put back afterwards and the
+// objects in play removed.
 
 #include "data/data_state_keeper.h"
 #include "data/database.h"
 #include "data/effect_templates.h"
+#include "flow/flow_state_keeper.h"
 #include "test_util.h"
 #include "world/chara.h"
 #include "world/hero.h"
@@ -61,18 +62,16 @@ class WorldTest : public LoggedTest {
     }
     PlayScene = &field_;
   }
-  ~WorldTest() override {
-    Player.clear();
-    CharaList.clear();
-    ItemList.clear();
-    PlayScene = nullptr;
-  }
 
  private:
   DataStateKeeper dataState_;
 
  protected:
   TestField field_;
+
+ private:
+  // After the field, so that the objects in play go before it does.
+  FlowStateKeeper flowState_;
 };
 
 }  // namespace testutil

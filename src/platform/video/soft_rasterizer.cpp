@@ -3,6 +3,7 @@
 #include "platform/video/blend_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -586,6 +587,55 @@ void DrawTexelRect(cPixelBuffer& target, const cPixelBuffer& texture, const cPix
   }
 }
 
+// With one vertex colour the texture stage works channel by channel: each
+// channel of a shaded texel depends on the same channel of the texel alone
+// (the other arguments are constants). Shading the 256 grey texels gives
+// the four channel maps at once, which then stand for the stage.
+struct cChannelMaps {
+  std::array<uint8_t, 256> a, r, g, b;
+
+  cChannelMaps(const cPixelPipeline& pipeline, uint32_t diffuse) {
+    for (uint32_t v = 0; v < 256; ++v) {
+      const uint32_t shaded = pipeline.Shade(v * 0x01010101u, diffuse);
+      a[v] = static_cast<uint8_t>(shaded >> 24);
+      r[v] = static_cast<uint8_t>(shaded >> 16);
+      g[v] = static_cast<uint8_t>(shaded >> 8);
+      b[v] = static_cast<uint8_t>(shaded);
+    }
+  }
+  uint32_t Shade(uint32_t texel) const {
+    return MakeArgb(a[texel >> 24], r[(texel >> 16) & 0xFF], g[(texel >> 8) & 0xFF], b[texel & 0xFF]);
+  }
+};
+
+// Quads of at least this many pixels shade through channel maps (building
+// them costs 256 shadings).
+constexpr size_t kChannelMapMinPixels = 1024;
+
+// A rectangle of texels that no row kernel takes, shaded through channel
+// maps. With source-alpha blending an opaque colour replaces the pixel and
+// a transparent one leaves it, as in the row kernels.
+void DrawMappedRect(cPixelBuffer& target, const cTexelFetch& texels, const cPixelPipeline& pipeline,
+                    uint32_t diffuse, const cQuadSpan& span) {
+  const cChannelMaps maps(pipeline, diffuse);
+  const std::vector<int>& rows = *span.rows;
+  const std::vector<int>& columns = *span.columns;
+  const int bytes = pipeline.Bytes();
+  const PixelFormat format = pipeline.Format();
+  const bool plain = pipeline.PlainBlend(), blend = pipeline.BlendOn();
+  for (size_t y = 0; y < rows.size(); ++y) {
+    const uint8_t* srcRow = texels.Row(rows[y]);
+    uint8_t* out = target.Row(static_cast<int>(span.top + static_cast<int64_t>(y))) + span.left * bytes;
+    for (size_t k = 0; k < columns.size(); ++k, out += bytes) {
+      const uint32_t colour = maps.Shade(texels.At(srcRow, columns[k])), alpha = colour >> 24;
+      if (!blend || (plain && alpha == 255))
+        StorePixel(out, bytes, ArgbToPixel(format, colour));
+      else if (!plain || alpha != 0)
+        pipeline.Write(out, colour);
+    }
+  }
+}
+
 // A rectangle whose colour does not depend on the texture (fills, fades):
 // every pixel gets the same colour.
 void DrawColourRect(cPixelBuffer& target, const cPixelPipeline& pipeline, uint32_t color, const cQuadSpan& span) {
@@ -770,6 +820,10 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
   job = RowJobFor(texture->Format(), target.Format(), pipeline, diffuse);
   if (job.kind != eTexelRow::PerPixel) {
     DrawTexelRect(target, *texture, pipeline, job, span);
+    return;
+  }
+  if (columns.size() * rows.size() >= kChannelMapMinPixels) {
+    DrawMappedRect(target, texels, pipeline, diffuse, span);
     return;
   }
   const int bytes = pipeline.Bytes();

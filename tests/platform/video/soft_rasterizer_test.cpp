@@ -206,6 +206,68 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
   }
 }
 
+// Quads of a thousand pixels and more that no row kernel takes are shaded
+// through channel maps: the same pixels as shading each pixel, for every
+// pair of formats and stage operations that mix the texel with constants,
+// blended or not, unscaled and stretched.
+TEST(SoftRasterizerTest, LargeQuadsOfEveryStageOperationDrawTheSameThroughChannelMaps) {
+  const std::vector<std::pair<PixelFormat, PixelFormat>> formats = {
+      {PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8}, {PixelFormat::A8R8G8B8, PixelFormat::A8R8G8B8},
+      {PixelFormat::A1R5G5B5, PixelFormat::A1R5G5B5}, {PixelFormat::A1R5G5B5, PixelFormat::R5G6B5},
+      {PixelFormat::X8R8G8B8, PixelFormat::X8R8G8B8}, {PixelFormat::R5G6B5, PixelFormat::R5G6B5}};
+  struct Stage {
+    const char* name;
+    cTextureStage stage;
+    D3DCOLOR factor, diffuse;
+    DWORD srcBlend = D3DBLEND_SRCALPHA;
+  };
+  const std::vector<Stage> stages = {
+      {"pulled toward the factor",
+       {D3DTOP_BLENDFACTORALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+       0x64FF8000, 0xFFFFFFFF},
+      {"added, alpha modulated",
+       {D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE}, 0xFFFFFFFF,
+       0xC0204060},
+      {"subtracted, alpha of the vertex",
+       {D3DTOP_SUBTRACT, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE}, 0xFFFFFFFF,
+       0x80306090},
+      {"modulated, blended by source colour",
+       {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE}, 0xFFFFFFFF,
+       0xFFC08040, D3DBLEND_SRCCOLOR}};
+  uint32_t seed = 4321;
+  auto next = [&seed] { return seed = seed * 214013 + 2531011; };
+  for (const auto& [textureFormat, targetFormat] : formats) {
+    cPixelBuffer texture(48, 40, textureFormat);
+    const uint32_t alphas[3] = {0, 0x4D, 0xFF};
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 48; ++x)
+        texture.SetPixel(x, y, ArgbToPixel(textureFormat, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
+    for (const Stage& stage : stages)
+      for (const bool blend : {true, false})
+        for (const float sourceWidth : {48.0f, 17.0f}) {
+          SCOPED_TRACE(::testing::Message() << stage.name << (blend ? " blended" : " copied") << " format "
+                                            << static_cast<int>(textureFormat) << " onto "
+                                            << static_cast<int>(targetFormat) << " source width " << sourceWidth);
+          cPixelBuffer fast(48, 40, targetFormat), general(48, 40, targetFormat);
+          for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 48; ++x) {
+              const uint32_t raw = ArgbToPixel(targetFormat, next() | 0xFF000000u);
+              fast.SetPixel(x, y, raw);
+              general.SetPixel(x, y, raw);
+            }
+          cRasterState state = LibraryState();
+          state.alphaBlend = blend;
+          state.srcBlend = stage.srcBlend;
+          state.stage = stage.stage;
+          state.textureFactor = stage.factor;
+          const auto quad = Quad(0, 0, 48, 40, 0, 0, sourceWidth, 40, &texture, stage.diffuse);
+          DrawTriangleStrip(fast, &texture, state, quad.data(), 4);
+          DrawTriangleStripGeneral(general, &texture, state, quad.data(), 4);
+          EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 48, 40));
+        }
+  }
+}
+
 // A quad turned by 30 degrees takes the triangle path, whose rows of
 // texels go to the row kernels: the same pixels as shading each pixel, for
 // every pair of formats, texels of mixed alpha as they are or scaled by the

@@ -1,0 +1,138 @@
+#include "scenes/pause_thread.h"
+
+#include "data/ranking.h"
+#include "data/save_data.h"
+#include "data/system_data.h"
+#include "draw/dd_state.h"
+#include "input/input_state.h"
+#include "platform/messages.h"
+#include "platform/threads.h"
+#include "scenes/frame_timing.h"
+#include "scenes/menu.h"
+#include "scenes/ranking.h"
+#include "scenes/scene_manager.h"
+#include "scenes/scene_play.h"
+#include "sound/sound_requests.h"
+#include "support/main_window_handle.h"
+#include "support/process_state.h"
+
+namespace {
+
+// How long an aborted loop waits for the WM_QUIT of the closing window
+// before it quits by itself.
+constexpr DWORD kAbortGraceMs = 2000;
+constexpr int16_t kButtonNextKind = 8;  // button 4
+constexpr int32_t kRankingX = 184;
+constexpr int32_t kRankingY = 64;
+
+enum class cTurn { kQuit, kIdle, kFrame };
+
+// One turn of a loop's message check: WM_QUIT ends the loop, any other
+// message is dropped, an inactive application idles.
+cTurn TakeTurn() {
+  MSG msg;
+  if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return msg.message == WM_QUIT ? cTurn::kQuit : cTurn::kIdle;
+  if (bAppActive == 0) {
+    FrameSleep(1);
+    return cTurn::kIdle;
+  }
+  return cTurn::kFrame;
+}
+
+// The start of every frame of the two loops.
+void BeginFrame(cCheckedVector<cInputState>& input) {
+  WaitFrame();
+  if (SceneManager.CheckLostSurfaces() == 0) PostCloseMessage(hWndMain);
+  SceneManager.PollInput(input);
+}
+
+// Counts the job of the pause loop down by one frame; true when it has
+// ended.
+bool JobEnds(cScenePlay& scene, const cInputState& pad) {
+  cJobRequest& job = scene.m_Job;
+  if (job.nKeyDelay > 0) {
+    --job.nKeyDelay;
+    return false;
+  }
+  if (job.bWaitKey == 0) return --job.nFrames < 0;
+  const bool pressed = (pad.m_wButton & kButtonDecide) != 0 &&
+                       (pad.GetRunBack(cInputState::kButtonChannel, 1) & kButtonDecide) == 0;
+  if (!pressed) return false;
+  PlaySystemSound(job.nKind == 1 ? kSoundMessageClose : kSoundDecide);
+  scene.m_bButtonLatch = 1;
+  return true;
+}
+
+}  // namespace
+
+unsigned PauseThreadProc(void* argument) {
+  cScenePlay& scene = *static_cast<cScenePlay*>(argument);
+  if (scene.m_bAbort != 0) return 0;
+  cCheckedVector<cInputState> input = PadInput;
+  cInputState& pad = input[0];
+  pad.ClearRuns();
+  pad.ResetEdgeLists();
+  pad.ClearDir();
+  pad.ClearButtons();
+  bool abortSeen = false;
+  DWORD abortSeenAt = 0;
+  for (;;) {
+    const cTurn turn = TakeTurn();
+    if (turn == cTurn::kQuit) break;
+    if (turn == cTurn::kIdle) continue;
+    if (scene.m_bAbort != 0) {
+      // The closing window posts WM_QUIT; should it not come, the loop
+      // quits by itself.
+      if (!abortSeen) {
+        abortSeen = true;
+        abortSeenAt = FrameClock();
+      } else if (FrameClock() - abortSeenAt >= kAbortGraceMs) {
+        PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 0, 0);
+      }
+      FrameSleep(1);
+      continue;
+    }
+    BeginFrame(input);
+    pad.PushRun();
+    pad.ApplyTrigger(0);
+    if (ReplaySaveKeys() != 0) continue;
+    if (JobEnds(scene, pad)) break;
+    scene.Render(0, 1, 0, 1);
+    SceneManager.Present();
+  }
+  return 1;
+}
+
+unsigned RankingThreadProc(void* argument) {
+  cScenePlay& scene = *static_cast<cScenePlay*>(argument);
+  const int32_t mode = SceneManager.m_nPlayMode;
+  SaveData.StepRankingKind(mode, 0);
+  for (;;) {
+    const cTurn turn = TakeTurn();
+    if (turn == cTurn::kQuit) return 1;
+    if (turn == cTurn::kIdle) continue;
+    BeginFrame(PadInput);
+    cInputState& pad = PadInput[0];
+    pad.ApplyTrigger(0);
+    pad.ApplyRepeat();
+    if ((pad.m_wButton & kButtonDecide) != 0) break;
+    if ((pad.m_wButton & kButtonNextKind) != 0 && CountEnabledKinds(SystemData, mode) > 1) {
+      PlaySystemSound(kSoundRankingPanel);
+      SaveData.StepRankingKind(mode, 1);
+    }
+    scene.Render(0, 1, 0, 1);
+    const int32_t kind = SaveData.nRankingKind;
+    const int32_t row = static_cast<size_t>(kind) < scene.m_RankPos.size() ? scene.m_RankPos[kind] : -1;
+    DrawRankingTable(Ranking, &BackBuffer, kRankingX, kRankingY, kind, row);
+    SceneManager.Present();
+  }
+  PlaySystemSound(kSoundDecide);
+  return 1;
+}
+
+int32_t cScenePlay::HoldGame(const cJobRequest& job) {
+  if (m_bAbort != 0) return 0;
+  m_Job = job;
+  if (thPause.Start(PauseThreadProc, this)) thPause.Wait();
+  return m_bAbort != 0 ? 0 : 1;
+}

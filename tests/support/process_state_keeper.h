@@ -1,0 +1,35 @@
+#pragma once
+// Puts back how the program runs as a test found it: the run flags (started
+// from the editor, active, game started, windowed, timer pacing, test
+// play). A fixture that changes any of them holds one keeper.
+
+#include <cstdint>
+
+#include "support/process_state.h"
+
+namespace testutil {
+
+class ProcessStateKeeper {
+ public:
+  ProcessStateKeeper() = default;
+  ~ProcessStateKeeper() {
+    bFromEditor = fromEditor_;
+    bAppActive = appActive_;
+    bGameStarted = gameStarted_;
+    bWindowed = windowed_;
+    bTimerPacing = timerPacing_;
+    bTestPlay = testPlay_;
+  }
+  ProcessStateKeeper(const ProcessStateKeeper&) = delete;
+  ProcessStateKeeper& operator=(const ProcessStateKeeper&) = delete;
+
+ private:
+  int32_t fromEditor_ = bFromEditor;
+  int32_t appActive_ = bAppActive;
+  uint8_t gameStarted_ = bGameStarted;
+  int32_t windowed_ = bWindowed;
+  int32_t timerPacing_ = bTimerPacing;
+  int32_t testPlay_ = bTestPlay;
+};
+
+}  // namespace testutil
