@@ -425,12 +425,14 @@ IndexedImage DrawSkyBackground() {
   return back;
 }
 
-// The palette bitmap: a swatch of every entry in a border of entry 0, so
-// its first pixel, read from the top or from the bottom row, is the
-// transparent colour.
+// The palette bitmap: entry 16r + c at (c, 8 + r), the grid a direct-colour
+// screen reads its palette from, between rows of entry 0, so that its first
+// pixel, read from the top or from the bottom row, is the transparent
+// colour.
 IndexedImage DrawPaletteBitmap() {
-  IndexedImage swatches(18, 18, kKey);
-  for (int i = 0; i < 256; ++i) swatches.Set(1 + i % 16, 1 + i / 16, static_cast<uint8_t>(i));
+  constexpr int kGridTop = 8;
+  IndexedImage swatches(16, kGridTop + 16 + 1, kKey);
+  for (int i = 0; i < 256; ++i) swatches.Set(i % 16, kGridTop + i / 16, static_cast<uint8_t>(i));
   return swatches;
 }
 

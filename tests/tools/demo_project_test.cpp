@@ -34,6 +34,8 @@
 #include "demo_media.h"
 #include "demo_palette.h"
 #include "draw/dd_backend.h"
+#include "draw/dd_palette.h"
+#include "draw/dd_state.h"
 #include "draw/dd_surface.h"
 #include "draw/picture_table.h"
 #include "flow/arrange.h"
@@ -523,6 +525,30 @@ TEST_F(DemoProjectTest, EveryPictureOfTheRuntimesTableLoads) {
   }
   EXPECT_TRUE(RecordedMessageBoxes().empty());
   InitPictureTable();
+  SetVideoOutput(nullptr);
+  ResetVideoSettings();
+}
+
+// A direct-colour screen reads the palette from the bitmap's pixels, not
+// from its colour table: both must give the demo's colours, or fills by
+// palette number (the scenes' backgrounds) come out in other colours.
+TEST_F(DemoProjectTest, ThePaletteBitmapGivesDirectColourScreensTheDemoPalette) {
+  ResetVideoSettings();
+  cNullVideoOutput output;
+  SetVideoOutput(&output);
+  output.SetDesktopMode(DisplayMode{1920, 1080, 32, 60});
+  const std::string file = ResolveHostPath(demo::media::kPaletteBmp);
+  for (const int32_t d3d : {1, 0}) {
+    ASSERT_TRUE(DDInit(d3d, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0));
+    std::fill(std::begin(DDPalette), std::end(DDPalette), PALETTEENTRY{});
+    ASSERT_TRUE(DDLoadPaletteFromFile(DDPalette, file.c_str(), 1));
+    for (size_t i = 0; i < 256; ++i) {
+      const PALETTEENTRY& e = DDPalette[i];
+      EXPECT_EQ((demo::Rgb{e.peRed, e.peGreen, e.peBlue}), demo::DemoPalette()[i]) << "entry " << i << " d3d " << d3d;
+    }
+    DDRelease();
+  }
+  std::fill(std::begin(DDPalette), std::end(DDPalette), PALETTEENTRY{});
   SetVideoOutput(nullptr);
   ResetVideoSettings();
 }
