@@ -1,14 +1,18 @@
 #pragma once
 // Puts back the long-lived objects of drawing, sound and input (one layer
 // in three folders) as a test found them: the picture table the drawing
-// library draws from, which a test may point at a table of its own, and
-// the players' input. A fixture that changes any of them holds one keeper.
+// library draws from, which a test may point at a table of its own, the
+// entries of the runtime's picture table, which loading a stage renames,
+// and the players' input. A fixture that changes any of them holds one keeper.
 // The drawing tests' fixture holds one, so that the library never goes on
 // pointing into a fixture that is gone.
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "draw/dd_state.h"
+#include "draw/picture_table.h"
 #include "input/input_state.h"
 
 namespace testutil {
@@ -20,6 +24,7 @@ class DrawStateKeeper {
     DDSurfaceArray = surfaceArray_;
     DDPictureTable = pictureTable_;
     DDPictureCount = pictureCount_;
+    std::copy(pictureEntries_.begin(), pictureEntries_.end(), PictureTable);
     PadInput = padInput_;
   }
   DrawStateKeeper(const DrawStateKeeper&) = delete;
@@ -29,6 +34,7 @@ class DrawStateKeeper {
   DDSURFACEDATA* surfaceArray_ = DDSurfaceArray;
   PICTUREDATA* pictureTable_ = DDPictureTable;
   int32_t pictureCount_ = DDPictureCount;
+  std::vector<PICTUREDATA> pictureEntries_{std::begin(PictureTable), std::end(PictureTable)};
   cCheckedVector<cInputState> padInput_ = PadInput;
 };
 
