@@ -65,6 +65,7 @@ class OptionSceneTest : public testutil::SceneTest {
   void TearDown() override {
     scene_.reset();
     Bgm.Release();
+    DS_ReleaseEntry(&SoundTable[0]);
     DS_Release();
     SoundTable.clear();
     UserOption = cUserOption{};
