@@ -177,7 +177,10 @@ void cSdlVideoOutput::ApplyWindowChanges() {
     asked = changesAsked_;
   }
   if (fullScreen != appliedFullScreen_) {
-    SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullScreen)
+      EnterFullScreen();
+    else
+      LeaveFullScreen();
     appliedFullScreen_ = fullScreen;
   }
   if (minimized != appliedMinimized_) {
@@ -196,6 +199,45 @@ void cSdlVideoOutput::ApplyWindowChanges() {
     changesApplied_ = std::max(changesApplied_, asked);
   }
   served_.notify_all();
+}
+
+// Full screen covers the display the window is on. The window is first
+// placed over the whole display itself: without a window manager nothing
+// acts on the full-screen request, and the window would keep its own size
+// while the renderer is told the display's, which shows only the top-left
+// part of the picture. A window manager that honours the request covers the
+// display just the same.
+void cSdlVideoOutput::EnterFullScreen() {
+  // A hidden window is placed once it is shown (HandleEvent): a window
+  // placed while hidden was seen to go back to its earlier place when shown.
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) != 0) return;
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) == 0) {
+    cWindowPlace& place = windowed_;
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.width, &place.height);
+    SDL_GetWindowMaximumSize(window_, &place.maxWidth, &place.maxHeight);
+    if (place.maxWidth > 0 && place.maxHeight > 0)
+      SDL_SetWindowMaximumSize(window_, std::max(place.maxWidth, display.w), std::max(place.maxHeight, display.h));
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    // Takes the window's move and resize in, so that the place SDL goes
+    // back to while in full screen is the display's.
+    SDL_PumpEvents();
+    placedOverDisplay_ = true;
+  }
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Puts the window back where full screen found it, with its largest size.
+void cSdlVideoOutput::LeaveFullScreen() {
+  SDL_SetWindowFullscreen(window_, 0);
+  if (!placedOverDisplay_) return;
+  const cWindowPlace& place = windowed_;
+  if (place.maxWidth > 0 && place.maxHeight > 0) SDL_SetWindowMaximumSize(window_, place.maxWidth, place.maxHeight);
+  SDL_SetWindowSize(window_, place.width, place.height);
+  SDL_SetWindowPosition(window_, place.x, place.y);
+  placedOverDisplay_ = false;
 }
 
 void cSdlVideoOutput::HandOverWindowChanges(bool wait) {
@@ -227,6 +269,10 @@ bool cSdlVideoOutput::HandleEvent(const SDL_Event& event) {
       vsync_ = -1;
     }
     return true;
+  }
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SHOWN) {
+    if (appliedFullScreen_ && !placedOverDisplay_) EnterFullScreen();
+    return false;
   }
   if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
     // Uncovered while the game draws nothing (it stands still while

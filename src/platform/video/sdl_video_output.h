@@ -76,6 +76,8 @@ class cSdlVideoOutput : public cVideoOutput {
   // they are applied (a box must not show before full screen is left).
   void HandOverWindowChanges(bool wait);
   void ApplyWindowChanges();
+  void EnterFullScreen();
+  void LeaveFullScreen();
   void WakeWindowThread();
   // Waits, the lock held, until `done`, the output shuts down, the window
   // thread takes too long or this thread is told to quit.
@@ -103,6 +105,13 @@ class cSdlVideoOutput : public cVideoOutput {
   int textureHeight_ = 0;
   int vsync_ = -1;  // unknown until first set
   bool appliedFullScreen_ = false;
+  // Where the window was before full screen placed it over the display
+  // (valid while `placedOverDisplay_`), and its largest size then (0: none).
+  struct cWindowPlace {
+    int x = 0, y = 0, width = 0, height = 0, maxWidth = 0, maxHeight = 0;
+  };
+  cWindowPlace windowed_;
+  bool placedOverDisplay_ = false;
   bool appliedMinimized_ = false;
   bool appliedCursorShown_ = true;
   std::vector<uint32_t> showing_;

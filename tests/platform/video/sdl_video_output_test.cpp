@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +167,45 @@ TEST_F(SdlVideoOutputTest, ReportsTheDesktopAndTheClientArea) {
   EXPECT_EQ(client.bottom - client.top, 480);
   EXPECT_EQ(output_->ShowCursor(false), -1);
   EXPECT_EQ(output_->ShowCursor(true), 0);
+}
+
+// Full screen places the window over the whole display and fits the
+// picture into it (whole multiples, black borders); leaving puts back the
+// window's place, size and largest size. With SDL_VIDEODRIVER=x11 under an
+// X server without a window manager, this is where the picture used to be
+// cut to the window's own corner of the display.
+TEST_F(SdlVideoOutputTest, FullScreenCoversTheDisplayAndLeavingPutsTheWindowBack) {
+  output_.reset();
+  SDL_DestroyWindow(window_);
+  window_ = SDL_CreateWindow("korvane full screen", 100, 100, 640, 480, 0);
+  ASSERT_NE(window_, nullptr) << SDL_GetError();
+  SDL_SetWindowMaximumSize(window_, 640, 480);
+  output_ = std::make_unique<cSdlVideoOutput>(window_, 640, 480);
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+
+  output_->SetFullScreen(true);
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &width, &height);
+  EXPECT_EQ(std::vector<int>({x, y, width, height}), std::vector<int>({display.x, display.y, display.w, display.h}));
+  const std::vector<uint32_t> frame = Frame();
+  output_->Present(View(frame), 0);
+  const RECT fit = FitPicture(display.w, display.h, 640, 480);
+  ASSERT_GT(fit.left, 0) << "a display larger than the picture on one side at least";
+  EXPECT_EQ(WindowPixel(fit.left, fit.top), 0xFF0000u);
+  EXPECT_EQ(WindowPixel(fit.left - 1, fit.top), 0x000000u);
+  EXPECT_EQ(WindowPixel(fit.right - 1, fit.bottom - 1), 0x0000FFu);
+  EXPECT_EQ(WindowPixel(display.w - 1, display.h - 1), 0x000000u);
+
+  output_->SetFullScreen(false);
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &width, &height);
+  int maxWidth = 0, maxHeight = 0;
+  SDL_GetWindowMaximumSize(window_, &maxWidth, &maxHeight);
+  EXPECT_EQ(std::vector<int>({x, y, width, height, maxWidth, maxHeight}),
+            std::vector<int>({100, 100, 640, 480, 640, 480}));
+  EXPECT_EQ(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
 
 }  // namespace
