@@ -31,11 +31,10 @@ ByteBuilder PaletteBody(const std::vector<DefImage>& blocks, const std::vector<D
 
 class CommonPaletteTest : public testutil::LoadContextTest {
  protected:
-  CommonPaletteTest() : savedPalette_(CommonPalette) {
+  CommonPaletteTest() {
     LoadContext.commonPalette = {};
     LoadContext.stagePalette = {1, 1, 1};
   }
-  ~CommonPaletteTest() override { CommonPalette = savedPalette_; }
 
   static bool Load(cCommonPalette& palette, const ByteBuilder& body) { return LoadImage(palette, body.bytes()); }
 
@@ -46,7 +45,6 @@ class CommonPaletteTest : public testutil::LoadContextTest {
   }
 
  private:
-  cCommonPalette savedPalette_;
 };
 
 TEST_F(CommonPaletteTest, NewPaletteHoldsOneDefaultEntryPerList) {

@@ -1,7 +1,7 @@
 #pragma once
 // Puts back the data layer's long-lived objects as a test found them: the
-// stage and the play stage, the databases with their step tables and the
-// common palette, System.dat
+// stage and the play stage, the databases with their step tables, the
+// effect templates built from them and the common palette, System.dat
 // and System.ini, the player's options and settings files, the progress and
 // its snapshots and the save slots, the replays, the world map and the load
 // context. A fixture
@@ -10,6 +10,7 @@
 #include "data/common_palette.h"
 #include "data/database.h"
 #include "data/def_reference.h"
+#include "data/effect_templates.h"
 #include "data/load_context.h"
 #include "data/player_settings.h"
 #include "data/replay.h"
@@ -33,6 +34,10 @@ class DataStateKeeper {
     AnimeStepTable = animeSteps_;
     EffectStepTable = effectSteps_;
     AnimeSetStepTables = animeSetSteps_;
+    CharaEffectFwd = charaEffectsForward_;
+    CharaEffectRev = charaEffectsBack_;
+    ScrEffectFwd = screenEffectsForward_;
+    ScrEffectRev = screenEffectsBack_;
     CommonPalette = commonPalette_;
     PlayStagePalette = playStagePalette_;
     SystemData = systemData_;
@@ -59,6 +64,10 @@ class DataStateKeeper {
   StepTable animeSteps_ = AnimeStepTable;
   StepTable effectSteps_ = EffectStepTable;
   cCheckedVector<StepTable> animeSetSteps_ = AnimeSetStepTables;
+  cCheckedVector<cCharaEffect> charaEffectsForward_ = CharaEffectFwd;
+  cCheckedVector<cCharaEffect> charaEffectsBack_ = CharaEffectRev;
+  cCheckedVector<cScreenEffect> screenEffectsForward_ = ScrEffectFwd;
+  cCheckedVector<cScreenEffect> screenEffectsBack_ = ScrEffectRev;
   cCommonPalette commonPalette_ = CommonPalette;
   const cDefPalette* playStagePalette_ = PlayStagePalette;
   cSystemData systemData_ = SystemData;

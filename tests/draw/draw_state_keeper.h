@@ -3,7 +3,8 @@
 // in three folders) as a test found them: the picture table the drawing
 // library draws from, which a test may point at a table of its own, the
 // entries of the runtime's picture table, which loading a stage renames,
-// and the players' input. A fixture that changes any of them holds one keeper.
+// the colour depth and the back ends' contexts, which a test may set
+// without starting the library, the players' input and the key settings. A fixture that changes any of them holds one keeper.
 // The drawing tests' fixture holds one, so that the library never goes on
 // pointing into a fixture that is gone.
 
@@ -14,6 +15,7 @@
 #include "draw/dd_state.h"
 #include "draw/picture_table.h"
 #include "input/input_state.h"
+#include "input/key_config.h"
 
 namespace testutil {
 
@@ -25,7 +27,11 @@ class DrawStateKeeper {
     DDPictureTable = pictureTable_;
     DDPictureCount = pictureCount_;
     std::copy(pictureEntries_.begin(), pictureEntries_.end(), PictureTable);
+    DDColorBits = colorBits_;
+    lpDDCon = directDraw_;
+    lpDTCon = direct3D_;
     PadInput = padInput_;
+    KeyConfig = keyConfig_;
   }
   DrawStateKeeper(const DrawStateKeeper&) = delete;
   DrawStateKeeper& operator=(const DrawStateKeeper&) = delete;
@@ -35,7 +41,11 @@ class DrawStateKeeper {
   PICTUREDATA* pictureTable_ = DDPictureTable;
   int32_t pictureCount_ = DDPictureCount;
   std::vector<PICTUREDATA> pictureEntries_{std::begin(PictureTable), std::end(PictureTable)};
+  int32_t colorBits_ = DDColorBits;
+  DDCONTEXT* directDraw_ = lpDDCon;
+  DTCONTEXT* direct3D_ = lpDTCon;
   cCheckedVector<cInputState> padInput_ = PadInput;
+  KEYCONFIGDATA keyConfig_ = KeyConfig;
 };
 
 }  // namespace testutil

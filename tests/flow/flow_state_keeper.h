@@ -2,27 +2,34 @@
 // Puts back the long-lived objects of the game world and its flows (one
 // layer in two folders) as a test found them: the command tables, in which
 // a test may put recorders, the running play field, the trigger watch, the
-// object sheets, the flash colours and the range guide's counter. The
-// objects in play (heroes, characters, items), which a test starts
-// without, are removed, and this thread's random sequence starts again
-// from its first state. A fixture that changes any of them holds one
+// object sheets, the block map, the flash colours, the range guide's
+// counter and the stretched-drawing switch. The objects in play (heroes,
+// characters, items) and the surfaces of the character, sword and effect
+// pictures, which a test starts without, are removed (the surfaces while
+// drawing still runs, so a drawing fixture holds its keeper as a member),
+// and this thread's random sequence starts again from its first state. A fixture that changes any of them holds one
 // keeper.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 
 #include "flow/command_table.h"
+#include "draw/dd_surface.h"
+#include "world/block_map.h"
 #include "world/chara.h"
 #include "world/chara_draw.h"
 #include "world/flash_color_table.h"
+#include "world/effect.h"
 #include "world/game_obj.h"
 #include "world/hero.h"
 #include "world/item.h"
 #include "world/picture_choice.h"
 #include "world/play_field.h"
 #include "world/random.h"
+#include "world/shot.h"
 
 namespace testutil {
 
@@ -33,6 +40,12 @@ class FlowStateKeeper {
     Player.clear();
     CharaList.clear();
     ItemList.clear();
+    for (cSurfaceVector* sheet : {&CharaSpSD, &SwordSD, &EffectSD}) {
+      DDReleaseSurfaces(*sheet);
+      sheet->clear();
+    }
+    BlockMap = blockMap_;
+    VideoStretch = videoStretch_;
     CharaCommandTable = charaCommands_;
     ItemCommandTable = itemCommands_;
     PlayScene = playScene_;
@@ -53,6 +66,8 @@ class FlowStateKeeper {
   cObjectSheets objectSheets_ = ObjectSheets;
   std::array<cFlashColor, kFlashColors> flashColors_{};
   int32_t rangeGuideCounter_ = RangeGuideCounter;
+  cBlockMap blockMap_ = BlockMap;
+  int32_t videoStretch_ = VideoStretch;
 };
 
 }  // namespace testutil

@@ -25,7 +25,6 @@ class WarpTest : public ExecutorTest {
     move_ = std::make_shared<cEdMove>();
     move_->mirrorX = 0;
   }
-  ~WarpTest() override { BlockMap.Clear(); }
 
   void Warp() {
     cFlowCmd command = Command(kCmdWarp);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/draw_state_keeper.h"
 #include "input/key_config.h"
 #include "platform/input/fake_input.h"
 #include "platform/input/joystick.h"
@@ -21,12 +22,11 @@ constexpr DWORD kCentre = 32768;
 // key configuration (the built-in keys) that the test may change.
 class InputStateTest : public ::testing::Test {
  protected:
-  InputStateTest() : savedConfig_(KeyConfig) {
+  InputStateTest() {
     KeyConfig = KEYCONFIGDATA{};
     input_.SetRepeat(18, 6);
     input_.InitJoyButtons();
   }
-  ~InputStateTest() override { KeyConfig = savedConfig_; }
 
   // One configured input: a device and its code.
   struct Binding {
@@ -62,7 +62,7 @@ class InputStateTest : public ::testing::Test {
   cInputState input_;
 
  private:
-  KEYCONFIGDATA savedConfig_;
+  testutil::DrawStateKeeper inputState_;  // puts back the key settings
 };
 
 TEST_F(InputStateTest, BuiltInKeysMergeTheJoystickAndTheKeyboardWordByWord) {

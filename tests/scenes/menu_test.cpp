@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/data_state_keeper.h"
 #include "data/system_data.h"
 #include "input/input_state.h"
 
@@ -174,12 +175,11 @@ TEST(MenuWindowTest, WindowsAreCentredByTheirWidestLine) {
   list[0].label = list[2].label = "";
   EXPECT_EQ(GetChoiceWindowX(320, list), 320);
 
-  const cSystemData saved = SystemData;
+  const testutil::DataStateKeeper dataState;
   SystemData.SystemTexts[23] = "リトライ";
   SystemData.SystemTexts[24] = "マップへ";
   EXPECT_EQ(GetTextWindowX(320, 23, 2, 1), 320 - 5 * 16 / 2);
   EXPECT_EQ(GetTextWindowX(320, 23, 2, 0), 320 - 4 * 16 / 2);
-  SystemData = saved;
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "data/data_state_keeper.h"
 #include "data/database.h"
 #include "draw/draw_test_util.h"
+#include "flow/flow_state_keeper.h"
 #include "world/effect.h"
 #include "world/picture_choice.h"
 #include "world/shot.h"
@@ -17,7 +19,7 @@ using namespace testutil;
 // red, right half green) and "b.bmp" (blue); "gone.bmp" does not exist.
 class PlayBitmapsTest : public DrawTest {
  protected:
-  PlayBitmapsTest() : saved_(Database) {
+  PlayBitmapsTest() {
     std::vector<uint32_t> halves(64 * 32, kRed);
     for (int y = 0; y < 32; ++y)
       for (int x = 32; x < 64; ++x) halves[static_cast<size_t>(y * 64 + x)] = kGreen;
@@ -34,12 +36,7 @@ class PlayBitmapsTest : public DrawTest {
     Database.EffectList[2].file = "b.bmp";
   }
   ~PlayBitmapsTest() override {
-    for (cSurfaceVector* set : {&CharaSpSD, &SwordSD, &EffectSD}) {
-      DDReleaseSurfaces(*set);
-      set->clear();
-    }
     for (cPictureVector* list : {&CharaSpPicList, &SwordPicList, &EffectPicList}) list->clear();
-    Database = saved_;
   }
 
   void LoadAll() {
@@ -67,7 +64,9 @@ class PlayBitmapsTest : public DrawTest {
   }
 
  private:
-  cDatabase saved_;
+  DataStateKeeper dataState_;
+  // It empties the sheets the loaders filled while drawing still runs.
+  FlowStateKeeper flowState_;
 };
 
 TEST_F(PlayBitmapsTest, EachEntryGetsItsRecordsAndAFailedFileLeavesItsOwnEmpty) {

@@ -114,7 +114,6 @@ class ScreenEffectTest : public SceneTest {
   static uint32_t At(int x, int y) { return Shown()[static_cast<size_t>(y * kWidth + x)]; }
 
   std::unique_ptr<cScenePlay> scene_;
-  DatabaseScope databaseScope_;
 };
 
 TEST_F(ScreenEffectTest, MoveSlidesTheFrame64PixelsATenthOverBareScreen) {

@@ -74,7 +74,6 @@ class TitleTest : public testutil::SceneTest {
   void TearDown() override {
     title_.reset();
     SceneManager.Clear();
-    SaveSlotList.assign(kSaveSlotCount, cSaveSlot{});
     MSG msg;
     while (PeekMessage(&msg, hWndMain, 0, 0, PM_REMOVE)) {
     }

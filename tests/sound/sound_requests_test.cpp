@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/data_state_keeper.h"
 #include "data/save_data.h"
 #include "platform/messages.h"
 #include "sound/sound_request_recorder.h"
@@ -41,15 +42,14 @@ TEST(SoundRequestsTest, WithoutAMainWindowTheRequestGoesNowhere) {
 }
 
 TEST(SoundRequestTest, StageMusicAsksForSlotFourWithTheLoopFlagLeftInTheSaveData) {
+  const testutil::DataStateKeeper dataState;
   testutil::SoundRequestRecorder recorder;
-  const int32_t savedLoop = SaveData.nBgmLoop;
   PlayBgm(7, 1);
   EXPECT_EQ(SaveData.nBgmLoop, 1);
   PlayBgm(0, 0);  // stops the music
   EXPECT_EQ(SaveData.nBgmLoop, 0);
   const std::vector<std::pair<int64_t, int64_t>> expected = {{4, 7}, {4, 0}};
   EXPECT_EQ(recorder.TakeMusic(), expected);
-  SaveData.nBgmLoop = savedLoop;
 }
 
 }  // namespace

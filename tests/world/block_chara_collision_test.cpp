@@ -23,7 +23,6 @@ class BlockCharaTest : public testutil::CollisionTest {
     o_ = &AddBody("o", 1, 1000, 1000);
     PlaceBody(*o_, 1000, 1000, 32, 32, 0);
   }
-  ~BlockCharaTest() override { BlockMap.Clear(); }
 
   // A block character named `name` with a w x h box at (x, y).
   cChara& Block(const std::string& name, double x, double y, int32_t w = 32, int32_t h = 32) {

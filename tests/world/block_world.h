@@ -68,11 +68,7 @@ class BlockWorldTest : public WorldTest {
       Raised()->push_back(kind);
     };
   }
-  ~BlockWorldTest() override {
-    TriggerWatch = nullptr;
-    Raised() = nullptr;
-    BlockMap.Clear();
-  }
+  ~BlockWorldTest() override { Raised() = nullptr; }
 
   // The triggers raised since the last call, in order.
   std::vector<int32_t> TakeRaised() { return std::exchange(raised_, {}); }

@@ -180,7 +180,6 @@ TEST_F(GroupCollisionTest, AShotHandsItsItemToTheHero) {
   item.commands[0].set = 1;
   item.commands[0].kind = 2;
   const PaletteScope scope({&palette, nullptr});
-  const auto saved = ItemCommandTable;
   ItemCommandTable[2] = [](cHero& /*hero*/, cFlowCmd& /*command*/) { return 1; };
 
   Stage.CharaInvincibleFrames = 2;
@@ -191,7 +190,6 @@ TEST_F(GroupCollisionTest, AShotHandsItsItemToTheHero) {
   AddShot(2, 1000, 1000, params);
   EXPECT_EQ(Collide(), 1);
   EXPECT_EQ(chara.m_nInvincible, 2) << "a shot with an item is not harmless";
-  ItemCommandTable = saved;
 }
 
 TEST_F(GroupCollisionTest, BodiesTouchingRaiseTheirTriggersInOrder) {
@@ -350,7 +348,6 @@ TEST_F(GroupCollisionTest, FinishedShotsGoBeforeTheCharactersMeet) {
 TEST_F(GroupCollisionTest, WhatDeathFlowsChangeTheRestOfThePassSees) {
   static Body* mover = nullptr;
   static std::function<void()> summon;
-  const auto savedTable = CharaCommandTable;
   CharaCommandTable[1] = [](cGameObj& /*object*/, cFlowCmdRun& /*entry*/) {
     testutil::PlaceBody(*mover, 1000, 1000, 32, 32);
     summon();
@@ -376,7 +373,6 @@ TEST_F(GroupCollisionTest, WhatDeathFlowsChangeTheRestOfThePassSees) {
   EXPECT_EQ(mover->m_nHP, 99);
   ASSERT_NE(summoned, nullptr);
   EXPECT_EQ(summoned->m_nHP, 99);
-  CharaCommandTable = savedTable;
   summon = nullptr;
 }
 

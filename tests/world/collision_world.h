@@ -74,7 +74,6 @@ class CollisionTest : public WorldTest {
     Log().name = [this](const cGameObj* object) { return names_.count(object) != 0 ? names_.at(object) : "?"; };
   }
   ~CollisionTest() override {
-    TriggerWatch = nullptr;
     Log() = {};
     ShotList::Clear(field_);
     field_.m_EffectList.clear();

@@ -57,7 +57,7 @@ class EffectRunTest : public testutil::LoggedTest {
   }
 
  private:
-  testutil::DatabaseScope databaseScope_;
+  testutil::DataStateKeeper dataState_;
 };
 
 TEST_F(EffectRunTest, RotationRunsItsWayOnceInEachDirection) {

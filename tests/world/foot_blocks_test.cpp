@@ -18,7 +18,6 @@ constexpr int32_t kSubSteps = 2;  // hit level 2
 // The play fixture's hero, at two sub-steps a frame.
 class FootBlockTest : public testutil::PlayTest {
  protected:
-  ~FootBlockTest() override { BlockMap.Clear(); }
 
   // A floor of `block` under the hero, which stands on its first cell.
   void StandOn(const cBlockDef& block) {

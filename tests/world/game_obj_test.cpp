@@ -67,7 +67,6 @@ TEST_F(GameObjTest, InitFlowsStartsEveryTableAndStateAfresh) {
   def.animeSet = 3;
   def.startEffect = 2;
   def.startEffectMode = EffectPlayRoundTrip;
-  const testutil::DatabaseScope databaseScope;
   Database.CharaEffectList.resize(3);
   Database.CharaEffectList[2].kind = 16;  // ぼかし
   BuildDatabaseTables();

@@ -220,15 +220,13 @@ TEST_F(MovementTest, RemovalSparesObjectsOnScreen) {
   field_.m_ScrollY.m_dPos = 500;
   cIntSet8 range;
   range.Set(1, 1, 1, 1, 2, 2, 2, 2);
-  const int32_t savedWidth = std::exchange(Stage.PixelWidth, 1280);
-  const int32_t savedHeight = std::exchange(Stage.PixelHeight, 960);
+  Stage.PixelWidth = 1280;
+  Stage.PixelHeight = 960;
   Mover object(0, 0, 20, 20);
   object.m_Box = {900, 700, 919, 719};  // 81 pixels left of the view: beyond 2 blocks
   EXPECT_TRUE(object.IsOutsideRemovalRange(range));
   object.m_bOnScreen = 1;
   EXPECT_FALSE(object.IsOutsideRemovalRange(range));
-  Stage.PixelWidth = savedWidth;
-  Stage.PixelHeight = savedHeight;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "data/database.h"
 #include "draw/dd_state.h"
+#include "draw/draw_state_keeper.h"
 #include "world/chara.h"
 #include "world_test_util.h"
 
@@ -29,13 +30,6 @@ class PictureChoiceTest : public testutil::WorldTest {
     Database.CharaBmpList[2].cellSize = 2;
     for (int i = 0; i < 8; ++i) CharaSpSD.Append();
   }
-  ~PictureChoiceTest() override {
-    CharaSpSD.clear();
-    DDSurfaceArray = nullptr;
-    DDPictureCount = 0;
-    lpDDCon = nullptr;
-    VideoStretch = 0;
-  }
 
   // Picture-table entries of a chosen pair.
   int32_t Entry(const DDSURFACEDATA* picture) const {
@@ -49,6 +43,9 @@ class PictureChoiceTest : public testutil::WorldTest {
 
   DDSURFACEDATA pictures_[kPictures];
   DDCONTEXT directDraw_;
+  // After the table and the context, so that the library stops pointing at
+  // them first.
+  testutil::DrawStateKeeper drawState_;
 };
 
 TEST_F(PictureChoiceTest, SelectsThePicturesAndTheCellOfEachKind) {

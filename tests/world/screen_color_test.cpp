@@ -7,6 +7,7 @@
 #include "data/flow.h"
 #include "data/flow_cmd.h"
 #include "draw/dd_state.h"
+#include "draw/draw_state_keeper.h"
 
 namespace {
 
@@ -21,17 +22,14 @@ cFlowCmd Command(std::vector<int32_t> parameters) {
 // The back end the change runs on, put back afterwards.
 class ScreenColorTest : public ::testing::Test {
  protected:
-  ~ScreenColorTest() override {
-    lpDTCon = nullptr;
-    DDColorBits = savedBits_;
-  }
   void UseDirect3D() { lpDTCon = &direct3D_; }
 
   cScreenColor color_;
 
  private:
   DTCONTEXT direct3D_;
-  int32_t savedBits_ = DDColorBits;
+  // After the context, so that the library stops pointing at it first.
+  testutil::DrawStateKeeper drawState_;
 };
 
 TEST_F(ScreenColorTest, LevelsOverTimeInExtendedPrecision) {

@@ -2,8 +2,10 @@
 // DirectDraw at 32 bits, pictures that are red but for one cell of their
 // own colour, drawn into three 16 x 16 squares.
 
+#include "data/data_state_keeper.h"
 #include "data/database.h"
 #include "data/stage.h"
+#include "flow/flow_state_keeper.h"
 #include "picture_table_test_util.h"
 #include "world/chara.h"
 #include "world/effect.h"
@@ -21,19 +23,12 @@ class ShotDrawTest : public PictureTableTest {
     StartDrawing(48, 16);
     field_.m_ScrollX.m_nEdgeExtent = field_.m_ScrollY.m_nEdgeExtent = 10000;
     PlayScene = &field_;
-    savedLevel_ = Stage.HitLevel;
     Stage.SetHitLevel(1);
     firer_.Init(1, kKindChara, 0, 0, 0, nullptr, 0, 0, 0, 32, 32, 32, 32, 0, 0, 0);
     firer_.InitFlows(nullptr, 0, 0, 0);
   }
   void TearDown() override {
     ShotList::Clear(field_);
-    PlayScene = nullptr;
-    Stage.SetHitLevel(savedLevel_);
-    for (int i = 0; i < SwordSD.size(); ++i) DDReleaseSurface(&SwordSD[i]);
-    for (int i = 0; i < EffectSD.size(); ++i) DDReleaseSurface(&EffectSD[i]);
-    SwordSD.clear();
-    EffectSD.clear();
     PictureTableTest::TearDown();
   }
 
@@ -49,9 +44,12 @@ class ShotDrawTest : public PictureTableTest {
     return placed;
   }
 
-  int32_t savedLevel_ = 0;
+  DataStateKeeper dataState_;
   cPlayField field_;
   cChara firer_;
+  // After the field; it empties the sword and effect sheets while drawing
+  // still runs.
+  FlowStateKeeper flowState_;
 };
 
 TEST_F(ShotDrawTest, AShotIsDrawnFromItsGraphicsCellOfThePictureOfItsFacing) {
@@ -76,7 +74,6 @@ TEST_F(ShotDrawTest, ASwingIsDrawnFromItsFramesCellOfTheSwordPictureOfItsFacing)
   cSwordTypeDef sword;
   sword.frames[0].width = sword.frames[0].height = 16;
   sword.frames[0].sourceX = 16;
-  const cCheckedVector<cSwordTypeDef> saved = Database.SwordTypeList;
   Database.SwordTypeList.resize(1);
   Database.SwordTypeList[0] = sword;
   for (int i = 0; i < 4; ++i) SwordSD.Append();
@@ -89,11 +86,9 @@ TEST_F(ShotDrawTest, ASwingIsDrawnFromItsFramesCellOfTheSwordPictureOfItsFacing)
   swing.m_rcScreen.left = 32;
   swing.Draw(&target_, 0);
   EXPECT_EQ(Colours(target_), Squares(kWhite, kGreen, kBlue));
-  Database.SwordTypeList = saved;
 }
 
 TEST_F(ShotDrawTest, AnEffectIsDrawnFromItsPatternsCellOfItsStrip) {
-  const cCheckedVector<cAnimEffectDef> saved = Database.EffectList;
   Database.EffectList.resize(2);
   cAnimEffectDef& entry = Database.EffectList[1];
   entry.width = entry.height = 16;
@@ -107,8 +102,6 @@ TEST_F(ShotDrawTest, AnEffectIsDrawnFromItsPatternsCellOfItsStrip) {
   effect.InitPos(1, 16, 0, 16, 16, 0);
   EXPECT_EQ(effect.Draw(&target_, 0), 0);
   EXPECT_EQ(Colours(target_), Squares(kWhite, kYellow, kWhite));
-  Database.EffectList = saved;
-  BuildEffectStepTable(EffectStepTable);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "data/data_state_keeper.h"
 #include "data/database.h"
-#include "data/effect_templates.h"
 #include "flow/flow_state_keeper.h"
 #include "test_util.h"
 #include "world/chara.h"
@@ -33,23 +32,6 @@ class TestField : public cPlayField {
  public:
   void EndStage() override { ++stageEnds; }
   int32_t stageEnds = 0;
-};
-
-// The databases as a test changes them: afterwards they come back and the
-// effect templates, which point into the test's lists, are dropped.
-class DatabaseScope {
- public:
-  DatabaseScope() : saved_(Database) {}
-  ~DatabaseScope() {
-    Database = saved_;
-    for (auto* list : {&CharaEffectFwd, &CharaEffectRev}) list->clear();
-    for (auto* list : {&ScrEffectFwd, &ScrEffectRev}) list->clear();
-  }
-  DatabaseScope(const DatabaseScope&) = delete;
-  DatabaseScope& operator=(const DatabaseScope&) = delete;
-
- private:
-  cDatabase saved_;
 };
 
 class WorldTest : public LoggedTest {
