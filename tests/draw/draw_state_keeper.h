@@ -3,8 +3,10 @@
 // in three folders) as a test found them: the picture table the drawing
 // library draws from, which a test may point at a table of its own, the
 // entries of the runtime's picture table, which loading a stage renames,
-// the colour depth and the back ends' contexts, which a test may set
-// without starting the library, the players' input and the key settings. A fixture that changes any of them holds one keeper.
+// the colour depth, which a test may set without starting the library, the
+// players' input and the key settings. The back ends' contexts are not
+// among them: the library's release frees them, which may come after a
+// fixture's keeper has gone. A fixture that changes any of them holds one keeper.
 // The drawing tests' fixture holds one, so that the library never goes on
 // pointing into a fixture that is gone.
 
@@ -28,8 +30,6 @@ class DrawStateKeeper {
     DDPictureCount = pictureCount_;
     std::copy(pictureEntries_.begin(), pictureEntries_.end(), PictureTable);
     DDColorBits = colorBits_;
-    lpDDCon = directDraw_;
-    lpDTCon = direct3D_;
     PadInput = padInput_;
     KeyConfig = keyConfig_;
   }
@@ -42,8 +42,6 @@ class DrawStateKeeper {
   int32_t pictureCount_ = DDPictureCount;
   std::vector<PICTUREDATA> pictureEntries_{std::begin(PictureTable), std::end(PictureTable)};
   int32_t colorBits_ = DDColorBits;
-  DDCONTEXT* directDraw_ = lpDDCon;
-  DTCONTEXT* direct3D_ = lpDTCon;
   cCheckedVector<cInputState> padInput_ = PadInput;
   KEYCONFIGDATA keyConfig_ = KeyConfig;
 };

@@ -30,6 +30,7 @@ class PictureChoiceTest : public testutil::WorldTest {
     Database.CharaBmpList[2].cellSize = 2;
     for (int i = 0; i < 8; ++i) CharaSpSD.Append();
   }
+  ~PictureChoiceTest() override { lpDDCon = nullptr; }  // the context is the fixture's own
 
   // Picture-table entries of a chosen pair.
   int32_t Entry(const DDSURFACEDATA* picture) const {
@@ -43,8 +44,7 @@ class PictureChoiceTest : public testutil::WorldTest {
 
   DDSURFACEDATA pictures_[kPictures];
   DDCONTEXT directDraw_;
-  // After the table and the context, so that the library stops pointing at
-  // them first.
+  // After the table, so that the library stops pointing at it first.
   testutil::DrawStateKeeper drawState_;
 };
 

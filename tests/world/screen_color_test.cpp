@@ -22,14 +22,14 @@ cFlowCmd Command(std::vector<int32_t> parameters) {
 // The back end the change runs on, put back afterwards.
 class ScreenColorTest : public ::testing::Test {
  protected:
+  ~ScreenColorTest() override { lpDTCon = nullptr; }  // the context is the fixture's own
   void UseDirect3D() { lpDTCon = &direct3D_; }
 
   cScreenColor color_;
 
  private:
   DTCONTEXT direct3D_;
-  // After the context, so that the library stops pointing at it first.
-  testutil::DrawStateKeeper drawState_;
+  testutil::DrawStateKeeper drawState_;  // puts back the colour depth
 };
 
 TEST_F(ScreenColorTest, LevelsOverTimeInExtendedPrecision) {
