@@ -123,16 +123,15 @@ TEST_F(ProgramTest, ATerminateSignalWhileTheStageLoadsEndsTheStartInOrder) {
   EXPECT_EQ(report.find("err "), std::string::npos) << report;
 }
 
-// Without a stage the game starts at its title; the key script decides on
-// its first entry, a new story, and plays on in story mode until the
-// signal.
-TEST_F(ProgramTest, WithoutAStageTheTitleRunsUntilATerminateSignalClosesItInOrder) {
-  ProgramRun run(KORVANE4_PROGRAM, game_, "title", {}, Environment("title"));
+// Without a stage, as the README's play command starts it, the game starts
+// at its title: up from the first entry wraps to the last, quit, which
+// closes the game in order.
+TEST_F(ProgramTest, WithoutAStageTheTitleStartsAndItsQuitEntryClosesTheGameInOrder) {
+  ProgramRun::Variables environment = Environment("title");
+  environment[kKeyScriptVariable] = "20f:+UP 25f:-UP 40f:+Z 45f:-Z";
+  ProgramRun run(KORVANE4_PROGRAM, game_, "title", {}, environment);
   ASSERT_TRUE(run.Started());
-  ASSERT_TRUE(WaitForTheDisplay()) << run.ErrorOutput();
-  std::this_thread::sleep_for(Ms(1500));
-  run.Signal(SIGTERM);
-  EXPECT_EQ(run.ExitCode(kCloseLimit), 0) << run.ErrorOutput();
+  EXPECT_EQ(run.ExitCode(kStartLimit), 0) << run.ErrorOutput();
   ExpectAnOrderlyClose();
   EXPECT_EQ(run.ErrorOutput(), "");
 }

@@ -4,7 +4,6 @@
 // clear message.
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,24 +13,15 @@
 #include "data/replay.h"
 #include "data/save_data.h"
 #include "demo_project.h"
-#include "program_run.h"
+#include "replay_check.h"
 #include "test_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testutil::ProgramRun;
 
-constexpr ProgramRun::Ms kCheckLimit(300000);  // sanitized, on a loaded 2-core machine
 constexpr int32_t kFrames = 600;
 const std::string kReplayName = kReplayFolder + "walk." + kReplayExtension;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 class ReplayCheckTest : public ::testing::Test {
  protected:
@@ -65,19 +55,8 @@ class ReplayCheckTest : public ::testing::Test {
 
   fs::path ReplayPath() const { return game_ / "user_data" / "rpl4" / ("walk." + kReplayExtension); }
 
-  struct Check {
-    std::optional<int> exitCode;
-    std::string output;
-    std::string errors;
-  };
-  Check Run(const char* checker, const std::string& name) const {
-    ProgramRun run(checker, game_, name, {".", kReplayName}, {});
-    EXPECT_TRUE(run.Started()) << checker;
-    Check check;
-    check.exitCode = run.ExitCode(kCheckLimit);
-    check.output = run.Output();
-    check.errors = run.ErrorOutput();
-    return check;
+  testutil::ReplayCheck Run(const char* checker, const std::string& name) const {
+    return testutil::CheckReplay(checker, game_, kReplayName, name);
   }
 
   testutil::ScratchDir scratch_;
@@ -85,39 +64,39 @@ class ReplayCheckTest : public ::testing::Test {
 };
 
 TEST_F(ReplayCheckTest, AReplayPlaysBackTheSameInTheTestAndTheReleaseBuild) {
-  const Check test = Run(KORVANE4_REPLAY_CHECKER, "test");
+  const testutil::ReplayCheck test = Run(KORVANE4_REPLAY_CHECKER, "test");
   ASSERT_EQ(test.exitCode, 0) << test.errors;
   EXPECT_EQ(test.errors, "");
-  const std::vector<std::string> lines = Lines(test.output);
-  ASSERT_EQ(lines.size(), static_cast<size_t>(kFrames)) << test.output;
+  const std::vector<std::string>& lines = test.lines;
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kFrames));
   EXPECT_EQ(lines.front().substr(0, 2), "0 ");
   EXPECT_NE(lines.front().substr(2), lines.back().substr(2));
 
-  if (!fs::exists(KORVANE4_RELEASE_REPLAY_CHECKER))
+  const char* releaseChecker = testutil::ReleaseReplayChecker();
+  if (releaseChecker == nullptr)
     GTEST_SKIP() << "no release checker at " << KORVANE4_RELEASE_REPLAY_CHECKER
                  << " (scripts/test.sh builds it: cmake --build build/release --target check_replay)";
-  const Check release = Run(KORVANE4_RELEASE_REPLAY_CHECKER, "release");
+  const testutil::ReplayCheck release = Run(releaseChecker, "release");
   ASSERT_EQ(release.exitCode, 0) << release.errors;
-  const std::vector<std::string> releaseLines = Lines(release.output);
-  ASSERT_EQ(releaseLines.size(), lines.size());
+  ASSERT_EQ(release.lines.size(), lines.size());
   for (size_t frame = 0; frame < lines.size(); ++frame)
-    ASSERT_EQ(releaseLines[frame], lines[frame]) << "the builds part at frame " << frame;
+    ASSERT_EQ(release.lines[frame], lines[frame]) << "the builds part at frame " << frame;
 }
 
 // A replay of a newer version, or one cut short, is refused by name and
 // left as it was.
 TEST_F(ReplayCheckTest, AReplayThatCannotBeReadIsRefusedByName) {
   WriteReplay(CurDataVersion + 1);
-  std::string newer = testutil::ReadFileBytes(ReplayPath());
-  const Check tooNew = Run(KORVANE4_REPLAY_CHECKER, "newer");
+  const std::string newer = testutil::ReadFileBytes(ReplayPath());
+  const testutil::ReplayCheck tooNew = Run(KORVANE4_REPLAY_CHECKER, "newer");
   EXPECT_EQ(tooNew.exitCode, 1);
   EXPECT_NE(tooNew.errors.find("cannot read the replay user_data\\rpl4\\walk"), std::string::npos) << tooNew.errors;
-  EXPECT_EQ(tooNew.output, "");
+  EXPECT_TRUE(tooNew.lines.empty());
   EXPECT_EQ(testutil::ReadFileBytes(ReplayPath()), newer);
 
   WriteReplay(CurDataVersion);
   fs::resize_file(ReplayPath(), fs::file_size(ReplayPath()) / 2);
-  const Check cut = Run(KORVANE4_REPLAY_CHECKER, "cut");
+  const testutil::ReplayCheck cut = Run(KORVANE4_REPLAY_CHECKER, "cut");
   EXPECT_EQ(cut.exitCode, 1);
   EXPECT_NE(cut.errors.find("cannot read the replay"), std::string::npos) << cut.errors;
 }
