@@ -254,6 +254,7 @@ TEST_F(PlayThroughTest, TheDemoIsPlayedThroughFromItsTitleAndAnyNamedProjectToo)
   const std::set<fs::path> written = PlayFromTheTitle(demo_, DemoRoad(), true);
   EXPECT_TRUE(written.contains(fs::path("user_data") / "story" / "Story01.dat"));
   EXPECT_TRUE(written.contains(fs::path("user_data") / "Window.dat"));
+  EXPECT_TRUE(written.contains(fs::path("user_data") / "Option.dat")) << "the options scene saves as it is left";
   {
     // The save was made on the first stage's point of the map.
     const testutil::CurrentDirectoryScope inGame(demo_);
