@@ -18,6 +18,7 @@
 #include "platform/video/video_output.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
+#include "shell/file_requests.h"
 #include "shell/name_dialog.h"
 #include "shell/sound_slots.h"
 #include "support/main_window_handle.h"
@@ -192,11 +193,13 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       RunNameEntryRequest();
       return 0;
     case kReqOpenStage:
+      RunOpenStageRequest();
+      return 0;
     case kReqOpenReplay:
+      RunOpenReplayRequest();
+      return 0;
     case kReqSaveReplay:
-      // Stand-in until the file dialogs exist: the dialog was cancelled.
-      ReqResult = 0;
-      ReqDone = 1;
+      RunSaveReplayRequest(wParam);
       return 0;
     case kReqPlaySound:
       if (SoundSlots.playEffect) SoundSlots.playEffect(static_cast<int32_t>(wParam));

@@ -5,7 +5,16 @@
 
 std::atomic<HWND> hWndMain{nullptr};
 
-void PostCloseMessage(HWND window) { PostMessage(window, WM_CLOSE, 0, 0); }
+namespace {
+thread_local int closeRequestsHeld = 0;
+}  // namespace
+
+void PostCloseMessage(HWND window) {
+  if (closeRequestsHeld == 0) PostMessage(window, WM_CLOSE, 0, 0);
+}
+
+cCloseRequestsHeld::cCloseRequestsHeld() { ++closeRequestsHeld; }
+cCloseRequestsHeld::~cCloseRequestsHeld() { --closeRequestsHeld; }
 
 int32_t SendFileRequest(UINT request, WPARAM wParam) {
   ReqDone = 0;

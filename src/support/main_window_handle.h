@@ -17,6 +17,18 @@ extern std::atomic<HWND> hWndMain;
 // thread; the window's close handling then shuts the program down.
 void PostCloseMessage(HWND window);
 
+// While one of these lives, the close requests PostCloseMessage makes on
+// its thread are dropped: a file the player picked in a dialog that fails
+// to load must not end the program (its load has said why). The window's
+// own close and the close signals are not affected.
+class cCloseRequestsHeld {
+ public:
+  cCloseRequestsHeld();
+  ~cCloseRequestsHeld();
+  cCloseRequestsHeld(const cCloseRequestsHeld&) = delete;
+  cCloseRequestsHeld& operator=(const cCloseRequestsHeld&) = delete;
+};
+
 // The requests. For the four dialog requests the sender clears the done
 // flag before sending and waits until it is 1 (sleeping 1 ms at a time);
 // the window sets it when the request has been served, also when it failed.

@@ -159,7 +159,10 @@ int AcceptHostPath(const char* hostPath, std::string& stored) {
     stored = std::move(*converted);
     return 1;
   }
-  ErrorBoxPrintf("ファイル名 %s は、使えない文字を含んでいるか長すぎるため扱えません！",
-                 Utf8ToCp932Replacing(hostPath).c_str());
+  ReportRefusedFileName(Utf8ToCp932Replacing(hostPath).c_str());
   return 0;
+}
+
+void ReportRefusedFileName(const char* name) {
+  ErrorBoxPrintf("ファイル名 %s は、使えない文字を含んでいるか長すぎるため扱えません！", name);
 }

@@ -58,3 +58,5 @@ int FindLastNumberedFile(std::string& out, std::string_view name, const char* ex
 // character Shift-JIS lacks, or one longer than kMaxStoredPath, is refused
 // with an error box: 0, `stored` unchanged.
 int AcceptHostPath(const char* hostPath, std::string& stored);
+// The error box of a file name that cannot be used (`name`: Shift-JIS).
+void ReportRefusedFileName(const char* name);

@@ -100,7 +100,9 @@ class MainWindowTest : public testutil::ProjectDirTest {
   HWND savedMain_ = nullptr;
 };
 
-TEST_F(MainWindowTest, DialogRequestsAnswerCancelledUntilTheDialogsExist) {
+// Without a person the file dialogs are answered from the environment: the
+// default button with no name chosen leaves them open, and they are cancelled.
+TEST_F(MainWindowTest, FileRequestsWithoutAPersonAreCancelled) {
   for (UINT request : {kReqOpenStage, kReqOpenReplay, kReqSaveReplay}) {
     ReqDone = 0;
     ReqResult = 1;

@@ -26,6 +26,9 @@ struct Item {
   int selStart = 0;
   int selEnd = 0;
   SCROLLINFO scroll{};
+  std::vector<std::string> lines;  // a list box's lines
+  int currentLine = -1;
+  int topLine = 0;
 };
 
 struct Dialog {
@@ -89,6 +92,19 @@ void SetSelection(Item& item, int start, int end) {
   item.selEnd = SjisBoundaryAtOrBefore(item.text, std::clamp(end, 0, length));
 }
 
+int VisibleLines(const Item& item) { return std::max(1, (item.rect.bottom - item.rect.top) / kListLineHeight); }
+
+// Chooses line `line` of a list box (-1 or a line past the end: none) and
+// scrolls it into view.
+void ChooseLine(Item& item, int line) {
+  const int count = static_cast<int>(item.lines.size());
+  item.currentLine = line >= 0 && line < count ? line : -1;
+  if (item.currentLine < 0) return;
+  const int shown = VisibleLines(item);
+  if (item.currentLine < item.topLine) item.topLine = item.currentLine;
+  if (item.currentLine >= item.topLine + shown) item.topLine = item.currentLine - shown + 1;
+}
+
 LRESULT ItemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Item* item = FindItem(window).second;
   if (item == nullptr) return DefWindowProc(window, message, wParam, lParam);
@@ -105,6 +121,21 @@ LRESULT ItemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_SETSEL:
       SetSelection(*item, static_cast<int>(static_cast<intptr_t>(wParam)), static_cast<int>(lParam));
       return 0;
+    case LB_ADDSTRING:
+      item->lines.emplace_back(lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
+      return static_cast<LRESULT>(item->lines.size()) - 1;
+    case LB_RESETCONTENT:
+      item->lines.clear();
+      item->currentLine = -1;
+      item->topLine = 0;
+      return 0;
+    case LB_SETCURSEL:
+      ChooseLine(*item, static_cast<int>(static_cast<intptr_t>(wParam)));
+      return item->currentLine;
+    case LB_GETCURSEL:
+      return item->currentLine;
+    case LB_GETCOUNT:
+      return static_cast<LRESULT>(item->lines.size());
     default:
       return DefWindowProc(window, message, wParam, lParam);
   }
@@ -231,13 +262,18 @@ void DestroyItems(Dialog* dialog) {
   }
 }
 
+// Presses the default button (or Cancel), then Cancel: a dialog that the
+// default button leaves open (a file chooser with no name) is cancelled, so
+// that a run without a person never waits. What stays queued for a dialog
+// already ended goes nowhere.
 void AnswerFromEnvironment(HWND dialog) {
   const char* answer = std::getenv(kDialogAnswerVariable);
   const bool cancel = answer != nullptr && std::string_view(answer) == "cancel";
   Dialog* open = FindDialog(dialog);
-  const int id = cancel ? IDCANCEL : DefaultButtonId(*open);
-  const Item* button = FindItemById(open, id);
-  PostMessage(dialog, WM_COMMAND, MakeWParam(id, BN_CLICKED), reinterpret_cast<LPARAM>(button ? button->hwnd : nullptr));
+  for (const int id : {cancel ? IDCANCEL : DefaultButtonId(*open), IDCANCEL}) {
+    const Item* button = FindItemById(open, id);
+    PostMessage(dialog, WM_COMMAND, MakeWParam(id, BN_CLICKED), reinterpret_cast<LPARAM>(button ? button->hwnd : nullptr));
+  }
 }
 
 }  // namespace
@@ -515,6 +551,15 @@ bool DialogKeyDown(HWND window, int vKey) {
   if (focused == nullptr) return true;
   if (focused->kind == DialogItemKind::kEdit) {
     if (EditKey(*focused, vKey)) Notify(window, *focused, EN_UPDATE);
+  } else if (focused->kind == DialogItemKind::kListBox) {
+    if (vKey == VK_UP || vKey == VK_DOWN) {
+      const int last = static_cast<int>(focused->lines.size()) - 1;
+      const int line = std::clamp(focused->currentLine + (vKey == VK_UP ? -1 : 1), 0, last);
+      if (last >= 0 && line != focused->currentLine) {
+        ChooseLine(*focused, line);
+        Notify(window, *focused, LBN_SELCHANGE);
+      }
+    }
   } else if (vKey == VK_SPACE) {
     PressItem(dialog, *focused);
   }
@@ -559,12 +604,41 @@ bool DialogClick(HWND window, int x, int y) {
     if (pressed == nullptr) return true;
     if (pressed->kind == DialogItemKind::kEdit) {
       pressed->selStart = pressed->selEnd = static_cast<int>(pressed->text.size());
+    } else if (pressed->kind == DialogItemKind::kListBox) {
+      const int line = pressed->topLine + (y - pressed->rect.top) / kListLineHeight;
+      if (line < static_cast<int>(pressed->lines.size())) {
+        ChooseLine(*pressed, line);
+        Notify(window, *pressed, LBN_SELCHANGE);
+      }
     } else {
       PressItem(owner, *pressed);
     }
     return true;
   }
   return false;
+}
+
+bool DialogDoubleClickListLine(HWND window, int id, int line) {
+  Dialog* dialog = FindDialog(window);
+  Item* item = FindItemById(dialog, id);
+  if (item == nullptr || item->kind != DialogItemKind::kListBox || !item->enabled || line < 0 ||
+      line >= static_cast<int>(item->lines.size()))
+    return false;
+  const HWND list = item->hwnd;
+  MoveFocus(dialog, list);
+  item = FindItem(list).second;
+  if (item == nullptr) return true;
+  ChooseLine(*item, line);
+  Notify(window, *item, LBN_SELCHANGE);
+  Notify(window, *item, LBN_DBLCLK);
+  return true;
+}
+
+bool GetListBoxText(HWND window, int index, std::string& text) {
+  const Item* item = FindItem(window).second;
+  if (item == nullptr || index < 0 || index >= static_cast<int>(item->lines.size())) return false;
+  text = item->lines[static_cast<size_t>(index)];
+  return true;
 }
 
 bool DialogClickItem(HWND window, int id) {

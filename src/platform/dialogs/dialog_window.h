@@ -43,11 +43,18 @@ constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT BM_GETCHECK = 0x00F0;
 constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT LB_ADDSTRING = 0x0180;  // lParam: the line (Shift-JIS); gives its index
+constexpr UINT LB_RESETCONTENT = 0x0184;
+constexpr UINT LB_SETCURSEL = 0x0186;  // wParam: the line, -1 for none
+constexpr UINT LB_GETCURSEL = 0x0188;  // -1 when none is chosen
+constexpr UINT LB_GETCOUNT = 0x018B;
 constexpr WPARAM BST_UNCHECKED = 0;
 constexpr WPARAM BST_CHECKED = 1;
 
 // Notification codes (the high word of a WM_COMMAND's wParam).
 constexpr WORD BN_CLICKED = 0;
+constexpr WORD LBN_SELCHANGE = 1;
+constexpr WORD LBN_DBLCLK = 2;
 constexpr WORD EN_KILLFOCUS = 0x0200;
 constexpr WORD EN_UPDATE = 0x0400;
 
@@ -70,7 +77,10 @@ constexpr WPARAM MakeWParam(int low, int high) {
 constexpr int LowWord(uintptr_t value) { return static_cast<int>(value & 0xFFFF); }
 constexpr int HighWord(uintptr_t value) { return static_cast<int>((value >> 16) & 0xFFFF); }
 
-enum class DialogItemKind { kStatic, kButton, kDefaultButton, kCheckBox, kRadioButton, kEdit, kScrollBar };
+enum class DialogItemKind { kStatic, kButton, kDefaultButton, kCheckBox, kRadioButton, kEdit, kScrollBar, kListBox };
+
+// A list box shows its lines this many pixels apart, from its first shown line.
+constexpr int kListLineHeight = 16;
 
 // One item of a dialog: its id, kind, place in the client area and text.
 struct DialogItemTemplate {
@@ -109,7 +119,8 @@ HWND GetActiveWindow();
 // dialog right after its WM_INITDIALOG, and may type, click or end it.
 // Without a script, a modal dialog on a display without a screen is
 // answered from KORVANE4_DIALOG_ANSWER: "cancel" ends it with IDCANCEL,
-// anything else presses its default button.
+// anything else presses its default button (and cancels a dialog that
+// stays open).
 constexpr const char* kDialogAnswerVariable = "KORVANE4_DIALOG_ANSWER";
 void SetDialogScript(std::function<void(HWND dialog)> script);
 // True while a modal dialog runs on the calling thread: the game window takes no input.
@@ -136,6 +147,9 @@ HWND GetFocusItem(HWND dialog);
 // The item's rectangle in its dialog's client area.
 bool GetItemRect(HWND item, RECT* rect);
 bool SetItemRect(HWND item, const RECT& rect);
+
+// The text of line `index` of a list box; false when there is none.
+bool GetListBoxText(HWND item, int index, std::string& text);
 
 // Scroll bars.
 constexpr UINT SIF_RANGE = 0x1;
@@ -180,7 +194,8 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 // hook swallowed it (returned non-zero). Key data: bit 31 set on release.
 bool CallKeyboardHooks(int vKey, LPARAM keyData);
 
-// Input (see the head of the file). Each returns false when `dialog` is not
+// Input (see the head of the file). A focused list box moves its chosen
+// line with the up and down keys; a click on it chooses the line clicked. Each returns false when `dialog` is not
 // a dialog or the input was refused.
 bool DialogKeyDown(HWND dialog, int vKey);
 bool DialogKeyUp(HWND dialog, int vKey);
@@ -190,3 +205,6 @@ bool DialogTypeText(HWND dialog, std::string_view utf8);
 bool DialogClick(HWND dialog, int x, int y);
 // A click at the centre of item `id`.
 bool DialogClickItem(HWND dialog, int id);
+// A double click on line `line` of list box `id`: chooses the line and
+// tells the dialog (LBN_DBLCLK).
+bool DialogDoubleClickListLine(HWND dialog, int id, int line);
