@@ -4,7 +4,6 @@
 // map, summons into walls, block summons at the map's edges and toggles
 // across retries.
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +22,7 @@
 #include "world/chara.h"
 #include "world/item.h"
 #include "world/random.h"
+#include "world/world_checksum.h"
 
 namespace {
 
@@ -325,26 +325,6 @@ TEST_F(StageSetupTest, ABlockSummonedOverTheHeroGivesItTheCrushGraceOrIsTakenBac
 }
 
 // ---- Determinism
-
-// What a run leaves behind: every object's position, HP and SP, the score,
-// the frame count and the next random number, folded into one value.
-uint64_t WorldChecksum(const cScenePlay& scene) {
-  uint64_t sum = 1469598103934665603ULL;
-  const auto fold = [&sum](int64_t value) { sum = (sum ^ static_cast<uint64_t>(value)) * 1099511628211ULL; };
-  const auto foldObject = [&fold](const cGameObj& object) {
-    fold(std::bit_cast<int64_t>(object.m_Box.x1));
-    fold(std::bit_cast<int64_t>(object.m_Box.y1));
-    fold(object.m_nHP);
-    fold(object.m_nSP);
-  };
-  for (const cHero& hero : Player) foldObject(hero);
-  for (const cChara& chara : CharaList) foldObject(chara);
-  fold(static_cast<int64_t>(CharaList.size()));
-  fold(SaveData.nScore);
-  fold(scene.m_nFrame);
-  fold(GameRand());
-  return sum;
-}
 
 class DeterminismTest : public StageSetupTest {
  protected:
