@@ -50,20 +50,22 @@ const std::vector<cChara*>& BlockCharasOf(cPlayField& field, cCheckedList<cChara
   return index.charas;
 }
 
-// Visits the living block characters of `list` for `object` in list
-// order.
+// Visits the living block characters of `list` for `object` whose box
+// overlaps `box`, in list order. The box is asked first: most block
+// characters are far away.
 template <typename Visit>
-void ForEachLiving(cPlayField& field, cCheckedList<cChara>& list, const cObject& object, Visit&& visit) {
+void ForEachLivingOver(cPlayField& field, cCheckedList<cChara>& list, const cObject& object, const ObjectBox& box,
+                       Visit&& visit) {
   for (cChara* chara : BlockCharasOf(field, list))
-    if (IsLivingBlockChara(*chara, object)) visit(*chara);
+    if (BoxesOverlap(chara->m_Box, box) && IsLivingBlockChara(*chara, object)) visit(*chara);
 }
 
 // The first living block character of `list` for `object` that `wanted`
-// accepts, or none.
+// accepts, or none. `wanted` only reads, so it is asked first.
 template <typename Wanted>
 cChara* FindLiving(cPlayField& field, cCheckedList<cChara>& list, const cObject& object, Wanted&& wanted) {
   for (cChara* chara : BlockCharasOf(field, list))
-    if (IsLivingBlockChara(*chara, object) && wanted(*chara)) return chara;
+    if (wanted(*chara) && IsLivingBlockChara(*chara, object)) return chara;
   return nullptr;
 }
 
@@ -180,9 +182,10 @@ void RaiseRidden(cChara& platform, cGameObj& rider) {
 int32_t FlyingCollision(cPlayField& field, cGameObj& object, cCheckedList<cChara>& list) {
   cSides sides;
   bool touching = false;
-  ForEachLiving(field, list, object, [&](cChara& chara) {
+  // Nothing in the walk moves the object.
+  ForEachLivingOver(field, list, object, object.m_Box, [&](cChara& chara) {
     const cOverlap overlap = OverlapOf(object.m_Box, chara.m_Box);
-    if (overlap.width == 0) return;
+    if (overlap.width == 0) return;  // an upside-down box
     touching = true;
     if (overlap.width <= overlap.height)
       OfferSides(object, chara, sides);
@@ -254,7 +257,9 @@ class cWalkerCollision {
   }
 
   int32_t Run() {
-    ForEachLiving(field_, list_, object_, [&](cChara& chara) { Meet(chara); });
+    // Meeting offers positions and lands, but moves the object only after
+    // the walk.
+    ForEachLivingOver(field_, list_, object_, object_.m_Box, [&](cChara& chara) { Meet(chara); });
     Resolve();
     return Tail();
   }
@@ -262,7 +267,6 @@ class cWalkerCollision {
  private:
   void Meet(cChara& chara) {
     const ObjectBox& b = object_.m_Box;
-    if (!BoxesOverlap(b, chara.m_Box)) return;
     touching_ = true;
     if (BoxesOverlap(upper_, chara.m_Box)) {
       MeetWithUpperHalf(chara);
@@ -505,8 +509,7 @@ int32_t cPlayField::BlockCharaAtExcept(cObject& object, cCheckedList<cChara>& li
 
 void cPlayField::PushOutBlockCharas(cGameObj& object, cCheckedList<cChara>& list, int32_t horizontal) {
   cSides sides;
-  ForEachLiving(*this, list, object, [&](cChara& chara) {
-    if (!BoxesOverlap(object.m_Box, chara.m_Box)) return;
+  ForEachLivingOver(*this, list, object, object.m_Box, [&](cChara& chara) {
     if (horizontal != 0)
       OfferSides(object, chara, sides);
     else
@@ -552,9 +555,7 @@ int32_t cPlayField::IsEnclosedByBlockCharas(cGameObj& object, const ObjectBox& b
   near.clear();
   if (bounded) {
     const ObjectBox hull{std::ranges::min(xs), std::ranges::min(ys), std::ranges::max(xs), std::ranges::max(ys)};
-    ForEachLiving(*this, CharaList, object, [&](const cChara& chara) {
-      if (BoxesOverlap(chara.m_Box, hull)) near.push_back(&chara);
-    });
+    ForEachLivingOver(*this, CharaList, object, hull, [&](const cChara& chara) { near.push_back(&chara); });
   }
   for (const auto& [own, given] : corners) {
     const auto holds = [&](const cChara& chara) {

@@ -89,7 +89,8 @@ class cBlockMap {
 
  private:
   // What the collision reads of a cell.
-  struct cBlockHit {
+  // Four bytes, so that indexing and the size are shifts.
+  struct alignas(4) cBlockHit {
     int8_t hitType = kHitNone;  // none, solid or deadly
     int8_t passGroup = -1;
     uint8_t hasConds = 0;

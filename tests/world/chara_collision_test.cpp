@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -249,6 +250,42 @@ TEST_F(GroupCollisionTest, PairsMeetInListOrderNotByPlace) {
   Collide();
   EXPECT_EQ(TakeTriggers(), (Strings{"toucher 4 by right", "right 4 by toucher", "toucher 4 by left",
                                      "left 4 by toucher", "toucher 4 by middle", "middle 4 by toucher"}));
+}
+
+// However the bodies lie (across the rows where the search splits them,
+// tall or wide enough to reach from far off, far out, endless, NaN or
+// upside down), a shot strikes exactly the bodies whose box overlaps its
+// own, in list order.
+TEST_F(GroupCollisionTest, AShotStrikesEveryOverlappingBodyWhereverItLies) {
+  Stage.CharaInvincibleFrames = 0;
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::pair<const char*, ObjectBox>> bodies = {
+      {"above a row", {100, 60, 107, 63.999}},  {"on a row's top", {100, 64, 107, 70}},
+      {"tall", {100, -500, 107, 130}},           {"wide", {-900, 200, 105, 210}},
+      {"far out", {1e12, 1e12, 2e12, 2e12}},     {"reaching far", {-1e13, 100, 1e13, 101}},
+      {"endless", {-inf, 120, inf, 121}},        {"not a number", {nan, 0, 110, 300}},
+      {"upside down", {106, 90, 101, 80}},       {"below", {100, 127.5, 107, 140}},
+  };
+  const std::vector<ObjectBox> shots = {
+      {100, 63, 107, 64},  {100, 125, 107, 127.5}, {100, 100, 101, 100.5}, {-1e300, -1e300, 1e300, 1e300},
+      {100, 200, 100, 200}, {102, 85, 104, 87},    {200, 0, 300, 400},      {nan, 0, 300, 400},
+  };
+  Body& owner = AddBody("owner", 2, 5000, 5000);  // in the shots' group, never struck
+  for (const auto& [name, box] : bodies) AddBody(name, 1, 0, 0).m_HitB.rect = box;
+  cEdShot piercing = Power(1);
+  piercing.passCharas = 1;
+  for (const ObjectBox& box : shots) {
+    SCOPED_TRACE("shot " + std::to_string(&box - shots.data()));
+    cShot& shot = AddShot(2, 0, 0, piercing, &owner);
+    shot.m_Box = shot.m_Hit.rect = box;
+    Strings expected;
+    for (const auto& [name, body] : bodies)
+      if (BoxesOverlap(body, box))
+        for (const char* trigger : {" 7 by owner", " 1 by owner"}) expected.push_back(std::string(name) + trigger);
+    Collide();
+    EXPECT_EQ(TakeTriggers(), expected);
+    ShotList::Clear(field_);
+  }
 }
 
 TEST_F(GroupCollisionTest, ABodyStrikingForItsParentStrikesInItsName) {

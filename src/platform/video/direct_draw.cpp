@@ -49,14 +49,25 @@ __attribute__((always_inline)) inline void CopyKeyedPixels(uint8_t* out, const u
   }
 }
 
-KORVANE_SIMD_CLONES void CopyKeyedRow(uint8_t* out, const uint8_t* src, size_t n,
-                                                                     int bytes, uint32_t key, uint32_t keyMask) {
+template <typename T>
+__attribute__((always_inline)) inline void CopyKeyedBlock(uint8_t* out, size_t outPitch, const uint8_t* src,
+                                                         size_t srcPitch, size_t n, size_t rows, uint32_t key,
+                                                         uint32_t keyMask) {
+  for (size_t row = 0; row < rows; ++row, out += outPitch, src += srcPitch)
+    CopyKeyedPixels<T>(out, src, n, key, keyMask);
+}
+
+// `rows` keyed rows of `n` pixels of `bytes` bytes, each row a pitch below
+// the last, in one call: the vector unit is chosen once per blit, not once
+// per row.
+KORVANE_SIMD_CLONES void CopyKeyedRows(uint8_t* out, size_t outPitch, const uint8_t* src, size_t srcPitch, size_t n,
+                                       size_t rows, int bytes, uint32_t key, uint32_t keyMask) {
   if (bytes == 1)
-    CopyKeyedPixels<uint8_t>(out, src, n, key, keyMask);
+    CopyKeyedBlock<uint8_t>(out, outPitch, src, srcPitch, n, rows, key, keyMask);
   else if (bytes == 2)
-    CopyKeyedPixels<uint16_t>(out, src, n, key, keyMask);
+    CopyKeyedBlock<uint16_t>(out, outPitch, src, srcPitch, n, rows, key, keyMask);
   else
-    CopyKeyedPixels<uint32_t>(out, src, n, key, keyMask);
+    CopyKeyedBlock<uint32_t>(out, outPitch, src, srcPitch, n, rows, key, keyMask);
 }
 
 }  // namespace
@@ -162,26 +173,42 @@ void IDirectDrawSurface7::CopyRect(const RECT& dst, const cPixelBuffer& src, con
   const int srcW = srcRect.right - srcRect.left, srcH = srcRect.bottom - srcRect.top;
   const auto bpp = static_cast<size_t>(pixels_.BytesPerPixel());
   const auto width = static_cast<size_t>(visible.right - visible.left);
-  // The source column of each visible column; a blit of the same width
-  // reads them side by side and is copied row by row at once.
+  const auto rows = static_cast<size_t>(visible.bottom - visible.top);
+  const auto outPitch = static_cast<size_t>(pixels_.Pitch());
+  const uint32_t keyMask = KeyBits(pixels_.Format(), 0xFFFFFFFFu);
+  uint8_t* const firstOut = pixels_.Row(visible.top) + static_cast<size_t>(visible.left) * bpp;
+  // A blit of the same width reads the source columns side by side.
   const bool sameWidth = srcW == dstW;
+  const size_t firstColumn = static_cast<size_t>(srcRect.left + visible.left - dst.left);
+  if (sameWidth && srcH == dstH) {
+    // Unscaled: the source rows follow each other at the source's pitch.
+    const uint8_t* from = src.Row(srcRect.top + visible.top - dst.top) + firstColumn * bpp;
+    const auto srcPitch = static_cast<size_t>(src.Pitch());
+    if (keyed) {
+      CopyKeyedRows(firstOut, outPitch, from, srcPitch, width, rows, static_cast<int>(bpp), key, keyMask);
+      return;
+    }
+    uint8_t* out = firstOut;
+    for (size_t row = 0; row < rows; ++row, out += outPitch, from += srcPitch) std::memmove(out, from, width * bpp);
+    return;
+  }
+  // Stretched: each row and column reads its nearest source pixel.
   thread_local std::vector<uint8_t> gathered;
   thread_local std::vector<int> columns;
   columns.clear();
   if (!sameWidth)
     for (int x = visible.left; x < visible.right; ++x) columns.push_back(srcRect.left + NearestSource(x - dst.left, dstW, srcW));
-  const uint32_t keyMask = KeyBits(pixels_.Format(), 0xFFFFFFFFu);
-  for (int y = visible.top; y < visible.bottom; ++y) {
+  uint8_t* out = firstOut;
+  for (int y = visible.top; y < visible.bottom; ++y, out += outPitch) {
     const uint8_t* srcRow = src.Row(srcRect.top + NearestSource(y - dst.top, dstH, srcH));
-    const uint8_t* from = srcRow + static_cast<size_t>(srcRect.left + visible.left - dst.left) * bpp;
+    const uint8_t* from = srcRow + firstColumn * bpp;
     if (!sameWidth) {
       gathered.resize(width * bpp);
       GatherPixels(gathered.data(), srcRow, columns.data(), width, static_cast<int>(bpp));
       from = gathered.data();
     }
-    uint8_t* out = pixels_.Row(y) + static_cast<size_t>(visible.left) * bpp;
     if (keyed)
-      CopyKeyedRow(out, from, width, static_cast<int>(bpp), key, keyMask);
+      CopyKeyedRows(out, outPitch, from, 0, width, 1, static_cast<int>(bpp), key, keyMask);
     else
       std::memmove(out, from, width * bpp);
   }

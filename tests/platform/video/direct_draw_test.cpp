@@ -277,6 +277,72 @@ TEST_F(DirectDrawTest, BlitsCopyKeyStretchAndClipAtEveryDepth) {
   }
 }
 
+// Blits of many rows, whole, clipped at each edge and stretched, against
+// the nearest-source rule pixel by pixel, keyed and plain, at every depth:
+// the row kernels put every pixel where the rule does.
+TEST_F(DirectDrawTest, ManyRowBlitsMatchTheNearestSourceRulePixelByPixel) {
+  constexpr int kSrcW = 37, kSrcH = 23, kDstW = 64, kDstH = 48;
+  const std::vector<std::pair<const char*, RECT>> targets = {
+      {"whole", {5, 7, 5 + kSrcW, 7 + kSrcH}},          {"cut at the top", {3, -9, 3 + kSrcW, -9 + kSrcH}},
+      {"cut at the bottom", {9, 40, 9 + kSrcW, 40 + kSrcH}}, {"cut at the left", {-20, 2, -20 + kSrcW, 2 + kSrcH}},
+      {"cut at the right", {50, 1, 50 + kSrcW, 1 + kSrcH}}, {"stretched", {1, 2, 60, 45}},
+      {"shrunk", {4, 4, 20, 11}},
+  };
+  const RECT from{0, 0, kSrcW, kSrcH};
+  // A near-key colour differs from the key only in bits the key ignores
+  // at 32 bits.
+  const auto sourceColour = [](DWORD bits, int x, int y) -> uint32_t {
+    const uint32_t mask = bits == 8 ? 0xFFu : bits == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    if ((x * 7 + y * 3) % 5 == 0) return bits == 32 ? 0xAA000040u : 0x40u;  // keyed out
+    return static_cast<uint32_t>((x * 2654435761u) ^ (y * 40503u)) & mask;
+  };
+  for (const DWORD bits : {8u, 16u, 32u}) {
+    for (const bool keyed : {true, false}) {
+      for (const auto& [name, to] : targets) {
+        SCOPED_TRACE(std::string(name) + (keyed ? " keyed at " : " at ") + std::to_string(bits));
+        dd_->Release();
+        ASSERT_EQ(DirectDrawCreateEx(&dd_), DD_OK);
+        FullScreen(bits);
+        IDirectDrawSurface7* src = Offscreen(kSrcW, kSrcH);
+        IDirectDrawSurface7* dst = Offscreen(kDstW, kDstH);
+        DDSURFACEDESC2 desc;
+        ASSERT_EQ(src->Lock(nullptr, &desc, 0, nullptr), DD_OK);
+        const int bytes = static_cast<int>(bits / 8);
+        for (int y = 0; y < kSrcH; ++y)
+          for (int x = 0; x < kSrcW; ++x)
+            StorePixel(static_cast<uint8_t*>(desc.lpSurface) + y * desc.lPitch + x * bytes, bytes,
+                       sourceColour(bits, x, y));
+        ASSERT_EQ(src->Unlock(nullptr), DD_OK);
+        DDCOLORKEY key;
+        key.dwColorSpaceLowValue = key.dwColorSpaceHighValue = 0x40;
+        ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+        constexpr uint32_t kBackground = 0x11;
+        Fill(dst, kBackground);
+        RECT target = to;
+        ASSERT_EQ(dst->Blt(&target, src, &from, keyed ? DDBLT_KEYSRC : 0, nullptr), DD_OK);
+        const int dstW = to.right - to.left, dstH = to.bottom - to.top;
+        int wrong = 0;
+        for (int y = 0; y < kDstH; ++y)
+          for (int x = 0; x < kDstW; ++x) {
+            uint32_t expected = kBackground;
+            if (x >= to.left && x < to.right && y >= to.top && y < to.bottom) {
+              const int sx = static_cast<int>((2 * (x - to.left) + 1) * kSrcW / (2 * dstW));
+              const int sy = static_cast<int>((2 * (y - to.top) + 1) * kSrcH / (2 * dstH));
+              const uint32_t colour = sourceColour(bits, sx, sy);
+              const uint32_t keyBits = bits == 32 ? colour & 0xFFFFFFu : colour;
+              if (!keyed || keyBits != 0x40) expected = colour;
+            }
+            if (dst->Pixels().Pixel(x, y) != expected && ++wrong <= 3)
+              ADD_FAILURE() << "pixel " << x << ", " << y << ": " << dst->Pixels().Pixel(x, y) << " for " << expected;
+          }
+        EXPECT_EQ(wrong, 0);
+        src->Release();
+        dst->Release();
+      }
+    }
+  }
+}
+
 TEST_F(DirectDrawTest, VideoMemoryRunsOutAndSystemMemoryDoesNot) {
   VideoSettings().videoMemoryBytes = 4096;
   FullScreen(32);
