@@ -4,7 +4,6 @@
 // map, summons into walls, block summons at the map's edges and toggles
 // across retries.
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "support/double_to_int.h"
 #include "draw/picture_table.h"
 #include "scenes/scene_test_util.h"
+#include "scenes/world_checksum.h"
 #include "sound/sound_request_recorder.h"
 #include "world/block_map.h"
 #include "world/chara.h"
@@ -326,26 +326,6 @@ TEST_F(StageSetupTest, ABlockSummonedOverTheHeroGivesItTheCrushGraceOrIsTakenBac
 
 // ---- Determinism
 
-// What a run leaves behind: every object's position, HP and SP, the score,
-// the frame count and the next random number, folded into one value.
-uint64_t WorldChecksum(const cScenePlay& scene) {
-  uint64_t sum = 1469598103934665603ULL;
-  const auto fold = [&sum](int64_t value) { sum = (sum ^ static_cast<uint64_t>(value)) * 1099511628211ULL; };
-  const auto foldObject = [&fold](const cGameObj& object) {
-    fold(std::bit_cast<int64_t>(object.m_Box.x1));
-    fold(std::bit_cast<int64_t>(object.m_Box.y1));
-    fold(object.m_nHP);
-    fold(object.m_nSP);
-  };
-  for (const cHero& hero : Player) foldObject(hero);
-  for (const cChara& chara : CharaList) foldObject(chara);
-  fold(static_cast<int64_t>(CharaList.size()));
-  fold(SaveData.nScore);
-  fold(scene.m_nFrame);
-  fold(GameRand());
-  return sum;
-}
-
 class DeterminismTest : public StageSetupTest {
  protected:
   static constexpr int32_t kFrames = 600;
@@ -396,7 +376,7 @@ class DeterminismTest : public StageSetupTest {
       scene().PlayFrame();
     }
     charasMoved_ = CharaPositions() != placed;
-    return WorldChecksum(scene());
+    return testutil::WorldChecksum(scene());
   }
 
   static std::vector<double> CharaPositions() {
@@ -417,7 +397,7 @@ class DeterminismTest : public StageSetupTest {
       Hold(kDirLeft, 7);  // what the keys say is not what plays
       scene().PlayFrame();
     }
-    return WorldChecksum(scene());
+    return testutil::WorldChecksum(scene());
   }
 };
 
