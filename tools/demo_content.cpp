@@ -490,40 +490,44 @@ void InheritAllFrom(Def& def, int8_t source, int16_t index) {
   std::fill(def.inheritFlags.begin(), def.inheritFlags.end(), int8_t{1});
 }
 
+// A stage palette entry made from entry `index` of the common palette: it
+// inherits every property group but its name and `ownGroups`, which the
+// caller sets.
+cCharaDef Variant(const cCommonPalette& common, int16_t index, const char* name,
+                  std::initializer_list<size_t> ownGroups) {
+  cCharaDef variant = common.CharaDefs[index];
+  InheritAllFrom(variant, kRefCommon, index);
+  variant.name = name;
+  variant.inheritFlags[kCharaGroupName] = 0;
+  for (size_t group : ownGroups) variant.inheritFlags[group] = 0;
+  return variant;
+}
+
 // The walker of the common palette, running and worth more.
 cCharaDef Runner(const cCommonPalette& common) {
-  cCharaDef runner = common.CharaDefs[kCharaWalker];
-  InheritAllFrom(runner, kRefCommon, kCharaWalker);
-  runner.name = "走る敵";
+  cCharaDef runner = Variant(common, kCharaWalker, "走る敵", {kCharaGroupScore, kCharaGroupFlows});
   runner.score = kRunnerScore;
   runner.flows = {AlwaysFlow({WalkAndTurn(20, 10)})};  // twice the walker's pace
-  for (size_t group : {kCharaGroupName, kCharaGroupScore, kCharaGroupFlows}) runner.inheritFlags[group] = 0;
   return runner;
 }
 
 // A walker of the common palette that shimmers as it walks: its start
 // effect, a horizontal wave, swells and fades for as long as it lives.
 cCharaDef Ghost(const cCommonPalette& common) {
-  cCharaDef ghost = common.CharaDefs[kCharaWalker];
-  InheritAllFrom(ghost, kRefCommon, kCharaWalker);
-  ghost.name = "ゆうれい";
+  cCharaDef ghost = Variant(common, kCharaWalker, "ゆうれい", {kCharaGroupStartEffect, kCharaGroupFlows});
   ghost.startEffect = kCharaEffectShimmer;
   ghost.startEffectMode = kEffectRoundTrip;
   ghost.startEffectFlag = 1;
   ghost.flows = {AlwaysFlow({WalkAndTurn(5, 10)})};  // half the walker's pace
-  for (size_t group : {kCharaGroupName, kCharaGroupStartEffect, kCharaGroupFlows}) ghost.inheritFlags[group] = 0;
   return ghost;
 }
 
 // A shooter of the common palette that, when the hero comes near, ripples
 // the whole screen before it fires.
 cCharaDef Wizard(const cCommonPalette& common) {
-  cCharaDef wizard = common.CharaDefs[kCharaShooter];
-  InheritAllFrom(wizard, kRefCommon, kCharaShooter);
-  wizard.name = "まほうつかい";
+  cCharaDef wizard = Variant(common, kCharaShooter, "まほうつかい", {kCharaGroupFlows});
   wizard.flows = {WhileHeroNear(16, {TurnToHero(), ScreenEffect(kScrEffectRipple, kEffectRoundTrip), Fire(20),
                                      Command(kCharaSet, kCmdWait, 40)})};
-  for (size_t group : {kCharaGroupName, kCharaGroupFlows}) wizard.inheritFlags[group] = 0;
   return wizard;
 }
 
@@ -626,8 +630,6 @@ constexpr std::string_view kTurretStageRows[] = {
     "####################",
 };
 
-constexpr DemoStage kTurretStage = {"回る砲台", "data\\stg4\\turret.stg4_000", 0, 0, kTurretStageRows};
-
 cFlowCmd RunCode(const char* code) {
   cFlowCmd command = Command(kCharaSet, kCmdRunCode);
   command.text = code;
@@ -645,16 +647,20 @@ cFlowCmd AimShotByStageVariable() {
 }
 
 cCharaDef Turret(const cCommonPalette& common) {
-  cCharaDef turret = common.CharaDefs[kCharaShooter];
-  InheritAllFrom(turret, kRefCommon, kCharaShooter);
-  turret.name = "回る砲台";
+  cCharaDef turret = Variant(common, kCharaShooter, "回る砲台", {kCharaGroupFlows});
   cFlowCmd fire = Fire(16);
   fire.shot->passBlocks = 1;
   turret.flows = {AlwaysFlow({RunCode("S1 = (S1 + 30) % 360 score = score + 1"), AimShotByStageVariable(), fire,
                               Command(kCharaSet, kCmdWait, 2)})};
-  for (size_t group : {kCharaGroupName, kCharaGroupFlows}) turret.inheritFlags[group] = 0;
   return turret;
 }
+
+// The stage palette of the turret stage: the runner and the turret.
+void AddTurret(cStage& stage, const cCommonPalette& common) {
+  stage.CharaDefs.push_back(Turret(common));  // entry kStageCharaTurret
+}
+
+constexpr DemoStage kTurretStage = {"回る砲台", "data\\stg4\\turret.stg4_000", 0, 0, kTurretStageRows, AddTurret};
 
 // ---- The sign stage: messages and a picture ----------------------------------------------
 
@@ -685,8 +691,6 @@ constexpr std::string_view kSignStageRows[] = {
     "##############################",
 };
 
-constexpr DemoStage kSignStage = {"看板の広場", "data\\stg4\\sign.stg4_000", 0, 0, kSignStageRows};
-
 // At the screen's centre in a window box, '#' variables expanded, until
 // button 1 is pressed, holding the game meanwhile.
 cFlowCmd KeyMessage(const char* text) {
@@ -713,6 +717,17 @@ cCharaDef Sign() {
                                   HeldPicture(kHelpPicture, 20), Command(kCharaSet, kCmdWait, 50)})};
   return sign;
 }
+
+// The stage palette of the sign stage: the runner and the sign.
+void AddSign(cStage& stage, const cCommonPalette&) {
+  stage.CharaDefs.push_back(Sign());  // entry kStageCharaSign
+}
+
+constexpr DemoStage kSignStage = {"看板の広場", "data\\stg4\\sign.stg4_000", 0, 0, kSignStageRows, AddSign};
+
+// The stages outside the world map and the challenges, played by naming
+// their files on the command line.
+constexpr DemoStage kTestPlayStages[] = {kTurretStage, kSignStage};
 
 // ---- World map ------------------------------------------------------------------------
 
@@ -931,26 +946,10 @@ cStage BuildDemoStage(const DemoStage& demoStage, const cCommonPalette& common) 
   return stage;
 }
 
-const DemoStage& TurretStage() { return kTurretStage; }
+std::span<const DemoStage> TestPlayStages() { return kTestPlayStages; }
 
-cStage BuildTurretStage(const cCommonPalette& common) {
-  cStage stage;
-  ApplyStageSettings(stage, kTurretStage);
-  stage.CharaDefs.push_back(Runner(common));  // entries kStageCharaRunner and kStageCharaTurret
-  stage.CharaDefs.push_back(Turret(common));
-  PlaceLayout(stage, kTurretStage, common);
-  return stage;
-}
+const DemoStage& TurretStage() { return kTestPlayStages[0]; }
 
-const DemoStage& SignStage() { return kSignStage; }
-
-cStage BuildSignStage(const cCommonPalette& common) {
-  cStage stage;
-  ApplyStageSettings(stage, kSignStage);
-  stage.CharaDefs.push_back(Runner(common));  // entries kStageCharaRunner and kStageCharaSign
-  stage.CharaDefs.push_back(Sign());
-  PlaceLayout(stage, kSignStage, common);
-  return stage;
-}
+const DemoStage& SignStage() { return kTestPlayStages[1]; }
 
 }  // namespace demo

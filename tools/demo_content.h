@@ -139,15 +139,16 @@ cWorldMap BuildDemoWorldMap();
 // that entry; `common` is the common palette as saved.
 cStage BuildDemoStage(const DemoStage& stage, const cCommonPalette& common);
 
-// A stage outside the world map and the challenges, played by naming its
-// file on the command line: a turret aims its shots by a variable that a
-// code turns, and the code counts its volleys in the score.
-const DemoStage& TurretStage();
-cStage BuildTurretStage(const cCommonPalette& common);
+// The stages outside the world map and the challenges, played by naming
+// their files on the command line; BuildDemoStage builds them as the others.
+std::span<const DemoStage> TestPlayStages();
 
-// The same for the sign stage: a sign shows a message with a variable that
-// waits for button 1, then a picture for two seconds; taken coins rise.
+// The turret stage: a turret aims its shots by a variable that a code
+// turns, and the code counts its volleys in the score.
+const DemoStage& TurretStage();
+
+// The sign stage: a sign shows a message with a variable that waits for
+// button 1, then a picture for two seconds; taken coins rise.
 const DemoStage& SignStage();
-cStage BuildSignStage(const cCommonPalette& common);
 
 }  // namespace demo

@@ -63,9 +63,9 @@ bool CreateFolders() {
 
 bool SaveAt(cRecord& record, int path) { return SaveFile(record, DataPathTable[path].c_str()); }
 
-// Each stage twice: where the world map finds it and where the challenge
-// select does; the turret and sign stages once. Placed objects and the stage palette name entries of the
-// common palette, which validation counts.
+// Each world map stage twice: where the world map finds it and where the
+// challenge select does; the test-play stages once. Placed objects and the
+// stage palette name entries of the common palette, which validation counts.
 bool WriteStages(const cCommonPalette& commonPalette) {
   LoadContext.commonPalette = commonPalette.Sizes();
   int challenge = 0;
@@ -73,9 +73,11 @@ bool WriteStages(const cCommonPalette& commonPalette) {
     cStage stage = BuildDemoStage(demoStage, commonPalette);
     if (!SaveFile(stage, demoStage.file) || !SaveFile(stage, ChallengeStageFile(++challenge).c_str())) return false;
   }
-  cStage turretStage = BuildTurretStage(commonPalette);
-  cStage signStage = BuildSignStage(commonPalette);
-  return SaveFile(turretStage, TurretStage().file) && SaveFile(signStage, SignStage().file);
+  for (const DemoStage& demoStage : TestPlayStages()) {
+    cStage stage = BuildDemoStage(demoStage, commonPalette);
+    if (!SaveFile(stage, demoStage.file)) return false;
+  }
+  return true;
 }
 
 // The data files, in the order start-up loads them. Every record validates

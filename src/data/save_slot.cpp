@@ -2,9 +2,8 @@
 
 #include "data/data_file.h"
 #include "data/data_paths.h"
+#include "data/player_files.h"
 #include "data/system_data.h"
-#include "support/message_box.h"
-#include "support/report_log.h"
 #include "support/text_format.h"
 
 namespace {
@@ -41,13 +40,11 @@ void LoadSaveSlots(cCheckedVector<cSaveSlot>& list) {
 bool cSaveData::SaveSlot(int slot) {
   GetLocalTime(&SavedTime);
   const std::string path = GetSaveSlotPath(slot);
-  if (!IsSaveSlot(slot) || !SaveFile(*this, path.c_str())) {
-    std::string message;
-    FormatString(message, "%s の保存に失敗しました！", path.c_str());
-    ReportPrintf("%s", message.c_str());
-    ErrorBox(message.c_str());
+  if (!IsSaveSlot(slot)) {
+    ReportSaveFailure(path.c_str());
     return false;
   }
+  if (!SaveFileReported(*this, path.c_str())) return false;
   SaveSlotList[slot].Set(*this);
   return true;
 }

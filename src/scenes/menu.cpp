@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include "data/save_data.h"
 #include "data/system_data.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_state.h"
 #include "draw/font.h"
 #include "draw/picture_table.h"
 #include "input/input_state.h"
+#include "platform/clock.h"
 #include "platform/messages.h"
 #include "scenes/scene_manager.h"
+#include "sound/sound_requests.h"
 #include "support/main_window_handle.h"
 #include "support/text_format.h"
 
@@ -167,6 +170,36 @@ int32_t CountEnabledKinds(const cSystemData& system, int32_t mode) {
   const size_t kinds = std::min<size_t>(set.RankingKinds.size(), kRankingKindCount);
   return static_cast<int32_t>(std::count_if(set.RankingKinds.begin(), set.RankingKinds.begin() + kinds,
                                             [](uint8_t on) { return on != 0; }));
+}
+
+bool TakeRankingPanelKeys(const cInputState& input, int32_t mode) {
+  const bool ranks = mode >= 0 && static_cast<size_t>(mode) < SystemData.RankingSets.size() &&
+                     SystemData.RankingSets[mode].bRankingOn != 0;
+  if ((input.m_wButton & kButtonPanel) != 0) {
+    if (ranks) {
+      PlaySystemSound(kSoundRankingPanel);
+      SaveData.bShowRanking = SaveData.bShowRanking != 0 ? 0 : 1;
+      return true;
+    }
+    if (SaveData.bShowRanking == 0) return false;
+    SaveData.bShowRanking = 0;
+    return true;
+  }
+  if ((input.m_wButton & kButtonPanelKind) == 0 || !ranks) return false;
+  if (CountEnabledKinds(SystemData, mode) >= 2) {
+    PlaySystemSound(kSoundRankingPanel);
+    SaveData.StepRankingKind(mode, 1);
+  }
+  return true;
+}
+
+void SendNameEntryRequest() {
+  NameDlgDone = 0;
+  SendMessage(hWndMain, kReqNameEntry, 0, 0);
+  while (NameDlgDone == 0) {
+    if (QuitRequested()) return;
+    Sleep(1);
+  }
 }
 
 void RequestMenuMusic(int32_t screen) {

@@ -113,6 +113,20 @@ void DrawTextWindow(int32_t x, int32_t y, int32_t first, int32_t count, int32_t 
 // mode's rankings are off, else the kinds switched on.
 int32_t CountEnabledKinds(const cSystemData& system, int32_t mode);
 
+// The ranking panel's buttons on a menu with a ranking panel, for play mode
+// `mode`: button 3 opens or closes the panel (with the mode's rankings off it
+// only closes it), button 4 shows the next ranking kind when the mode ranks
+// more than one. True when the panel must be drawn again.
+constexpr int16_t kButtonPanel = 4;      // button 3
+constexpr int16_t kButtonPanelKind = 8;  // button 4
+bool TakeRankingPanelKeys(const cInputState& input, int32_t mode);
+
+// Asks the main window for the name-entry dialog and waits, 1 ms at a time,
+// until it is done (or a quit for the calling thread ended the wait). The
+// dialog edits the options' ranking name while the options are open, else
+// the play scene's name of the ranking entry.
+void SendNameEntryRequest();
+
 // A menu screen's music (System.dat's music of `screen`: 0 title, 1 world
 // map and save slots, 2 challenge select, 3 options) is asked of the main
 // window when it is none (so that the music stops) or is not already the

@@ -127,7 +127,6 @@ void cSceneManager::ShowFps(int32_t fps, int32_t workTime) {
 }
 
 void cSceneManager::Switch(int32_t kind) {
-  if (!KeepSceneLeft(kind)) return;
   if (m_bKeepScenes == 0) DeleteScenes(kSwitchDeleteOrder, kind);
   const cSceneRow* row = RowOf(kind);
   if (row == nullptr || SceneOf(kind) != nullptr) return;
@@ -136,15 +135,6 @@ void cSceneManager::Switch(int32_t kind) {
   } catch (const std::bad_alloc&) {
     OutOfMemoryClose();
   }
-}
-
-bool cSceneManager::KeepSceneLeft(int32_t& kind) {
-  if (kind < 0 || kind >= kSceneKinds || RowOf(kind) != nullptr) return true;
-  if (kind != m_nPreviousKind)
-    ReportPrintf("Scene kind %d does not exist yet; scene kind %d goes on", kind, m_nPreviousKind);
-  m_nCurrentKind = m_nPreviousKind;
-  kind = m_nPreviousKind;
-  return RowOf(kind) != nullptr;
 }
 
 const cSceneRow* cSceneManager::RowOf(int32_t kind) const {

@@ -7,9 +7,6 @@
 // the frame. The manager owns at most one object per scene kind; switching
 // creates the wanted scene from its row of the scene table and deletes the
 // others.
-//
-// A switch to a kind without a row is reported in the report log and the
-// scene that was left stays current.
 
 #include <cstdint>
 #include <memory>
@@ -88,9 +85,6 @@ class cSceneManager {
   const cSceneRow* RowOf(int32_t kind) const;
   // Deletes the scene objects in `order`, all but the one of `kept`.
   void DeleteScenes(std::span<const int32_t> order, int32_t kept);
-  // A kind without a row leaves the scene that was left current (and is
-  // reported); false when that one has no row either.
-  bool KeepSceneLeft(int32_t& kind);
   void ShowFps(int32_t fps, int32_t workTime);
 };
 

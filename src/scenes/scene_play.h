@@ -97,8 +97,22 @@ class cScenePlay : public cScene, public cPlayField {
   // 1 when Space is held: the pause sound, and the state and step saved
   // for the pause menu to go back to.
   int32_t CheckPauseKey();
-  // Ends the stage: adds the run to the visit's results.
+  // Ends the stage: the stage-end sound, the run added to the visit's
+  // results, and where the results would enter the rankings (only for the
+  // last stage of a visit with rankings, or in test play; never in the
+  // editor's test play).
   void OnStageEnd() override;
+  // Adds the stage's score, time left (unless the time stands still), play
+  // time, HP and SP to the visit's sums, with the extra lives the score
+  // earns.
+  void AddStageResults();
+  // The newest file of the next stage of a numbered series (part `number`,
+  // or the file a stage-clear command named) into `out`: 1 when there is
+  // one; 0 with `out` empty when the play is no series, the series ends or
+  // `number` is no part number.
+  int32_t FindNextStageFile(std::string& out, int32_t number);
+  // 1 when part `number` has no file, so the stage is its series' last.
+  int32_t IsLastStage(int32_t number);
   // A defeat ended the stage: OnStageEnd and the result screen.
   void EndStage() override;
   bool PlaysReplay() const override;
@@ -108,9 +122,13 @@ class cScenePlay : public cScene, public cPlayField {
   // One frame of the time limit's count: the shared frame counter.
   bool CountSecondFrame() override;
 
-  // Leaves the result screen: the next scene kind.
+  // Leaves the result screen: the next scene kind. The next part of a
+  // series is loaded; otherwise the story records the clear, the challenge
+  // records its result and writes Challenge.dat, a stage file plays again
+  // and a replay starts over.
   int32_t FinishStage();
-  // Enters this result in the rankings.
+  // Enters the results in the rankings once (under the options' fixed name
+  // or a name asked for), saves them and shows the ranking display.
   void RegisterRanking();
 
   // The presentation (scene_play_presentation.cpp).
@@ -220,6 +238,16 @@ class cScenePlay : public cScene, public cPlayField {
   void BuildPauseMenu();
   void TakePauseChoice(uint32_t item);
   void LeaveResultScreen();
+  // The stage end (scene_play_results.cpp).
+  void GrantExtraLives(int32_t totalBefore, int32_t totalAfter);
+  // Holds the game while the extra-life icon rises: false when play is
+  // being aborted.
+  bool ShowExtraLifeNotice();
+  // Loads the next part of a series: false when there is none.
+  bool TakeNextStage();
+  void StoreHeroStates();
+  int32_t FinishStoryStage();
+  int32_t FinishChallengeStage();
   void DrawResultBanner();
   void DrawMenuCursor();
 };

@@ -2,6 +2,7 @@
 // the pause menu, the result screen, the retry prompt after a miss and game
 // over.
 
+#include "data/player_files.h"
 #include "data/save_data.h"
 #include "data/stage.h"
 #include "data/system_data.h"
@@ -126,11 +127,12 @@ void cScenePlay::BuildPauseMenu() {
       toMap.enabled = SystemData.bStoryPauseToMap != 0 && cleared;
       break;
     }
-    case kPlayChallenge:
-      retry.enabled = SystemData.bChallengePauseRetry != 0 &&
-                      SaveData.ChallengeResults[SaveData.nStageNo - 1].bPairCleared != 0;
+    case kPlayChallenge: {
+      const cSaveIntPair* result = ChallengeResultOf(SaveData, SaveData.nStageNo);
+      retry.enabled = SystemData.bChallengePauseRetry != 0 && result != nullptr && result->bPairCleared != 0;
       toMap.enabled = 0;
       break;
+    }
     default:
       toMap.enabled = 0;
       break;

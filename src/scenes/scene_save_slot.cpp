@@ -91,6 +91,23 @@ void DrawQuestion(int32_t x, int32_t y, int32_t first) {
   DrawAccessoryIcon(&BackBuffer, kListCursorIcon, cursor.x, cursor.y);
 }
 
+enum class Answer { kUndecided, kYes, kNo, kCancelled };
+
+// One frame of a yes/no question (texts first and first + 1 at y): the answer
+// once decide or cancel is pressed, otherwise the question is drawn.
+Answer AskQuestion(const cInputState& input, int32_t first, int32_t y) {
+  const int32_t x = MoveOverQuestion(input, first, y);
+  switch (TakeChoice(input)) {
+    case kButtonDecide:
+      return MenuCursor.Current().row == 0 ? Answer::kYes : Answer::kNo;
+    case kButtonCancel:
+      return Answer::kCancelled;
+    default:
+      DrawQuestion(x, y, first);
+      return Answer::kUndecided;
+  }
+}
+
 }  // namespace
 
 cSceneSaveSlot::cSceneSaveSlot() {
@@ -248,22 +265,16 @@ int32_t cSceneSaveSlot::AutoSave() {
     DrawTextWindow(x, kNoSlotY, kTextNoSaveSlot, 1, 0);
     return 0;
   }
-  const int32_t x = MoveOverQuestion(input, kTextAutoSaveOn, kAutoSaveY);
-  switch (TakeChoice(input)) {
-    case kButtonDecide:
-      // Switched on, the story is saved into its slot at once, with the
-      // switch on.
-      SaveData.bAutoSave = MenuCursor.Current().row == 0 ? 1 : 0;
-      if (SaveData.bAutoSave != 0) SaveData.SaveSlot(SaveData.nSlot);
-      BackToMenu();
-      return 0;
-    case kButtonCancel:
-      BackToMenu();
-      return 0;
-    default:
-      DrawQuestion(x, kAutoSaveY, kTextAutoSaveOn);
-      return 0;
+  const Answer answer = AskQuestion(input, kTextAutoSaveOn, kAutoSaveY);
+  if (answer == Answer::kUndecided) return 0;
+  if (answer != Answer::kCancelled) {
+    // Switched on, the story is saved into its slot at once, with the
+    // switch on.
+    SaveData.bAutoSave = answer == Answer::kYes ? 1 : 0;
+    if (SaveData.bAutoSave != 0) SaveData.SaveSlot(SaveData.nSlot);
   }
+  BackToMenu();
+  return 0;
 }
 
 int32_t cSceneSaveSlot::ToMap() {
@@ -277,22 +288,12 @@ int32_t cSceneSaveSlot::ToTitle() {
     MenuCursor.Current().row = 1;
     m_nStep = 1;
   }
-  const cInputState& input = PadInput[0];
-  const int32_t x = MoveOverQuestion(input, kTextBackToTitle, kToTitleY);
-  switch (TakeChoice(input)) {
-    case kButtonDecide:
-      if (MenuCursor.Current().row == 0)
-        Leave(kSceneTitle);
-      else
-        BackToMenu();
-      return 0;
-    case kButtonCancel:
-      BackToMenu();
-      return 0;
-    default:
-      DrawQuestion(x, kToTitleY, kTextBackToTitle);
-      return 0;
-  }
+  const Answer answer = AskQuestion(PadInput[0], kTextBackToTitle, kToTitleY);
+  if (answer == Answer::kYes)
+    Leave(kSceneTitle);
+  else if (answer != Answer::kUndecided)
+    BackToMenu();
+  return 0;
 }
 
 void cSceneSaveSlot::BackToMenu() {

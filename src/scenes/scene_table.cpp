@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "scenes/scene_challenge.h"
 #include "scenes/scene_manager.h"
+#include "scenes/scene_option.h"
 #include "scenes/scene_play.h"
 #include "scenes/scene_save_slot.h"
 #include "scenes/scene_title.h"
@@ -13,6 +15,8 @@ namespace {
 void MakeSceneTitle(cSceneManager& manager) { manager.m_pSceneTitle = std::make_unique<cSceneTitle>(); }
 void MakeSceneWorldMap(cSceneManager& manager) { manager.m_pSceneWorldMap = std::make_unique<cSceneWorldMap>(); }
 void MakeSceneSaveSlot(cSceneManager& manager) { manager.m_pSceneSaveSlot = std::make_unique<cSceneSaveSlot>(); }
+void MakeSceneChallenge(cSceneManager& manager) { manager.m_pSceneChallenge = std::make_unique<cSceneChallenge>(); }
+void MakeSceneOption(cSceneManager& manager) { manager.m_pSceneOption = std::make_unique<cSceneOption>(); }
 
 // The play field is the play scene while it lives.
 void MakeScenePlay(cSceneManager& manager) {
@@ -24,7 +28,9 @@ constexpr cSceneRow kSceneRows[] = {
     {kSceneTitle, &MakeSceneTitle},
     {kSceneWorldMap, &MakeSceneWorldMap},
     {kSceneSaveSlot, &MakeSceneSaveSlot},
+    {kSceneChallenge, &MakeSceneChallenge},
     {kScenePlay, &MakeScenePlay},
+    {kSceneOption, &MakeSceneOption},
 };
 
 }  // namespace

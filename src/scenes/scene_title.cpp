@@ -77,11 +77,6 @@ void ReleaseTitlePictures() {
   for (int32_t entry : kTitlePictures) DDReleaseSurface(&Picture(entry));
 }
 
-void SetStartLives(int32_t lives) {
-  SaveData.nStartLives = lives;
-  SaveData.nLives = lives == kUnlimitedLives ? lives : lives - 1;
-}
-
 // A challenge progress, or a fresh one with a result for each challenge.
 void PrepareChallenge() {
   if (SaveData.LoadChallenge()) return;
@@ -300,6 +295,11 @@ int32_t StartPlayFromFile(const char* path, int32_t findNewest) {
   AbsToRelPath(stage);
   SaveData.SetStageName(stage.c_str(), 0, 0, 0);
   return 1;
+}
+
+void SetStartLives(int32_t lives) {
+  SaveData.nStartLives = lives;
+  SaveData.nLives = lives == kUnlimitedLives ? lives : lives - 1;
 }
 
 void StartNewStory() {

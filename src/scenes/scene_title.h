@@ -61,6 +61,10 @@ class cSceneTitle : public cScene {
 // played (the load has said why), the progress already new.
 int32_t StartPlayFromFile(const char* path, int32_t findNewest);
 
+// The lives a play starts with: `lives` for each entry into stage play, one
+// of them in play and the others in stock (unlimited lives stay unlimited).
+void SetStartLives(int32_t lives);
+
 // Starts a new story: a new progress with the walker on the world map's
 // start cell and the story mode's lives.
 void StartNewStory();

@@ -66,8 +66,6 @@ constexpr int32_t kClearedIconX = 32;  // in the world-event picture
 
 constexpr int kVertical = 2;
 constexpr int kBothAxes = 3;
-constexpr int16_t kButtonPanel = 4;      // button 3: opens or closes the ranking panel
-constexpr int16_t kButtonPanelKind = 8;  // button 4: the panel's next ranking kind
 
 DDSURFACEDATA& Picture(int32_t entry) { return PictureSD[entry]; }
 DDSURFACEDATA& MapView() { return PictureSD[kPictureWork]; }
@@ -384,22 +382,7 @@ void cSceneWorldMap::Leave(int32_t nextKind) {
 }
 
 void cSceneWorldMap::RankingKeys(const cInputState& input) {
-  if ((input.m_wButton & kButtonPanel) != 0) {
-    if (StoryRanks()) {
-      PlaySystemSound(kSoundRankingPanel);
-      SaveData.bShowRanking = SaveData.bShowRanking != 0 ? 0 : 1;
-      DrawRankingPanel();
-    } else if (SaveData.bShowRanking != 0) {
-      SaveData.bShowRanking = 0;
-      DrawRankingPanel();
-    }
-  } else if ((input.m_wButton & kButtonPanelKind) != 0 && StoryRanks()) {
-    if (CountEnabledKinds(SystemData, SceneManager.m_nPlayMode) >= 2) {
-      PlaySystemSound(kSoundRankingPanel);
-      SaveData.StepRankingKind(SceneManager.m_nPlayMode, 1);
-    }
-    DrawRankingPanel();
-  }
+  if (TakeRankingPanelKeys(input, SceneManager.m_nPlayMode)) DrawRankingPanel();
 }
 
 void cSceneWorldMap::LoadStageInfo() {

@@ -297,7 +297,7 @@ bool LoadPlayerOptions() {
 // The music manager, when the player's music option is on; otherwise every
 // music request does nothing.
 void StartMusic() {
-  if (UserOption.bMusicOn != 0) Bgm.Init(1, &BgmOggNames, &BgmMidiNames, kBgmSlots);
+  if (UserOption.bMusicOn != 0) StartBgm();
 }
 
 // The sound list: the project's system sounds as entries 0..16, then the

@@ -22,6 +22,8 @@ cCheckedVector<std::string> ScreenMusicNames(const char* extension) {
 cCheckedVector<std::string> DefaultBgmOggNames() { return ScreenMusicNames(".ogg"); }
 cCheckedVector<std::string> DefaultBgmMidiNames() { return ScreenMusicNames(".mid"); }
 
+int StartBgm() { return Bgm.Init(1, &BgmOggNames, &BgmMidiNames, kBgmSlots); }
+
 // ---- cVox
 
 int cVox::Init() {

@@ -92,3 +92,7 @@ extern cCheckedVector<std::string> BgmOggNames;
 extern cCheckedVector<std::string> BgmMidiNames;
 
 extern cBgm Bgm;
+
+// Initialises Bgm with one channel and the five screens' slots (BgmOggNames
+// and BgmMidiNames): at start-up, and when the player switches music on.
+int StartBgm();

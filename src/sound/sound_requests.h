@@ -21,6 +21,9 @@ constexpr int32_t kSoundSpring = 10;
 constexpr int32_t kSoundMessageOpen = 11;   // a message that waits for the key opens
 constexpr int32_t kSoundMessageClose = 12;  // the key closes it
 constexpr int32_t kSoundTimeWarning = 13;
+constexpr int32_t kSoundStageEnd = 14;
+constexpr int32_t kSoundExtraLife = 15;
+constexpr int32_t kSoundRankingEntered = 16;
 
 // System sound n (kSound...): sound-table entry n.
 void PlaySystemSound(int32_t n);

@@ -55,18 +55,6 @@ TEST_F(SceneManagerTest, AKindOutsideTheScenesCreatesNothingAndNoPlayFieldIsLeft
   for (int32_t kind = 0; kind < kSceneKinds; ++kind) EXPECT_EQ(SceneManager.SceneOf(kind), nullptr);
 }
 
-TEST_F(SceneManagerTest, AKindNotBuiltYetIsReportedAndTheSceneLeftGoesOn) {
-  cScenePlay& play = StartPlayScene(kPlayFadeOut);
-  SceneManager.m_nNextKind = kSceneChallenge;
-  for (int frame = 0; frame < 20 && play.m_nState == kPlayFadeOut; ++frame) play.Run();
-  ASSERT_EQ(SceneManager.m_nCurrentKind, kSceneChallenge) << "the fade-out made the challenge select current";
-  SceneManager.Switch(SceneManager.m_nCurrentKind);
-  EXPECT_EQ(SceneManager.m_nCurrentKind, kScenePlay);
-  EXPECT_EQ(SceneManager.m_pScenePlay.get(), &play);
-  EXPECT_EQ(PlayScene, &play);
-  EXPECT_NE(ReportText().find("Scene kind 3 does not exist yet; scene kind 4 goes on"), std::string::npos);
-}
-
 // The options scene stands in for a scene that has a row.
 int32_t OptionScenesMade = 0;
 void MakeOptionScene(cSceneManager& manager) {
@@ -74,7 +62,7 @@ void MakeOptionScene(cSceneManager& manager) {
   manager.m_pSceneOption = std::make_unique<cScene>();
 }
 
-TEST_F(SceneManagerTest, AKindWithARowIsMadeFromItAndOneWithoutIsReportedAndSkipped) {
+TEST_F(SceneManagerTest, AKindIsMadeFromItsRowOnceAndKeptWhileItIsCurrent) {
   static constexpr cSceneRow kRows[] = {{kSceneOption, &MakeOptionScene}};
   SceneManager.m_SceneTable = kRows;
   OptionScenesMade = 0;
@@ -82,16 +70,7 @@ TEST_F(SceneManagerTest, AKindWithARowIsMadeFromItAndOneWithoutIsReportedAndSkip
   SceneManager.Switch(kSceneOption);
   SceneManager.Switch(kSceneOption);
   EXPECT_EQ(OptionScenesMade, 1) << "a scene that exists is kept";
-  cScene* options = SceneManager.SceneOf(kSceneOption);
-  ASSERT_NE(options, nullptr);
-
-  SceneManager.m_nCurrentKind = kScenePlay;  // no row in this table
-  SceneManager.Switch(kScenePlay);
-  EXPECT_EQ(SceneManager.m_nCurrentKind, kSceneOption);
-  EXPECT_EQ(SceneManager.SceneOf(kSceneOption), options);
-  EXPECT_EQ(SceneManager.m_pScenePlay, nullptr);
-  EXPECT_EQ(PlayScene, nullptr);
-  EXPECT_NE(ReportText().find("Scene kind 4 does not exist yet; scene kind 5 goes on"), std::string::npos);
+  EXPECT_NE(SceneManager.SceneOf(kSceneOption), nullptr);
 }
 
 TEST_F(SceneManagerTest, ClearDeletesEveryScene) {

@@ -356,7 +356,7 @@ TEST_P(ResultScreenTest, TheScreenCanBeLeftOnceTheCounterReaches200) {
     EXPECT_EQ(SceneManager.m_nNextKind, kScenePlay) << "a stage file is played again";
     EXPECT_EQ(scene.m_nBannerFrames, 0);
     EXPECT_EQ(scene.m_nStep, 0);
-    EXPECT_TRUE(RequestedSounds().empty());
+    EXPECT_EQ(RequestedSounds(), (std::vector<WPARAM>{14})) << "the stage-end sound alone";
   }
 }
 
@@ -378,7 +378,7 @@ TEST_F(PlaySceneTest, TheDecideKeyLeavesTheResultOnlyOnceTheBannerIsUp) {
   RunWith(scene, 0, 0);
   RunWith(scene, 0, kButtonDecide);
   EXPECT_EQ(scene.m_nState, kPlayFadeOut);
-  EXPECT_EQ(RequestedSounds(), (std::vector<WPARAM>{1}));
+  EXPECT_EQ(RequestedSounds(), (std::vector<WPARAM>{14, 1}));
 }
 
 // ---- Retry prompt and game over

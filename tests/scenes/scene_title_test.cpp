@@ -270,7 +270,7 @@ TEST_F(TitleTest, TheContinueListLoadsAStoryFromAFullSlotOnly) {
   EXPECT_EQ(SaveData.nScore, 101);
 }
 
-TEST_F(TitleTest, AfterItsFadeOutAGameNotBuiltYetBringsTheTitleBack) {
+TEST_F(TitleTest, AfterItsFadeOutTheOptionsEntryLeadsToTheOptions) {
   SceneManager.m_nCurrentKind = kSceneTitle;
   SceneManager.Switch(kSceneTitle);
   cScene* title = SceneManager.m_pSceneTitle.get();
@@ -285,11 +285,8 @@ TEST_F(TitleTest, AfterItsFadeOutAGameNotBuiltYetBringsTheTitleBack) {
   ASSERT_EQ(SceneManager.m_nCurrentKind, kSceneOption);
   EXPECT_EQ(SceneManager.m_nPreviousKind, kSceneTitle);
   SceneManager.Switch(SceneManager.m_nCurrentKind);
-  EXPECT_EQ(SceneManager.m_nCurrentKind, kSceneTitle);
-  EXPECT_EQ(SceneManager.m_pSceneTitle.get(), title);
-  EXPECT_NE(ReportText().find("Scene kind 5 does not exist yet; scene kind 0 goes on"), std::string::npos);
-  title->Run();
-  EXPECT_EQ(title->m_nState, kTitleFadeIn) << "the title starts again";
+  EXPECT_NE(SceneManager.m_pSceneOption, nullptr);
+  EXPECT_EQ(SceneManager.m_pSceneTitle, nullptr);
 }
 
 class StartPlayFromFileTest : public testutil::LoadContextTest {

@@ -215,7 +215,6 @@ TEST_F(WinMainTest, WithoutAStageTheDemoStartsAtItsTitleWhoseCursorAKeyMoves) {
   EXPECT_EQ(titleFrames[38].sum, titleFrames[35].sum) << "the menu stands still";
   EXPECT_NE(titleFrames[45].sum, titleFrames[38].sum) << "the cursor is drawn on its new row";
   const std::string report = Report();
-  EXPECT_EQ(report.find("does not exist yet"), std::string::npos) << report;
   EXPECT_EQ(report.find("err "), std::string::npos) << report;
 }
 
