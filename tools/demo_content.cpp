@@ -10,6 +10,9 @@
 
 #include "data/command_kinds.h"
 #include "data/data_paths.h"
+#include "data/effect_records.h"
+#include "data/shot_params.h"
+#include "data/sword_type.h"
 #include "data/stage_settings.h"
 #include "demo_media.h"
 #include "demo_palette.h"
@@ -160,6 +163,36 @@ Effect EffectOf(const char* name, int32_t kind, std::array<int32_t, 5> params) {
   effect.kind = kind;
   std::copy(params.begin(), params.end(), effect.params);
   return effect;
+}
+
+// One effect of every kind of a family, with the defaults the editor gives
+// a new one, named by its kind.
+template <typename Effect, size_t Kinds>
+void AddEveryKind(cCheckedVector<Effect>& list, const std::array<EffectParamRow, Kinds>& params,
+                  const std::array<const char*, Kinds>& labels) {
+  for (size_t kind = 1; kind < Kinds; ++kind) {
+    std::array<int32_t, 5> values{};
+    for (size_t i = 0; i < values.size(); ++i) values[i] = params[kind][i].defaultValue;
+    list.push_back(EffectOf<Effect>(labels[kind - 1], static_cast<int32_t>(kind), values));
+  }
+}
+
+// A sword of fire: three tenths of a second of the fireball picture held
+// in front of its owner, a little higher, then level, then lower.
+cSwordTypeDef FlameSword() {
+  cSwordTypeDef sword;
+  sword.name = "ほのおの剣";
+  sword.fileLeft = sword.fileRight = std::string(media::kShotBmp);
+  sword.frames.clear();
+  for (int32_t offsetY : {-12, 0, 12}) {
+    cSwordFrame frame;
+    frame.offsetY = offsetY;
+    frame.width = 32;
+    frame.height = 32;
+    frame.time = 1;
+    sword.frames.push_back(frame);
+  }
+  return sword;
 }
 
 // ---- Flows and commands -----------------------------------------------------------------
@@ -348,8 +381,10 @@ cItemDef Item(const char* name, int16_t graphic, int16_t sound, std::vector<cFlo
 // Stage layouts, one character per block: ' ' nothing, '#' dirt, '=' grass,
 // 'B' bricks, '^' spikes; '@' the hero, 'w' a walking enemy, 'W' the stage
 // palette's runner, 's' a shooting enemy, 'T' the turret stage's turret,
-// 'G' and 'M' the phantom woods' ghost and wizard; 'o' a coin, '+' an extra
-// life, 'F' the goal. Characters and items stand in the cell above the
+// 'G' and 'M' the phantom woods' ghost and wizard, 'I' the sign, '1' to '9'
+// the feature stages' own characters (stage palette entries 2 to 10); 'o' a
+// coin, '+' an extra life, 'F' the goal, 'a' to 'd' the feature stages' own
+// items; 'j' to 'r' (but 'o' and 'p') their own blocks. Characters and items stand in the cell above the
 // ground.
 // The hero jumps three blocks high and about three blocks far, so every
 // ledge is at most two blocks up and every spike pit two blocks wide.
@@ -462,6 +497,26 @@ constexpr LayoutSymbol kLayoutSymbols[] = {
     {'G', PlacedKind::kChara, kRefStage, kStageCharaGhost},
     {'M', PlacedKind::kChara, kRefStage, kStageCharaWizard},
     {'I', PlacedKind::kChara, kRefStage, kStageCharaSign},
+    {'1', PlacedKind::kChara, kRefStage, kStageCharaOwn + 0},
+    {'2', PlacedKind::kChara, kRefStage, kStageCharaOwn + 1},
+    {'3', PlacedKind::kChara, kRefStage, kStageCharaOwn + 2},
+    {'4', PlacedKind::kChara, kRefStage, kStageCharaOwn + 3},
+    {'5', PlacedKind::kChara, kRefStage, kStageCharaOwn + 4},
+    {'6', PlacedKind::kChara, kRefStage, kStageCharaOwn + 5},
+    {'7', PlacedKind::kChara, kRefStage, kStageCharaOwn + 6},
+    {'8', PlacedKind::kChara, kRefStage, kStageCharaOwn + 7},
+    {'9', PlacedKind::kChara, kRefStage, kStageCharaOwn + 8},
+    {'j', PlacedKind::kBlock, kRefStage, 1},
+    {'k', PlacedKind::kBlock, kRefStage, 2},
+    {'l', PlacedKind::kBlock, kRefStage, 3},
+    {'m', PlacedKind::kBlock, kRefStage, 4},
+    {'n', PlacedKind::kBlock, kRefStage, 5},
+    {'q', PlacedKind::kBlock, kRefStage, 6},
+    {'r', PlacedKind::kBlock, kRefStage, 7},
+    {'a', PlacedKind::kItem, kRefStage, 1},
+    {'b', PlacedKind::kItem, kRefStage, 2},
+    {'c', PlacedKind::kItem, kRefStage, 3},
+    {'d', PlacedKind::kItem, kRefStage, 4},
     {'o', PlacedKind::kItem, kRefCommon, kItemCoin},
     {'+', PlacedKind::kItem, kRefCommon, kItemOneUp},
     {'F', PlacedKind::kItem, kRefCommon, kItemGoal},
@@ -725,9 +780,485 @@ void AddSign(cStage& stage, const cCommonPalette&) {
 
 constexpr DemoStage kSignStage = {"看板の広場", "data\\stg4\\sign.stg4_000", 0, 0, kSignStageRows, AddSign};
 
-// The stages outside the world map and the challenges, played by naming
-// their files on the command line.
-constexpr DemoStage kTestPlayStages[] = {kTurretStage, kSignStage};
+// ---- Feature stages: every command, trigger and effect -----------------------------
+
+// Three flat stages, played by naming their files, that show what the
+// stages of the world map leave out: every command kind of both sets, every
+// flow trigger, every kind of character and screen effect, special blocks,
+// a block character, summons, a sword, every shot formation and movement
+// and items of every take mode. Their own characters are on the hero's side
+// and their shots harm only enemies, so walking right reaches the goal.
+
+// Character command kinds not named above.
+constexpr int8_t kCmdCircleMove = 4;      // "円移動"
+constexpr int8_t kCmdChargeMove = 5;      // "突撃移動"
+constexpr int8_t kCmdHomingMove = 6;      // "誘導移動"
+constexpr int8_t kCmdAvoidMove = 7;       // "画面外回避移動"
+constexpr int8_t kCmdDisableMove = 8;     // "移動の無効化"
+constexpr int8_t kCmdSword = 12;          // "ソード"
+constexpr int8_t kCmdSummonBlock = 13;    // "ブロック召喚"
+constexpr int8_t kCmdSummonChara = 14;    // "キャラ召喚"
+constexpr int8_t kCmdSummonItem = 15;     // "アイテム召喚"
+constexpr int8_t kCmdFlowOp = 16;         // "フローの操作"
+constexpr int8_t kCmdStageClear = 17;     // "ステージクリア"
+// The kinds from "ステージクリア" on are shared with the item set, which
+// numbers them kItemKindOffset lower.
+constexpr int8_t kItemKindOffset = kCmdStageClear - kItemCmdStageClear;
+constexpr int8_t kCmdGameWait = 18;       // "ゲームウエイト"
+constexpr int8_t kCmdWarp = 20;           // "ワープ"
+constexpr int8_t kCmdSetTarget = 21;      // "ターゲットの設定"
+constexpr int8_t kCmdStatus = 22;         // "ステータスの操作"
+constexpr int8_t kCmdStatus2 = 23;        // "ステータスの操作2"
+constexpr int8_t kCmdVanish = 24;         // "消滅"
+constexpr int8_t kCmdGetItem = 25;        // "アイテムの取得"
+constexpr int8_t kCmdChangeGraphic = 26;  // "グラフィックの変更"
+constexpr int8_t kCmdChangeAnimeSet = 27; // "基本アニメセットの変更"
+constexpr int8_t kCmdRunAnime = 28;       // "アニメの実行"
+constexpr int8_t kCmdEffect = 29;         // "エフェクトの実行"
+constexpr int8_t kCmdCharaEffect = 30;    // "キャラエフェクトの実行"
+constexpr int8_t kCmdScreenColor = 33;    // "画面の色を変更"
+constexpr int8_t kCmdChangeBack = 34;     // "背景の変更"
+constexpr int8_t kCmdPlaySe = 35;         // "効果音の再生"
+constexpr int8_t kCmdPlayBgm = 36;        // "BGMの再生"
+constexpr int8_t kCmdLoop = 39;           // "ループ"
+constexpr int8_t kItemCmdChangeFlows = 1; // "フローの変更"
+
+constexpr size_t kKeyButton2 = 12;
+constexpr int8_t kDirUp = 1;
+constexpr int8_t kTakeOnce = 0, kTakeEveryTouch = 1, kTakeNever = 2;
+
+// The same command in the item set, which numbers the shared kinds lower.
+cFlowCmd ForItems(cFlowCmd command) {
+  command.set = kItemSet;
+  command.kind = static_cast<int8_t>(command.kind - kItemKindOffset);
+  return command;
+}
+
+// A command of the kind `charaKind` numbers in the character set, in `set`.
+cFlowCmd Shared(int8_t set, int8_t charaKind, std::initializer_list<std::pair<size_t, int32_t>> values = {}) {
+  cFlowCmd command = WithParameters(Command(kCharaSet, charaKind), values);
+  command.zeroTime = 1;
+  return set == kCharaSet ? command : ForItems(std::move(command));
+}
+
+cFlowCmd Wait(int16_t tenths) { return Command(kCharaSet, kCmdWait, tenths); }
+
+cFlowCmd Moving(int8_t kind, int16_t speed, int16_t tenths) {
+  cFlowCmd command = Command(kCharaSet, kind, tenths);
+  command.move = std::make_shared<cEdMove>();
+  command.move->speed = speed;
+  return command;
+}
+
+// Circles its place at a radius of `halfBlocks`.
+cFlowCmd Circle(int16_t halfBlocks, int16_t tenths) {
+  cFlowCmd command = Moving(kCmdCircleMove, 40, tenths);
+  command.move->homingLag = halfBlocks;
+  return command;
+}
+
+// Jumps `halfBlocks` in `direction` at once; into a wall it stays.
+cFlowCmd Warp(int8_t set, int8_t direction, int16_t halfBlocks) {
+  cFlowCmd command = Shared(set, kCmdWarp);
+  command.move = std::make_shared<cEdMove>();
+  command.move->direction = direction;
+  command.move->distance = halfBlocks;
+  return command;
+}
+
+// Target slot 1 becomes the hero (every parameter 0).
+cFlowCmd TargetHero(int8_t set = kCharaSet) { return Shared(set, kCmdSetTarget); }
+
+// A shot of `formation` and `movement`, each with its first parameters at
+// the defaults the editor offers, from the hero's side.
+cFlowCmd FriendlyShot(int8_t formation, int8_t movement) {
+  cFlowCmd command = Fire(12);
+  cEdShot& shot = *command.shot;
+  shot.count = 3;
+  shot.formation = formation;
+  shot.movement = movement;
+  for (size_t i = 0; i < 3; ++i) {
+    shot.formationParams[i] = static_cast<int16_t>(ShotFormationParamRanges[static_cast<size_t>(formation)][i].defaultValue);
+    shot.movementParams[i] = static_cast<int16_t>(ShotMovementParamRanges[static_cast<size_t>(movement)][i].defaultValue);
+  }
+  shot.refObject = 2;  // formations around a point: around the firer
+  shot.passBlocks = 1;
+  command.anime = 0;
+  return command;
+}
+
+// A summon of entry `index` of the common palette's list of the kind.
+cFlowCmd Summon(int8_t kind, int16_t index, int16_t offsetY) {
+  cFlowCmd command = Command(kCharaSet, kind, 1);
+  command.shot = std::make_shared<cEdShot>();
+  cEdShot& shot = *command.shot;
+  shot.count = 1;
+  shot.summonSource = 0;
+  shot.summonIndex = index;
+  shot.summonGroupMode = 1;  // on the summoner's side
+  shot.offsetY = offsetY;
+  shot.rangeOn = 1;
+  shot.range = 50;  // a summoned character lives five seconds
+  shot.lifetimeOn = 1;
+  shot.lifetime = 50;
+  return command;
+}
+
+cFlowCmd Sword() {
+  cFlowCmd command = Command(kCharaSet, kCmdSword);
+  command.shot = std::make_shared<cEdShot>();
+  command.shot->movement = kSwordTypeFlame;
+  command.shot->power = 1;
+  command.shot->hitEffect = kEffectHit;
+  command.sound = kSoundShot;
+  return command;
+}
+
+cFlowCmd CharaEffect(int8_t set, int16_t effect) { return Shared(set, kCmdCharaEffect, {{0, effect}}); }
+cFlowCmd PlaySe(int8_t set, int16_t sound) { return Shared(set, kCmdPlaySe, {{0, sound}}); }
+// Screen effect `effect` from a command of `set`.
+cFlowCmd ScreenEffectOf(int8_t set, int16_t effect) { return Shared(set, kCmdScreenEffect, {{0, effect}}); }
+// A flash of red that fades back.
+cFlowCmd RedFlash(int8_t set) {
+  return Shared(set, kCmdScreenColor, {{0, 255}, {1, 64}, {2, 64}, {3, 60}, {5, 3}, {6, 1}, {7, 2}});
+}
+// The hit spark on the object, holding the game while it plays.
+cFlowCmd Spark(int8_t set) { return Shared(set, kCmdEffect, {{0, kEffectHit}, {6, 100}, {7, 1}}); }
+// Repeats the next `length` commands `count` times.
+cFlowCmd Loop(int8_t set, int32_t count, int32_t length) {
+  return Shared(set, kCmdLoop, {{0, count}, {1, length}});
+}
+// Shows the sky's second layer, or hides it again.
+cFlowCmd ToggleStars(int8_t set) { return Shared(set, kCmdChangeBack, {{0, 2}, {1, 2}}); }
+
+// A message of the item or character set at the screen's centre for
+// `tenths`, '#' variables expanded, holding the game.
+cFlowCmd TimedMessage(int8_t set, const char* text, int32_t tenths) {
+  cFlowCmd command = Shared(set, kCmdMessage, {{5, 1}, {6, 2}, {7, tenths}, {8, 1}, {9, 1}, {14, 1}});
+  command.text = text;
+  return command;
+}
+
+cFlow Triggered(int8_t trigger, std::vector<cFlowCmd> commands) {
+  cFlow flow = AlwaysFlow(std::move(commands));
+  flow.trigger = trigger;
+  return flow;
+}
+
+// A character on the hero's side that a touch does not hurt.
+cCharaDef Friend(const char* name, int16_t graphic, std::vector<cFlow> flows) {
+  cCharaDef chara = Character(name, graphic);
+  chara.controller = kComputer;
+  chara.group = kHeroGroup;
+  chara.initialFacing = kFacingLeft;
+  chara.maxHP = 1;
+  chara.invincible = 2;  // shots pass through it
+  chara.flows = std::move(flows);
+  return chara;
+}
+
+cCharaDef Flying(cCharaDef chara) {
+  chara.flying = 1;
+  return chara;
+}
+
+// ---- The gadget road: movements, summons, a sword, block triggers ----------------------
+
+constexpr std::string_view kGadgetRoadRows[] = {
+    "                                                                      ",
+    "                                                                      ",
+    "                                                                      ",
+    "                                                                      ",
+    "                                                                      ",
+    "                                                                      ",
+    "                                                                      ",
+    "                                                                      ",
+    "           1                        3                                 ",
+    "                                                                      ",
+    "                                                                      ",
+    "                                          5            B              ",
+    "  @     2       7   r  6    8   4             qqq   8  B    9     F   ",
+    "=======================jj====kkk==mm===lll========nnnn================",
+    "######################################################################",
+};
+
+void AddGadgetRoadEntries(cStage& stage, const cCommonPalette& common) {
+  // '1' circles in the air; a shot or an item that touches it sparkles.
+  stage.CharaDefs.push_back(Flying(Friend("まわる光", kCharaGraphicShooter,
+                                          {AlwaysFlow({Circle(3, 30)}),
+                                           Triggered(kTriggerHitShot, {CharaEffect(kCharaSet, kCharaEffectBlink)}),
+                                           Triggered(kTriggerHitItem, {PlaySe(kCharaSet, kSoundCoin)})})));
+  // '2' charges at the hero and bounces off the walls it meets.
+  stage.CharaDefs.push_back(Friend(
+      "とっしん", kCharaGraphicWalker,
+      {WhileHeroNear(10, {TargetHero(), Moving(kCmdChargeMove, 30, 10), Wait(10)}),
+       Triggered(kTriggerHitBlock, {PlaySe(kCharaSet, kSoundJump)}),
+       Triggered(kTriggerBlockSide, {TurnToHero()}),
+       Triggered(kTriggerBlockLeft, {CharaEffect(kCharaSet, kCharaEffectBlink)}),
+       Triggered(kTriggerBlockRight, {CharaEffect(kCharaSet, kCharaEffectBlink)}),
+       Triggered(kTriggerHitChara, {PlaySe(kCharaSet, kSoundJump)}),
+       Triggered(kTriggerHitBlockChara, {PlaySe(kCharaSet, kSoundJump)}),
+       Triggered(kTriggerOnBlockChara, {PlaySe(kCharaSet, kSoundJump)})}));
+  // '3' follows the hero through the air, then hides off the screen.
+  stage.CharaDefs.push_back(Flying(Friend(
+      "ついてくる鳥", kCharaGraphicShooter,
+      {WhileHeroNear(12, {TargetHero(), Moving(kCmdHomingMove, 25, 20), Moving(kCmdAvoidMove, 25, 10),
+                          Command(kCharaSet, kCmdDisableMove, 10)}),
+       Triggered(kTriggerBlockVertical, {PlaySe(kCharaSet, kSoundJump)}),
+       Triggered(kTriggerBlockAbove, {PlaySe(kCharaSet, kSoundJump)}),
+       Triggered(kTriggerBlockBelow, {PlaySe(kCharaSet, kSoundJump)})})));
+  // '4' blinks from place to place.
+  stage.CharaDefs.push_back(Friend("まぼろし", kCharaGraphicWalker,
+                                   {WhileHeroNear(8, {Warp(kCharaSet, kDirUp, 4), Wait(5), Warp(kCharaSet, 4, 4),
+                                                      Wait(5)})}));
+  // '5' a platform that carries the hero to and fro.
+  cCharaDef platform = Flying(Friend("うごく足場", kCharaGraphicWalker,
+                                     {AlwaysFlow({Walk(kDirRight, 10, 20), Walk(kDirLeft, 10, 20)}),
+                                      Triggered(kTriggerRiddenByHero, {PlaySe(kCharaSet, kSoundCoin)}),
+                                      Triggered(kTriggerRiddenByChara, {PlaySe(kCharaSet, kSoundCoin)})}));
+  platform.blockChara = 1;
+  platform.invincible = 1;
+  stage.CharaDefs.push_back(platform);
+  // '6' swings a flaming sword at whatever comes near; its hits sparkle.
+  stage.CharaDefs.push_back(Friend("剣の騎士", kCharaGraphicHero,
+                                   {WhileHeroNear(6, {TurnToHero(), Sword(), Wait(10)}),
+                                    Triggered(kTriggerDamageDealt, {Spark(kCharaSet)}),
+                                    Triggered(kTriggerImpactDealt, {PlaySe(kCharaSet, kSoundShot)}),
+                                    Triggered(kTriggerAttackHit, {PlaySe(kCharaSet, kSoundShot)})}));
+  // '7' summons a brick overhead, a friendly walker and a coin, then takes
+  // its children back; at the start of the stage it greets the player,
+  // and the greeting starts a flow of its own that only a command runs.
+  cFlow onCall = Triggered(kTriggerNone, {RedFlash(kCharaSet), Wait(5)});
+  onCall.flowId = 5;
+  stage.CharaDefs.push_back(Friend(
+      "しょうかんし", kCharaGraphicShooter,
+      {WhileHeroNear(12, {Summon(kCmdSummonBlock, kBlockBrick, -96), Summon(kCmdSummonChara, kCharaWalker, -32),
+                          Summon(kCmdSummonItem, kItemCoin, -64), Wait(30), Shared(kCharaSet, kCmdVanish, {{0, 2}}),
+                          Wait(10)}),
+       Triggered(kTriggerStageStart,
+                 {TimedMessage(kCharaSet, "しかけの道へようこそ！\n右へすすもう", 15),
+                  Shared(kCharaSet, kCmdFlowOp, {{0, 0}, {1, 2}, {2, 5}})}),
+       onCall}));
+  // '8' an enemy that drops a coin when defeated.
+  cCharaDef dropper = Variant(common, kCharaWalker, "コインもち", {kCharaGroupFlows});
+  dropper.flows = {AlwaysFlow({WalkAndTurn(10, 10)}),
+                   Triggered(kTriggerDamaged, {CharaEffect(kCharaSet, kCharaEffectBlink)}),
+                   Triggered(kTriggerImpacted, {PlaySe(kCharaSet, kSoundShot)}),
+                   Triggered(kTriggerDeath, {Summon(kCmdSummonItem, kItemCoin, -32)})};
+  stage.CharaDefs.push_back(dropper);
+  // '9' grows and shrinks and goes to the hero's side of the goal.
+  stage.CharaDefs.push_back(Friend(
+      "のびるキャラ", kCharaGraphicWalker,
+      {WhileHeroNear(8, {Shared(kCharaSet, kCmdStatus2, {{1, 5}, {2, 2}}), Wait(10),
+                         Shared(kCharaSet, kCmdStatus2, {{1, 5}, {2, 1}}), Wait(10)})}));
+  // Special blocks: 'j' a spring, 'k' mud that forbids jumping, 'l' ice
+  // that speeds the hero up, 'm' and 'n' ground that pushes it left and
+  // right, 'q' bushes it walks through, 'r' a block that gives a coin.
+  cBlockDef spring = Block("ばね", kBlockGraphicGrass);
+  spring.footEffect = 1;
+  spring.footValue = 8;
+  cBlockDef mud = Block("ぬかるみ", kBlockGraphicDirt);
+  mud.footEffect = 2;
+  cBlockDef ice = Block("こおり", kBlockGraphicBrick);
+  ice.footEffect = 3;
+  ice.footValue = 150;
+  cBlockDef pushLeft = Block("ひだりへ流れる床", kBlockGraphicGrass);
+  pushLeft.footEffect = 4;
+  pushLeft.footValue = 3;
+  cBlockDef pushRight = Block("みぎへ流れる床", kBlockGraphicGrass);
+  pushRight.footEffect = 5;
+  pushRight.footValue = 10;
+  cBlockDef bush = Block("しげみ", kBlockGraphicGrass, 0);
+  bush.frontLayer = 1;
+  cBlockDef coinBlock = Block("コインの台", kBlockGraphicBrick);
+  coinBlock.itemSource = kRefCommon;
+  coinBlock.itemIndex = kItemCoin;
+  for (cBlockDef* block : {&spring, &mud, &ice, &pushLeft, &pushRight, &bush, &coinBlock})
+    stage.BlockDefs.push_back(*block);
+}
+
+// ---- The wonder room: effects, pictures, colours, items -----------------------------------
+
+constexpr std::string_view kWonderRoomRows[] = {
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "                                                            ",
+    "  @  a    1        2         b   3    c     d   4    w   F  ",
+    "============================================================",
+    "############################################################",
+};
+
+// Every character effect of the gallery in turn, or every screen effect.
+std::vector<cFlowCmd> EveryEffect(bool screen) {
+  std::vector<cFlowCmd> commands;
+  const int32_t kinds = screen ? kScrEffectKindCount : kCharaEffectKindCount;
+  const int16_t first = screen ? kScrEffectGallery : kCharaEffectGallery;
+  for (int32_t kind = 1; kind < kinds; ++kind) {
+    const auto effect = static_cast<int16_t>(first + kind - 1);
+    commands.push_back(screen ? ScreenEffectOf(kCharaSet, effect) : CharaEffect(kCharaSet, effect));
+    commands.push_back(Wait(12));
+  }
+  return commands;
+}
+
+// An item of the stage palette, taken in `takeMode`.
+cItemDef OwnItem(const char* name, int16_t graphic, int8_t takeMode, std::vector<cFlowCmd> commands) {
+  cItemDef item = Item(name, graphic, 0, std::move(commands));
+  item.takeMode = takeMode;
+  return item;
+}
+
+void AddWonderRoomEntries(cStage& stage, const cCommonPalette&) {
+  // A second, hidden layer of the sky that the background command shows.
+  cBackground& stars = stage.Backgrounds.emplace_back(stage.Backgrounds.front());
+  stars.PictureFile = std::string(media::kWorldBackBmp);
+  stars.Shown = 0;
+  // '1' shows every character effect on itself, '2' every screen effect.
+  stage.CharaDefs.push_back(Friend("へんしん名人", kCharaGraphicWalker, {WhileHeroNear(8, EveryEffect(false))}));
+  stage.CharaDefs.push_back(Friend("空の魔法使い", kCharaGraphicShooter, {WhileHeroNear(6, EveryEffect(true))}));
+  // '3' a puppet that changes its looks, its animations, the sky, the
+  // colour of the screen and the music.
+  std::vector<cFlowCmd> tricks = {
+      Shared(kCharaSet, kCmdGameWait, {{0, 5}}),
+      Shared(kCharaSet, kCmdChangeGraphic, {{0, 1}, {1, kCharaGraphicShooter}}),
+      Shared(kCharaSet, kCmdRunAnime, {{0, kAnimeFire}}),
+      Wait(10),
+      Shared(kCharaSet, kCmdChangeGraphic, {{0, 1}, {1, kCharaGraphicWalker}}),
+      Shared(kCharaSet, kCmdChangeAnimeSet, {{0, kAnimeSetWalker}}),
+      Loop(kCharaSet, 3, 2),
+      Spark(kCharaSet),
+      PlaySe(kCharaSet, kSoundCoin),
+      Shared(kCharaSet, kCmdGetItem, {{1, kItemCoin}}),
+      RedFlash(kCharaSet),
+      ToggleStars(kCharaSet),
+      Shared(kCharaSet, kCmdPlayBgm, {{0, kBgmStage}, {1, 1}}),
+      Wait(30),
+      ToggleStars(kCharaSet),
+  };
+  stage.CharaDefs.push_back(Friend("からくり人形", kCharaGraphicWalker, {WhileHeroNear(6, tricks)}));
+  // '4' counts the hero's visits in stage variable 2 and shows the count
+  // with the score, then the help picture.
+  stage.CharaDefs.push_back(Friend(
+      "ものしり", kCharaGraphicShooter,
+      {WhileHeroNear(4, {RunCode("S2 = S2 + 1 C1 = score"),
+                         KeyMessage("ここは #S2_2 回目。スコアは #C1_6 点\nボタン1で閉じる"),
+                         HeldPicture(kHelpPicture, 15), Wait(60)})}));
+  // Items: 'a' (taken once) teaches the hero to throw fireballs with
+  // button 2; 'b' (taken at every touch) is a fountain of effects; 'c'
+  // (never taken) a statue; 'd' (taken once) a feather that lifts the
+  // hero, clears the enemies' shots and hands it a coin.
+  cFlowCmd learn = WithParameters(Command(kItemSet, kItemCmdChangeFlows), {{0, 0}, {1, 0}});
+  cFlowCmd throwFire = Fire(16);
+  throwFire.anime = 0;
+  learn.flows = {WhileKeyDown(kKeyButton2, false, {throwFire, Wait(3)})};
+  stage.ItemDefs.push_back(OwnItem(
+      "ほのおの実", kItemGraphicHeart, kTakeOnce,
+      {learn, PlaySe(kItemSet, kSoundOneUp), TimedMessage(kItemSet, "ボタン2で ほのおを投げられる！", 15)}));
+  // The ripple's number comes from stage variable 3, which the code sets.
+  cFlowCmd aimNextEffect = Shared(kItemSet, kCmdArrange,
+                                  {{0, kCmdScreenEffect}, {1, 0}, {2, kArrangeSet}, {3, kFromStageVariable}, {4, 3}});
+  stage.ItemDefs.push_back(OwnItem(
+      "ふしぎな泉", kItemGraphicCoin, kTakeEveryTouch,
+      {Shared(kItemSet, kCmdGameWait, {{0, 3}}), Spark(kItemSet), CharaEffect(kItemSet, kCharaEffectBlink),
+       ForItems(RunCode("S3 = 2")), aimNextEffect, ScreenEffectOf(kItemSet, kScrEffectRipple), RedFlash(kItemSet),
+       ToggleStars(kItemSet), Shared(kItemSet, kCmdPlayBgm, {{0, kBgmStage}, {1, 1}}), Loop(kItemSet, 2, 1),
+       StatusAdd(kSystemScore, kCoinScore)}));
+  stage.ItemDefs.push_back(OwnItem(
+      "石像", kItemGraphicFlag, kTakeNever,
+      {Shared(kItemSet, kCmdRunAnime, {{0, kAnimeJump}}), Shared(kItemSet, kCmdChangeGraphic, {{0, 1}, {1, kCharaGraphicHero}}),
+       Shared(kItemSet, kCmdChangeAnimeSet, {{0, kAnimeSetWalker}})}));
+  stage.ItemDefs.push_back(OwnItem(
+      "ふわふわの羽", kItemGraphicCoin, kTakeOnce,
+      {Warp(kItemSet, kDirUp, 2), TargetHero(kItemSet), Shared(kItemSet, kCmdStatus2, {{1, 2}}),
+       Shared(kItemSet, kCmdVanish, {{0, 1}, {1, kEnemyGroup}, {2, 1}}), Shared(kItemSet, kCmdGetItem, {{1, kItemCoin}}),
+       ForItems(HeldPicture(kHelpPicture, 10))}));
+}
+
+// ---- The shot plaza: every formation and movement ---------------------------------------
+
+constexpr std::string_view kShotPlazaRows[] = {
+    "                                                  ",
+    "                                                  ",
+    "                                                  ",
+    "                                                  ",
+    "                                                  ",
+    "                                                  ",
+    "                                                  ",
+    "                                                  ",
+    "                                                  ",
+    "                                                  ",
+    "                                                  ",
+    "                                                  ",
+    "  @      1     w      2      w      3       w  F  ",
+    "==================================================",
+    "##################################################",
+};
+
+constexpr int8_t kShotFormations = 6;
+constexpr int8_t kShotMovements = 10;
+
+void AddShotPlazaEntries(cStage& stage, const cCommonPalette&) {
+  // '1' fires every formation straight, '2' every movement in a line; '3'
+  // is a goal keeper that, touched, clears the stage as the flag does.
+  std::vector<cFlowCmd> formations = {TargetHero()};
+  for (int8_t formation = 0; formation < kShotFormations; ++formation) {
+    formations.push_back(FriendlyShot(formation, 0));
+    formations.push_back(Wait(8));
+  }
+  std::vector<cFlowCmd> movements = {TargetHero()};
+  for (int8_t movement = 0; movement < kShotMovements; ++movement) {
+    movements.push_back(FriendlyShot(0, movement));
+    movements.push_back(Wait(8));
+  }
+  stage.CharaDefs.push_back(Friend("はなびの塔", kCharaGraphicShooter, {WhileHeroNear(14, formations)}));
+  stage.CharaDefs.push_back(Friend("まだんの塔", kCharaGraphicShooter, {WhileHeroNear(14, movements)}));
+  stage.CharaDefs.push_back(Friend(
+      "ゴールの番人", kCharaGraphicHero,
+      {WhileHeroNear(1, {Shared(kCharaSet, kCmdStatus, {{kStatusSubject, kSubjectSystem},
+                                                        {kStatusItem, kSystemScore},
+                                                        {kStatusOperation, kOperationAdd},
+                                                        {kStatusConstant, 100}}),
+                         Shared(kCharaSet, kCmdStageClear, {{0, kClearNoNextStage}})})}));
+}
+
+constexpr DemoStage kGadgetRoad = {"しかけの道", "data\\stg4\\gadgets.stg4_000", 0, 0, kGadgetRoadRows,
+                                   AddGadgetRoadEntries};
+constexpr DemoStage kWonderRoom = {"ふしぎな部屋", "data\\stg4\\wonders.stg4_000", 0, 0, kWonderRoomRows,
+                                   AddWonderRoomEntries};
+constexpr DemoStage kShotPlaza = {"弾の広場", "data\\stg4\\shots.stg4_000", 0, 0, kShotPlazaRows,
+                                  AddShotPlazaEntries};
+
+constexpr DemoStage kTestPlayStages[] = {kTurretStage, kSignStage, kGadgetRoad, kWonderRoom, kShotPlaza};
+
+// Which stage shows which part of the game.
+constexpr DemoFeature kFeatures[] = {
+    {"歩く・ジャンプ・ショット・向き変更・ウエイト", "はじめての草原, レンガの丘"},
+    {"ステータスの操作・ステージクリア（アイテム）", "はじめての草原"},
+    {"ステージパレットの継承", "トゲの谷"},
+    {"キャラエフェクト・画面エフェクト（開始時・コマンド）", "まぼろしの森"},
+    {"ワールドマップ・関所・進行フラグ", "ワールドマップ"},
+    {"チャレンジステージ", "はじめての草原〜まぼろしの森（チャレンジ）"},
+    {"コード・アレンジ", "回る砲台"},
+    {"メッセージ（変数）・ピクチャー", "看板の広場, ふしぎな部屋"},
+    {"円・突撃・誘導・画面外回避移動・移動の無効化・ワープ", "しかけの道"},
+    {"ソード・ブロック召喚・キャラ召喚・アイテム召喚・消滅", "しかけの道"},
+    {"ブロックキャラ・特殊ブロック（ばね・ジャンプ禁止・速度・流れる床・通り抜け・アイテム）", "しかけの道"},
+    {"すべてのトリガー・フローの操作・ステータスの操作2", "しかけの道"},
+    {"すべてのキャラエフェクト・画面エフェクト", "ふしぎな部屋"},
+    {"ゲームウエイト・グラフィック・アニメ・エフェクト・画面の色・背景・効果音・BGM・ループ", "ふしぎな部屋"},
+    {"アイテムの取得モード（一度・触れるたび・取れない）・アイテムのコマンド", "ふしぎな部屋"},
+    {"すべてのショット配置・ショット移動・ステージクリア（キャラ）", "弾の広場"},
+    {"MIDI・Ogg の音楽・効果音", "タイトル（MIDI）、はじめての草原ほか全ステージ（Ogg）"},
+};
 
 // ---- World map ------------------------------------------------------------------------
 
@@ -856,8 +1387,11 @@ cDatabase BuildDemoDatabase() {
   database.CharaEffectList = {cCharaEffectDef(), EffectOf<cCharaEffectDef>("点滅", 6, {10, 2}),
                               EffectOf<cCharaEffectDef>("破裂", 1, {5, 0, 32}),
                               EffectOf<cCharaEffectDef>("ゆらめき", 4, {10, 0, 6, 2, 2})};
+  AddEveryKind(database.CharaEffectList, CharaEffectParams, CharaEffectKindLabels);
   database.ScrEffectList = {cScrEffectDef(), EffectOf<cScrEffectDef>("ゆれ", 2, {5, 4, 4}),
                             EffectOf<cScrEffectDef>("うねり", 6, {10, 0, 24, 3, 8})};
+  AddEveryKind(database.ScrEffectList, ScrEffectParams, ScrEffectKindLabels);
+  database.SwordTypeList.push_back(FlameSword());
   database.PictureList = {cPictureDef(), NamedFile<cPictureDef>("あそびかた", media::kHelpPictureBmp)};
   database.SoundList = {cSoundDef(), NamedFile<cSoundDef>("ジャンプ", media::kJumpWav),
                         NamedFile<cSoundDef>("コイン", media::kCoinWav), NamedFile<cSoundDef>("1UP", media::kOneUpWav),
@@ -941,12 +1475,14 @@ cStage BuildDemoStage(const DemoStage& demoStage, const cCommonPalette& common) 
   cStage stage;
   ApplyStageSettings(stage, demoStage);
   stage.CharaDefs.push_back(Runner(common));  // entry kStageCharaRunner
-  if (demoStage.addOwnCharas != nullptr) demoStage.addOwnCharas(stage, common);
+  if (demoStage.addOwnEntries != nullptr) demoStage.addOwnEntries(stage, common);
   PlaceLayout(stage, demoStage, common);
   return stage;
 }
 
 std::span<const DemoStage> TestPlayStages() { return kTestPlayStages; }
+
+std::span<const DemoFeature> DemoFeatures() { return kFeatures; }
 
 const DemoStage& TurretStage() { return kTestPlayStages[0]; }
 

@@ -73,6 +73,12 @@ enum DemoAnime : int16_t { kAnimeJump = 1, kAnimeFire };
 enum DemoEffect : int16_t { kEffectHit = 1 };
 enum DemoCharaEffect : int16_t { kCharaEffectBlink = 1, kCharaEffectBurst, kCharaEffectShimmer };
 enum DemoScrEffect : int16_t { kScrEffectShake = 1, kScrEffectRipple };
+// After those, one effect of every kind with the editor's default
+// parameters: kind k of the character effects is entry
+// kCharaEffectGallery + k - 1, and the same for the screen effects.
+constexpr int16_t kCharaEffectGallery = kCharaEffectShimmer + 1;
+constexpr int16_t kScrEffectGallery = kScrEffectRipple + 1;
+enum DemoSwordType : int16_t { kSwordTypeFlame = 1 };
 enum DemoPicture : int16_t { kPictureHelp = 1 };
 enum DemoSound : int16_t { kSoundJump = 1, kSoundCoin, kSoundOneUp, kSoundShot };
 enum DemoBgm : int16_t { kBgmTitle = 1, kBgmStage };
@@ -99,7 +105,7 @@ struct DemoStage {
   int32_t clearFlag;
   int32_t afterClear;  // what clearing it does next in story mode (cWorldMapStage)
   std::span<const std::string_view> rows;
-  void (*addOwnCharas)(cStage& stage, const cCommonPalette& common) = nullptr;
+  void (*addOwnEntries)(cStage& stage, const cCommonPalette& common) = nullptr;
 };
 std::span<const DemoStage> DemoStages();
 
@@ -108,7 +114,7 @@ std::span<const DemoStage> DemoStages();
 // and flows. The turret stage's own palette adds the turret; the phantom
 // woods' adds a ghost (a walker with a shimmering start effect) and a
 // wizard (a shooter that ripples the screen).
-enum DemoStageChara : int16_t { kStageCharaRunner = 1 };
+enum DemoStageChara : int16_t { kStageCharaRunner = 1, kStageCharaOwn };
 enum DemoTurretStageChara : int16_t { kStageCharaTurret = kStageCharaRunner + 1 };
 enum DemoSignStageChara : int16_t { kStageCharaSign = kStageCharaRunner + 1 };
 enum DemoPhantomStageChara : int16_t { kStageCharaGhost = kStageCharaRunner + 1, kStageCharaWizard };
@@ -140,8 +146,17 @@ cWorldMap BuildDemoWorldMap();
 cStage BuildDemoStage(const DemoStage& stage, const cCommonPalette& common);
 
 // The stages outside the world map and the challenges, played by naming
-// their files on the command line; BuildDemoStage builds them as the others.
+// their files on the command line (the turret stage, the sign stage and the
+// feature stages of DemoFeatures); BuildDemoStage builds them as the others.
 std::span<const DemoStage> TestPlayStages();
+
+// What the demo shows and where: a part of the game and the stages (or
+// the world map) that show it.
+struct DemoFeature {
+  const char* feature;
+  const char* where;
+};
+std::span<const DemoFeature> DemoFeatures();
 
 // The turret stage: a turret aims its shots by a variable that a code
 // turns, and the code counts its volleys in the score.

@@ -140,6 +140,12 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
 
 bool HasGameWindow() { return game != nullptr; }
 
+void FocusGameWindow() {
+  if (game == nullptr) return;
+  SDL_RaiseWindow(game->window);
+  SDL_SetWindowInputFocus(game->window);
+}
+
 void ReleaseGameWindow() {
   if (game == nullptr) return;
   SetThreadMessagePump(nullptr);

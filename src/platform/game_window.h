@@ -69,6 +69,9 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
 // window handle is destroyed by DestroyWindow, before or after.
 void ReleaseGameWindow();
 bool HasGameWindow();
+// Gives the keyboard focus back to the game window, as the owner of a
+// dialog on the screen gets it when the dialog closes.
+void FocusGameWindow();
 
 // The functions below act on the game window; any other handle gives
 // false, an empty rectangle or 0, except that GetWindowRect and

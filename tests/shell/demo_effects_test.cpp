@@ -1,18 +1,25 @@
-// The demo's phantom woods played by the real start-up and frame step: its
-// ghosts shimmer through their character effect and a wizard ripples the
-// screen. Frames rendered with and without the running effects must differ,
-// and the same frame rendered twice while paused must not.
+// The demo's stages played by the real start-up and frame step. In the
+// phantom woods the ghosts shimmer through their character effect and a
+// wizard ripples the screen: frames rendered with and without the running
+// effects must differ, and the same frame rendered twice while paused must
+// not. Feature stages played by name are cleared by a player who holds
+// right and jumps now and then.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "demo_content.h"
 #include "draw/dd_state.h"
+#include "platform/input/fake_input.h"
+#include "platform/input/keyboard.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
 #include "shell/demo_start_test.h"
+#include "support/process_state.h"
+#include "support/process_state_keeper.h"
 #include "video_test_util.h"
 
 namespace {
@@ -33,6 +40,7 @@ class DemoEffectsTest : public testutil::DemoStartTest {
     scene.Render(1, 1, 0, 0);
     return FrameChecksum();
   }
+
 };
 
 TEST_F(DemoEffectsTest, TheWizardRipplesTheScreenAndTheGhostsShimmer) {
@@ -74,5 +82,55 @@ TEST_F(DemoEffectsTest, TheWizardRipplesTheScreenAndTheGhostsShimmer) {
   for (size_t i = 0; i < shimmering.size(); ++i) shimmering[i]->m_CharaEffect.current = waves[i];
   scene->m_ScreenEffect = ripple;
 }
+
+// Holds right all the way, taps button 1 for a jump every 40 frames (which
+// also closes a message that waits for it) and button 2 for a fireball in
+// between, until the result panel of a cleared stage shows. The keys
+// follow the frames shown, so they change while a message or a picture
+// holds the game too.
+class DemoStageClearTest : public DemoEffectsTest, public ::testing::WithParamInterface<std::string> {
+ private:
+  testutil::ProcessStateKeeper processState_;
+};
+
+TEST_P(DemoStageClearTest, AWalkRightWithJumpsClearsTheStage) {
+  const std::string stored = GetParam().substr(0, GetParam().rfind('_'));  // the base name, as a player names it
+  ASSERT_TRUE(AppInit(stored.c_str(), SW_SHOWNORMAL));
+  bAppActive = 1;  // the window has the focus: a message or picture that holds the game runs its frames
+  cFakeInput keys;
+  int shown = 0;
+  FrameHost.present = [&keys, &shown] {
+    const int beat = ++shown % 40;
+    if (beat < 12)
+      keys.HoldOnly({VK_RIGHT, 'Z'});
+    else if (beat >= 20 && beat < 24)
+      keys.HoldOnly({VK_RIGHT, 'X'});
+    else
+      keys.HoldOnly({VK_RIGHT});
+  };
+  constexpr int kFrameLimit = 60 * 90;
+  bool cleared = false;
+  while (!cleared && shown < kFrameLimit) {
+    ASSERT_NE(SceneManager.Step(), 0) << "frame " << shown;
+    const cScenePlay* scene = SceneManager.m_pScenePlay.get();
+    cleared = scene != nullptr && scene->m_nState == kPlayResult;
+  }
+  EXPECT_TRUE(cleared) << stored << " was not cleared in " << shown << " frames";
+}
+
+// The gadget road and the shot plaza: their messages end by themselves.
+// (The turret's volleys need a player who watches them; the sign and the
+// sage of the wonder room hold the game until a key press, which this in-process
+// driver has not been seen to deliver while the hold runs its own frames.)
+std::vector<std::string> StagesPlayedByName() {
+  return {"data\\stg4\\gadgets.stg4_000", "data\\stg4\\shots.stg4_000"};
+}
+
+INSTANTIATE_TEST_SUITE_P(StagesPlayedByName, DemoStageClearTest, ::testing::ValuesIn(StagesPlayedByName()),
+                         [](const ::testing::TestParamInfo<std::string>& stage) {
+                           const std::string& file = stage.param;
+                           const size_t name = file.rfind('\\') + 1;
+                           return file.substr(name, file.find('.') - name);
+                         });
 
 }  // namespace

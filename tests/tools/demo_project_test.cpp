@@ -20,9 +20,13 @@
 
 #include "data/common_palette.h"
 #include "data/data_file.h"
+#include "data/command_kinds.h"
 #include "data/data_paths.h"
 #include "data/data_state_keeper.h"
 #include "data/database.h"
+#include "data/effect_records.h"
+#include "data/flow.h"
+#include "data/shot_params.h"
 #include "data/load_context.h"
 #include "data/save_data.h"
 #include "data/stage.h"
@@ -465,6 +469,98 @@ TEST_F(DemoStageTest, TheSignStageShowsAMessageWithAVariableAndAPicture) {
   ASSERT_EQ(picture.parameters.size(), 15u);
   EXPECT_GT(picture.parameters[0], 0);
   EXPECT_LT(static_cast<size_t>(picture.parameters[0]), Database.PictureList.size());
+}
+
+// ---- What the demo shows -----------------------------------------------------------
+
+// What the loaded data of the demo uses: command kinds of both sets, flow
+// triggers, shot formations and movements, item take modes and special
+// blocks, from the common palette and every stage (their palettes and what
+// they place), nested flows included.
+struct UsedParts {
+  std::set<int> charaKinds, itemKinds, triggers, formations, movements, takeModes, footEffects;
+  bool blockChara = false;
+
+  void AddCommands(const std::vector<cFlowCmd>& commands) {
+    for (const cFlowCmd& command : commands) {
+      (command.set == 0 ? charaKinds : itemKinds).insert(command.kind);
+      if (command.set == 0 && command.kind == 11 && command.shot) {  // "ショット"
+        formations.insert(command.shot->formation);
+        movements.insert(command.shot->movement);
+      }
+      AddFlows(command.flows);
+    }
+  }
+  void AddFlows(const std::vector<cFlow>& flows) {
+    for (const cFlow& flow : flows) {
+      triggers.insert(flow.trigger);
+      AddCommands(flow.commands);
+    }
+  }
+  void Add(const cCheckedVector<cCharaDef>& charas, const cCheckedVector<cItemDef>& items,
+           const cCheckedVector<cBlockDef>& blocks) {
+    for (const cCharaDef& chara : charas) {
+      AddFlows(chara.flows);
+      blockChara = blockChara || chara.blockChara != 0;
+    }
+    for (const cItemDef& item : items) {
+      AddCommands(item.commands);
+      takeModes.insert(item.takeMode);
+    }
+    for (const cBlockDef& block : blocks) footEffects.insert(block.footEffect);
+  }
+};
+
+std::set<int> Range(int from, int to) {
+  std::set<int> values;
+  for (int value = from; value < to; ++value) values.insert(value);
+  return values;
+}
+
+std::vector<std::string> EveryStageFile() {
+  std::vector<std::string> files;
+  for (const demo::DemoStage& stage : demo::DemoStages()) files.emplace_back(stage.file);
+  for (const demo::DemoStage& stage : demo::TestPlayStages()) files.emplace_back(stage.file);
+  return files;
+}
+
+TEST_F(DemoStageTest, TheStagesUseEveryCommandKindTriggerShotAndItemMode) {
+  UsedParts used;
+  used.Add(CommonPalette.CharaDefs, CommonPalette.ItemDefs, CommonPalette.BlockDefs);
+  for (const std::string& file : EveryStageFile()) {
+    ASSERT_TRUE(LoadForPlay(file)) << file;
+    used.Add(Stage.CharaDefs, Stage.ItemDefs, Stage.BlockDefs);
+    used.Add(Stage.PlacedCharas, Stage.PlacedItems, Stage.PlacedBlocks);
+  }
+  EXPECT_EQ(used.charaKinds, Range(1, static_cast<int>(CharaCmdKinds.size())));
+  EXPECT_EQ(used.itemKinds, Range(1, static_cast<int>(ItemCmdKinds.size())));
+  EXPECT_EQ(used.triggers, Range(0, kTriggerNone + 1));
+  EXPECT_EQ(used.formations, Range(0, static_cast<int>(ShotFormationParamRanges.size())));
+  EXPECT_EQ(used.movements, Range(0, static_cast<int>(ShotMovementParamRanges.size())));
+  EXPECT_EQ(used.takeModes, Range(0, 3));
+  EXPECT_EQ(used.footEffects, Range(0, 6));
+  EXPECT_TRUE(used.blockChara);
+}
+
+// Every kind of character and screen effect is in its database, and every
+// stage the feature table names exists.
+TEST_F(DemoProjectTest, TheDatabasesHoldEveryEffectKindAndTheFeatureTableNamesRealStages) {
+  for (int kind = 1; kind < kCharaEffectKindCount; ++kind)
+    EXPECT_EQ(Database.CharaEffectList[demo::kCharaEffectGallery + kind - 1].kind, kind);
+  for (int kind = 1; kind < kScrEffectKindCount; ++kind)
+    EXPECT_EQ(Database.ScrEffectList[demo::kScrEffectGallery + kind - 1].kind, kind);
+  ASSERT_GE(Database.SwordTypeList.size(), 2u);
+  EXPECT_FALSE(Database.SwordTypeList[demo::kSwordTypeFlame].frames.empty());
+
+  std::set<std::string> names = {"ワールドマップ"};
+  for (const demo::DemoStage& stage : demo::DemoStages()) names.insert(stage.name);
+  for (const demo::DemoStage& stage : demo::TestPlayStages()) names.insert(stage.name);
+  for (const demo::DemoFeature& feature : demo::DemoFeatures()) {
+    const std::string where = feature.where;
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                            [&where](const std::string& name) { return where.find(name) != std::string::npos; }))
+        << feature.feature << ": " << where;
+  }
 }
 
 // ---- Media -------------------------------------------------------------------------

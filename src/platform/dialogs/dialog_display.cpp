@@ -126,7 +126,9 @@ void HideDialogWindow(HWND dialog) {
   if (target == nullptr) return;
   SDL_DestroyWindow(target->window);
   std::erase_if(shown, [dialog](const ShownDialog& s) { return s.dialog == dialog; });
-  if (shown.empty()) SDL_StopTextInput();
+  if (!shown.empty()) return;
+  SDL_StopTextInput();
+  FocusGameWindow();
 }
 
 void MoveDialogWindow(HWND dialog, const RECT& rect) {
