@@ -1260,6 +1260,11 @@ constexpr DemoFeature kFeatures[] = {
     {"MIDI・Ogg の音楽・効果音", "タイトル（MIDI）、はじめての草原ほか全ステージ（Ogg）"},
 };
 
+// The challenges: the world map's stages, then the sign square, short and
+// flat, for a quick round.
+constexpr DemoStage kChallengeStages[] = {kStages[0], kStages[1], kStages[2], kStages[3], kSignStage};
+static_assert(std::size(kStages) == 4, "every world map stage is a challenge");
+
 // ---- World map ------------------------------------------------------------------------
 
 // The map, one character per cell: '~' sea, '^' mountains, 'T' forest,
@@ -1370,6 +1375,8 @@ std::span<const std::string_view> TitleMenuCaptionsLatin() { return kTitleMenuLa
 
 std::span<const DemoStage> DemoStages() { return kStages; }
 
+std::span<const DemoStage> ChallengeStages() { return kChallengeStages; }
+
 std::string ChallengeStageFile(int number) {
   std::string file;
   FormatString(file, "%s%02d-1.%s_000", DataPathTable[DataPath::kChallengeStagePrefix].c_str(), number,
@@ -1407,7 +1414,7 @@ cSystemData BuildDemoSystemData() {
   system.bTitleMenuPicture = 0;  // the menu shows the Japanese captions
   system.bScoreExtraLife = 1;
   system.nExtraLifeScore = 300;
-  system.nChallengeStages = static_cast<int32_t>(std::size(kStages));
+  system.nChallengeStages = static_cast<int32_t>(std::size(kChallengeStages));
   system.StartLives = {3, 3, 3, 3};
   system.UnlimitedLives = {0, 0, 1, 1};  // free play and replays never run out
   for (int i = 0; i < kTitleMenuCount; ++i) system.TitleMenu[i].label = kTitleMenu[i];

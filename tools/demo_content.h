@@ -108,6 +108,9 @@ struct DemoStage {
   void (*addOwnEntries)(cStage& stage, const cCommonPalette& common) = nullptr;
 };
 std::span<const DemoStage> DemoStages();
+// The challenges in their order: the world map's stages, then the sign
+// square.
+std::span<const DemoStage> ChallengeStages();
 
 // Entries of every stage's own palette: a walker that runs, a definition
 // that inherits from the common palette's walker all but its name, score
@@ -128,7 +131,7 @@ constexpr int32_t kStageTimeLimit = 300;
 constexpr int32_t kHeroInvincibleFrames = 90;
 
 // Challenge mode plays the stages one by one: challenge n (from 1) is
-// DemoStages()[n - 1] again, in the file the challenge select looks for.
+// ChallengeStages()[n - 1], in the file the challenge select looks for.
 std::string ChallengeStageFile(int number);
 
 // ---- The project's data files ----------------------------------------------------

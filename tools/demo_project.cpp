@@ -68,10 +68,14 @@ bool SaveAt(cRecord& record, int path) { return SaveFile(record, DataPathTable[p
 // stage palette name entries of the common palette, which validation counts.
 bool WriteStages(const cCommonPalette& commonPalette) {
   LoadContext.commonPalette = commonPalette.Sizes();
-  int challenge = 0;
   for (const DemoStage& demoStage : DemoStages()) {
     cStage stage = BuildDemoStage(demoStage, commonPalette);
-    if (!SaveFile(stage, demoStage.file) || !SaveFile(stage, ChallengeStageFile(++challenge).c_str())) return false;
+    if (!SaveFile(stage, demoStage.file)) return false;
+  }
+  int challenge = 0;
+  for (const DemoStage& demoStage : ChallengeStages()) {
+    cStage stage = BuildDemoStage(demoStage, commonPalette);
+    if (!SaveFile(stage, ChallengeStageFile(++challenge).c_str())) return false;
   }
   for (const DemoStage& demoStage : TestPlayStages()) {
     cStage stage = BuildDemoStage(demoStage, commonPalette);

@@ -23,13 +23,15 @@ constexpr int32_t kOptionStepStart = 0;
 constexpr int32_t kOptionStepItems = 1;
 constexpr int32_t kOptionStepValue = 2;
 
-// The option items.
-constexpr int32_t kOptionColorScheme = 0;
-constexpr int32_t kOptionMusic = 1;
-constexpr int32_t kOptionVolume = 2;
-constexpr int32_t kOptionRankingMode = 3;
-constexpr int32_t kOptionRankingName = 4;
-constexpr int32_t kOptionBack = 5;
+// The option items, in the order of the project's list, whose captions
+// name them: "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる", and
+// the sixth (without a caption in a new project) the colour scheme.
+constexpr int32_t kOptionMusic = 0;
+constexpr int32_t kOptionVolume = 1;
+constexpr int32_t kOptionRankingMode = 2;
+constexpr int32_t kOptionRankingName = 3;
+constexpr int32_t kOptionBack = 4;
+constexpr int32_t kOptionColorScheme = 5;
 
 class cSceneOption : public cScene {
  public:

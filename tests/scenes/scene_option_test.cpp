@@ -112,9 +112,9 @@ TEST_F(OptionSceneTest, AValueWrapsWithinItsRange) {
     int16_t dir;
     int32_t result;
   };
-  for (const Case& c : {Case{0, &cUserOption::ColorScheme, 23, kDirUp, 0}, Case{0, &cUserOption::ColorScheme, 0, kDirDown, 23},
-                        Case{2, &cUserOption::SeVolume, 10, kDirUp, 0}, Case{3, &cUserOption::RankingEntryMode, 0, kDirDown, 3},
-                        Case{1, &cUserOption::bMusicOn, 1, kDirUp, 0}}) {
+  for (const Case& c : {Case{5, &cUserOption::ColorScheme, 23, kDirUp, 0}, Case{5, &cUserOption::ColorScheme, 0, kDirDown, 23},
+                        Case{1, &cUserOption::SeVolume, 10, kDirUp, 0}, Case{2, &cUserOption::RankingEntryMode, 0, kDirDown, 3},
+                        Case{0, &cUserOption::bMusicOn, 1, kDirUp, 0}}) {
     UserOption.*c.value = c.start;
     cSceneOption& options = Open();
     ChooseRow(c.row);
@@ -131,7 +131,7 @@ TEST_F(OptionSceneTest, AValueWrapsWithinItsRange) {
 TEST_F(OptionSceneTest, CancelTakesBackTheValueAndTheVolume) {
   UserOption.SeVolume = 7;
   Open();
-  ChooseRow(2);
+  ChooseRow(1);
   Press(kDirDown, 0);
   Press(kDirDown, 0);
   EXPECT_EQ(UserOption.SeVolume, 5);
@@ -150,7 +150,7 @@ TEST_F(OptionSceneTest, TheNameItemAsksForTheNameAndStaysInTheList) {
   const HWND testWindow = hWndMain;
   hWndMain = window;
   cSceneOption& options = Open();
-  ChooseRow(4);
+  ChooseRow(3);
   EXPECT_EQ(NameRequests, 1);
   EXPECT_EQ(UserOption.RankingEntryName, "XYZ");
   EXPECT_EQ(options.m_nStep, kOptionStepItems);
@@ -171,7 +171,7 @@ TEST_F(OptionSceneTest, TheMusicSwitchTakesEffectOnLeavingAndOptionDatIsWritten)
 
   SceneManager.m_nMenuMusic = 4;
   Open();
-  ChooseRow(1);
+  ChooseRow(0);
   Press(kDirUp, 0);
   Press(0, kButtonDecide);
   LeaveOptions();

@@ -113,7 +113,7 @@ TEST_F(DemoProjectTest, SystemDataLoadsWithTheTitleMenusAndSounds) {
   EXPECT_EQ(system.bTitleMenuPicture, 0);
   EXPECT_EQ(system.StartLivesFor(0), 3);
   EXPECT_EQ(system.StartLivesFor(2), kUnlimitedLives);
-  EXPECT_EQ(system.nChallengeStages, static_cast<int32_t>(demo::DemoStages().size()));
+  EXPECT_EQ(system.nChallengeStages, static_cast<int32_t>(demo::ChallengeStages().size()));
   EXPECT_EQ(system.IniEntries[kIniWindowMode].nIniValue, 1);
   // Normalize keeps the menu music: it names an entry of the music database.
   for (int32_t music : system.ScreenBgm) EXPECT_EQ(music, demo::kBgmTitle);
@@ -408,13 +408,13 @@ TEST_F(DemoStageTest, TheStagePaletteRunnerInheritsFromTheCommonWalker) {
 TEST_F(DemoStageTest, EveryChallengeTheSystemDataCountsLoadsUnderTheChallengeName) {
   cSystemData system;
   ASSERT_TRUE(LoadSystemData(system, PathOf(DataPath::kSystemDat), static_cast<uint32_t>(Database.BgmList.size())));
-  ASSERT_EQ(system.nChallengeStages, static_cast<int32_t>(demo::DemoStages().size()));
+  ASSERT_EQ(system.nChallengeStages, static_cast<int32_t>(demo::ChallengeStages().size()));
   for (int32_t number = 1; number <= system.nChallengeStages; ++number) {
     std::string name;
     FormatString(name, "%s%02d-1.%s", DataPathTable[DataPath::kChallengeStagePrefix].c_str(), number,
                  FileExtTable[FileExt::kStage].c_str());
     ASSERT_TRUE(LoadForPlay(name)) << name;
-    EXPECT_EQ(Stage.Name, demo::DemoStages()[static_cast<size_t>(number - 1)].name);
+    EXPECT_EQ(Stage.Name, demo::ChallengeStages()[static_cast<size_t>(number - 1)].name);
     EXPECT_TRUE(Stage.HasHero());
   }
 }
