@@ -4,7 +4,10 @@
 // view, then the drawing into the back buffer, on each back end; the
 // median and 99th percentile of 1,000 frames against a copy of one
 // 640 x 480 frame of 32 bits in the same run. And the activation pass over
-// 1,000 characters that every sub-step runs.
+// 1,000 characters that every sub-step runs. Then each stage of the demo
+// project test-played as the program plays it, start-up and all, a whole
+// frame of the scene manager timed (world, drawing and the frame's
+// services), against the same copy.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <unistd.h>
 
 #include "data/save_data.h"
+#include "demo_content.h"
 #include "demo_project.h"
 #include "data/stage.h"
 #include "data/system_data.h"
@@ -25,6 +29,7 @@
 #include "draw/picture_table.h"
 #include "draw_bench_util.h"
 #include "flow/command_table.h"
+#include "headless_game.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
 #include "world/chara.h"
@@ -227,5 +232,58 @@ void ActivationOf1000Characters(benchmark::State& state) {
   }
 }
 BENCHMARK(ActivationOf1000Characters)->Unit(benchmark::kMicrosecond);
+
+
+// The demo's stages as a command line names them: the stage files without
+// their number, which test play finds.
+std::vector<std::string> DemoStageFiles() {
+  std::vector<const demo::DemoStage*> stages;
+  for (const demo::DemoStage& stage : demo::DemoStages()) stages.push_back(&stage);
+  stages.push_back(&demo::TurretStage());
+  stages.push_back(&demo::SignStage());
+  std::vector<std::string> files;
+  for (const demo::DemoStage* stage : stages) {
+    std::string file = stage->file;
+    files.push_back(file.substr(0, file.rfind('_')));
+  }
+  return files;
+}
+
+// 600 frames of a demo stage with no key pressed, from its first frame of
+// play, while the play goes on. Argument: the stage's place in
+// DemoStageFiles().
+void DemoStageFrame(benchmark::State& state) {
+  constexpr int32_t kFrames = 600;
+  const std::string file = DemoStageFiles().at(static_cast<size_t>(state.range(0)));
+  state.SetLabel(file);
+  if (!EnterDemoProject() || !headless::Start(file.c_str())) {
+    headless::SayMessageBoxes("play_frame");
+    headless::Stop();
+    state.SkipWithError("the demo stage did not start");
+    return;
+  }
+  const auto playing = [] {
+    return SceneManager.m_nCurrentKind == kScenePlay && SceneManager.m_pScenePlay != nullptr &&
+           SceneManager.m_pScenePlay->m_nState == kPlayFrame;
+  };
+  for (int32_t step = 0; step < kFrames && !playing(); ++step) headless::Step();
+  for (auto _ : state) {
+    const double copy = drawbench::MedianCopyMicroseconds(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4);
+    const std::vector<double> frames =
+        drawbench::SortedMicroseconds(kFrames, [&] { return playing() && headless::Step(); });
+    if (frames.empty()) {
+      state.SkipWithError("the stage never reached play");
+      break;
+    }
+    const double median = drawbench::Percentile(frames, 0.5), p99 = drawbench::Percentile(frames, 0.99);
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["frame_median_us"] = median;
+    state.counters["frame_p99_us"] = p99;
+    state.counters["median_in_copies"] = median / copy;
+    state.counters["p99_in_copies"] = p99 / copy;
+  }
+  headless::Stop();
+}
+BENCHMARK(DemoStageFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->DenseRange(0, 5);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "draw/dd_surface.h"
 #include "draw/font.h"
 #include "input/key_config.h"
+#include "platform/input/key_script.h"
 #include "platform/messages.h"
 #include "scenes/frame_timing.h"
 #include "scenes/menu.h"
@@ -216,6 +217,7 @@ int32_t cSceneManager::CheckLostSurfaces() {
 }
 
 void cSceneManager::PollInput(cCheckedVector<cInputState>& input) {
+  KeyScriptNextFrame();
   if (KeyConfig.nMode != 0)
     input[0].PollConfig(1, 60);
   else

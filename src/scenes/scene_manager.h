@@ -49,6 +49,8 @@ class cSceneManager {
   void Present();
   // 1 when the surfaces are fine or were restored; 0 when a restore failed.
   int32_t CheckLostSurfaces();
+  // Player 1's input of a new frame (a key script counted in frames moves
+  // on by one).
   void PollInput(cCheckedVector<cInputState>& input);
 
   // The scene object of a kind, or null.

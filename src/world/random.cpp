@@ -10,6 +10,8 @@ thread_local uint32_t RandomState = 1;
 
 void GameSrand(uint32_t seed) { RandomState = seed; }
 
+uint32_t GameRandState() { return RandomState; }
+
 int32_t GameRand() {
   RandomState = RandomState * 214013u + 2531011u;
   return static_cast<int32_t>((RandomState >> 16) & 0x7FFF);

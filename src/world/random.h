@@ -9,6 +9,8 @@
 
 // Sets this thread's state; stage start seeds it with the replay's seed.
 void GameSrand(uint32_t seed);
+// This thread's state, left as it is.
+uint32_t GameRandState();
 // The next number of this thread's sequence, 0 to 32767.
 int32_t GameRand();
 // A number from min(a, b) to max(a, b), both included: the smaller bound

@@ -23,6 +23,7 @@
 #include "world/chara.h"
 #include "world/item.h"
 #include "world/random.h"
+#include "world/world_checksum.h"
 
 namespace {
 

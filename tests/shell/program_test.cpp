@@ -3,16 +3,11 @@
 // test-play or none and a key script, closed as a window close or a second
 // copy closes it.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,90 +19,15 @@
 #include "demo_project.h"
 #include "platform/input/key_script.h"
 #include "platform/message_box.h"
+#include "program_run.h"
 #include "project_dir.h"
 #include "test_util.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::ProgramRun;
 using Ms = std::chrono::milliseconds;
-
-// One run of the program in `folder`, its standard output and error going
-// to files beside the folder. The environment is this process's, with
-// `variables` set (or, with no value, removed).
-class ProgramRun {
- public:
-  using Variables = std::map<std::string, std::optional<std::string>>;
-
-  ProgramRun(const fs::path& folder, const std::string& name, const std::vector<std::string>& arguments,
-             const Variables& variables)
-      : errorPath_(folder.parent_path() / (name + ".stderr")) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string text = *entry;
-      if (!variables.contains(text.substr(0, text.find('=')))) environment.push_back(text);
-    }
-    for (const auto& [variable, value] : variables)
-      if (value) environment.push_back(variable + "=" + *value);
-    std::vector<std::string> argv = {KORVANE4_PROGRAM};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    const std::string outPath = (folder.parent_path() / (name + ".stdout")).string();
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<char*> argPointers = Pointers(argv);
-    std::vector<char*> envPointers = Pointers(environment);
-    if (posix_spawn(&pid_, KORVANE4_PROGRAM, &actions, nullptr, argPointers.data(), envPointers.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~ProgramRun() {
-    if (!ended_ && pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  ProgramRun(const ProgramRun&) = delete;
-  ProgramRun& operator=(const ProgramRun&) = delete;
-
-  bool Started() const { return pid_ > 0; }
-  void Signal(int signal) const { kill(pid_, signal); }
-
-  // The exit code once the program has ended, within `limit`; nullopt when
-  // it still runs (or ended by a signal).
-  std::optional<int> ExitCode(Ms limit) {
-    const auto giveUp = std::chrono::steady_clock::now() + limit;
-    do {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        ended_ = true;
-        if (!WIFEXITED(status)) return std::nullopt;
-        return WEXITSTATUS(status);
-      }
-      std::this_thread::sleep_for(Ms(10));
-    } while (std::chrono::steady_clock::now() < giveUp);
-    return std::nullopt;
-  }
-
-  std::string ErrorOutput() const { return testutil::ReadFileBytes(errorPath_); }
-
- private:
-  static std::vector<char*> Pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-  }
-
-  fs::path errorPath_;
-  pid_t pid_ = 0;
-  bool ended_ = false;
-};
 
 constexpr Ms kStartLimit(60000);  // start-up, in the sanitizer build on a busy machine
 constexpr Ms kCloseLimit(30000);
@@ -178,7 +98,7 @@ class ProgramTest : public testutil::LoggedTest {
 };
 
 TEST_F(ProgramTest, TheDemoStagePlaysUntilATerminateSignalClosesItInOrder) {
-  ProgramRun run(game_, "run", {"data/stg4/stage1.stg4"}, Environment("run"));
+  ProgramRun run(KORVANE4_PROGRAM, game_, "run", {"data/stg4/stage1.stg4"}, Environment("run"));
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(WaitForPlay("run")) << run.ErrorOutput();
   run.Signal(SIGTERM);
@@ -192,7 +112,7 @@ TEST_F(ProgramTest, TheDemoStagePlaysUntilATerminateSignalClosesItInOrder) {
 // start's exit code. The signal comes as soon as the display is there,
 // during the start-up's load on most runs and at worst during play.
 TEST_F(ProgramTest, ATerminateSignalWhileTheStageLoadsEndsTheStartInOrder) {
-  ProgramRun run(game_, "loading", {"data/stg4/stage1.stg4"}, Environment("loading"));
+  ProgramRun run(KORVANE4_PROGRAM, game_, "loading", {"data/stg4/stage1.stg4"}, Environment("loading"));
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(WaitForTheDisplay()) << run.ErrorOutput();
   run.Signal(SIGTERM);
@@ -203,16 +123,15 @@ TEST_F(ProgramTest, ATerminateSignalWhileTheStageLoadsEndsTheStartInOrder) {
   EXPECT_EQ(report.find("err "), std::string::npos) << report;
 }
 
-// Without a stage the game starts at its title; the key script decides on
-// its first entry, a new story, and plays on in story mode until the
-// signal.
-TEST_F(ProgramTest, WithoutAStageTheTitleRunsUntilATerminateSignalClosesItInOrder) {
-  ProgramRun run(game_, "title", {}, Environment("title"));
+// Without a stage, as the README's play command starts it, the game starts
+// at its title: up from the first entry wraps to the last, quit, which
+// closes the game in order.
+TEST_F(ProgramTest, WithoutAStageTheTitleStartsAndItsQuitEntryClosesTheGameInOrder) {
+  ProgramRun::Variables environment = Environment("title");
+  environment[kKeyScriptVariable] = "20f:+UP 25f:-UP 40f:+Z 45f:-Z";
+  ProgramRun run(KORVANE4_PROGRAM, game_, "title", {}, environment);
   ASSERT_TRUE(run.Started());
-  ASSERT_TRUE(WaitForTheDisplay()) << run.ErrorOutput();
-  std::this_thread::sleep_for(Ms(1500));
-  run.Signal(SIGTERM);
-  EXPECT_EQ(run.ExitCode(kCloseLimit), 0) << run.ErrorOutput();
+  EXPECT_EQ(run.ExitCode(kStartLimit), 0) << run.ErrorOutput();
   ExpectAnOrderlyClose();
   EXPECT_EQ(run.ErrorOutput(), "");
 }
@@ -220,12 +139,12 @@ TEST_F(ProgramTest, WithoutAStageTheTitleRunsUntilATerminateSignalClosesItInOrde
 // The second copy asks whether to end the first: No leaves the first
 // running; Yes ends it in order and plays on.
 TEST_F(ProgramTest, ASecondCopyOffersToEndTheFirst) {
-  ProgramRun first(game_, "first", {"data/stg4/stage1.stg4"}, Environment("first"));
+  ProgramRun first(KORVANE4_PROGRAM, game_, "first", {"data/stg4/stage1.stg4"}, Environment("first"));
   ASSERT_TRUE(first.Started());
   ASSERT_TRUE(WaitForPlay("first")) << first.ErrorOutput();
 
   const std::string runningLog = Report();
-  ProgramRun refused(game_, "refused", {"data/stg4/stage1.stg4"}, Environment("refused"));
+  ProgramRun refused(KORVANE4_PROGRAM, game_, "refused", {"data/stg4/stage1.stg4"}, Environment("refused"));
   EXPECT_EQ(refused.ExitCode(kCloseLimit), 0) << refused.ErrorOutput();
   EXPECT_EQ(Report().substr(0, runningLog.size()), runningLog) << "the running copy's log is kept";
   EXPECT_NE(refused.ErrorOutput().find(testutil::Utf8(u8"[二重起動] 既に起動しています。")), std::string::npos)
@@ -233,7 +152,7 @@ TEST_F(ProgramTest, ASecondCopyOffersToEndTheFirst) {
   EXPECT_NE(refused.ErrorOutput().find("-> No"), std::string::npos) << refused.ErrorOutput();
   EXPECT_EQ(first.ExitCode(Ms(0)), std::nullopt) << "the first copy plays on";
 
-  ProgramRun second(game_, "second", {"data/stg4/stage1.stg4"}, Environment("second", "yes"));
+  ProgramRun second(KORVANE4_PROGRAM, game_, "second", {"data/stg4/stage1.stg4"}, Environment("second", "yes"));
   EXPECT_EQ(first.ExitCode(kCloseLimit), 0) << first.ErrorOutput();
   ASSERT_TRUE(WaitForPlay("second")) << second.ErrorOutput();
   second.Signal(SIGINT);  // Ctrl+C
@@ -266,7 +185,7 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
     c.spoil(folder);
     std::set<fs::path> before;
     for (const auto& entry : fs::directory_iterator(scratch_.path())) before.insert(entry.path().filename());
-    ProgramRun run(folder, c.name, c.arguments, Environment(c.name));
+    ProgramRun run(KORVANE4_PROGRAM, folder, c.name, c.arguments, Environment(c.name));
     EXPECT_EQ(run.ExitCode(kStartLimit), 1);
     const std::string said = run.ErrorOutput();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;

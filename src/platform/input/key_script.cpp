@@ -39,14 +39,23 @@ std::optional<int> ParseKey(std::string_view key) {
   return code;
 }
 
-std::optional<cKeyScript::Change> ParseChange(std::string_view word) {
+struct TimedChange {
+  cKeyScript::Clock clock;
+  cKeyScript::Change change;
+};
+
+std::optional<TimedChange> ParseChange(std::string_view word) {
   const size_t colon = word.find(':');
   if (colon == std::string_view::npos || colon + 2 > word.size()) return std::nullopt;
-  const std::optional<int> ms = ParseNumber(word.substr(0, colon), 10);
+  std::string_view time = word.substr(0, colon);
+  const bool inFrames = time.ends_with('f');
+  if (inFrames) time.remove_suffix(1);
+  const std::optional<int> at = ParseNumber(time, 10);
   const char sign = word[colon + 1];
   const std::optional<int> vKey = ParseKey(word.substr(colon + 2));
-  if (!ms || *ms < 0 || (sign != '+' && sign != '-') || !vKey) return std::nullopt;
-  return cKeyScript::Change{static_cast<DWORD>(*ms), *vKey, sign == '+'};
+  if (!at || *at < 0 || (sign != '+' && sign != '-') || !vKey) return std::nullopt;
+  return TimedChange{inFrames ? cKeyScript::Clock::kFrames : cKeyScript::Clock::kMilliseconds,
+                     {static_cast<DWORD>(*at), *vKey, sign == '+'}};
 }
 
 std::unique_ptr<cKeyScript> runningScript;
@@ -54,37 +63,40 @@ cInputSource* sourceBeforeScript = nullptr;
 
 }  // namespace
 
-std::optional<std::vector<cKeyScript::Change>> cKeyScript::Parse(std::string_view script) {
-  std::vector<Change> changes;
+std::optional<cKeyScript::Script> cKeyScript::Parse(std::string_view text) {
+  Script script;
   size_t at = 0;
-  while (at < script.size()) {
-    if (script[at] == ' ' || script[at] == '\t' || script[at] == '\n') {
+  while (at < text.size()) {
+    if (text[at] == ' ' || text[at] == '\t' || text[at] == '\n') {
       ++at;
       continue;
     }
-    const size_t end = std::min(script.find_first_of(" \t\n", at), script.size());
-    const std::optional<Change> change = ParseChange(script.substr(at, end - at));
-    if (!change) return std::nullopt;
-    changes.push_back(*change);
+    const size_t end = std::min(text.find_first_of(" \t\n", at), text.size());
+    const std::optional<TimedChange> timed = ParseChange(text.substr(at, end - at));
+    if (!timed || (!script.changes.empty() && timed->clock != script.clock)) return std::nullopt;
+    script.clock = timed->clock;
+    script.changes.push_back(timed->change);
     at = end;
   }
-  std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.ms < b.ms; });
-  return changes;
+  std::stable_sort(script.changes.begin(), script.changes.end(),
+                   [](const Change& a, const Change& b) { return a.at < b.at; });
+  return script;
 }
 
-cKeyScript::cKeyScript(std::vector<Change> changes) : changes_(std::move(changes)), start_(timeGetTime()) {}
+cKeyScript::cKeyScript(Script script) : script_(std::move(script)), start_(timeGetTime()) {}
 
-bool cKeyScript::HeldAt(int vKey, DWORD ms) const {
+bool cKeyScript::HeldAt(int vKey, DWORD at) const {
   bool held = false;
-  for (const Change& change : changes_) {
-    if (change.ms > ms) break;
+  for (const Change& change : script_.changes) {
+    if (change.at > at) break;
     if (change.vKey == vKey) held = change.down;
   }
   return held;
 }
 
 bool cKeyScript::IsKeyDown(int vKey) {
-  return HeldAt(vKey, timeGetTime() - start_) || DeviceInputSource().IsKeyDown(vKey);
+  const DWORD now = script_.clock == Clock::kFrames ? frame_.load() : timeGetTime() - start_;
+  return HeldAt(vKey, now) || DeviceInputSource().IsKeyDown(vKey);
 }
 
 std::optional<JoyReading> cKeyScript::ReadJoystick(UINT id) { return DeviceInputSource().ReadJoystick(id); }
@@ -93,12 +105,12 @@ void StartKeyScript() {
   StopKeyScript();
   const char* script = std::getenv(kKeyScriptVariable);
   if (script == nullptr) return;
-  std::optional<std::vector<cKeyScript::Change>> changes = cKeyScript::Parse(script);
-  if (!changes) {
-    std::fprintf(stderr, "%s: a key change cannot be read; the script does not run\n", kKeyScriptVariable);
+  std::optional<cKeyScript::Script> parsed = cKeyScript::Parse(script);
+  if (!parsed) {
+    std::fprintf(stderr, "%s: a key change cannot be read, or the script counts in both milliseconds and frames; it does not run\n", kKeyScriptVariable);
     return;
   }
-  runningScript = std::make_unique<cKeyScript>(std::move(*changes));
+  runningScript = std::make_unique<cKeyScript>(std::move(*parsed));
   sourceBeforeScript = SetInputSource(runningScript.get());
 }
 
@@ -106,4 +118,8 @@ void StopKeyScript() {
   if (!runningScript) return;
   SetInputSource(sourceBeforeScript);
   runningScript.reset();
+}
+
+void KeyScriptNextFrame() {
+  if (runningScript) runningScript->NextFrame();
 }

@@ -2,12 +2,16 @@
 // Keys held by a script, for a run with no one at the keyboard (a test of
 // the whole program, a demonstration). The script is the environment
 // variable KORVANE4_KEY_SCRIPT: timed key changes separated by blanks,
-// "<ms>:+<key>" holds a key down and "<ms>:-<key>" lets it go, the time
-// counted in milliseconds from the start of the script. A key is a letter
-// or digit, one of LEFT RIGHT UP DOWN SPACE RETURN SHIFT CONTROL, or a
+// "<time>:+<key>" holds a key down and "<time>:-<key>" lets it go. A time
+// is milliseconds from the start of the script ("500:+Z"), or, with an f
+// after it, the number of the frame the game reads its keys in ("30f:+Z";
+// frame 1 is the first), so a long road takes the same path on a slow or
+// busy machine; one script counts in one of the two. A key is a letter or
+// digit, one of LEFT RIGHT UP DOWN SPACE RETURN SHIFT CONTROL, or a
 // virtual-key code (decimal, or hexadecimal with 0x). The keyboard and the
 // joysticks still count besides the script.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -19,29 +23,39 @@ constexpr const char* kKeyScriptVariable = "KORVANE4_KEY_SCRIPT";
 
 class cKeyScript final : public cInputSource {
  public:
+  enum class Clock { kMilliseconds, kFrames };
   struct Change {
-    DWORD ms;
+    DWORD at;  // in the script's clock
     int vKey;
     bool down;
     bool operator==(const Change&) const = default;
   };
+  struct Script {
+    Clock clock = Clock::kMilliseconds;
+    std::vector<Change> changes;  // in time order
+    bool operator==(const Script&) const = default;
+  };
 
-  // The changes of a script, in time order; nullopt when a change cannot be
-  // read.
-  static std::optional<std::vector<Change>> Parse(std::string_view script);
+  // A script's clock and changes; nullopt when a change cannot be read or
+  // the changes count in both clocks.
+  static std::optional<Script> Parse(std::string_view script);
 
-  // Runs `changes` from now on.
-  explicit cKeyScript(std::vector<Change> changes);
+  // Runs `script` from now on (a script in frames from frame 0, before the
+  // first).
+  explicit cKeyScript(Script script);
 
-  // Whether the script holds `vKey` `ms` milliseconds after its start.
-  bool HeldAt(int vKey, DWORD ms) const;
+  // Whether the script holds `vKey` at `at`, in its own clock.
+  bool HeldAt(int vKey, DWORD at) const;
+  // One frame more for a script counted in frames.
+  void NextFrame() { ++frame_; }
 
   bool IsKeyDown(int vKey) override;
   std::optional<JoyReading> ReadJoystick(UINT id) override;
 
  private:
-  std::vector<Change> changes_;
+  Script script_;
   DWORD start_;
+  std::atomic<DWORD> frame_ = 0;
 };
 
 // Installs the script of KORVANE4_KEY_SCRIPT as the key source when the
@@ -49,3 +63,7 @@ class cKeyScript final : public cInputSource {
 // error and not run. StopKeyScript removes it.
 void StartKeyScript();
 void StopKeyScript();
+
+// Called by the game once per frame, just before it reads its keys: the
+// running script, if it counts in frames, moves on to the next frame.
+void KeyScriptNextFrame();

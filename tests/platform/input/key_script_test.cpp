@@ -12,13 +12,21 @@ namespace {
 
 using Change = cKeyScript::Change;
 
+using Clock = cKeyScript::Clock;
+
 TEST(KeyScriptTest, ChangesAreReadInTimeOrderAndAnUnreadableOneRefusesTheScript) {
-  EXPECT_EQ(cKeyScript::Parse(""), std::vector<Change>{});
+  EXPECT_EQ(cKeyScript::Parse(""), (cKeyScript::Script{Clock::kMilliseconds, {}}));
   EXPECT_EQ(cKeyScript::Parse(" 500:-RIGHT\t100:+RIGHT\n100:+z 200:+0x5A 300:-32 "),
-            (std::vector<Change>{{100, VK_RIGHT, true}, {100, 'Z', true}, {200, 'Z', true}, {300, VK_SPACE, false},
-                                 {500, VK_RIGHT, false}}));
+            (cKeyScript::Script{Clock::kMilliseconds,
+                                {{100, VK_RIGHT, true},
+                                 {100, 'Z', true},
+                                 {200, 'Z', true},
+                                 {300, VK_SPACE, false},
+                                 {500, VK_RIGHT, false}}}));
+  EXPECT_EQ(cKeyScript::Parse("30f:-Z 0f:+Z"), (cKeyScript::Script{Clock::kFrames, {{0, 'Z', true}, {30, 'Z', false}}}));
   for (const char* bad : {"100", "100:", "100:+", "100:*A", "x:+A", "-5:+A", "100:+LEFTY", "100:+0x00", "100:+256",
-                          "100:+0xZZ", "100:+A 200"})
+                          "100:+0xZZ", "100:+A 200", "f:+A", "10ff:+A", "10F:+A", "-1f:+A", "10f:+A 20:-A",
+                          "10:+A 20f:-A"})
     EXPECT_EQ(cKeyScript::Parse(bad), std::nullopt) << bad;
 }
 
@@ -32,6 +40,19 @@ TEST(KeyScriptTest, AKeyIsHeldFromItsPressToItsRelease) {
   EXPECT_FALSE(script.HeldAt('Y', 200));
 }
 
+// Counted in frames, the script moves on only as the game reads its keys,
+// however long a frame takes.
+TEST(KeyScriptTest, AScriptInFramesMovesOnOnlyWithTheFrames) {
+  cKeyScript script(*cKeyScript::Parse("1f:+Z 3f:-Z"));
+  EXPECT_FALSE(script.IsKeyDown('Z'));  // before the first frame
+  script.NextFrame();
+  EXPECT_TRUE(script.IsKeyDown('Z'));
+  script.NextFrame();
+  EXPECT_TRUE(script.IsKeyDown('Z'));
+  script.NextFrame();
+  EXPECT_FALSE(script.IsKeyDown('Z'));
+}
+
 TEST(KeyScriptTest, TheEnvironmentsScriptHoldsKeysBesideTheOtherSource) {
   cFakeInput keyboard;
   keyboard.Press('A');
@@ -43,6 +64,17 @@ TEST(KeyScriptTest, TheEnvironmentsScriptHoldsKeysBesideTheOtherSource) {
   StopKeyScript();
   EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
   EXPECT_NE(GetAsyncKeyState('A'), 0);  // the source before the script is back
+
+  {
+    const testutil::ScopedVariable script(kKeyScriptVariable, "2f:+RETURN");
+    StartKeyScript();
+  }
+  EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
+  KeyScriptNextFrame();
+  KeyScriptNextFrame();
+  EXPECT_NE(GetAsyncKeyState(VK_RETURN), 0);
+  StopKeyScript();
+  KeyScriptNextFrame();  // nothing runs: nothing happens
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// A run of one of our programs (the game, a tool) as a child process, for
+// the tests of whole programs.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_util.h"
+
+extern char** environ;
+
+namespace testutil {
+
+namespace fs = std::filesystem;
+
+// One run of the program in `folder`, its standard output and error going
+// to files beside the folder. The environment is this process's, with
+// `variables` set (or, with no value, removed).
+class ProgramRun {
+ public:
+  using Ms = std::chrono::milliseconds;
+  using Variables = std::map<std::string, std::optional<std::string>>;
+
+  ProgramRun(const char* program, const fs::path& folder, const std::string& name,
+             const std::vector<std::string>& arguments, const Variables& variables)
+      : outPath_(folder.parent_path() / (name + ".stdout")), errorPath_(folder.parent_path() / (name + ".stderr")) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text = *entry;
+      if (!variables.contains(text.substr(0, text.find('=')))) environment.push_back(text);
+    }
+    for (const auto& [variable, value] : variables)
+      if (value) environment.push_back(variable + "=" + *value);
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<char*> argPointers = Pointers(argv);
+    std::vector<char*> envPointers = Pointers(environment);
+    if (posix_spawn(&pid_, program, &actions, nullptr, argPointers.data(), envPointers.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ProgramRun() {
+    if (!ended_ && pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  void Signal(int signal) const { kill(pid_, signal); }
+
+  // The exit code once the program has ended, within `limit`; nullopt when
+  // it still runs (or ended by a signal).
+  std::optional<int> ExitCode(Ms limit) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    do {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        if (!WIFEXITED(status)) return std::nullopt;
+        return WEXITSTATUS(status);
+      }
+      std::this_thread::sleep_for(Ms(10));
+    } while (std::chrono::steady_clock::now() < giveUp);
+    return std::nullopt;
+  }
+
+  std::string Output() const { return ReadFileBytes(outPath_); }
+  std::string ErrorOutput() const { return ReadFileBytes(errorPath_); }
+
+ private:
+  static std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+  }
+
+  fs::path outPath_;
+  fs::path errorPath_;
+  pid_t pid_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace testutil
