@@ -1,7 +1,5 @@
 #include "platform/game_window.h"
 
-#include "platform/dialogs/dialog_window.h"
-
 #include <SDL.h>
 
 #include <cstring>
@@ -9,6 +7,8 @@
 
 #include "platform/close_signals.h"
 #include "platform/cp932.h"
+#include "platform/dialogs/dialog_display.h"
+#include "platform/dialogs/dialog_window.h"
 #include "platform/input/sdl_input.h"
 #include "platform/video/sdl_video_output.h"
 
@@ -82,14 +82,24 @@ void TranslateEvent(const SDL_Event& event) {
   }
 }
 
+bool IsPress(const SDL_Event& event) {
+  return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_TEXTINPUT;
+}
+
+// A dialog's events are its own; while a modal dialog runs, the game takes
+// no presses. Releases always reach the key state, so that no key stays
+// down for the game after a dialog took the focus.
 void PumpDisplayEvents() {
   if (game == nullptr) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (game->output->HandleEvent(event)) continue;
-    HandleInputEvent(event);
-    TranslateEvent(event);
+    const bool forDialog = HandleDialogWindowEvent(event);
+    const bool gameTakesIt = !forDialog && !(IsModalDialogRunning() && IsPress(event));
+    if (gameTakesIt || event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP) HandleInputEvent(event);
+    if (gameTakesIt) TranslateEvent(event);
   }
+  RefreshDialogWindows();
   if (TakeCloseSignal()) Post(WM_CLOSE, 0, 0);
 }
 
@@ -126,6 +136,14 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
   SetThreadMessagePump(PumpDisplayEvents);
   game->handle = CreateWindowHandle(procedure);
   return game->handle;
+}
+
+bool HasGameWindow() { return game != nullptr; }
+
+void FocusGameWindow() {
+  if (game == nullptr) return;
+  SDL_RaiseWindow(game->window);
+  SDL_SetWindowInputFocus(game->window);
 }
 
 void ReleaseGameWindow() {

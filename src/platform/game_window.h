@@ -14,8 +14,10 @@
 //    and restoring post WM_SIZE (SIZE_* and the client size);
 //  - a key pressed posts WM_KEYDOWN with its virtual-key code.
 // Every event is first offered to the video output (its wake-ups, lost
-// render targets, uncovered window) and to the key and joystick state
-// (platform/input/sdl_input.h).
+// render targets, uncovered window), then to the dialogs on the screen
+// (platform/dialogs/dialog_display.h), then to the key and joystick state
+// (platform/input/sdl_input.h). While a modal dialog runs, the game window
+// takes no key presses or clicks.
 //
 // The window manager draws the frame around the client area, so here a
 // window's outer rectangle is its client area and every frame metric is 0.
@@ -66,6 +68,10 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
 // Closes the SDL window and its video output and removes the pump. The
 // window handle is destroyed by DestroyWindow, before or after.
 void ReleaseGameWindow();
+bool HasGameWindow();
+// Gives the keyboard focus back to the game window, as the owner of a
+// dialog on the screen gets it when the dialog closes.
+void FocusGameWindow();
 
 // The functions below act on the game window; any other handle gives
 // false, an empty rectangle or 0, except that GetWindowRect and

@@ -17,6 +17,7 @@
 #include "support/double_to_int.h"
 #include "draw/picture_table.h"
 #include "scenes/scene_test_util.h"
+#include "scenes/world_checksum.h"
 #include "sound/sound_request_recorder.h"
 #include "world/block_map.h"
 #include "world/chara.h"
@@ -376,7 +377,7 @@ class DeterminismTest : public StageSetupTest {
       scene().PlayFrame();
     }
     charasMoved_ = CharaPositions() != placed;
-    return WorldChecksum(scene());
+    return testutil::WorldChecksum(scene());
   }
 
   static std::vector<double> CharaPositions() {
@@ -397,7 +398,7 @@ class DeterminismTest : public StageSetupTest {
       Hold(kDirLeft, 7);  // what the keys say is not what plays
       scene().PlayFrame();
     }
-    return WorldChecksum(scene());
+    return testutil::WorldChecksum(scene());
   }
 };
 

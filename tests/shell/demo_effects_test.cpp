@@ -12,47 +12,20 @@
 #include <gtest/gtest.h>
 
 #include "demo_content.h"
-#include "demo_project.h"
 #include "draw/dd_state.h"
-#include "draw/picture_table.h"
-#include "platform/game_window.h"
 #include "platform/input/fake_input.h"
 #include "platform/input/keyboard.h"
-#include "project_dir.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
-#include "scenes/scene_test_util.h"
-#include "shell/app_init.h"
-#include "shell/main_window.h"
-#include "shell/start_state_keeper.h"
+#include "shell/demo_start_test.h"
 #include "support/process_state.h"
 #include "support/process_state_keeper.h"
 #include "video_test_util.h"
 
 namespace {
 
-class DemoEffectsTest : public testutil::ProjectDirTest {
+class DemoEffectsTest : public testutil::DemoStartTest {
  protected:
-  DemoEffectsTest() {
-    ReportInit("Report_Game.txt");
-    savedMain_ = hWndMain;
-    MainWindow.m_hWnd = CreateWindowHandle(MainWindowProc);
-  }
-  ~DemoEffectsTest() override {
-    AppExit();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    DestroyWindow(MainWindow.m_hWnd);
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    MainWindow.m_hWnd = nullptr;
-    hWndMain = savedMain_;
-    InitPictureTable();  // the stage named its backgrounds in it
-  }
-
-  void SetUp() override { ASSERT_TRUE(demo::WriteDemoProject(scratch_.path())); }
-
   // A checksum of the frame drawn so far (in the virtual back buffer while
   // it is on).
   static uint64_t FrameChecksum() {
@@ -68,10 +41,6 @@ class DemoEffectsTest : public testutil::ProjectDirTest {
     return FrameChecksum();
   }
 
- private:
-  HWND savedMain_ = nullptr;
-  testutil::StartStateKeeper keeper_;
-  testutil::FakeFrameHost frameHost_;
 };
 
 TEST_F(DemoEffectsTest, TheWizardRipplesTheScreenAndTheGhostsShimmer) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/cp932.h"
+#include "platform/dialogs/dialog_display.h"
 #include "platform/dialogs/edit_text.h"
 #include "platform/game_window.h"
 #include "platform/input/keyboard.h"
@@ -310,6 +311,7 @@ HWND CreateDialogWindow(const DialogTemplate& dialogTemplate, HWND, WNDPROC proc
 bool DestroyDialogWindow(HWND window) {
   Dialog* dialog = FindDialog(window);
   if (dialog == nullptr) return false;
+  HideDialogWindow(window);
   DestroyWindow(window);
   DestroyItems(dialog);
   for (auto it = properties.begin(); it != properties.end();) {
@@ -325,6 +327,8 @@ int DialogBoxParam(const DialogTemplate& dialogTemplate, HWND parent, WNDPROC pr
   ++modalDepth;
   if (dialogScript) {
     dialogScript(window);
+  } else if (HasDialogScreen()) {
+    ShowDialogWindow(window);
   } else {
     AnswerFromEnvironment(window);
   }
@@ -372,6 +376,7 @@ bool SetDialogWindowPos(HWND window, int x, int y, int width, int height) {
   Dialog* dialog = FindDialog(window);
   if (dialog == nullptr) return false;
   dialog->rect = RECT{x, y, x + width, y + height};
+  MoveDialogWindow(window, dialog->rect);
   return true;
 }
 
@@ -385,6 +390,21 @@ bool SetDialogTitle(HWND window, std::string_view title) {
 const char* GetDialogTitle(HWND window) {
   const Dialog* dialog = FindDialog(window);
   return dialog != nullptr ? dialog->title.c_str() : "";
+}
+
+bool GetDialogLook(HWND window, DialogLook& look) {
+  const Dialog* dialog = FindDialog(window);
+  if (dialog == nullptr) return false;
+  look.title = dialog->title;
+  look.width = dialog->rect.right - dialog->rect.left;
+  look.height = dialog->rect.bottom - dialog->rect.top;
+  look.items.clear();
+  for (const Item& item : dialog->items) {
+    look.items.push_back(DialogItemLook{item.kind, item.rect, item.text, item.checked, item.enabled,
+                                        item.hwnd == dialog->focus, item.selStart, item.selEnd, item.lines,
+                                        item.currentLine, item.topLine, item.scroll});
+  }
+  return true;
 }
 
 HWND GetDlgItem(HWND window, int id) {
@@ -616,6 +636,17 @@ bool DialogClick(HWND window, int x, int y) {
     return true;
   }
   return false;
+}
+
+bool DialogDoubleClick(HWND window, int x, int y) {
+  const Dialog* dialog = FindDialog(window);
+  if (dialog == nullptr) return false;
+  for (const Item& item : dialog->items) {
+    const RECT& r = item.rect;
+    if (item.kind == DialogItemKind::kListBox && x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+      return DialogDoubleClickListLine(window, item.id, item.topLine + (y - r.top) / kListLineHeight);
+  }
+  return DialogClick(window, x, y);
 }
 
 bool DialogDoubleClickListLine(HWND window, int id, int line) {

@@ -9,7 +9,8 @@
 // Keys, typed text and mouse clicks reach a dialog through the functions of
 // "Input" below: the display's events call them for the dialog window on
 // screen (platform/dialogs/dialog_display.h), and tests call them directly,
-// which makes them the headless driver. A key first goes through the
+// which makes them the headless driver. A modal dialog without a script is
+// shown in a window of its own on a display with a screen. A key first goes through the
 // thread's keyboard hooks, then to the focused item. Typed text arrives as
 // UTF-8; text that code page 932 cannot hold is refused and the item keeps
 // its text.
@@ -117,8 +118,8 @@ HWND GetActiveWindow();
 
 // The driver of runs without a person: a script is called with every modal
 // dialog right after its WM_INITDIALOG, and may type, click or end it.
-// Without a script, a modal dialog on a display without a screen is
-// answered from KORVANE4_DIALOG_ANSWER: "cancel" ends it with IDCANCEL,
+// Without a script, a modal dialog is shown for the person at the screen;
+// on a display without a screen it is answered from KORVANE4_DIALOG_ANSWER: "cancel" ends it with IDCANCEL,
 // anything else presses its default button (and cancels a dialog that
 // stays open).
 constexpr const char* kDialogAnswerVariable = "KORVANE4_DIALOG_ANSWER";
@@ -133,6 +134,42 @@ bool GetDialogWindowRect(HWND dialog, RECT* rect);
 bool SetDialogWindowPos(HWND dialog, int x, int y, int width, int height);
 bool SetDialogTitle(HWND dialog, std::string_view title);
 const char* GetDialogTitle(HWND dialog);
+
+// Scroll bars.
+constexpr UINT SIF_RANGE = 0x1;
+constexpr UINT SIF_PAGE = 0x2;
+constexpr UINT SIF_POS = 0x4;
+struct SCROLLINFO {
+  UINT fMask = 0;
+  int nMin = 0;
+  int nMax = 0;
+  UINT nPage = 0;
+  int nPos = 0;
+};
+
+// What a dialog shows, read for drawing it.
+struct DialogItemLook {
+  DialogItemKind kind = DialogItemKind::kStatic;
+  RECT rect{};
+  std::string text;  // Shift-JIS
+  bool checked = false;
+  bool enabled = true;
+  bool focused = false;
+  int selStart = 0;  // an edit box's selection, in bytes
+  int selEnd = 0;
+  std::vector<std::string> lines;  // a list box's lines, its chosen one and its first shown one
+  int currentLine = -1;
+  int topLine = 0;
+  SCROLLINFO scroll{};
+};
+struct DialogLook {
+  std::string title;  // Shift-JIS
+  int width = 0;      // the client area
+  int height = 0;
+  std::vector<DialogItemLook> items;
+};
+// False when `dialog` is not a dialog.
+bool GetDialogLook(HWND dialog, DialogLook& look);
 
 // Items.
 HWND GetDlgItem(HWND dialog, int id);
@@ -151,17 +188,6 @@ bool SetItemRect(HWND item, const RECT& rect);
 // The text of line `index` of a list box; false when there is none.
 bool GetListBoxText(HWND item, int index, std::string& text);
 
-// Scroll bars.
-constexpr UINT SIF_RANGE = 0x1;
-constexpr UINT SIF_PAGE = 0x2;
-constexpr UINT SIF_POS = 0x4;
-struct SCROLLINFO {
-  UINT fMask = 0;
-  int nMin = 0;
-  int nMax = 0;
-  UINT nPage = 0;
-  int nPos = 0;
-};
 // `bar` is SB_CTL: the item's own bar. The position stays within the range.
 bool SetScrollInfo(HWND item, int bar, const SCROLLINFO& info);
 bool GetScrollInfo(HWND item, int bar, SCROLLINFO* info);
@@ -205,6 +231,9 @@ bool DialogTypeText(HWND dialog, std::string_view utf8);
 bool DialogClick(HWND dialog, int x, int y);
 // A click at the centre of item `id`.
 bool DialogClickItem(HWND dialog, int id);
+// A double click at a point of the client area: on a list box's line, as
+// DialogDoubleClickListLine; elsewhere, a click.
+bool DialogDoubleClick(HWND dialog, int x, int y);
 // A double click on line `line` of list box `id`: chooses the line and
 // tells the dialog (LBN_DBLCLK).
 bool DialogDoubleClickListLine(HWND dialog, int id, int line);

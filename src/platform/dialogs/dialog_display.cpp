@@ -1,0 +1,156 @@
+#include "platform/dialogs/dialog_display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/dialogs/dialog_drawing.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/game_window.h"
+#include "platform/input/sdl_input.h"
+
+namespace {
+
+constexpr Uint32 kRedrawMs = 100;  // text set by the program shows within this
+
+struct ShownDialog {
+  HWND dialog = nullptr;
+  SDL_Window* window = nullptr;
+  std::string title;  // as the window shows it (Shift-JIS)
+  Uint32 drawnAt = 0;
+  bool changed = true;
+};
+
+std::vector<ShownDialog> shown;
+std::shared_ptr<cGlyphSource> dialogGlyphs;
+
+ShownDialog* FindShown(HWND dialog) {
+  const auto found = std::find_if(shown.begin(), shown.end(), [dialog](const ShownDialog& s) { return s.dialog == dialog; });
+  return found != shown.end() ? &*found : nullptr;
+}
+
+ShownDialog* FindShownByWindowId(Uint32 id) {
+  const auto found = std::find_if(shown.begin(), shown.end(),
+                                  [id](const ShownDialog& s) { return SDL_GetWindowID(s.window) == id; });
+  return found != shown.end() ? &*found : nullptr;
+}
+
+void Draw(ShownDialog& target) {
+  DialogLook look;
+  if (!GetDialogLook(target.dialog, look)) return;
+  if (look.title != target.title) {
+    target.title = look.title;
+    SDL_SetWindowTitle(target.window, Cp932ToUtf8Replacing(look.title).c_str());
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(target.window);
+  if (surface == nullptr) return;
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+  if (canvas == nullptr) return;
+  if (!dialogGlyphs) dialogGlyphs = OpenDialogGlyphSource();
+  DrawDialog(look, *dialogGlyphs,
+             DialogCanvas{static_cast<uint32_t*>(canvas->pixels), canvas->w, canvas->h, canvas->pitch / 4});
+  SDL_BlitSurface(canvas, nullptr, surface, nullptr);
+  SDL_FreeSurface(canvas);
+  SDL_UpdateWindowSurface(target.window);
+  target.drawnAt = SDL_GetTicks();
+  target.changed = false;
+}
+
+Uint32 WindowIdOf(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return event.key.windowID;
+    case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_TEXTEDITING: return event.edit.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    default: return 0;
+  }
+}
+
+void HandleEvent(HWND dialog, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) PostMessage(dialog, WM_CLOSE, 0, 0);
+      break;
+    case SDL_KEYDOWN:
+      if (const int key = VirtualKeyOf(event.key.keysym)) DialogKeyDown(dialog, key);
+      break;
+    case SDL_KEYUP:
+      if (const int key = VirtualKeyOf(event.key.keysym)) DialogKeyUp(dialog, key);
+      break;
+    case SDL_TEXTINPUT:
+      DialogTypeText(dialog, event.text.text);
+      break;
+    case SDL_TEXTEDITING:
+      SetDialogComposition(dialog, event.edit.text);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button != SDL_BUTTON_LEFT) break;
+      if (event.button.clicks >= 2)
+        DialogDoubleClick(dialog, event.button.x, event.button.y);
+      else
+        DialogClick(dialog, event.button.x, event.button.y);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+bool HasDialogScreen() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && !IsHeadlessDisplay() && HasGameWindow(); }
+
+bool ShowDialogWindow(HWND dialog) {
+  RECT place{};
+  DialogLook look;
+  if (FindShown(dialog) != nullptr || !GetDialogWindowRect(dialog, &place) || !GetDialogLook(dialog, look)) return false;
+  SDL_Window* window = SDL_CreateWindow(Cp932ToUtf8Replacing(look.title).c_str(), place.left, place.top,
+                                        std::max(1, look.width), std::max(1, look.height), SDL_WINDOW_SHOWN);
+  if (window == nullptr) return false;
+  shown.push_back(ShownDialog{dialog, window, look.title});
+  SDL_RaiseWindow(window);
+  SDL_StartTextInput();
+  Draw(shown.back());
+  return true;
+}
+
+void HideDialogWindow(HWND dialog) {
+  ShownDialog* target = FindShown(dialog);
+  if (target == nullptr) return;
+  SDL_DestroyWindow(target->window);
+  std::erase_if(shown, [dialog](const ShownDialog& s) { return s.dialog == dialog; });
+  if (!shown.empty()) return;
+  SDL_StopTextInput();
+  FocusGameWindow();
+}
+
+void MoveDialogWindow(HWND dialog, const RECT& rect) {
+  ShownDialog* target = FindShown(dialog);
+  if (target == nullptr) return;
+  SDL_SetWindowPosition(target->window, rect.left, rect.top);
+  SDL_SetWindowSize(target->window, std::max(1, static_cast<int>(rect.right - rect.left)),
+                    std::max(1, static_cast<int>(rect.bottom - rect.top)));
+  target->changed = true;
+}
+
+bool HandleDialogWindowEvent(const SDL_Event& event) {
+  const Uint32 id = WindowIdOf(event);
+  ShownDialog* target = id != 0 ? FindShownByWindowId(id) : nullptr;
+  if (target == nullptr) return false;
+  target->changed = true;
+  HandleEvent(target->dialog, event);
+  return true;
+}
+
+void RefreshDialogWindows() {
+  const Uint32 now = SDL_GetTicks();
+  for (ShownDialog& target : shown)
+    if (target.changed || now - target.drawnAt >= kRedrawMs) Draw(target);
+}

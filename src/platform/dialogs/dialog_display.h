@@ -1,0 +1,31 @@
+#pragma once
+// Dialogs on the screen: each shown dialog is an SDL window of its own,
+// drawn in software (platform/dialogs/dialog_drawing.h) and redrawn after
+// its events and a few times a second. Its events come from the game
+// window's message pump (platform/game_window.h), which hands every event
+// here first:
+//  - a key pressed or released goes to DialogKeyDown / DialogKeyUp, typed
+//    text to DialogTypeText, the input method's composition to
+//    SetDialogComposition;
+//  - a left click goes to DialogClick, a double click to DialogDoubleClick;
+//  - the window's close button posts WM_CLOSE to the dialog.
+// Window thread only.
+
+#include "platform/video/video_types.h"
+#include "platform/win_types.h"
+
+union SDL_Event;
+
+// True when a dialog can be shown to a person: a display with a screen and
+// the game window on it.
+bool HasDialogScreen();
+// Shows `dialog` at its place; false when no window could be made.
+bool ShowDialogWindow(HWND dialog);
+// Removes the window of `dialog`, if it has one.
+void HideDialogWindow(HWND dialog);
+// Moves the window of `dialog`, if it has one.
+void MoveDialogWindow(HWND dialog, const RECT& rect);
+// True when `event` belongs to a dialog's window (and was handled).
+bool HandleDialogWindowEvent(const SDL_Event& event);
+// Redraws the shown dialogs that changed or whose time has come.
+void RefreshDialogWindows();

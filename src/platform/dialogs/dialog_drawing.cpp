@@ -1,0 +1,262 @@
+#include "platform/dialogs/dialog_drawing.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kLightShadow = 0xA0A0A0;
+constexpr uint32_t kDarkShadow = 0x696969;
+constexpr uint32_t kGreyText = 0x808080;
+constexpr int kMarkSize = 13;  // a check box's square and a radio button's circle
+constexpr int kMarkGap = 4;    // between the mark and its text
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+class Painter {
+ public:
+  Painter(const DialogCanvas& canvas, cGlyphSource& glyphs) : canvas_(canvas), glyphs_(glyphs) {}
+
+  void Clip(const RECT& clip) { clip_ = clip; }
+  void Unclip() { clip_ = RECT{0, 0, canvas_.width, canvas_.height}; }
+
+  void Fill(const RECT& r, uint32_t color) {
+    for (int y = std::max(r.top, clip_.top); y < std::min(r.bottom, clip_.bottom); ++y)
+      for (int x = std::max(r.left, clip_.left); x < std::min(r.right, clip_.right); ++x) *At(x, y) = color;
+  }
+  void Dot(int x, int y, uint32_t color) {
+    if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom) *At(x, y) = color;
+  }
+  // A frame with a lit top-left and a shaded bottom-right (swapped: sunken).
+  void Bevel(const RECT& r, uint32_t lit, uint32_t shade) {
+    Fill(RECT{r.left, r.top, r.right, r.top + 1}, lit);
+    Fill(RECT{r.left, r.top, r.left + 1, r.bottom}, lit);
+    Fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, shade);
+    Fill(RECT{r.right - 1, r.top, r.right, r.bottom}, shade);
+  }
+  void Frame(const RECT& r, uint32_t color) { Bevel(r, color, color); }
+  void DottedFrame(const RECT& r) {
+    for (int x = r.left; x < r.right; x += 2) Dot(x, r.top, kDialogTextColor), Dot(x, r.bottom - 1, kDialogTextColor);
+    for (int y = r.top; y < r.bottom; y += 2) Dot(r.left, y, kDialogTextColor), Dot(r.right - 1, y, kDialogTextColor);
+  }
+
+  int LineHeight() const { return glyphs_.Metrics().height; }
+
+  int TextWidth(std::string_view text) {
+    int width = 0;
+    for (size_t at = 0; at < text.size();) {
+      const cSjisChar c = NextSjisChar(text.data() + at, static_cast<int32_t>(text.size() - at));
+      width += glyphs_.Glyph(c.code, GlyphMode::Grey).advance;
+      at += static_cast<size_t>(c.bytes);
+    }
+    return width;
+  }
+
+  // Text from (x, y), the top of its first line; a line that would pass
+  // `wrapRight` goes on below. Returns the pen's x after the text.
+  int Text(int x, int y, std::string_view text, uint32_t color, int wrapRight = 1 << 30) {
+    const int left = x;
+    for (size_t at = 0; at < text.size();) {
+      const cSjisChar c = NextSjisChar(text.data() + at, static_cast<int32_t>(text.size() - at));
+      at += static_cast<size_t>(c.bytes);
+      if (c.code == '\r') continue;
+      if (c.code == '\n') {
+        x = left;
+        y += LineHeight();
+        continue;
+      }
+      const cGlyph& glyph = glyphs_.Glyph(c.code, GlyphMode::Grey);
+      if (x + glyph.advance > wrapRight && x > left) {
+        x = left;
+        y += LineHeight();
+      }
+      Glyph(x, y, glyph, color);
+      x += glyph.advance;
+    }
+    return x;
+  }
+
+ private:
+  uint32_t* At(int x, int y) const { return canvas_.pixels + static_cast<ptrdiff_t>(y) * canvas_.pitch + x; }
+
+  void Glyph(int penX, int penY, const cGlyph& glyph, uint32_t color) {
+    for (int gy = 0; gy < glyph.height; ++gy) {
+      for (int gx = 0; gx < glyph.width; ++gx) {
+        const uint32_t cover = glyph.At(gx, gy);
+        const int x = penX + glyph.left + gx;
+        const int y = penY + glyph.top + gy;
+        if (cover == 0 || x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom) continue;
+        uint32_t* pixel = At(x, y);
+        uint32_t mixed = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+          const uint32_t under = (*pixel >> shift) & 0xFF;
+          const uint32_t over = (color >> shift) & 0xFF;
+          mixed |= ((over * cover + under * (255 - cover) + 127) / 255) << shift;
+        }
+        *pixel = mixed;
+      }
+    }
+  }
+
+  const DialogCanvas& canvas_;
+  cGlyphSource& glyphs_;
+  RECT clip_{0, 0, canvas_.width, canvas_.height};
+};
+
+uint32_t TextColor(const DialogItemLook& item) { return item.enabled ? kDialogTextColor : kGreyText; }
+
+// The top of a line of text centred in `r`.
+int CentredTop(Painter& painter, const RECT& r) { return r.top + (Height(r) - painter.LineHeight()) / 2; }
+
+void DrawButton(Painter& painter, const DialogItemLook& item) {
+  RECT r = item.rect;
+  painter.Fill(r, kDialogFaceColor);
+  if (item.kind == DialogItemKind::kDefaultButton) {
+    painter.Frame(r, kDialogTextColor);
+    r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  }
+  painter.Bevel(r, kWhite, kDarkShadow);
+  painter.Bevel(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kDialogFaceColor, kLightShadow);
+  painter.Clip(r);
+  painter.Text(r.left + (Width(r) - painter.TextWidth(item.text)) / 2, CentredTop(painter, r), item.text,
+               TextColor(item));
+  painter.Unclip();
+  if (item.focused) painter.DottedFrame(RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3});
+}
+
+void DrawMarkText(Painter& painter, const DialogItemLook& item) {
+  const RECT& r = item.rect;
+  const int x = r.left + kMarkSize + kMarkGap;
+  const int top = CentredTop(painter, r);
+  const int end = painter.Text(x, top, item.text, TextColor(item));
+  if (item.focused) painter.DottedFrame(RECT{x - 1, top, std::min(end + 1, r.right), top + painter.LineHeight()});
+}
+
+void DrawCheckBox(Painter& painter, const DialogItemLook& item) {
+  const int top = item.rect.top + (Height(item.rect) - kMarkSize) / 2;
+  const RECT box{item.rect.left, top, item.rect.left + kMarkSize, top + kMarkSize};
+  painter.Fill(box, item.enabled ? kWhite : kDialogFaceColor);
+  painter.Frame(box, kDarkShadow);
+  if (item.checked) {
+    // A tick: down from the left, then up to the right.
+    for (int i = 0; i < 7; ++i) {
+      const int x = box.left + 3 + i;
+      const int y = i < 3 ? box.top + 6 + i : box.top + 8 - (i - 2);
+      painter.Fill(RECT{x, y, x + 1, y + 2}, kDialogTextColor);
+    }
+  }
+  DrawMarkText(painter, item);
+}
+
+void DrawRadioButton(Painter& painter, const DialogItemLook& item) {
+  const int top = item.rect.top + (Height(item.rect) - kMarkSize) / 2;
+  const double centre = (kMarkSize - 1) / 2.0;
+  for (int y = 0; y < kMarkSize; ++y) {
+    for (int x = 0; x < kMarkSize; ++x) {
+      const double d2 = (x - centre) * (x - centre) + (y - centre) * (y - centre);
+      const int px = item.rect.left + x;
+      const int py = top + y;
+      if (d2 <= 2.5 * 2.5 && item.checked)
+        painter.Dot(px, py, kDialogTextColor);
+      else if (d2 <= 5.0 * 5.0)
+        painter.Dot(px, py, kWhite);
+      else if (d2 <= 6.5 * 6.5)
+        painter.Dot(px, py, kDarkShadow);
+    }
+  }
+  DrawMarkText(painter, item);
+}
+
+void DrawSunkenField(Painter& painter, const RECT& r) {
+  painter.Fill(r, kWhite);
+  painter.Bevel(r, kLightShadow, kWhite);
+  painter.Bevel(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kDarkShadow, kDialogFaceColor);
+}
+
+void DrawEdit(Painter& painter, const DialogItemLook& item) {
+  const RECT& r = item.rect;
+  DrawSunkenField(painter, r);
+  const RECT inside{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+  painter.Clip(inside);
+  const int top = CentredTop(painter, r);
+  const std::string_view text = item.text;
+  const size_t start = static_cast<size_t>(std::clamp(std::min(item.selStart, item.selEnd), 0, static_cast<int>(text.size())));
+  const size_t end = static_cast<size_t>(std::clamp(std::max(item.selStart, item.selEnd), 0, static_cast<int>(text.size())));
+  const uint32_t color = TextColor(item);
+  int x = painter.Text(r.left + 4, top, text.substr(0, start), color);
+  if (item.focused && end == start) painter.Fill(RECT{x, top, x + 1, top + painter.LineHeight()}, kDialogTextColor);
+  if (item.focused && end > start) {
+    const std::string_view selected = text.substr(start, end - start);
+    painter.Fill(RECT{x, top, x + painter.TextWidth(selected), top + painter.LineHeight()}, kDialogHighlightColor);
+    x = painter.Text(x, top, selected, kWhite);
+  } else {
+    x = painter.Text(x, top, text.substr(start, end - start), color);
+  }
+  painter.Text(x, top, text.substr(end), color);
+  painter.Unclip();
+}
+
+void DrawListBox(Painter& painter, const DialogItemLook& item) {
+  const RECT& r = item.rect;
+  DrawSunkenField(painter, r);
+  const RECT inside{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+  painter.Clip(inside);
+  for (int line = item.topLine; line < static_cast<int>(item.lines.size()); ++line) {
+    const int top = r.top + (line - item.topLine) * kListLineHeight;
+    if (top >= r.bottom) break;
+    const RECT row{inside.left, top, inside.right, top + kListLineHeight};
+    const bool chosen = line == item.currentLine;
+    if (chosen) painter.Fill(row, item.focused ? kDialogHighlightColor : kLightShadow);
+    painter.Text(row.left + 2, top + (kListLineHeight - painter.LineHeight()) / 2,
+                 item.lines[static_cast<size_t>(line)], chosen ? kWhite : TextColor(item));
+    if (chosen && item.focused) painter.DottedFrame(row);
+  }
+  painter.Unclip();
+}
+
+void DrawScrollBar(Painter& painter, const DialogItemLook& item) {
+  const RECT& r = item.rect;
+  painter.Fill(r, 0xE0E0E0);
+  const SCROLLINFO& s = item.scroll;
+  const bool vertical = Height(r) > Width(r);
+  const int length = vertical ? Height(r) : Width(r);
+  const int span = std::max(1, s.nMax - s.nMin + 1);
+  const int thumb = std::clamp(s.nPage > 0 ? static_cast<int>(length * static_cast<int>(s.nPage) / span) : 12, 8, length);
+  const int offset = (length - thumb) * std::max(0, s.nPos - s.nMin) / std::max(1, span - std::max(1, static_cast<int>(s.nPage)));
+  const RECT knob = vertical ? RECT{r.left, r.top + offset, r.right, r.top + offset + thumb}
+                             : RECT{r.left + offset, r.top, r.left + offset + thumb, r.bottom};
+  painter.Fill(knob, kDialogFaceColor);
+  painter.Bevel(knob, kWhite, kDarkShadow);
+}
+
+void DrawStatic(Painter& painter, const DialogItemLook& item) {
+  painter.Text(item.rect.left, item.rect.top, item.text, TextColor(item), item.rect.right);
+}
+
+}  // namespace
+
+// The dialogs are laid out for a font that is narrower than the one that
+// stands in for it here: the texts of static items, check boxes and radio
+// buttons run on past their items instead of being cut off (a static text
+// wraps at its item's right edge); buttons, edit boxes and lists keep
+// their text inside.
+void DrawDialog(const DialogLook& look, cGlyphSource& glyphs, const DialogCanvas& canvas) {
+  Painter painter(canvas, glyphs);
+  painter.Fill(RECT{0, 0, canvas.width, canvas.height}, kDialogFaceColor);
+  for (const DialogItemLook& item : look.items) {
+    switch (item.kind) {
+      case DialogItemKind::kStatic: DrawStatic(painter, item); break;
+      case DialogItemKind::kButton:
+      case DialogItemKind::kDefaultButton: DrawButton(painter, item); break;
+      case DialogItemKind::kCheckBox: DrawCheckBox(painter, item); break;
+      case DialogItemKind::kRadioButton: DrawRadioButton(painter, item); break;
+      case DialogItemKind::kEdit: DrawEdit(painter, item); break;
+      case DialogItemKind::kListBox: DrawListBox(painter, item); break;
+      case DialogItemKind::kScrollBar: DrawScrollBar(painter, item); break;
+    }
+  }
+}
+
+std::shared_ptr<cGlyphSource> OpenDialogGlyphSource() { return OpenGlyphSource(cFontRequest{"ＭＳ Ｐゴシック", 11, 0}); }

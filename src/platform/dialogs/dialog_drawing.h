@@ -1,0 +1,32 @@
+#pragma once
+// Draws a dialog in software, the same on every display: the face, then
+// each item (static texts, buttons, check boxes, radio buttons, edit boxes,
+// list boxes, scroll bars) with its text in the glyphs of `glyphs`. The
+// texts of static items, check boxes and radio buttons may run on past
+// their items (the layouts were made for a narrower font); the other
+// items keep to their rectangles. The
+// focused item shows its focus: a dotted frame, an edit box's caret or
+// selection.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/dialogs/dialog_window.h"
+#include "platform/text/glyph_source.h"
+
+// 32-bit pixels 0x00RRGGBB, `pitch` pixels from one row to the next.
+struct DialogCanvas {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;
+};
+
+constexpr uint32_t kDialogFaceColor = 0xF0F0F0;
+constexpr uint32_t kDialogTextColor = 0x000000;
+constexpr uint32_t kDialogHighlightColor = 0x3399FF;  // a chosen list line, selected text
+
+void DrawDialog(const DialogLook& look, cGlyphSource& glyphs, const DialogCanvas& canvas);
+
+// The dialogs' font: an 11-pixel Gothic.
+std::shared_ptr<cGlyphSource> OpenDialogGlyphSource();
