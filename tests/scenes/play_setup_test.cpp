@@ -17,7 +17,6 @@
 #include "support/double_to_int.h"
 #include "draw/picture_table.h"
 #include "scenes/scene_test_util.h"
-#include "scenes/world_checksum.h"
 #include "sound/sound_request_recorder.h"
 #include "world/block_map.h"
 #include "world/chara.h"
@@ -377,7 +376,7 @@ class DeterminismTest : public StageSetupTest {
       scene().PlayFrame();
     }
     charasMoved_ = CharaPositions() != placed;
-    return testutil::WorldChecksum(scene());
+    return WorldChecksum(scene());
   }
 
   static std::vector<double> CharaPositions() {
@@ -398,7 +397,7 @@ class DeterminismTest : public StageSetupTest {
       Hold(kDirLeft, 7);  // what the keys say is not what plays
       scene().PlayFrame();
     }
-    return testutil::WorldChecksum(scene());
+    return WorldChecksum(scene());
   }
 };
 

@@ -22,10 +22,10 @@
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
 #include "scenes/scene_title.h"
-#include "scenes/world_checksum.h"
 #include "shell/demo_start_test.h"
 #include "shell/file_dialogs.h"
 #include "shell/keyboard_hook.h"
+#include "world/world_checksum.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ TEST_F(ReplayRoundTripTest, AStagePlayedFromTheTitleIsSavedThroughTheDialogAndPl
   const int32_t playedFrames = live->m_nFrame;
   const double heroX = Player[0].m_Box.x1;
   ASSERT_GT(heroX, startX) << "the keys moved the hero";
-  const uint64_t world = testutil::WorldChecksum(*live);
+  const uint64_t world = WorldChecksum(*live);
 
   std::string proposed;
   SetDialogScript([&proposed](HWND dialog) {
@@ -150,7 +150,7 @@ TEST_F(ReplayRoundTripTest, AStagePlayedFromTheTitleIsSavedThroughTheDialogAndPl
   ASSERT_TRUE(StepUntil([playback, playedFrames] { return playback->m_nFrame >= playedFrames; }));
   EXPECT_EQ(playback->m_nFrame, playedFrames);
   EXPECT_EQ(Player[0].m_Box.x1, heroX);
-  EXPECT_EQ(testutil::WorldChecksum(*playback), world);
+  EXPECT_EQ(WorldChecksum(*playback), world);
 }
 
 }  // namespace
