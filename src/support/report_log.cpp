@@ -67,8 +67,12 @@ bool AppendText(LogFile& log, const std::string& text) {
 // was written, when it did.
 void WriteRepeatCount(LogFile& log) {
   if (log.repeats == 0) return;
-  std::string count = std::to_string(log.repeats);
-  for (size_t digits = count.size(); digits > 3; digits -= 3) count.insert(digits - 3, ",");
+  const std::string digits = std::to_string(log.repeats);
+  std::string count;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) count += ',';
+    count += digits[i];
+  }
   log.repeats = 0;
   AppendText(log, "(repeated " + count + " times)");
 }
