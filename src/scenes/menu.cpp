@@ -7,6 +7,7 @@
 #include "data/system_data.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_state.h"
+#include "draw/dd_surface.h"
 #include "draw/font.h"
 #include "draw/picture_table.h"
 #include "input/input_state.h"
@@ -191,6 +192,15 @@ bool TakeRankingPanelKeys(const cInputState& input, int32_t mode) {
     SaveData.StepRankingKind(mode, 1);
   }
   return true;
+}
+
+bool MakeMenuSurface(int32_t width, int32_t height) {
+  DDReleaseSurfaces(MenuSD);
+  MenuSD.clear();
+  MenuPics.clear();
+  if (DDAddSurface(MenuSD, MenuPics, width, height, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0)) return true;
+  PostCloseMessage(hWndMain);
+  return false;
 }
 
 void SendNameEntryRequest() {

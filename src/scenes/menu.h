@@ -81,6 +81,9 @@ cInputState& FilterMenuInput(int16_t buttons);
 // is element 0), and how each was made.
 extern cSurfaceVector MenuSD;
 extern cPictureVector MenuPics;
+// Makes MenuSD hold one width x height surface in place of what it held;
+// when that fails, asks the main window to close and returns false.
+bool MakeMenuSurface(int32_t width, int32_t height);
 
 // A square cell of the Accessory picture that the menus draw.
 struct cIconCell {

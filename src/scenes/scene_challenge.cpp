@@ -179,14 +179,7 @@ void cSceneChallenge::Leave(int32_t nextKind) {
 }
 
 void cSceneChallenge::BuildScreen() {
-  DDReleaseSurfaces(MenuSD);
-  MenuSD.clear();
-  MenuPics.clear();
-  if (!DDAddSurface(MenuSD, MenuPics, BackBuffer.nWidth, BackBuffer.nHeight, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0)) {
-    PostCloseMessage(hWndMain);
-    return;
-  }
-  DrawScreen();
+  if (MakeMenuSurface(BackBuffer.nWidth, BackBuffer.nHeight)) DrawScreen();
 }
 
 void cSceneChallenge::DrawScreen() {

@@ -256,14 +256,7 @@ void cSceneOption::Leave() {
 }
 
 void cSceneOption::BuildScreen() {
-  DDReleaseSurfaces(MenuSD);
-  MenuSD.clear();
-  MenuPics.clear();
-  if (!DDAddSurface(MenuSD, MenuPics, BackBuffer.nWidth, BackBuffer.nHeight, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0)) {
-    PostCloseMessage(hWndMain);
-    return;
-  }
-  DrawScreen();
+  if (MakeMenuSurface(BackBuffer.nWidth, BackBuffer.nHeight)) DrawScreen();
 }
 
 void cSceneOption::DrawScreen() {

@@ -237,9 +237,6 @@ int32_t cSceneTitle::SlotList() {
 }
 
 void cSceneTitle::BuildMenuSurface() {
-  DDReleaseSurfaces(MenuSD);
-  MenuSD.clear();
-  MenuPics.clear();
   const int32_t height = m_nEntryCount * kRow + 2;
   int32_t width = Picture(kPictureGameMode).nWidth + kRow;
   if (SystemData.bTitleMenuPicture == 0) {
@@ -248,11 +245,7 @@ void cSceneTitle::BuildMenuSurface() {
       widest = std::max(widest, CountChars(SystemData.TitleMenu[m_Entries[i]].label.c_str()));
     width = widest * kRow + kRow + 2;
   }
-  if (!DDAddSurface(MenuSD, MenuPics, width, height, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0)) {
-    PostCloseMessage(hWndMain);
-    return;
-  }
-  DrawMenuSurface();
+  if (MakeMenuSurface(width, height)) DrawMenuSurface();
 }
 
 void cSceneTitle::DrawMenuSurface() {

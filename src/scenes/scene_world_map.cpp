@@ -180,11 +180,7 @@ void cSceneWorldMap::Init() {
   PutHero({SaveData.MapX, SaveData.MapY});
   LookUpHeroCell();
   m_SavedCursor = MenuCursor.Current();
-  DDReleaseSurfaces(MenuSD);
-  MenuSD.clear();
-  MenuPics.clear();
-  if (!DDAddSurface(MenuSD, MenuPics, kPanelWidth, kPanelHeight, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0))
-    PostCloseMessage(hWndMain);
+  MakeMenuSurface(kPanelWidth, kPanelHeight);
   DrawRankingPanel();
   if (IsStage(m_pEntry)) {
     LoadStageInfo();
