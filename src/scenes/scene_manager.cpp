@@ -87,8 +87,8 @@ void RestoreDigitStrips() {
   }
 }
 
-// The scenes that can be made so far besides stage play, which the manager
-// keeps by its own type.
+// Whether a stage is played at more frames a second than the display
+// shows; its frames are then copied to the screen, not flipped.
 bool StageRunsFast(const cSceneManager& manager) { return manager.m_pScenePlay != nullptr && Stage.Fps > kDisplayRate; }
 
 }  // namespace

@@ -137,7 +137,7 @@ int32_t cSceneTitle::FadeOut() {
   MenuCursor.Reset();
   SceneManager.m_nPreviousKind = kSceneTitle;
   SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
-  // Kept when the scene chosen cannot be made yet: the title starts again.
+  // Kept when the scene chosen could not be made: the title starts again.
   m_nState = kStateInit;
   return 0;
 }
