@@ -87,12 +87,33 @@ std::bitset<256> KeysDownNow() {
   return down;
 }
 
-// A release anywhere ends a key's hold on every dialog, so that a key let go
-// over the game window types again once it is pressed in the dialog.
-void NoteRelease(const SDL_Event& event) {
-  if (event.type != SDL_KEYUP) return;
-  const int vKey = VirtualKeyOf(event.key.keysym);
+void EndHold(int vKey) {
   for (ShownDialog& target : shown) target.heldSinceOpening[vKey] = false;
+}
+
+// A release anywhere ends a key's hold on every dialog, so that a key let go
+// over the game window types again once it is pressed in the dialog. But
+// when a window loses the keyboard, SDL lets go of every key over it first,
+// although the keys are still down (their auto-repeats then come to the
+// dialog as new presses): a release over another window counts only once
+// the next event shows it was not followed at once by that window losing
+// the focus.
+struct PendingRelease {
+  Uint32 window;
+  Uint32 timestamp;
+  int vKey;
+};
+std::vector<PendingRelease> pendingReleases;
+constexpr Uint32 kSameMomentMs = 1;
+
+void SettleReleases(const SDL_Event& next) {
+  if (next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    std::erase_if(pendingReleases, [&next](const PendingRelease& r) {
+      return r.window == next.window.windowID && next.window.timestamp - r.timestamp <= kSameMomentMs;
+    });
+  }
+  for (const PendingRelease& release : pendingReleases) EndHold(release.vKey);
+  pendingReleases.clear();
 }
 
 // True when `event` comes from a key held since the dialog opened: its
@@ -177,8 +198,13 @@ void MoveDialogWindow(HWND dialog, const RECT& rect) {
 bool HandleDialogWindowEvent(const SDL_Event& event) {
   const Uint32 id = WindowIdOf(event);
   ShownDialog* target = id != 0 ? FindShownByWindowId(id) : nullptr;
+  if (event.type == SDL_KEYUP && target == nullptr && !shown.empty()) {
+    pendingReleases.push_back({id, event.key.timestamp, VirtualKeyOf(event.key.keysym)});
+    return false;
+  }
+  SettleReleases(event);
   const bool held = target != nullptr && IsHeldOnFromOpening(*target, event);
-  NoteRelease(event);
+  if (event.type == SDL_KEYUP) EndHold(VirtualKeyOf(event.key.keysym));
   if (target == nullptr) return false;
   target->changed = true;
   if (!held) HandleEvent(target->dialog, event);

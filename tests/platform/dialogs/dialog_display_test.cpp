@@ -77,24 +77,42 @@ class DialogDisplayTest : public ::testing::Test {
     ASSERT_NE(dialogId_, 0u);
   }
 
+  // Queues `event` at the test's clock, which then moves on by 10 ms unless
+  // the next event comes at the same moment.
+  void Push(SDL_Event event, bool nextAtTheSameMoment = false) {
+    event.common.timestamp = now_;
+    if (!nextAtTheSameMoment) now_ += 10;
+    ASSERT_EQ(SDL_PeepEvents(&event, 1, SDL_ADDEVENT, 0, 0), 1);
+  }
+
   // A key pressed (with the text it types, if any) or released over a window.
-  static void PushKey(Uint32 window, Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, const char* text = nullptr) {
+  void PushKey(Uint32 window, Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, const char* text = nullptr,
+               bool nextAtTheSameMoment = false) {
     SDL_Event event{};
     event.type = type;
     event.key.windowID = window;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = scancode;
     event.key.keysym.sym = sym;
-    SDL_PushEvent(&event);
+    Push(event, text != nullptr || nextAtTheSameMoment);
     if (text == nullptr) return;
     SDL_Event typed{};
     typed.type = SDL_TEXTINPUT;
     typed.text.windowID = window;
     std::strncpy(typed.text.text, text, sizeof typed.text.text - 1);
-    SDL_PushEvent(&typed);
+    Push(typed, nextAtTheSameMoment);
   }
-  static void PressZ(Uint32 window) { PushKey(window, SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_z, "z"); }
-  static void ReleaseZ(Uint32 window) { PushKey(window, SDL_KEYUP, SDL_SCANCODE_Z, SDLK_z); }
+  void PressZ(Uint32 window) { PushKey(window, SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_z, "z"); }
+  void ReleaseZ(Uint32 window, bool nextAtTheSameMoment = false) {
+    PushKey(window, SDL_KEYUP, SDL_SCANCODE_Z, SDLK_z, nullptr, nextAtTheSameMoment);
+  }
+  void PushFocusLost(Uint32 window) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(event);
+  }
 
   // Runs the game window's pump over the events pushed.
   void Pump() {
@@ -113,6 +131,7 @@ class DialogDisplayTest : public ::testing::Test {
   HWND dialog_ = nullptr;
   Uint32 gameId_ = 0;
   Uint32 dialogId_ = 0;
+  Uint32 now_ = 1000;
 };
 
 TEST_F(DialogDisplayTest, TheKeyThatOpenedTheDialogTypesOnlyOnceReleasedAndPressedAgain) {
@@ -130,11 +149,24 @@ TEST_F(DialogDisplayTest, TheKeyThatOpenedTheDialogTypesOnlyOnceReleasedAndPress
   EXPECT_EQ(Name(), "xz");
 }
 
+TEST_F(DialogDisplayTest, KeysLetGoAsTheGameWindowLosesTheKeyboardStayHeld) {
+  PressZ(gameId_);
+  Pump();
+  OpenDialog();
+  ReleaseZ(gameId_, true);  // SDL lets go of the keys over the window losing the focus
+  PushFocusLost(gameId_);
+  PressZ(dialogId_);  // the first auto-repeat then looks like a new press
+  PressZ(dialogId_);
+  Pump();
+  EXPECT_EQ(Name(), "");
+}
+
 TEST_F(DialogDisplayTest, AKeyReleasedOverTheGameWindowTypesWhenNextPressedInTheDialog) {
   PressZ(gameId_);
   Pump();
   OpenDialog();
   ReleaseZ(gameId_);  // let go before the dialog took the keyboard
+  PushFocusLost(gameId_);
   PressZ(dialogId_);
   Pump();
   EXPECT_EQ(Name(), "z");
