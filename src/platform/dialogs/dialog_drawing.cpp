@@ -11,6 +11,7 @@ constexpr uint32_t kDarkShadow = 0x696969;
 constexpr uint32_t kGreyText = 0x808080;
 constexpr int kMarkSize = 13;  // a check box's square and a radio button's circle
 constexpr int kMarkGap = 4;    // between the mark and its text
+constexpr int kGroupTitleIndent = 8;  // a group box's title from its left edge
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -263,6 +264,21 @@ void DrawStatic(Painter& painter, const DialogItemLook& item) {
   painter.Unclip();
 }
 
+// An etched frame around the items of a group, its title on the top edge.
+void DrawGroupBox(Painter& painter, const DialogItemLook& item) {
+  const RECT& r = item.rect;
+  const RECT frame{r.left, r.top + painter.LineHeight() / 2, r.right, r.bottom};
+  painter.Frame(RECT{frame.left, frame.top, frame.right - 1, frame.bottom - 1}, kLightShadow);
+  painter.Frame(RECT{frame.left + 1, frame.top + 1, frame.right, frame.bottom}, kWhite);
+  if (item.text.empty()) return;
+  const int titleLeft = r.left + kGroupTitleIndent;
+  painter.Clip(RECT{r.left, r.top, r.right - kGroupTitleIndent, r.bottom});
+  painter.Fill(RECT{titleLeft - 2, r.top, titleLeft + painter.TextWidth(item.text) + 2, r.top + painter.LineHeight()},
+               kDialogFaceColor);
+  painter.Text(titleLeft, r.top, item.text, TextColor(item));
+  painter.Unclip();
+}
+
 }  // namespace
 
 void DrawDialog(const DialogLook& look, cGlyphSource& glyphs, const DialogCanvas& canvas) {
@@ -271,6 +287,7 @@ void DrawDialog(const DialogLook& look, cGlyphSource& glyphs, const DialogCanvas
   for (const DialogItemLook& item : look.items) {
     switch (item.kind) {
       case DialogItemKind::kStatic: DrawStatic(painter, item); break;
+      case DialogItemKind::kGroupBox: DrawGroupBox(painter, item); break;
       case DialogItemKind::kButton:
       case DialogItemKind::kDefaultButton: DrawButton(painter, item); break;
       case DialogItemKind::kCheckBox: DrawCheckBox(painter, item); break;

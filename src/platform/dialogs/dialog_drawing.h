@@ -1,6 +1,6 @@
 #pragma once
 // Draws a dialog in software, the same on every display: the face, then
-// each item (static texts, buttons, check boxes, radio buttons, edit boxes,
+// each item (static texts, group boxes, buttons, check boxes, radio buttons, edit boxes,
 // list boxes, scroll bars) with its text in the glyphs of `glyphs`. Every
 // item keeps to its rectangle: a static text wraps within it, after a
 // blank or at a double-byte character, and what does not fit is cut. The

@@ -50,7 +50,7 @@ class DialogDrawingTest : public ::testing::Test {
 
 TEST_F(DialogDrawingTest, EveryKindDrawsOnlyInsideItsRectangleOverTheFace) {
   const std::string longText(40, 'W');
-  for (const DialogItemKind kind : {DialogItemKind::kStatic, DialogItemKind::kButton, DialogItemKind::kDefaultButton,
+  for (const DialogItemKind kind : {DialogItemKind::kStatic, DialogItemKind::kGroupBox, DialogItemKind::kButton, DialogItemKind::kDefaultButton,
                                     DialogItemKind::kCheckBox, DialogItemKind::kRadioButton, DialogItemKind::kEdit,
                                     DialogItemKind::kListBox, DialogItemKind::kScrollBar}) {
     SCOPED_TRACE(static_cast<int>(kind));
@@ -98,6 +98,16 @@ TEST_F(DialogDrawingTest, AStaticTextWrapsAfterABlankOrAtADoubleByteCharacter) {
     else
       EXPECT_EQ(At(pixels, kItemRect.left + 94, firstLine), kDialogTextColor);  // the line runs to the edge
   }
+}
+
+TEST_F(DialogDrawingTest, AGroupBoxFramesItsAreaWithItsTitleOnTheTopEdge) {
+  const std::vector<uint32_t> pixels = Draw(Item(DialogItemKind::kGroupBox, "AB"));
+  const int middle = (kItemRect.top + kItemRect.bottom) / 2;
+  EXPECT_NE(At(pixels, kItemRect.left, middle), kDialogFaceColor);
+  EXPECT_NE(At(pixels, kItemRect.right - 1, middle), kDialogFaceColor);
+  EXPECT_NE(At(pixels, kItemRect.left + 30, kItemRect.bottom - 1), kDialogFaceColor);
+  EXPECT_EQ(At(pixels, kItemRect.left + 10, kItemRect.top + 6), kDialogTextColor);  // the title, over the frame
+  EXPECT_EQ(At(pixels, kItemRect.left + 30, middle), kDialogFaceColor);             // the inside stays clear
 }
 
 // What differs between two looks of an item shows: the looks are drawn
