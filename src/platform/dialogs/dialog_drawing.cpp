@@ -10,7 +10,7 @@ constexpr uint32_t kLightShadow = 0xA0A0A0;
 constexpr uint32_t kDarkShadow = 0x696969;
 constexpr uint32_t kGreyText = 0x808080;
 constexpr int kMarkSize = 13;  // a check box's square and a radio button's circle
-constexpr int kMarkGap = 4;    // between the mark and its text
+constexpr int kMarkGap = 2;    // between the mark and its text
 constexpr int kGroupTitleIndent = 8;  // a group box's title from its left edge
 
 int Width(const RECT& r) { return r.right - r.left; }
@@ -299,4 +299,4 @@ void DrawDialog(const DialogLook& look, cGlyphSource& glyphs, const DialogCanvas
   }
 }
 
-std::shared_ptr<cGlyphSource> OpenDialogGlyphSource() { return OpenGlyphSource(cFontRequest{"ＭＳ Ｐゴシック", 11, 0}); }
+std::shared_ptr<cGlyphSource> OpenDialogGlyphSource() { return OpenGlyphSource(cFontRequest{"ＭＳ Ｐゴシック", 10, 0}); }

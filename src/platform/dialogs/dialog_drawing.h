@@ -27,5 +27,5 @@ constexpr uint32_t kDialogHighlightColor = 0x3399FF;  // a chosen list line, sel
 
 void DrawDialog(const DialogLook& look, cGlyphSource& glyphs, const DialogCanvas& canvas);
 
-// The dialogs' font: an 11-pixel Gothic.
+// The dialogs' font: a 10-pixel Gothic, with which the layouts' texts fit their items.
 std::shared_ptr<cGlyphSource> OpenDialogGlyphSource();
