@@ -36,17 +36,22 @@ bool IsLivingBlockChara(const cChara& chara, const cObject& object) {
   return &chara != &object && chara.m_bDefeated == 0 && chara.m_bActive != 0 && chara.m_Def.blockChara != 0;
 }
 
-// The block characters of `list` in list order (living or not).
-const std::vector<cChara*>& BlockCharasOf(cPlayField& field, cCheckedList<cChara>& list) {
+void GatherBlockCharas(cPlayField& field, cCheckedList<cChara>& list) {
   cPlayField::cBlockCharaIndex& index = field.m_BlockCharaIndex;
-  if (index.list != &list || index.listSize != list.size() || index.subStep != field.m_nSubStepTotal) {
-    index.charas.clear();
-    for (cChara& chara : list)
-      if (chara.m_Def.blockChara != 0) index.charas.push_back(&chara);
-    index.list = &list;
-    index.listSize = list.size();
-    index.subStep = field.m_nSubStepTotal;
-  }
+  index.charas.clear();
+  for (cChara& chara : list)
+    if (chara.m_Def.blockChara != 0) index.charas.push_back(&chara);
+  index.list = &list;
+  index.listSize = list.size();
+  index.subStep = field.m_nSubStepTotal;
+}
+
+// The block characters of `list` in list order (living or not), gathered
+// once a sub-step and again when the list changes size.
+inline const std::vector<cChara*>& BlockCharasOf(cPlayField& field, cCheckedList<cChara>& list) {
+  const cPlayField::cBlockCharaIndex& index = field.m_BlockCharaIndex;
+  if (index.list != &list || index.listSize != list.size() || index.subStep != field.m_nSubStepTotal)
+    GatherBlockCharas(field, list);
   return index.charas;
 }
 

@@ -274,8 +274,14 @@ class cGroupCollision {
                            [&](cGameObj& chara) { return ShotHits(shot, chara, usedUp); });
   }
 
+  // A body still under a piercing shot is most likely one of its latest
+  // hits, so the hit list is searched from its end.
+  static bool AlreadyHit(const cShot& shot, const cGameObj& chara) {
+    return std::find(shot.m_HitList.rbegin(), shot.m_HitList.rend(), &chara) != shot.m_HitList.rend();
+  }
+
   int32_t ShotHits(cShot& shot, cGameObj& chara, bool& usedUp) {
-    if (std::ranges::find(shot.m_HitList, &chara) != shot.m_HitList.end()) return 0;
+    if (AlreadyHit(shot, chara)) return 0;
     const bool harmless = IsHarmless(shot);
     if (!harmless && chara.IsInvincible() != 0) return 0;
     chara.RunTriggeredFlows(kTriggerHitShot, shot.m_pOwner, 0);
