@@ -16,6 +16,7 @@
 #include "data/stage_settings.h"
 #include "demo_media.h"
 #include "demo_palette.h"
+#include "scenes/scene_option.h"
 #include "support/report_log.h"
 
 namespace demo {
@@ -1419,6 +1420,8 @@ cSystemData BuildDemoSystemData() {
   system.UnlimitedLives = {0, 0, 1, 1};  // free play and replays never run out
   for (int i = 0; i < kTitleMenuCount; ++i) system.TitleMenu[i].label = kTitleMenu[i];
   for (int i = 0; i < kSaveMenuCount; ++i) system.SaveMenu[i].label = kSaveMenu[i];
+  // A new project leaves the colour scheme's option uncaptioned.
+  system.OptionMenu[kOptionColorScheme].label = "カラー";
   for (const auto& [index, text] : kSystemTexts) system.SystemTexts[index] = text;
   for (int i = 0; i < kSystemSoundCount; ++i) system.SystemSounds[i] = std::string(kSystemSounds[i]);
   system.ScreenBgm.Fill(kBgmTitle);

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int32_t kCellSize = 16;
 constexpr int32_t kMenuFont = 1;
+constexpr int32_t kLargeMenuFont = 2;
 
 int32_t Wrap(int32_t value, int32_t count) {
   if (value < 0) return count - 1;
@@ -201,6 +202,15 @@ bool MakeMenuSurface(int32_t width, int32_t height) {
   if (DDAddSurface(MenuSD, MenuPics, width, height, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0)) return true;
   PostCloseMessage(hWndMain);
   return false;
+}
+
+void DrawFramedMenuScreen(DDSURFACEDATA& screen, const char* heading) {
+  constexpr int32_t kHeadingY = 32;
+  constexpr int32_t kLargeCell = 32;
+  cFont& large = GameFont[kLargeMenuFont];
+  DDClear(&screen, 0);
+  large.DrawWindow(&screen, 1, 1, screen.nWidth - 2, screen.nHeight - 2);
+  large.Draw(&screen, screen.nWidth / 2 - kLargeCell / 2 * CountChars(heading), kHeadingY, heading);
 }
 
 void SendNameEntryRequest() {

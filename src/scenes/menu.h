@@ -84,6 +84,9 @@ extern cPictureVector MenuPics;
 // Makes MenuSD hold one width x height surface in place of what it held;
 // when that fails, asks the main window to close and returns false.
 bool MakeMenuSurface(int32_t width, int32_t height);
+// Clears `screen` to a window box of the 32-pixel font over all of it, with
+// `heading` centred near its top: the frame of the full-screen menus.
+void DrawFramedMenuScreen(DDSURFACEDATA& screen, const char* heading);
 
 // A square cell of the Accessory picture that the menus draw.
 struct cIconCell {

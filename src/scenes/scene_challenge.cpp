@@ -36,7 +36,6 @@ constexpr int32_t kChallengeScreen = 2;  // the challenge select's music among t
 // The screen: a window over the whole screen with the heading, the total,
 // the caption of the best results and one 32-pixel row per challenge.
 constexpr int32_t kScreenCentreX = 320;
-constexpr int32_t kHeadingY = 32;
 constexpr int32_t kTotalY = 88;
 constexpr int32_t kCaptionX = 32;
 constexpr int32_t kCaptionY = 128;
@@ -188,10 +187,7 @@ void cSceneChallenge::DrawScreen() {
   DDSURFACEDATA& screen = MenuSD[0];
   screen.bLost = 0;
   cFont& large = GameFont[kLargeFont];
-  DDClear(&screen, 0);
-  large.DrawWindow(&screen, 1, 1, screen.nWidth - 2, screen.nHeight - 2);
-  const char* heading = SystemData.TitleMenu[kTitleChallenge].label.c_str();
-  large.Draw(&screen, kScreenCentreX - kHalfCell * CountChars(heading), kHeadingY, heading);
+  DrawFramedMenuScreen(screen, SystemData.TitleMenu[kTitleChallenge].label.c_str());
   const std::string& totalCaption = SystemData.SystemTexts[kTextTotalScore];
   if (SystemData.bChallengeShowsTotal != 0 && SaveData.nTotalBest > 0) {
     const int32_t width = (CountChars(totalCaption.c_str()) + CountDigits(SaveData.nTotalBest)) * kHalfCell;

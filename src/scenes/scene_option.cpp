@@ -30,16 +30,12 @@ constexpr int32_t kOptionsScreen = 3;  // the options' music among the menu scre
 
 // The screen: a window over the whole screen with the heading and one
 // 16-pixel row per item, its label and then its value.
-constexpr int32_t kScreenCentreX = 320;
-constexpr int32_t kHeadingY = 32;
-constexpr int32_t kHalfCell = 16;
 constexpr int32_t kCursorX = 48;
 constexpr int32_t kLabelX = 64;
 constexpr int32_t kValueX = 208;
 constexpr int32_t kValueCursorX = 192;
 constexpr int32_t kListY = 96;
 constexpr int32_t kRow = 16;
-constexpr int32_t kLargeFont = 2;
 constexpr int32_t kSmallFont = 1;
 constexpr cIconCell kItemIcon{80, 0, 16};
 
@@ -264,11 +260,7 @@ void cSceneOption::DrawScreen() {
   ++m_nScreenDraws;
   DDSURFACEDATA& screen = MenuSD[0];
   screen.bLost = 0;
-  cFont& large = GameFont[kLargeFont];
-  DDClear(&screen, 0);
-  large.DrawWindow(&screen, 1, 1, screen.nWidth - 2, screen.nHeight - 2);
-  const char* heading = SystemData.TitleMenu[kTitleOptions].label.c_str();
-  large.Draw(&screen, kScreenCentreX - kHalfCell * CountChars(heading), kHeadingY, heading);
+  DrawFramedMenuScreen(screen, SystemData.TitleMenu[kTitleOptions].label.c_str());
   for (int32_t i = 0; i < m_nEntryCount; ++i) {
     const int32_t item = m_Entries[static_cast<size_t>(i)];
     const int32_t y = kListY + kRow * i;

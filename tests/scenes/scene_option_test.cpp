@@ -13,6 +13,7 @@
 #include "data/data_file.h"
 #include "data/data_paths.h"
 #include "data/system_data.h"
+#include "data/system_texts.h"
 #include "data/user_option.h"
 #include "draw/picture_table.h"
 #include "platform/message_box.h"
@@ -125,6 +126,38 @@ TEST_F(OptionSceneTest, AValueWrapsWithinItsRange) {
     EXPECT_EQ(options.m_nStep, kOptionStepItems);
     EXPECT_EQ(UserOption.*c.value, c.result) << "decide keeps it";
     EXPECT_EQ(MenuCursor.Current().row, c.row) << "back on its item";
+  }
+}
+
+// A new project's captions name what their rows edit: the row captioned
+// "BGM" switches the music, not the colour scheme, and so on down the list
+// (the values were once shown and edited one item off their captions).
+TEST_F(OptionSceneTest, EachCaptionedRowEditsTheValueItsCaptionNames) {
+  SystemData.OptionMenu = DefaultOptionMenu();
+  struct Case {
+    const char* caption;
+    int32_t cUserOption::*value;
+  };
+  const std::vector<Case> cases = {{"BGM", &cUserOption::bMusicOn},
+                                   {"SE", &cUserOption::SeVolume},
+                                   {"ランキング登録", &cUserOption::RankingEntryMode}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    UserOption = cUserOption{};
+    cSceneOption& options = Open();
+    int row = 0;
+    while (row < options.m_nEntryCount && SystemData.OptionMenu[options.m_Entries[row]].label != c.caption) ++row;
+    ASSERT_LT(row, options.m_nEntryCount);
+    ChooseRow(row);
+    ASSERT_EQ(options.m_nStep, kOptionStepValue);
+    Press(kDirUp, 0);
+    for (const Case& other : cases)
+      if (other.value == c.value)
+        EXPECT_NE(UserOption.*other.value, cUserOption{}.*other.value) << "its own value";
+      else
+        EXPECT_EQ(UserOption.*other.value, cUserOption{}.*other.value) << other.caption << " untouched";
+    EXPECT_EQ(UserOption.ColorScheme, cUserOption{}.ColorScheme);
+    Press(0, kButtonCancel);
   }
 }
 

@@ -126,6 +126,7 @@ class StageEndTest : public testutil::SceneTest {
   }
   ~StageEndTest() override {
     SimulateFullDisk(false);
+    ResetRecordedMessageBoxes();  // a failed save's box is no later test's
     bAppActive = 0;
     SceneManager.Clear();
     Ranking.Reset();

@@ -11,10 +11,13 @@
 // to a game over, the options, the replay entry (its dialog, with no one to
 // choose a file, is cancelled) and the title's quit entry. The saved replay
 // then plays back to the same world, frame by frame, in this build and in
-// the release build. With KORVANE4_PLAYTHROUGH_PROJECT naming a project
-// folder, a copy of that folder is played too, on a generic road: the
-// title's first entry, then a fixed number of frames of walking, jumping,
-// deciding and cancelling, then a terminate signal.
+// the release build. A second road on the demo plays its first challenge
+// from the title to a clear, registers the result in the ranking and
+// checks the ranking and the challenge record on disk. With
+// KORVANE4_PLAYTHROUGH_PROJECT naming a project folder, a copy of that
+// folder is played too, on a generic road: the title's first entry, then a
+// fixed number of frames of walking, jumping, deciding and cancelling, then
+// a terminate signal.
 //
 // Damaged copies of the demo (a stage file cut short, a save slot that is
 // not one) are refused with a clear message, the program closes in order
@@ -109,6 +112,27 @@ Road DemoRoad() {
   road.Tap(3900, "X").Tap(3915, "X").Tap(3930, "X");
   road.Tap(3960, "UP").Tap(3975, "Z");
   road.Tap(4000, "DOWN").Tap(4015, "DOWN").Tap(4030, "Z");
+  return road;
+}
+
+// The demo's challenge road (the title at frame 1): the challenge select,
+// its first challenge (the first stage of the story) cleared with the jumps
+// of the story's road, the result registered in the ranking by F3 (the
+// name-entry dialog answers headless with the options' name), the ranking
+// shown until a decide, a decide leaving the results for the challenge
+// select, cancel back to the title and its quit entry.
+Road ChallengeRoad() {
+  Road road;
+  road.Tap(40, "DOWN").Tap(55, "DOWN").Tap(70, "Z");  // the title's third entry
+  road.Tap(160, "Z");                                 // the first challenge
+  // Its play starts at frame 339, after the fade and the banners.
+  constexpr int kPlay = 339;
+  road.Hold(kPlay + 6, kPlay + 1001, "RIGHT");
+  for (int jump : {297, 375, 555, 635, 785, 910}) road.Hold(kPlay + jump, kPlay + jump + 20, "Z");
+  // The results from frame 1334 on.
+  road.Hold(1400, 1401, "0x72").Tap(1460, "Z");  // F3 registers; a decide closes the ranking
+  road.Tap(1500, "Z").Tap(1560, "X");           // leave the results, then the challenge select
+  road.Tap(1600, "DOWN").Tap(1615, "DOWN").Tap(1630, "DOWN").Tap(1645, "DOWN").Tap(1665, "Z");  // quit
   return road;
 }
 
@@ -275,6 +299,29 @@ TEST_F(PlayThroughTest, TheDemoIsPlayedThroughFromItsTitleAndAnyNamedProjectToo)
   PlayFromTheTitle(project, GenericRoad(), false);
   ExpectReplaysPlayTheSameInBothBuilds(project);
   EXPECT_EQ(FilesBelow(named), original) << "the named folder itself is never written";
+}
+
+TEST_F(PlayThroughTest, TheDemosFirstChallengeIsClearedRankedAndRecordedFromTheTitle) {
+  ASSERT_TRUE(demo::WriteDemoProject(demo_));
+  const std::set<fs::path> written = PlayFromTheTitle(demo_, ChallengeRoad(), true);
+  const fs::path challenges = fs::path("user_data") / "challenge";
+  ASSERT_TRUE(written.contains(challenges / "Challenge.dat"));
+  ASSERT_TRUE(written.contains(challenges / "c01.rkg"));
+  const testutil::CurrentDirectoryScope inGame(demo_);
+  cSaveData record;
+  ASSERT_TRUE(LoadFile(record, "user_data\\challenge\\Challenge.dat"));
+  ASSERT_GE(record.ChallengeResults.size(), 1u);
+  EXPECT_EQ(record.ChallengeResults[0].bPairCleared, 1);
+  const int32_t score = record.ChallengeResults[0].nPairBest;
+  EXPECT_GT(score, 0) << "the coins taken on the way";
+  EXPECT_EQ(record.nTotalBest, score);
+  EXPECT_EQ(record.nChallengesOpen, 2);
+  cRanking ranking;
+  ASSERT_TRUE(LoadFile(ranking, "user_data\\challenge\\c01.rkg"));
+  ASSERT_FALSE(ranking.Tables.empty());
+  ASSERT_FALSE(ranking.Tables[0].Entries.empty());
+  EXPECT_EQ(ranking.Tables[0].Entries[0].nValue, score) << "the score's table holds the new entry first";
+  EXPECT_EQ(ranking.Tables[0].Entries[0].Name, cUserOption{}.RankingEntryName);
 }
 
 // A stage file cut short is refused when the map's prompt loads it: its
