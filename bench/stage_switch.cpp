@@ -6,7 +6,6 @@
 // reference, in the same run, reads the same file into memory.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,13 +35,6 @@ constexpr int16_t kStageHeight = 30;
 constexpr int32_t kBlockRows = 25;  // 2,000 x 25 = 50,000 blocks
 constexpr const char* kStageName = "bench_large.stg4";
 constexpr const char* kStageFile = "bench_large.stg4_000";
-
-// Wall time: the load runs on its own thread.
-double WallMicroseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
 
 // The demo project in a temporary folder, which becomes the current
 // directory, with the demo's first stage widened to the large stage.
@@ -111,13 +103,14 @@ void StageSwitchOf50000Blocks(benchmark::State& state) {
     double first = 0;
     for (int32_t k = 0; k < kSwitches; ++k) {
       BlockMap = cBlockMap();
-      const double start = WallMicroseconds();
+      // Wall time: the load runs on its own thread.
+      const double start = drawbench::WallMicroseconds();
       if (!SwitchStage()) {
         headless::SayMessageBoxes("stage_switch");
         state.SkipWithError("the switch failed");
         break;
       }
-      switches.push_back(WallMicroseconds() - start);
+      switches.push_back(drawbench::WallMicroseconds() - start);
       if (k == 0) first = switches.back();
     }
     std::ranges::sort(switches);
