@@ -1,10 +1,10 @@
-// The block map keeps a copy of a block definition in every cell, and the
-// play scene rebuilds it at every stage start. Build the cells of a
-// 1,000 x 200 stage (rows of 1,024 cells, 220 rows with the margins; every
-// cell first empty, then every stage cell given its placed block) and
-// compare with the same build over cells that hold only the block's stored
-// fields as plain bytes, and with the block map's own build (its cells and
-// its compact hit array) from a stage with every block placed.
+// The play scene rebuilds the block map at every stage start. Build the
+// cells of a 1,000 x 200 stage (rows of 1,024 cells, 220 rows with the
+// margins; every cell first empty, then every stage cell given its placed
+// block) in two layouts: cells that hold only the block's stored fields as
+// plain bytes, and cells that each hold a whole definition. Compare both
+// with the block map's own build (cells naming their definition, and its
+// compact hit array) from a stage with every block placed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -22,7 +22,7 @@ constexpr int kMargin = 10;
 constexpr int kRowBits = 10;  // the bit length of kWidth + 2 x kMargin - 1
 constexpr size_t kCells = size_t{1} << kRowBits;
 
-// A definition and the latch of its conditions, as the block map holds them.
+// A whole definition and the latch of its conditions in every cell.
 struct DefCell {
   cBlockDef def;
   uint8_t conditionsHeld = 0;

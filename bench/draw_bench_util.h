@@ -111,6 +111,14 @@ inline double ThreadMicroseconds() {
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
+// Microseconds of the monotonic wall clock: for work that waits or runs on
+// other threads too.
+inline double WallMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 // The time of `count` calls of `step`, one by one, sorted; fewer when a
 // call returns false.
 template <typename Step>

@@ -50,7 +50,8 @@ size_t ReadTheProjectsFiles() {
 }
 
 // One start, timed once (a start changes the process's state for good);
-// reported in milliseconds and in reads of the project's files.
+// reported in milliseconds of the starting thread's processor time (the
+// wall time beside it) and in reads of the project's files.
 void StartUpToTheFirstTitleFrame(benchmark::State& state) {
   if (!EnterDemoProject()) {
     state.SkipWithError("the demo project could not be written");
@@ -65,9 +66,10 @@ void StartUpToTheFirstTitleFrame(benchmark::State& state) {
                                                                            }),
                                             0.5);
   for (auto _ : state) {
-    const double start = drawbench::ThreadMicroseconds();
+    const double start = drawbench::ThreadMicroseconds(), wallStart = drawbench::WallMicroseconds();
     const bool started = headless::Start("") && headless::Step();
     const double startUp = drawbench::ThreadMicroseconds() - start;
+    const double wall = drawbench::WallMicroseconds() - wallStart;
     const bool atTheTitle = SceneManager.m_nCurrentKind == kSceneTitle && SceneManager.m_pSceneTitle != nullptr;
     headless::SayMessageBoxes("startup");
     headless::Stop();
@@ -76,6 +78,7 @@ void StartUpToTheFirstTitleFrame(benchmark::State& state) {
       return;
     }
     state.counters["startup_ms"] = startUp / 1000;
+    state.counters["startup_wall_ms"] = wall / 1000;
     state.counters["read_files_ms"] = read / 1000;
     state.counters["startup_in_reads"] = startUp / read;
   }

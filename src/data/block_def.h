@@ -3,7 +3,7 @@
 // collide with it, what it does to a hero standing on it and the
 // conditions under which it acts. The same record is an entry of the
 // common palette and of a stage palette, a block placed in a stage (with
-// its block position) and the copy that every cell of the block map keeps.
+// its block position) and the block map's copy of a block in a cell.
 // A definition may take property groups from a parent (def_reference.h).
 //
 // Stored form: inheritSource, inheritIndex, condMode, condOnce, graphicNo,

@@ -35,7 +35,7 @@ void Sleep(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool FramePaceReached(int fps, int a, int b) { return !DDHost.checkFramePace || DDHost.checkFramePace(fps, a, b); }
+uint32_t FramePaceWait(int fps, int a, int b) { return DDHost.framePaceWait ? DDHost.framePaceWait(fps, a, b) : 0; }
 
 const char* FormatName(D3DFORMAT format) {
   switch (format) {
@@ -411,7 +411,7 @@ int32_t DDPresent(int32_t nFps, int32_t a, int32_t b) {
   if (lpDTCon == nullptr) return 1;
   if (lpDTCon->bVirBackBuffer) DDCopyVirBackBuffer(&BackBuffer, &VirBackBuffer);
   if (!DDVSync)
-    while (!FramePaceReached(nFps, a, b)) Sleep(1);
+    while (const uint32_t wait = FramePaceWait(nFps, a, b)) Sleep(wait);
   DDEndScene();
   if (lpDevice->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST) {
     if (!Windowed()) VideoOutput().SetMinimized(true);

@@ -97,8 +97,10 @@ extern DDSURFACEDATA DDWorkSD;       // DirectDraw: work surface in system memor
 // What the back ends need of neighbouring subsystems. The frame step fills
 // in its pacing check at start-up; tests fill in their own.
 struct DDHostServices {
-  // CheckFramePace(fps, a, b): true when the frame may be shown. Unset: always.
-  std::function<bool(int fps, int a, int b)> checkFramePace;
+  // The frame pacing check (fps, a, b): 0 when the frame may be shown now,
+  // else the milliseconds until it is due; the present sleeps that long and
+  // asks again. Unset: always shown at once.
+  std::function<uint32_t(int fps, int a, int b)> framePaceWait;
   // Sleep(ms). Unset: this thread sleeps.
   std::function<void(uint32_t ms)> sleep;
 };

@@ -86,6 +86,21 @@ bool IsPress(const SDL_Event& event) {
   return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_TEXTINPUT;
 }
 
+// The event that ends the window thread's wait for display events early,
+// registered once per run; it carries nothing and the pump passes it by.
+Uint32 WakeEventType() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
+void WaitForDisplayEvents(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+
+void WakeDisplayWait() {
+  SDL_Event wake{};
+  wake.type = WakeEventType();
+  SDL_PushEvent(&wake);
+}
+
 // A dialog's events are its own; while a modal dialog runs, the game takes
 // no presses. Releases always reach the key state, so that no key stays
 // down for the game after a dialog took the focus.
@@ -93,7 +108,7 @@ void PumpDisplayEvents() {
   if (game == nullptr) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (game->output->HandleEvent(event)) continue;
+    if (event.type == WakeEventType() || game->output->HandleEvent(event)) continue;
     const bool forDialog = HandleDialogWindowEvent(event);
     const bool gameTakesIt = !forDialog && !(IsModalDialogRunning() && IsPress(event));
     if (gameTakesIt || event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP) HandleInputEvent(event);
@@ -133,7 +148,11 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
   game->window = window;
   game->output = std::make_unique<cSdlVideoOutput>(window, clientWidth, clientHeight);
   SetVideoOutput(game->output.get());
-  SetThreadMessagePump(PumpDisplayEvents);
+  // Registered here, on the window thread, before any other thread can wake it.
+  if (WakeEventType() != static_cast<Uint32>(-1))
+    SetThreadMessagePump({PumpDisplayEvents, WaitForDisplayEvents, WakeDisplayWait});
+  else
+    SetThreadMessagePump({PumpDisplayEvents});
   game->handle = CreateWindowHandle(procedure);
   return game->handle;
 }
@@ -148,7 +167,7 @@ void FocusGameWindow() {
 
 void ReleaseGameWindow() {
   if (game == nullptr) return;
-  SetThreadMessagePump(nullptr);
+  SetThreadMessagePump({});
   SetVideoOutput(nullptr);
   game->output.reset();
   SDL_DestroyWindow(game->window);

@@ -4,7 +4,9 @@
 // creates it, touches it.
 //
 // The display's events become messages to the window, taken by the message
-// pump that the window installs on its thread (SetThreadMessagePump):
+// pump that the window installs on its thread (SetThreadMessagePump). Between
+// messages the thread sleeps on the display, and a message posted or sent to
+// it from another thread wakes it with an event of its own:
 //  - the window's close button posts WM_CLOSE, and so does a terminate or
 //    interrupt signal (platform/close_signals.h);
 //  - gaining and losing the keyboard focus post WM_ACTIVATEAPP 1 and 0; on

@@ -32,7 +32,9 @@ struct MessageQueue {
   std::deque<MSG> posted;
   int quitsPosted = 0;  // WM_QUIT messages among `posted`
   std::deque<SentMessage*> sent;
-  void (*pump)() = nullptr;
+  MessagePump pump;
+  // True while the thread waits in pump.wait, before anything woke it.
+  bool inPumpWait = false;
   // True while the thread blocks for messages with none to take: everything
   // posted and sent to it so far has been handled.
   bool idle = false;
@@ -62,6 +64,15 @@ Registry& TheRegistry() {
 }
 
 using Lock = std::unique_lock<std::mutex>;
+
+// Wakes the queue's thread from a wait for messages, on the display too.
+void Wake(MessageQueue& queue, const Lock&) {
+  queue.wake.notify_all();
+  if (queue.inPumpWait) {
+    queue.inPumpWait = false;
+    queue.pump.wake();
+  }
+}
 
 void GiveUp(SentMessage* request) {
   request->state = SentMessage::State::kGivenUp;
@@ -106,11 +117,11 @@ Window* FindWindow(HWND window, const Lock&) {
   return found == windows.end() ? nullptr : &found->second;
 }
 
-void Append(MessageQueue& queue, const MSG& msg, const Lock&) {
+void Append(MessageQueue& queue, const MSG& msg, const Lock& lock) {
   queue.posted.push_back(msg);
   if (msg.message == WM_QUIT) ++queue.quitsPosted;
   queue.idle = false;
-  queue.wake.notify_all();
+  Wake(queue, lock);
 }
 
 LRESULT CallProcedure(const MSG& msg, Lock& lock) {
@@ -151,8 +162,8 @@ void RunAllSent(MessageQueue& queue, Lock& lock) {
 }
 
 void RunPump(MessageQueue& queue, Lock& lock) {
-  if (queue.pump == nullptr) return;
-  const auto pump = queue.pump;
+  if (queue.pump.pump == nullptr) return;
+  const auto pump = queue.pump.pump;
   lock.unlock();
   pump();
   lock.lock();
@@ -160,14 +171,24 @@ void RunPump(MessageQueue& queue, Lock& lock) {
 }
 
 // Blocks until something may have arrived: a post, a send, or (with a pump
-// installed) the next millisecond, when the display may have events.
+// installed) an event of the display, or the pump's next call is due.
 void WaitForArrival(MessageQueue& queue, Lock& lock) {
   queue.idle = true;
   TheRegistry().idleChanged.notify_all();
-  if (queue.pump != nullptr)
+  if (queue.pump.wait != nullptr) {
+    // Whatever comes once the lock is let go finds inPumpWait set and wakes
+    // the display's wait.
+    queue.inPumpWait = true;
+    const auto wait = queue.pump.wait;
+    lock.unlock();
+    wait(kPumpWaitMs);
+    lock.lock();
+    queue.inPumpWait = false;
+  } else if (queue.pump.pump != nullptr) {
     queue.wake.wait_for(lock, std::chrono::milliseconds(1));
-  else
+  } else {
     queue.wake.wait(lock);
+  }
   queue.idle = false;
 }
 
@@ -198,7 +219,7 @@ LRESULT SendAcrossThreads(MessageQueue& target, const MSG& msg, Lock& lock) {
   SentMessage request{msg, &own};
   target.sent.push_back(&request);
   target.idle = false;
-  target.wake.notify_all();
+  Wake(target, lock);
   for (;;) {
     switch (request.state) {
       case SentMessage::State::kDone:
@@ -336,9 +357,11 @@ bool QuitRequested() {
   return queue != nullptr && queue->quitsPosted > 0;
 }
 
-void SetThreadMessagePump(void (*pump)()) {
+void SetThreadMessagePump(const MessagePump& pump) {
   Lock lock(TheRegistry().mutex);
-  ownQueue.Get(lock).pump = pump;
+  MessageQueue& queue = ownQueue.Get(lock);
+  queue.pump = pump;
+  if (pump.pump == nullptr || pump.wake == nullptr) queue.pump.wait = nullptr;
 }
 
 bool WaitForThreadIdle(DWORD threadId, int timeoutMs) {

@@ -89,8 +89,22 @@ bool QuitRequested();
 // work to a thread can wait until that thread has done it.
 bool WaitForThreadIdle(DWORD threadId, int timeoutMs);
 
-// Installs, for the calling thread (the window thread), the routine that
-// turns the display's events into posted messages. The thread's message
-// checks call it, and its blocking waits wake every millisecond to call it.
-// Null removes it.
-void SetThreadMessagePump(void (*pump)());
+// What the window thread's queue needs of the display.
+struct MessagePump {
+  // Turns the display's events into posted messages; the thread's message
+  // checks call it. Null: no pump (the rest is then unused).
+  void (*pump)() = nullptr;
+  // Blocks until the display has an event, `wake` was called, or
+  // `timeoutMs` passed. Null: the blocking waits wake every millisecond to
+  // call the pump instead.
+  void (*wait)(int timeoutMs) = nullptr;
+  // Ends a `wait` now or, called before it, the next one; called from any
+  // thread, with the queues' lock held.
+  void (*wake)() = nullptr;
+};
+// Installs the pump for the calling thread (the window thread). Its
+// blocking waits then wait on the display and on the messages posted or
+// sent to it, and wake at least every kPumpWaitMs to call the pump (for
+// what comes from no display event, such as a close signal).
+void SetThreadMessagePump(const MessagePump& pump);
+constexpr int kPumpWaitMs = 20;

@@ -1,6 +1,8 @@
 #include "scenes/frame_timing.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "draw/dd_blit.h"
 #include "draw/dd_state.h"
@@ -71,6 +73,10 @@ FrameTimingState timing;
 // `a` lies before `b` on the wrapping clock.
 bool Before(DWORD a, DWORD b) { return static_cast<int32_t>(a - b) < 0; }
 
+// Whole milliseconds from `now` until `due` (rounded up); 0 once it has
+// come.
+DWORD MillisecondsUntil(double due, DWORD now) { return due > now ? static_cast<DWORD>(std::ceil(due - now)) : 0; }
+
 }  // namespace
 
 DWORD FrameClock() { return FrameHost.clock ? FrameHost.clock() : timeGetTime(); }
@@ -84,7 +90,9 @@ void FrameSleep(DWORD milliseconds) {
 
 void InstallFramePacing() {
   // The present passes no statistics sheet.
-  DDHost.checkFramePace = [](int fps, int showStats, int /*sheet*/) { return CheckFramePace(fps, showStats, nullptr); };
+  DDHost.framePaceWait = [](int fps, int showStats, int /*sheet*/) -> uint32_t {
+    return CheckFramePace(fps, showStats, nullptr) ? 0 : std::max<DWORD>(1, FramePaceDueIn(fps));
+  };
   DDHost.sleep = [](uint32_t ms) { FrameSleep(ms); };
 }
 
@@ -94,6 +102,16 @@ bool LimitFrame(int32_t fps) {
   if (Before(now, timing.limiterDue.Get(now))) return false;
   timing.limiterDue.Restart(now + static_cast<DWORD>(1000 / fps));
   return true;
+}
+
+DWORD LimitFrameDueIn(int32_t fps) {
+  if (fps == 0 || !timing.limiterDue.set) return 0;
+  const DWORD now = FrameClock();
+  return Before(now, timing.limiterDue.time) ? timing.limiterDue.time - now : 0;
+}
+
+void WaitFrameLimit(int32_t fps) {
+  while (!LimitFrame(fps)) FrameSleep(std::max<DWORD>(1, LimitFrameDueIn(fps)));
 }
 
 int32_t CountFps(int32_t update) {
@@ -131,6 +149,12 @@ bool CheckFramePace(int32_t fps, int32_t showStats, DDSURFACEDATA* lpFontSheet) 
     timing.paceSampleDue = 1;
   }
   return true;
+}
+
+DWORD FramePaceDueIn(int32_t fps) {
+  if (lpDTCon == nullptr || fps == 0 || !timing.paceSecond.set) return 0;
+  const DWORD elapsed = FrameClock() - timing.paceSecond.time;
+  return MillisecondsUntil(1000.0 / fps * timing.paceIndex, elapsed);
 }
 
 void StartTimeProbe() { timing.probeStart = FrameClock(); }

@@ -41,6 +41,12 @@ void InstallFramePacing();
 // The DirectDraw frame limiter: true when the frame may start (and then
 // the next one is due 1000 / fps ms later, 16 for 60); fps 0 always.
 bool LimitFrame(int32_t fps);
+// Milliseconds until LimitFrame(fps) lets the next frame start; 0 when it
+// would now.
+DWORD LimitFrameDueIn(int32_t fps);
+// Sleeps until LimitFrame(fps) lets the frame start: one sleep of the time
+// left, not a wake-up every millisecond.
+void WaitFrameLimit(int32_t fps);
 // With `update`, counts this frame and, when a second has passed since the
 // counting second began, closes it (the closing frame counts in neither
 // second) and returns its count; otherwise, and without `update`, returns
@@ -52,6 +58,9 @@ int32_t CountFps(int32_t update);
 // Direct3D context or with fps 0. With `showStats` and a sheet of 8 x 16
 // character cells it samples the averages and prints them on BackBuffer.
 bool CheckFramePace(int32_t fps, int32_t showStats, DDSURFACEDATA* lpFontSheet);
+// Milliseconds until CheckFramePace(fps) lets the next frame through; 0
+// when it would now.
+DWORD FramePaceDueIn(int32_t fps);
 void StartTimeProbe();
 // With `measure`, the ms since StartTimeProbe (kept); without, the last one.
 int32_t StopTimeProbe(int32_t measure);

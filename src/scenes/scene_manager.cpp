@@ -226,5 +226,5 @@ void cSceneManager::PollInput(cCheckedVector<cInputState>& input) {
 
 void WaitFrame() {
   if (!OnDirectDraw()) return;
-  while (!LimitFrame(SceneManager.m_nFps)) FrameSleep(1);
+  WaitFrameLimit(SceneManager.m_nFps);
 }

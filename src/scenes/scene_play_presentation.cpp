@@ -20,7 +20,6 @@
 #include "draw/dd_surface.h"
 #include "draw/font.h"
 #include "draw/picture_table.h"
-#include "flow/conditions.h"
 #include "scenes/frame_timing.h"
 #include "scenes/scene_play.h"
 #include "sound/sound_requests.h"
@@ -220,10 +219,10 @@ void cScenePlay::DrawBlockLayer(DDSURFACEDATA* target, int32_t layer) {
     for (int32_t j = 0; j < kBlockColumns; ++j) {
       const int32_t index = BlockMap.CellOfColumnRow((x0 >> 5) + j, (y0 >> 5) + k);
       if (index == kNoCell) continue;
-      cBlockCell& cell = BlockMap.Cell(index);
-      if (cell.graphicNo == 0 || cell.frontLayer != layer || cell.hidden != 0) continue;
-      if (!CheckBlockConds(cell, cell.m_bCondsHeld)) continue;
-      cell.Draw(kBlock * j - (x0 & 31), kBlock * k - (y0 & 31), target);
+      const cBlockDef& block = BlockMap.Def(index);
+      if (block.graphicNo == 0 || block.frontLayer != layer || block.hidden != 0) continue;
+      if (!BlockMap.ConditionsHold(index)) continue;
+      DrawBlock(block, kBlock * j - (x0 & 31), kBlock * k - (y0 & 31), target);
     }
   }
   DDEndSprite();

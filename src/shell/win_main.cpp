@@ -117,6 +117,8 @@ unsigned GameLoop(void* /*param*/) {
   }
 }
 
+// Between messages the window thread sleeps until the next one, a send or
+// an event of the display arrives.
 int RunMessageLoop() {
   MSG msg;
   for (;;) {
@@ -124,14 +126,13 @@ int RunMessageLoop() {
       if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
         DispatchMessage(&msg);
-      } else if (bAppActive == 0) {
+      } else {
         WaitMessage();
       }
     } catch (const std::out_of_range& error) {
       ReportPrintf("%s", error.what());
       PostCloseMessage(hWndMain);
     }
-    Sleep(1);
   }
 }
 

@@ -11,43 +11,43 @@
 
 namespace {
 
-// A cell without a block: a new definition that shows nothing, lets
-// everything through and may be summoned over.
-cBlockCell EmptyCell() {
-  cBlockCell cell;
+// The definition of a cell without a block: a new definition that shows
+// nothing, lets everything through and may be summoned over.
+cBlockDef EmptyCell() {
+  cBlockDef cell;
   cell.graphicNo = 0;
   cell.hitType = kHitNone;
   cell.summonProof = 0;
   return cell;
 }
 
+constexpr int32_t kEmptyDef = 0;
 constexpr int32_t kMarksPerColumn = 15;
 
 }  // namespace
 
-int8_t cBlockCell::GetHitType(int32_t group) { return cBlockMap::HitTypeFor(*this, cBlockMap::HitOf(*this), group); }
-
-void cBlockCell::Draw(int32_t x, int32_t y, DDSURFACEDATA* target) const {
+void DrawBlock(const cBlockDef& block, int32_t x, int32_t y, DDSURFACEDATA* target) {
   cPictureSource source;
-  if (source.Select(kDrawBlock, graphicType, graphicNo, pattern, nullptr, 0) && source.Main() != nullptr)
+  if (source.Select(kDrawBlock, block.graphicType, block.graphicNo, block.pattern, nullptr, 0) &&
+      source.Main() != nullptr)
     DDBlt(target, x, y, kBlockPixels, kBlockPixels, source.Main(), source.nSrcX, source.nSrcY, 1);
-  if (showMark != 1) return;
+  if (block.showMark != 1) return;
   if (DDSURFACEDATA* marks = BlockMarkSheet())
-    DDBlt(target, x, y, kBlockPixels, kBlockPixels, marks, mark / kMarksPerColumn * kBlockPixels,
-          mark % kMarksPerColumn * kBlockPixels, 1);
+    DDBlt(target, x, y, kBlockPixels, kBlockPixels, marks, block.mark / kMarksPerColumn * kBlockPixels,
+          block.mark % kMarksPerColumn * kBlockPixels, 1);
 }
 
-cBlockMap::cBlockHit cBlockMap::HitOf(const cBlockDef& block) {
+cBlockMap::cBlockHit cBlockMap::HitOf(const cBlockDef& block, uint8_t condsHeld) {
   const bool known = block.hitType >= kHitNone && block.hitType <= kHitDeadly;
-  return {known ? block.hitType : kHitNone, block.passGroup, static_cast<uint8_t>(block.conditions.empty() ? 0 : 1)};
+  return {known ? block.hitType : kHitNone, block.passGroup, static_cast<uint8_t>(block.conditions.empty() ? 0 : 1),
+          condsHeld};
 }
 
-// The conditions are asked first, even when the group passes the block:
-// asking sets the cell's latch.
-int8_t cBlockMap::HitTypeFor(cBlockCell& cell, const cBlockHit& hit, int32_t group) {
-  if (hit.hasConds != 0 && !CheckBlockConds(cell, cell.m_bCondsHeld)) return kHitNone;
-  return hit.passGroup == group ? kHitNone : hit.hitType;
+bool cBlockMap::ConditionsHoldFor(int32_t index, cBlockHit& hit) const {
+  return CheckBlockConds(m_Defs[static_cast<size_t>(m_CellDefs[index])], hit.condsHeld);
 }
+
+bool cBlockMap::ConditionsHold(int32_t index) { return ConditionsHoldFor(index, m_Hits[index]); }
 
 void cBlockMap::Build(const cStage& stage) {
   // The stage loader keeps both sides within kMaxStageSide and the map
@@ -56,10 +56,11 @@ void cBlockMap::Build(const cStage& stage) {
   m_nStrideBits = std::countr_zero(static_cast<uint64_t>(stride));
   m_nRows = std::max(stage.Height, 0) + 2 * kMapMarginBlocks;
   const auto cells = static_cast<size_t>(stride * m_nRows);
-  const cBlockCell empty = EmptyCell();
-  m_Cells.clear();
-  m_Cells.resize(cells, empty);
-  m_Hits.assign(cells, HitOf(empty));
+  m_Defs.clear();
+  m_Defs.reserve(stage.PlacedBlocks.size() + 1);
+  m_Defs.push_back(EmptyCell());
+  m_CellDefs.assign(cells, kEmptyDef);
+  m_Hits.assign(cells, HitOf(m_Defs.front(), 0));
   for (const cBlockDef& block : stage.PlacedBlocks) {
     const int32_t index = CellOfBlock(block.posX, block.posY);
     if (index != kNoCell) SetCell(index, block);
@@ -67,8 +68,9 @@ void cBlockMap::Build(const cStage& stage) {
 }
 
 void cBlockMap::Clear() {
-  m_Cells.clear();
+  m_CellDefs.clear();
   m_Hits.clear();
+  m_Defs.clear();
   m_nStrideBits = 0;
   m_nRows = 0;
 }
@@ -77,9 +79,15 @@ int32_t cBlockMap::CellOfBlock(int64_t bx, int64_t by) const {
   return CellOfColumnRow(bx + kMapMarginBlocks, by + kMapMarginBlocks);
 }
 
-void cBlockMap::SetCell(int32_t index, const cBlockDef& block) {
-  cBlockCell& cell = m_Cells[index];
-  static_cast<cBlockDef&>(cell) = block;
-  cell.m_bCondsHeld = 0;
-  if (index >= 0 && index < CellCount()) m_Hits[static_cast<size_t>(index)] = HitOf(block);
+// A cell that already has its own entry takes the new block into it; a
+// cell that shares the empty one gets a new entry.
+void cBlockMap::SetCell(int32_t index, const cBlockDef& block, uint8_t condsHeld) {
+  int32_t& def = m_CellDefs[index];
+  if (def == kEmptyDef) {
+    m_Defs.push_back(block);
+    def = static_cast<int32_t>(m_Defs.size() - 1);
+  } else {
+    m_Defs[static_cast<size_t>(def)] = block;
+  }
+  m_Hits[index] = HitOf(block, condsHeld);
 }

@@ -8,12 +8,15 @@
 // empty: no position, however damaged, reaches another row or outside the
 // map.
 //
-// Every cell keeps its own copy of its block's definition and the latch of
-// its conditions. Beside the cells the map keeps, per cell, the three
-// values the collision asks for in every sub-step (hit type, pass group,
-// whether the block has conditions), so that the common path reads three
-// bytes; the two stay in step because every change of a cell goes through
-// SetCell.
+// A cell names its block's definition: an entry of the map's own list of
+// definitions, where entry 0 is the empty cell that every cell without a
+// block shares, and every other entry belongs to one cell only. So a build
+// writes eight bytes per cell and copies each placed block once, and a
+// block put into a cell later cannot change another cell. Beside the name
+// the map keeps, per cell, the values the collision asks for in every
+// sub-step (hit type, pass group, whether the block has conditions) and the
+// latch of the cell's conditions, in four bytes; the two stay in step
+// because every change of a cell goes through SetCell.
 
 #include <cstdint>
 #include <vector>
@@ -32,20 +35,9 @@ constexpr int8_t kHitNone = 0;
 constexpr int8_t kHitSolid = 1;
 constexpr int8_t kHitDeadly = 2;
 
-// One cell: a copy of the block's definition and the latch of its
-// conditions.
-class cBlockCell : public cBlockDef {
- public:
-  // The block's hit type for an object of `group`: none while the block's
-  // conditions do not hold or when the group passes it; a stored hit type
-  // outside none, solid and deadly counts as none.
-  int8_t GetHitType(int32_t group);
-  // Draws the block's 32 x 32 picture at x, y of `target`, and over it its
-  // mark when it shows one; transparent pixels are left out.
-  void Draw(int32_t x, int32_t y, DDSURFACEDATA* target) const;
-
-  uint8_t m_bCondsHeld = 0;  // set once the conditions have held
-};
+// Draws `block`'s 32 x 32 picture at x, y of `target`, and over it its
+// mark when it shows one; transparent pixels are left out.
+void DrawBlock(const cBlockDef& block, int32_t x, int32_t y, DDSURFACEDATA* target);
 
 class cBlockMap {
  public:
@@ -59,6 +51,9 @@ class cBlockMap {
   void Clear();
 
   int32_t CellCount() const { return static_cast<int32_t>(m_Hits.size()); }
+  // Entries of the list of definitions, the empty cell's included: at most
+  // one more than the cells that ever held a block.
+  int32_t DefCount() const { return static_cast<int32_t>(m_Defs.size()); }
   // Bits of the row stride: a row holds 1 << StrideBits() cells.
   int32_t StrideBits() const { return m_nStrideBits; }
   int32_t Rows() const { return m_nRows; }
@@ -73,37 +68,48 @@ class cBlockMap {
   // The cell of stage block (bx, by), or kNoCell outside the grid.
   int32_t CellOfBlock(int64_t bx, int64_t by) const;
 
-  // The hit type of cell `index` for an object of `group`, by the rule of
-  // cBlockCell::GetHitType; none for kNoCell.
+  // The hit type of cell `index` for an object of `group`: none while the
+  // block's conditions do not hold (asking sets the cell's latch, even when
+  // the group passes the block) or when the group passes it; a stored hit
+  // type outside none, solid and deadly counts as none; none for kNoCell.
   int8_t GetHitType(int32_t index, int32_t group) {
     if (static_cast<uint32_t>(index) >= m_Hits.size()) return kHitNone;
-    const cBlockHit& hit = m_Hits[static_cast<size_t>(index)];
-    if (hit.hasConds != 0) return HitTypeFor(m_Cells[index], hit, group);
+    cBlockHit& hit = m_Hits.data()[index];
+    if (hit.hasConds != 0 && !ConditionsHoldFor(index, hit)) return kHitNone;
     return hit.passGroup == group ? kHitNone : hit.hitType;
   }
-  // Cell `index`; a bad index goes to the guard of the cell vector.
-  const cBlockCell& Cell(int32_t index) const { return m_Cells[index]; }
-  cBlockCell& Cell(int32_t index) { return m_Cells[index]; }
-  // Puts a copy of `block` into cell `index` with its latch clear.
-  void SetCell(int32_t index, const cBlockDef& block);
+  // The definition cell `index` names; a bad index goes to the guard of the
+  // cell vector.
+  const cBlockDef& Def(int32_t index) const { return m_Defs[m_CellDefs[index]]; }
+  // Whether the conditions of cell `index`'s block hold, asked about the
+  // hero; the cell's latch keeps them held once they held for a block that
+  // asks so. A bad index goes to the guard of the cell vector.
+  bool ConditionsHold(int32_t index);
+  // The latch of cell `index`: 1 once its conditions have held.
+  uint8_t ConditionsHeld(int32_t index) const { return m_Hits[index].condsHeld; }
+  // Puts a copy of `block` into cell `index` with its latch set to
+  // `condsHeld`. A bad index goes to the guard of the cell vector.
+  void SetCell(int32_t index, const cBlockDef& block, uint8_t condsHeld = 0);
 
  private:
-  // What the collision reads of a cell.
+  // What the collision reads of a cell, and the latch of its conditions.
   // Four bytes, so that indexing and the size are shifts.
   struct alignas(4) cBlockHit {
     int8_t hitType = kHitNone;  // none, solid or deadly
     int8_t passGroup = -1;
     uint8_t hasConds = 0;
+    uint8_t condsHeld = 0;  // set once the conditions have held
   };
-  static cBlockHit HitOf(const cBlockDef& block);
-  static int8_t HitTypeFor(cBlockCell& cell, const cBlockHit& hit, int32_t group);
+  static cBlockHit HitOf(const cBlockDef& block, uint8_t condsHeld);
+  bool ConditionsHoldFor(int32_t index, cBlockHit& hit) const;
 
-  cCheckedVector<cBlockCell> m_Cells;
-  std::vector<cBlockHit> m_Hits;
+  // Per cell: the entry of m_Defs it names.
+  cCheckedVector<int32_t> m_CellDefs;
+  cCheckedVector<cBlockHit> m_Hits;
+  // Entry 0: the empty cell; every other entry is named by one cell.
+  std::vector<cBlockDef> m_Defs;
   int32_t m_nStrideBits = 0;
   int32_t m_nRows = 0;
-
-  friend class cBlockCell;
 };
 
 // The block map of the stage being played; rebuilt at every stage start.

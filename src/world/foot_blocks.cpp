@@ -25,16 +25,16 @@ constexpr int8_t kPushRight = 5;
 constexpr int32_t kItemBlockFrames = 60;
 
 // A block solid for the hero under its feet, or none.
-const cBlockCell* SolidFootCell(const cHero& hero) {
+const cBlockDef* SolidFootCell(const cHero& hero) {
   const int32_t cell = hero.m_nCellUnder;
   if (cell == kNoCell || BlockMap.GetHitType(cell, hero.m_nGroup) == kHitNone) return nullptr;
-  return &BlockMap.Cell(cell);
+  return &BlockMap.Def(cell);
 }
 
 // A special block the hero stands on starts its effect: a spring throws it
 // up at once, a jump block forbids jumping, the others work on its speed
 // for one frame (`steps` sub-steps).
-void StartFootEffect(cHero& hero, const cBlockCell& block, int32_t steps) {
+void StartFootEffect(cHero& hero, const cBlockDef& block, int32_t steps) {
   const int32_t value = block.footValue;
   switch (block.footEffect) {
     case kSpring:
@@ -68,7 +68,7 @@ void StartFootEffect(cHero& hero, const cBlockCell& block, int32_t steps) {
 int32_t cPlayField::SpecialBlockUnderHero(cHero& hero) {
   if (hero.m_bFlying != 0) return 0;
   if (hero.m_nSpecialSteps == 0)
-    if (const cBlockCell* block = SolidFootCell(hero)) StartFootEffect(hero, *block, Stage.SubStepsPerFrame);
+    if (const cBlockDef* block = SolidFootCell(hero)) StartFootEffect(hero, *block, Stage.SubStepsPerFrame);
   if (hero.m_nSpecialSteps <= 0) return 0;
   switch (hero.m_nSpecialKind) {
     case kSpeedFactor:
@@ -94,7 +94,7 @@ int32_t cPlayField::ItemBlockUnderHero(cHero& hero) {
   if (hero.m_bFlying != 0) return 0;
   bool applied = false;
   if (hero.m_nItemBlockCounter == 0) {
-    const cBlockCell* block = SolidFootCell(hero);
+    const cBlockDef* block = SolidFootCell(hero);
     const cItemDef* def = block != nullptr && block->itemSource != 0 ? GetItemDef(block->itemSource, block->itemIndex)
                                                                       : nullptr;
     if (def != nullptr) {

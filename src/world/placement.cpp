@@ -10,7 +10,6 @@
 #include "data/common_palette.h"
 #include "data/stage.h"
 #include "data/system_data.h"
-#include "flow/conditions.h"
 #include "support/double_to_int.h"
 #include "world/block_map.h"
 #include "world/chara.h"
@@ -63,16 +62,15 @@ bool Overlaps(const ObjectBox& a, const ObjectBox& b) {
 // A cell with a block showing whose conditions hold (asked about the
 // hero, which sets the cell's latch).
 bool ShowsBlock(int32_t index) {
-  cBlockCell& cell = BlockMap.Cell(index);
-  return cell.graphicNo != 0 && CheckBlockConds(cell, cell.m_bCondsHeld);
+  return BlockMap.Def(index).graphicNo != 0 && BlockMap.ConditionsHold(index);
 }
 
 // A cell a block summon must leave alone: with System.dat's protection
 // switch (Compat637) any summon-proof cell, otherwise only a summon-proof
 // cell that shows its block.
 bool IsSummonProof(int32_t index) {
-  if (SystemData.Compat637 != 0) return BlockMap.Cell(index).summonProof != 0;
-  return ShowsBlock(index) && BlockMap.Cell(index).summonProof != 0;
+  if (SystemData.Compat637 != 0) return BlockMap.Def(index).summonProof != 0;
+  return ShowsBlock(index) && BlockMap.Def(index).summonProof != 0;
 }
 
 // Settles a new character copy: false when it lies outside the map (the
@@ -186,11 +184,11 @@ void cPlayField::SummonBlocks(int32_t x, int32_t y, const cEdShot& action, const
       CheckSummonOverlap(cx, cy, action);
       return true;
     }
-    const cBlockCell old = BlockMap.Cell(index);
+    const cBlockDef old = BlockMap.Def(index);
+    const uint8_t oldHeld = BlockMap.ConditionsHeld(index);
     BlockMap.SetCell(index, definition);
     if (CheckSummonOverlap(cx, cy, action) == 0) return true;
-    BlockMap.SetCell(index, old);
-    BlockMap.Cell(index).m_bCondsHeld = old.m_bCondsHeld;
+    BlockMap.SetCell(index, old, oldHeld);
     return false;
   };
   const auto erase = [&] { BlockMap.SetCell(index, CommonPalette.BlockDefs[0]); };

@@ -1,5 +1,8 @@
 #include "draw/dd_backend.h"
 
+#include <array>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "draw/dd_blit.h"
@@ -119,16 +122,14 @@ TEST_F(DrawTest, WithoutHardwareVertexProcessingTheSoftwareDeviceIsUsed) {
 
 TEST_F(DrawTest, AWindowAtAnotherRateTurnsVSyncOffAndPacesByTheFrameStep) {
   output_.SetDesktopMode(DisplayMode{1920, 1080, 32, 75});
-  int checks = 0, sleeps = 0;
-  DDHost.checkFramePace = [&](int fps, int a, int b) {
+  int checks = 0;
+  std::vector<uint32_t> sleeps;
+  DDHost.framePaceWait = [&](int fps, int a, int b) -> uint32_t {
     EXPECT_EQ(fps, 60);
     EXPECT_EQ(a + b, 0);
-    return ++checks == 3;
+    return std::array<uint32_t, 3>{7, 2, 0}[static_cast<size_t>(checks++)];
   };
-  DDHost.sleep = [&](uint32_t ms) {
-    EXPECT_EQ(ms, 1u);
-    ++sleeps;
-  };
+  DDHost.sleep = [&](uint32_t ms) { sleeps.push_back(ms); };
   ASSERT_TRUE(DDInit(1, nullptr, 640, 480, 32, 1, 1, 1, 60, 1, pictures_, table_, kPictures, 0));
   EXPECT_EQ(DDVSync, 0);
   EXPECT_NE(ReportText().find("RefreshRate : 75"), std::string::npos);
@@ -136,14 +137,14 @@ TEST_F(DrawTest, AWindowAtAnotherRateTurnsVSyncOffAndPacesByTheFrameStep) {
   EXPECT_EQ(lpDTCon->PresentParams.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
   ASSERT_EQ(DDPresent(60, 0, 0), 1);
   EXPECT_EQ(checks, 3);
-  EXPECT_EQ(sleeps, 2);
+  EXPECT_EQ(sleeps, (std::vector<uint32_t>{7, 2})) << "sleeps for as long as the check says";
   EXPECT_EQ(output_.LastSyncRate(), 0);
 }
 
 TEST_F(DrawTest, AWindowAtSixtyHertzKeepsVSyncAndNeedsNoPacing) {
-  DDHost.checkFramePace = [](int, int, int) -> bool {
+  DDHost.framePaceWait = [](int, int, int) -> uint32_t {
     ADD_FAILURE() << "paced although vertical sync is on";
-    return true;
+    return 0;
   };
   ASSERT_TRUE(DDInit(1, nullptr, 640, 480, 32, 1, 1, 1, 60, 1, pictures_, table_, kPictures, 0));
   EXPECT_EQ(DDVSync, 1);

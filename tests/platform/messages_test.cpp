@@ -1,6 +1,8 @@
 #include "platform/messages.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -297,15 +299,76 @@ void ThirdCallPostsAKey() {
 TEST_F(MessagesTest, ThePumpFeedsTheQueueAndWakesBlockingWaits) {
   pumpCalls = 0;
   pumpWindow = CreateWindowHandle(RecordingProc);
-  SetThreadMessagePump(ThirdCallPostsAKey);
+  SetThreadMessagePump({ThirdCallPostsAKey});
   MSG msg;
   EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(pumpCalls, 1);
   ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
   EXPECT_EQ(msg.message, WM_KEYDOWN);
   EXPECT_EQ(pumpCalls, 3);
-  SetThreadMessagePump(nullptr);
+  SetThreadMessagePump({});
   DestroyWindow(pumpWindow);
+}
+
+// A display whose wait blocks until it is woken, and tells when a wait
+// begins. The long timeout only keeps a broken wake from hanging the test.
+struct FakeDisplayWait {
+  static inline std::mutex mutex;
+  static inline std::condition_variable changed;
+  static inline bool woken = false;
+  static inline int waits = 0, wakes = 0, timeouts = 0;
+  static inline int askedMs = 0;
+
+  static void Pump() {}
+  static void Wait(int timeoutMs) {
+    std::unique_lock lock(mutex);
+    askedMs = timeoutMs;
+    ++waits;
+    changed.notify_all();
+    if (!changed.wait_for(lock, std::chrono::seconds(60), [] { return woken; })) ++timeouts;
+    woken = false;
+  }
+  static void Wake() {
+    std::lock_guard lock(mutex);
+    woken = true;
+    ++wakes;
+    changed.notify_all();
+  }
+  static void AwaitFirstWait() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [] { return waits > 0; });
+  }
+};
+
+// With a display wait installed the window thread sleeps on the display,
+// and a message posted or sent from another thread wakes it at once.
+TEST_F(MessagesTest, APostOrASendWakesAThreadWaitingOnTheDisplay) {
+  for (const bool send : {false, true}) {
+    FakeDisplayWait::woken = false;
+    FakeDisplayWait::waits = FakeDisplayWait::wakes = FakeDisplayWait::timeouts = 0;
+    const HWND window = CreateWindowHandle(RecordingProc);
+    SetThreadMessagePump({FakeDisplayWait::Pump, FakeDisplayWait::Wait, FakeDisplayWait::Wake});
+    std::thread other([&] {
+      FakeDisplayWait::AwaitFirstWait();
+      if (send)
+        SendMessage(window, WM_USER + 1, 0, 0);
+      else
+        PostMessage(window, WM_USER + 2, 0, 0);
+    });
+    MSG msg{};
+    if (send) {
+      WaitMessage();  // returns once the sent message has run
+    } else {
+      ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+      EXPECT_EQ(msg.message, WM_USER + 2u);
+    }
+    other.join();
+    EXPECT_GE(FakeDisplayWait::wakes, 1) << send;
+    EXPECT_EQ(FakeDisplayWait::timeouts, 0) << send;
+    EXPECT_EQ(FakeDisplayWait::askedMs, kPumpWaitMs);
+    SetThreadMessagePump({});
+    DestroyWindow(window);
+  }
 }
 
 TEST_F(MessagesTest, OnlyTheOwnerDestroysAWindow) {

@@ -139,6 +139,45 @@ TEST_F(FramePaceTest, TheDirect3DPresentWaitsForTheFrameToBeDue) {
   EXPECT_EQ(host_.now - start_, 17u);
 }
 
+// A frame's wait is one sleep of the time left, not a sleep per
+// millisecond; the frames keep their due times.
+TEST_F(FramePaceTest, TheDirect3DPresentSleepsOncePerFrameUntilItIsDue) {
+  InstallFramePacing();
+  FrameHost.present = nullptr;
+  int sleeps = 0;
+  FrameHost.sleep = [&](DWORD ms) {
+    ++sleeps;
+    host_.now += ms;
+  };
+  std::vector<DWORD> times;
+  for (int frame = 0; frame < 61; ++frame) {
+    ASSERT_NE(DDPresent(60, 0, 0), 0);
+    times.push_back(host_.now - start_);
+  }
+  EXPECT_EQ(sleeps, 59) << "the first frame and the first of the next second wait for nothing";
+  EXPECT_EQ(times[1], 17u);
+  EXPECT_EQ(times[3], 50u);
+  EXPECT_EQ(times[59], 984u);
+  EXPECT_EQ(times[60], 984u);
+}
+
+TEST(FrameLimitTest, TheDirectDrawLimiterSleepsOnceForTheTimeLeft) {
+  FakeFrameHost host;
+  std::vector<DWORD> sleeps;
+  FrameHost.sleep = [&](DWORD ms) {
+    sleeps.push_back(ms);
+    host.now += ms;
+  };
+  WaitFrameLimit(60);
+  host.now += 5;
+  WaitFrameLimit(60);
+  EXPECT_EQ(sleeps, (std::vector<DWORD>{11}));
+  EXPECT_EQ(LimitFrameDueIn(60), 16u);
+  EXPECT_EQ(LimitFrameDueIn(0), 0u);
+  WaitFrameLimit(0);
+  EXPECT_EQ(sleeps.size(), 1u) << "no rate, no wait";
+}
+
 TEST_F(FramePaceTest, NoFrameRateMeansNoPacing) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(CheckFramePace(0, 0, nullptr));
 }

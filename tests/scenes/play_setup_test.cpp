@@ -269,12 +269,12 @@ TEST_P(BlockSummonEdgeTest, ABlockSummonedOutsideTheGridChangesNoCell) {
   const int32_t stride = scene().m_ScrollX.m_nStride;
   const int32_t column = GetParam().column < 0 ? GetParam().column : stride + GetParam().column;
   std::vector<int16_t> before;
-  for (int32_t k = 0; k < BlockMap.CellCount(); ++k) before.push_back(BlockMap.Cell(k).graphicNo);
+  for (int32_t k = 0; k < BlockMap.CellCount(); ++k) before.push_back(BlockMap.Def(k).graphicNo);
   cBlockDef block;
   block.graphicNo = 9;
   scene().SummonBlocks(column * kBlockPixels, GetParam().row * kBlockPixels, cEdShot{}, block);
   for (int32_t k = 0; k < BlockMap.CellCount(); ++k)
-    EXPECT_EQ(BlockMap.Cell(k).graphicNo, before[static_cast<size_t>(k)]) << "cell " << k;
+    EXPECT_EQ(BlockMap.Def(k).graphicNo, before[static_cast<size_t>(k)]) << "cell " << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, BlockSummonEdgeTest,
@@ -291,18 +291,18 @@ TEST_F(StageSetupTest, AToggledCellChangesOnceWhileTheSceneLivesRetriesIncluded)
   block.graphicNo = 9;
   const int32_t cell = BlockMap.CellAt(Px(5), Px(1));
   scene().SummonBlocks(Px(5), Px(1), toggle, block);
-  EXPECT_EQ(BlockMap.Cell(cell).graphicNo, 9);
+  EXPECT_EQ(BlockMap.Def(cell).graphicNo, 9);
   scene().SummonBlocks(Px(5), Px(1), toggle, block);
-  EXPECT_EQ(BlockMap.Cell(cell).graphicNo, 9) << "toggled once already";
+  EXPECT_EQ(BlockMap.Def(cell).graphicNo, 9) << "toggled once already";
 
   scene().SetStage(0, 0);  // a retry builds the map again
-  EXPECT_EQ(BlockMap.Cell(cell).graphicNo, 0);
+  EXPECT_EQ(BlockMap.Def(cell).graphicNo, 0);
   scene().SummonBlocks(Px(5), Px(1), toggle, block);
-  EXPECT_EQ(BlockMap.Cell(cell).graphicNo, 0);
+  EXPECT_EQ(BlockMap.Def(cell).graphicNo, 0);
 
   cEdShot summon;
   scene().SummonBlocks(Px(5), Px(1), summon, block);
-  EXPECT_EQ(BlockMap.Cell(cell).graphicNo, 9) << "a plain summon is no toggle";
+  EXPECT_EQ(BlockMap.Def(cell).graphicNo, 9) << "a plain summon is no toggle";
 }
 
 TEST_F(StageSetupTest, ABlockSummonedOverTheHeroGivesItTheCrushGraceOrIsTakenBack) {
@@ -316,11 +316,11 @@ TEST_F(StageSetupTest, ABlockSummonedOverTheHeroGivesItTheCrushGraceOrIsTakenBac
   cEdShot undo;
   undo.undoOnShot = 1;
   scene().SummonBlocks(DoubleToInt(x), DoubleToInt(y), undo, block);
-  EXPECT_EQ(BlockMap.Cell(cell).graphicNo, 0) << "taken back: it would cover the hero";
+  EXPECT_EQ(BlockMap.Def(cell).graphicNo, 0) << "taken back: it would cover the hero";
 
   hero.m_nCrushGrace = 0;
   scene().SummonBlocks(DoubleToInt(x), DoubleToInt(y), cEdShot{}, block);
-  EXPECT_EQ(BlockMap.Cell(cell).graphicNo, 9);
+  EXPECT_EQ(BlockMap.Def(cell).graphicNo, 9);
   EXPECT_EQ(hero.m_nCrushGrace, 2);
 }
 

@@ -19,12 +19,12 @@ TEST_F(BlockDrawingTest, ACellDrawsItsPictureAndThenItsMark) {
   // Transparent sheets, each with a band of colour in that cell.
   Sheet(3, 64, 64, 32, 32, 32, 16, kBlue, kKey);   // the block sheet's variant drawn here
   Sheet(43, 64, 64, 32, 40, 32, 8, kGreen, kKey);  // the mark sheet, whatever the variant
-  cBlockCell cell;
-  cell.graphicNo = 16;
-  cell.mark = 16;
-  cell.Draw(0, 0, &target_);
-  cell.showMark = 1;
-  cell.Draw(32, 0, &target_);
+  cBlockDef block;
+  block.graphicNo = 16;
+  block.mark = 16;
+  DrawBlock(block, 0, 0, &target_);
+  block.showMark = 1;
+  DrawBlock(block, 32, 0, &target_);
   std::vector<uint32_t> expected;
   for (int row = 0; row < 32; ++row) {
     expected.insert(expected.end(), 32, kTestColours[row < 16 ? kBlue : kWhite]);

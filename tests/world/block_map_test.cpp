@@ -27,7 +27,7 @@ TEST_F(BlockMapTest, CellsFollowTheRowStrideAndTheMargin) {
   EXPECT_EQ(BlockMap.GetHitType(BlockMap.CellOfBlock(1, 0), 0), kHitNone);
   // A cell without a block keeps a new definition's values but shows
   // nothing, stops nothing and may be summoned over.
-  const cBlockCell& empty = BlockMap.Cell(BlockMap.CellOfBlock(1, 0));
+  const cBlockDef& empty = BlockMap.Def(BlockMap.CellOfBlock(1, 0));
   EXPECT_EQ(empty.graphicNo + empty.hitType + empty.summonProof, 0);
   EXPECT_EQ(empty.passGroup, -1);
 }
@@ -70,8 +70,6 @@ TEST_F(BlockMapTest, HitTypesHonourThePassGroupAndTreatUnknownValuesAsNone) {
     block.passGroup = c.passGroup;
     BlockMap.SetCell(cell, block);
     EXPECT_EQ(BlockMap.GetHitType(cell, c.group), c.expected) << int{c.stored} << " " << int{c.passGroup};
-    cBlockCell copy = BlockMap.Cell(cell);
-    EXPECT_EQ(copy.GetHitType(c.group), c.expected) << int{c.stored} << " " << int{c.passGroup};
   }
 }
 
@@ -97,8 +95,49 @@ TEST_F(BlockMapTest, ABlockWithConditionsActsWhileTheyHoldOrOnceTheyHeld) {
     EXPECT_EQ(BlockMap.GetHitType(cell, 2), kHitNone) << once;
     field_.m_StageVars[0] = 0;
     EXPECT_EQ(BlockMap.GetHitType(cell, 0), once != 0 ? kHitSolid : kHitNone) << once;
-    EXPECT_EQ(BlockMap.Cell(cell).m_bCondsHeld, 1);
+    EXPECT_EQ(BlockMap.ConditionsHeld(cell), 1);
   }
+}
+
+// Two cells given the same once-only block keep their own latches, a block
+// put into one cell leaves the other as it was, and putting blocks into the
+// same cells again and again adds no entries to the list of definitions.
+TEST_F(BlockMapTest, EachCellKeepsItsOwnBlockAndLatch) {
+  DrawBlockMap({".."});
+  Player.resize(1);
+  const int32_t left = BlockMap.CellOfBlock(0, 0), right = BlockMap.CellOfBlock(1, 0);
+  cCond condition;
+  condition.kind = kCondStageVar;
+  condition.value = 1;
+  cBlockDef block;
+  block.graphicNo = 1;
+  block.condOnce = 1;
+  block.conditions = {condition};
+  BlockMap.SetCell(left, block);
+  BlockMap.SetCell(right, block);
+  field_.m_StageVars[0] = 1;
+  EXPECT_EQ(BlockMap.GetHitType(left, 0), kHitSolid);
+  field_.m_StageVars[0] = 0;
+  EXPECT_EQ(BlockMap.ConditionsHeld(left), 1);
+  EXPECT_EQ(BlockMap.ConditionsHeld(right), 0);
+  EXPECT_EQ(BlockMap.GetHitType(left, 0), kHitSolid) << "latched";
+  EXPECT_EQ(BlockMap.GetHitType(right, 0), kHitNone) << "never held";
+
+  const int32_t defs = BlockMap.DefCount();
+  cBlockDef other;
+  other.graphicNo = 9;
+  other.hitType = kHitDeadly;
+  for (int round = 0; round < 100; ++round) {
+    BlockMap.SetCell(right, round % 2 == 0 ? other : block, 1);
+    BlockMap.SetCell(left, round % 2 == 0 ? block : other);
+  }
+  EXPECT_EQ(BlockMap.DefCount(), defs);
+  EXPECT_EQ(BlockMap.Def(left).graphicNo, 9);
+  EXPECT_EQ(BlockMap.Def(right).graphicNo, 1);
+  EXPECT_EQ(BlockMap.GetHitType(left, 0), kHitDeadly);
+  EXPECT_EQ(BlockMap.ConditionsHeld(right), 1) << "the latch given with the block";
+  EXPECT_EQ(BlockMap.GetHitType(right, 0), kHitSolid);
+  EXPECT_EQ(BlockMap.Def(BlockMap.CellOfBlock(-1, 0)).graphicNo, 0) << "the empty cells are untouched";
 }
 
 TEST_F(BlockMapTest, ARebuildStartsEmptyAndLeavesOutBlocksOutsideTheGrid) {

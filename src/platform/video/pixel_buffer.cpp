@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
@@ -13,7 +14,35 @@ cPixelBuffer::cPixelBuffer(int width, int height, PixelFormat format)
       height_(height),
       pitch_(PitchFor(width, format)),
       format_(format),
-      bytes_(static_cast<size_t>(pitch_) * static_cast<size_t>(height)) {}
+      size_(static_cast<size_t>(pitch_) * static_cast<size_t>(height)) {
+  if (size_ == 0) return;
+  bytes_.reset(static_cast<uint8_t*>(std::calloc(size_, 1)));
+  if (bytes_ == nullptr) throw std::bad_alloc();
+}
+
+cPixelBuffer::cPixelBuffer(const cPixelBuffer& other)
+    : width_(other.width_), height_(other.height_), pitch_(other.pitch_), format_(other.format_), size_(other.size_) {
+  if (size_ == 0) return;
+  bytes_.reset(static_cast<uint8_t*>(std::malloc(size_)));
+  if (bytes_ == nullptr) throw std::bad_alloc();
+  std::memcpy(Bits(), other.Bits(), size_);
+}
+
+cPixelBuffer& cPixelBuffer::operator=(const cPixelBuffer& other) {
+  if (this != &other) {
+    cPixelBuffer copy(other);
+    Swap(copy);
+  }
+  return *this;
+}
+
+cPixelBuffer::cPixelBuffer(cPixelBuffer&& other) noexcept { Swap(other); }
+
+cPixelBuffer& cPixelBuffer::operator=(cPixelBuffer&& other) noexcept {
+  cPixelBuffer taken(std::move(other));
+  Swap(taken);
+  return *this;
+}
 
 int cPixelBuffer::PitchFor(int width, PixelFormat format) {
   return (width * ::BytesPerPixel(format) + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
@@ -37,7 +66,9 @@ void cPixelBuffer::Fill(const RECT& rect, uint32_t raw) {
   }
 }
 
-void cPixelBuffer::Zero() { std::fill(bytes_.begin(), bytes_.end(), uint8_t{0}); }
+void cPixelBuffer::Zero() {
+  if (size_ != 0) std::memset(Bits(), 0, size_);
+}
 
 void cPixelBuffer::Swap(cPixelBuffer& other) noexcept {
   std::swap(width_, other.width_);
@@ -45,6 +76,7 @@ void cPixelBuffer::Swap(cPixelBuffer& other) noexcept {
   std::swap(pitch_, other.pitch_);
   std::swap(format_, other.format_);
   bytes_.swap(other.bytes_);
+  std::swap(size_, other.size_);
 }
 
 RECT IntersectRect(const RECT& rect, const RECT& bounds) {

@@ -5,7 +5,8 @@
 // fault in tests.
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/video/pixel_format.h"
 #include "platform/video/video_types.h"
@@ -14,6 +15,12 @@ class cPixelBuffer {
  public:
   cPixelBuffer() = default;
   cPixelBuffer(int width, int height, PixelFormat format);
+  cPixelBuffer(const cPixelBuffer& other);
+  cPixelBuffer& operator=(const cPixelBuffer& other);
+  // A moved-from buffer is empty: no size, no pixels.
+  cPixelBuffer(cPixelBuffer&& other) noexcept;
+  cPixelBuffer& operator=(cPixelBuffer&& other) noexcept;
+  ~cPixelBuffer() = default;
 
   static int PitchFor(int width, PixelFormat format);
   static uint64_t SizeFor(int width, int height, PixelFormat format) {
@@ -25,12 +32,12 @@ class cPixelBuffer {
   int Pitch() const { return pitch_; }
   PixelFormat Format() const { return format_; }
   int BytesPerPixel() const { return ::BytesPerPixel(format_); }
-  size_t SizeInBytes() const { return bytes_.size(); }
+  size_t SizeInBytes() const { return size_; }
 
-  uint8_t* Bits() { return bytes_.data(); }
-  const uint8_t* Bits() const { return bytes_.data(); }
-  uint8_t* Row(int y) { return bytes_.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch_); }
-  const uint8_t* Row(int y) const { return bytes_.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch_); }
+  uint8_t* Bits() { return bytes_.get(); }
+  const uint8_t* Bits() const { return bytes_.get(); }
+  uint8_t* Row(int y) { return Bits() + static_cast<size_t>(y) * static_cast<size_t>(pitch_); }
+  const uint8_t* Row(int y) const { return Bits() + static_cast<size_t>(y) * static_cast<size_t>(pitch_); }
 
   uint32_t Pixel(int x, int y) const { return LoadPixel(Row(y) + x * BytesPerPixel(), BytesPerPixel()); }
   void SetPixel(int x, int y, uint32_t raw) { StorePixel(Row(y) + x * BytesPerPixel(), BytesPerPixel(), raw); }
@@ -50,7 +57,15 @@ class cPixelBuffer {
   int height_ = 0;
   int pitch_ = 0;
   PixelFormat format_ = PixelFormat::X8R8G8B8;
-  std::vector<uint8_t> bytes_;
+  struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+  };
+  // Zeroed memory from calloc: the system hands a large buffer out as pages
+  // that are zeroed when first touched, so a buffer that is drawn before it
+  // is read (a render target's copy in system memory, a picture being
+  // loaded) costs no clearing pass of its own.
+  std::unique_ptr<uint8_t[], FreeBytes> bytes_;
+  size_t size_ = 0;
 };
 
 // `rect` cut to `bounds`; an empty result has right <= left or bottom <= top.

@@ -8,8 +8,10 @@
 
 namespace {
 
-// How often a presenting thread that waits looks for a quit told to it.
-constexpr auto kQuitCheckInterval = std::chrono::milliseconds(1);
+// How often a presenting thread that waits looks for a quit told to it. The
+// window thread's serving wakes it at once; this only bounds how late a
+// quit is seen, so it need not wake the thread many times a frame.
+constexpr auto kQuitCheckInterval = std::chrono::milliseconds(10);
 
 DisplayMode ReadDesktopMode(SDL_Window* window) {
   DisplayMode mode{640, 480, 32, 60};
