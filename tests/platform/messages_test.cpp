@@ -1,7 +1,6 @@
 #include "platform/messages.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
