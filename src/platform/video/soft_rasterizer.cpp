@@ -690,6 +690,50 @@ struct cEdgeWalk {
   }
 };
 
+// What the texels of a triangle's row are sampled from: the edge functions
+// at the row's first covered pixel and their steps to the right, as exact
+// integers held in doubles (see RowSampler), and the vertices' texture
+// co-ordinates.
+struct cRowSampler {
+  double edge[3], step[3];
+  double invArea;
+  double u[3], v[3];
+  double width, height;  // the texture's size in texels
+};
+
+// The texel column and row of each of n pixels of a triangle's row, as
+// DrawTriangle computes them pixel by pixel, many pixels at once; false
+// when a pixel samples outside the texture (or far off it), which the
+// wrapping per-pixel path then handles. The edge values are exact in
+// doubles. A co-ordinate x in 1/256 texel (plus a half) floors to a texel
+// inside when 0 <= x < size x 256, and there truncation is the floor; the
+// loop has selects only, so that it vectorises.
+KORVANE_SIMD_CLONES bool SampleTriangleRow(int* __restrict columns, int* __restrict rows, int n,
+                                           const cRowSampler& s) {
+  const double columnLimit = s.width * kSubPixels, rowLimit = s.height * kSubPixels;
+  constexpr double kOutside = -kSubPixels;  // texel -1
+  for (int k = 0; k < n; ++k) {
+    const double kd = k;
+    const double wa = (s.edge[0] + kd * s.step[0]) * s.invArea, wb = (s.edge[1] + kd * s.step[1]) * s.invArea,
+                 wc = (s.edge[2] + kd * s.step[2]) * s.invArea;
+    const double u = wa * s.u[0] + wb * s.u[1] + wc * s.u[2], v = wa * s.v[0] + wb * s.v[1] + wc * s.v[2];
+    const double column = u * s.width * kSubPixels + 0.5, row = v * s.height * kSubPixels + 0.5;
+    columns[k] = static_cast<int>(column >= 0.0 && column < columnLimit ? column : kOutside) >> 8;
+    rows[k] = static_cast<int>(row >= 0.0 && row < rowLimit ? row : kOutside) >> 8;
+  }
+  int least = 0;
+  for (int k = 0; k < n; ++k) least = std::min(least, std::min(columns[k], rows[k]));
+  return least >= 0;
+}
+
+// True when first + k x step stays below 2^52 in size for k < n, so that
+// doubles hold every value exactly.
+bool ExactInDoubles(int64_t first, int64_t step, int64_t n) {
+  constexpr int64_t kLimit = int64_t{1} << 52;
+  const auto small = [](int64_t v) { return v > -kLimit && v < kLimit; };
+  return small(first) && small(step) && (n < 2 || (small(step * (n - 1)) && small(first + step * (n - 1))));
+}
+
 // The kernel a triangle's rows of texels can take: only when every vertex
 // has the one colour the stage scales the texels by.
 cTexelRowJob TriangleRowJob(const cPixelBuffer& target, const cPixelBuffer* texture, const cPixelPipeline& pipeline,
@@ -733,6 +777,7 @@ void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexe
   job = rowKernels ? TriangleRowJob(target, texture, pipeline, *a, *b, *c) : cTexelRowJob{};
   const int texelBytes = texture != nullptr ? texture->BytesPerPixel() : 4;
   thread_local std::vector<uint8_t> texelRow;
+  thread_local std::vector<int> texelColumns, texelRows;
   // Local copies: stores through pixel pointers could otherwise change the
   // vertices, for all the compiler knows.
   const double ua = a->u, ub = b->u, uc = c->u, va = a->v, vb = b->v, vc = c->v;
@@ -751,6 +796,28 @@ void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexe
             ec = edges[2].value + edges[2].step * first;
     uint8_t* out = target.Row(static_cast<int>(py)) + (minX + first) * bytes;
     const auto count = static_cast<size_t>(last - first + 1);
+    if (job.kind != eTexelRow::PerPixel && texture != nullptr &&
+        ExactInDoubles(ea, edges[0].step, last - first + 1) && ExactInDoubles(eb, edges[1].step, last - first + 1) &&
+        ExactInDoubles(ec, edges[2].step, last - first + 1)) {
+      const cRowSampler sampler{{static_cast<double>(ea), static_cast<double>(eb), static_cast<double>(ec)},
+                                {static_cast<double>(edges[0].step), static_cast<double>(edges[1].step),
+                                 static_cast<double>(edges[2].step)},
+                                invArea,
+                                {ua, ub, uc},
+                                {va, vb, vc},
+                                static_cast<double>(texelWidth),
+                                static_cast<double>(texelHeight)};
+      texelColumns.resize(count);
+      texelRows.resize(count);
+      if (SampleTriangleRow(texelColumns.data(), texelRows.data(), static_cast<int>(count), sampler)) {
+        texelRow.resize(count * static_cast<size_t>(texelBytes));
+        for (size_t k = 0; k < count; ++k)
+          StorePixel(&texelRow[k * static_cast<size_t>(texelBytes)], texelBytes,
+                     LoadPixel(texture->Row(texelRows[k]) + texelColumns[k] * texelBytes, texelBytes));
+        DrawTexelRows(job, cRows{out, target.Pitch(), texelRow.data(), 0, count, 1}, pipeline);
+        continue;
+      }
+    }
     if (job.kind != eTexelRow::PerPixel) texelRow.resize(count * static_cast<size_t>(texelBytes));
     for (size_t k = 0; k < count; ++k, ea += edges[0].step, eb += edges[1].step, ec += edges[2].step) {
       const double wa = static_cast<double>(ea) * invArea, wb = static_cast<double>(eb) * invArea,

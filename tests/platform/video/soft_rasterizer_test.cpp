@@ -313,7 +313,8 @@ TEST(SoftRasterizerTest, ColourRectanglesOfEveryBlendDrawTheSameAsBlendingEachPi
 // A quad turned by 30 degrees takes the triangle path, whose rows of
 // texels go to the row kernels: the same pixels as shading each pixel, for
 // every pair of formats, texels of mixed alpha as they are or scaled by the
-// vertex colour.
+// vertex colour, the texture drawn at its size and stretched over a part
+// of it (texel edges falling anywhere between pixel centres).
 TEST(SoftRasterizerTest, TurnedQuadsDrawTheSameThroughTheRowKernels) {
   const std::vector<std::pair<PixelFormat, PixelFormat>> formats = {{PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8},
                                                                     {PixelFormat::A8R8G8B8, PixelFormat::A8R8G8B8},
@@ -329,26 +330,29 @@ TEST(SoftRasterizerTest, TurnedQuadsDrawTheSameThroughTheRowKernels) {
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x)
         texture.SetPixel(x, y, ArgbToPixel(textureFormat, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
-    for (const D3DCOLOR diffuse : {0xFFFFFFFFu, 0x80FFFFFFu, 0xC0408020u}) {
-      SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(textureFormat) << " onto "
-                                        << static_cast<int>(targetFormat) << " diffuse " << std::hex << diffuse);
-      cPixelBuffer fast(48, 48, targetFormat), general(48, 48, targetFormat);
-      for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 48; ++x) {
-          const uint32_t raw = ArgbToPixel(targetFormat, next() | 0xFF000000u);
-          fast.SetPixel(x, y, raw);
-          general.SetPixel(x, y, raw);
-        }
-      const float c = std::cos(0.5235988f), s = std::sin(0.5235988f);
-      auto corner = [&](float x, float y, float u, float v) {
-        return cTLVertex{24 + x * c - y * s, 24 + x * s + y * c, 0, 1, diffuse, u, v};
-      };
-      const std::array<cTLVertex, 4> quad = {corner(-16, -16, 0, 0), corner(-16, 16, 0, 1), corner(16, -16, 1, 0),
-                                             corner(16, 16, 1, 1)};
-      DrawTriangleStrip(fast, &texture, LibraryState(), quad.data(), 4);
-      DrawTriangleStripGeneral(general, &texture, LibraryState(), quad.data(), 4);
-      EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 48, 48));
-    }
+    for (const D3DCOLOR diffuse : {0xFFFFFFFFu, 0x80FFFFFFu, 0xC0408020u})
+      for (const float stretch : {1.0f, 1.37f}) {
+        SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(textureFormat) << " onto "
+                                          << static_cast<int>(targetFormat) << " diffuse " << std::hex << diffuse
+                                          << " stretch " << stretch);
+        cPixelBuffer fast(48, 48, targetFormat), general(48, 48, targetFormat);
+        for (int y = 0; y < 48; ++y)
+          for (int x = 0; x < 48; ++x) {
+            const uint32_t raw = ArgbToPixel(targetFormat, next() | 0xFF000000u);
+            fast.SetPixel(x, y, raw);
+            general.SetPixel(x, y, raw);
+          }
+        const float c = std::cos(0.5235988f), s = std::sin(0.5235988f);
+        const float near = stretch == 1.0f ? 0.0f : 0.13f, far = stretch == 1.0f ? 1.0f : 0.91f;
+        auto corner = [&](float x, float y, float u, float v) {
+          return cTLVertex{24 + stretch * (x * c - y * s), 24 + stretch * (x * s + y * c), 0, 1, diffuse, u, v};
+        };
+        const std::array<cTLVertex, 4> quad = {corner(-16, -16, near, near), corner(-16, 16, near, far),
+                                               corner(16, -16, far, near), corner(16, 16, far, far)};
+        DrawTriangleStrip(fast, &texture, LibraryState(), quad.data(), 4);
+        DrawTriangleStripGeneral(general, &texture, LibraryState(), quad.data(), 4);
+        EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 48, 48));
+      }
   }
 }
 
