@@ -165,6 +165,38 @@ __attribute__((target_clones("arch=x86-64-v4", "default"))) void ColourRows1555(
   BlendRows16Of<false, true>(r, t);
 }
 
+template <bool kIs565, bool kKeyed>
+__attribute__((always_inline)) inline void MapFields(uint8_t* out, const uint8_t* src, const cFieldTables16& tb) {
+  u16x32 s;
+  std::memcpy(&s, src, sizeof s);
+  const u16x32 red = kIs565 ? s >> 11 : (s >> 10) & 31, green = kIs565 ? (s >> 5) & 63 : (s >> 5) & 31;
+  u16x32 o = __builtin_shuffle(tb.red, red) | __builtin_shuffle(tb.blue, s & 31);
+  if constexpr (kIs565)
+    o |= __builtin_shuffle(tb.greenLow, tb.greenHigh, green);
+  else
+    o |= __builtin_shuffle(tb.greenLow, green);
+  if constexpr (kKeyed) {
+    u16x32 d;
+    std::memcpy(&d, out, sizeof d);
+    const u16x32 left = reinterpret_cast<u16x32>(s == tb.key);
+    o = (d & left) | (o & ~left);
+  }
+  std::memcpy(out, &o, sizeof o);
+}
+
+template <bool kIs565, bool kKeyed>
+__attribute__((always_inline)) inline void MapFieldRows(const cRows& r, const cFieldTables16& tables) {
+  ForEachVector<2>(r, [&](uint8_t* out, const uint8_t* src) { MapFields<kIs565, kKeyed>(out, src, tables); });
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "default"))) void MapFieldRowsClone(const cRows r,
+                                                                                   const cFieldTables16& t) {
+  if (t.is565)
+    t.keyed ? MapFieldRows<true, true>(r, t) : MapFieldRows<true, false>(r, t);
+  else
+    t.keyed ? MapFieldRows<false, true>(r, t) : MapFieldRows<false, false>(r, t);
+}
+
 // The target half of the tables: each field value widened and weighed by
 // its channel's factor (0 blue, 1 green, 2 red, 3 alpha), and the alpha bit
 // a 1-5-5-5 target keeps, its alpha (0 or 255) blended with alphaTerm.
@@ -234,3 +266,5 @@ void BlendRows16(const cRows r, const cBlendTables16& tables) {
     tables.to565 ? TexelRows565(r, tables) : TexelRows1555(r, tables);
   }
 }
+
+void MapFields16(const cRows r, const cFieldTables16& tables) { MapFieldRowsClone(r, tables); }

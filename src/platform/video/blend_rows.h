@@ -88,3 +88,17 @@ cBlendTables16 ColourTables16(const cColourBlend& blend, PixelFormat target);
 
 // Draws rows with the tables (r.src is not read for one colour).
 void BlendRows16(cRows r, const cBlendTables16& tables);
+
+// 16 bits, 5-6-5 or 5-5-5 pixels: each colour field of a source pixel
+// replaced through a table of its values (the result already in its
+// place), the three results joined (the top bit of 5-5-5 clear) and
+// stored. With `keyed`, a source pixel equal to `key` leaves its target
+// pixel as it is.
+struct cFieldTables16 {
+  using u16x32 = cBlendTables16::u16x32;
+  u16x32 red, greenLow, greenHigh, blue;  // green: 64 values at 6 bits
+  bool is565;
+  bool keyed;
+  uint16_t key;
+};
+void MapFields16(cRows r, const cFieldTables16& tables);
