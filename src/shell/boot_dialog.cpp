@@ -21,7 +21,7 @@ const DialogTemplate& BootResource() {
           {1075, DialogItemKind::kStatic, DialogRect(7, 7, 20, 21), ""},
           {kBootStart, DialogItemKind::kDefaultButton, DialogRect(80, 105, 50, 25), "ゲーム開始"},
           {kBootStop, DialogItemKind::kButton, DialogRect(80, 140, 50, 18), "ゲーム中止"},
-          {kBootModeGroup, DialogItemKind::kStatic, DialogRect(15, 15, 190, 55), "描画モード"},
+          {kBootModeGroup, DialogItemKind::kGroupBox, DialogRect(15, 15, 190, 55), "描画モード"},
           {kBootDirect3D, DialogItemKind::kRadioButton, DialogRect(20, 30, 42, 10), "Direct3D", true},
           {kBootDirectDraw, DialogItemKind::kRadioButton, DialogRect(80, 30, 45, 10), "DirectDraw"},
           {kBootDetailsText, DialogItemKind::kStatic, DialogRect(20, 50, 177, 12),

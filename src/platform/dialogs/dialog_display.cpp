@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct ShownDialog {
   std::string title;  // as the window shows it (Shift-JIS)
   Uint32 drawnAt = 0;
   bool changed = true;
+  // Keys that were down when the dialog opened (the key that opened it,
+  // mostly). Until each is released, its presses and their auto-repeats
+  // reach the dialog as nothing: a key held on from the game neither types
+  // into the dialog nor presses its buttons.
+  std::bitset<256> heldSinceOpening;
+  bool dropsNextText = false;  // the text of a press just dropped
 };
 
 std::vector<ShownDialog> shown;
@@ -74,6 +81,54 @@ Uint32 WindowIdOf(const SDL_Event& event) {
   }
 }
 
+std::bitset<256> KeysDownNow() {
+  std::bitset<256> down;
+  for (int vKey = 1; vKey < 256; ++vKey) down[vKey] = DeviceInputSource().IsKeyDown(vKey);
+  return down;
+}
+
+void EndHold(int vKey) {
+  for (ShownDialog& target : shown) target.heldSinceOpening[vKey] = false;
+}
+
+// A release anywhere ends a key's hold on every dialog, so that a key let go
+// over the game window types again once it is pressed in the dialog. But
+// when a window loses the keyboard, SDL lets go of every key over it first,
+// although the keys are still down (their auto-repeats then come to the
+// dialog as new presses): a release over another window counts only once
+// the next event shows it was not followed at once by that window losing
+// the focus.
+struct PendingRelease {
+  Uint32 window;
+  Uint32 timestamp;
+  int vKey;
+};
+std::vector<PendingRelease> pendingReleases;
+constexpr Uint32 kSameMomentMs = 1;
+
+void SettleReleases(const SDL_Event& next) {
+  if (next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    std::erase_if(pendingReleases, [&next](const PendingRelease& r) {
+      return r.window == next.window.windowID && next.window.timestamp - r.timestamp <= kSameMomentMs;
+    });
+  }
+  for (const PendingRelease& release : pendingReleases) EndHold(release.vKey);
+  pendingReleases.clear();
+}
+
+// True when `event` comes from a key held since the dialog opened: its
+// presses, their text (which follows each press) and its release.
+bool IsHeldOnFromOpening(ShownDialog& target, const SDL_Event& event) {
+  const bool textOfDroppedPress = event.type == SDL_TEXTINPUT && target.dropsNextText;
+  target.dropsNextText = false;
+  if (textOfDroppedPress) return true;
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+  const int vKey = VirtualKeyOf(event.key.keysym);
+  if (vKey == 0 || !target.heldSinceOpening[vKey]) return false;
+  target.dropsNextText = event.type == SDL_KEYDOWN;
+  return true;
+}
+
 void HandleEvent(HWND dialog, const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT:
@@ -114,7 +169,7 @@ bool ShowDialogWindow(HWND dialog) {
   SDL_Window* window = SDL_CreateWindow(Cp932ToUtf8Replacing(look.title).c_str(), place.left, place.top,
                                         std::max(1, look.width), std::max(1, look.height), SDL_WINDOW_SHOWN);
   if (window == nullptr) return false;
-  shown.push_back(ShownDialog{dialog, window, look.title});
+  shown.push_back(ShownDialog{.dialog = dialog, .window = window, .title = look.title, .heldSinceOpening = KeysDownNow()});
   SDL_RaiseWindow(window);
   SDL_StartTextInput();
   Draw(shown.back());
@@ -143,9 +198,16 @@ void MoveDialogWindow(HWND dialog, const RECT& rect) {
 bool HandleDialogWindowEvent(const SDL_Event& event) {
   const Uint32 id = WindowIdOf(event);
   ShownDialog* target = id != 0 ? FindShownByWindowId(id) : nullptr;
+  if (event.type == SDL_KEYUP && target == nullptr && !shown.empty()) {
+    pendingReleases.push_back({id, event.key.timestamp, VirtualKeyOf(event.key.keysym)});
+    return false;
+  }
+  SettleReleases(event);
+  const bool held = target != nullptr && IsHeldOnFromOpening(*target, event);
+  if (event.type == SDL_KEYUP) EndHold(VirtualKeyOf(event.key.keysym));
   if (target == nullptr) return false;
   target->changed = true;
-  HandleEvent(target->dialog, event);
+  if (!held) HandleEvent(target->dialog, event);
   return true;
 }
 

@@ -8,7 +8,10 @@
 //    text to DialogTypeText, the input method's composition to
 //    SetDialogComposition;
 //  - a left click goes to DialogClick, a double click to DialogDoubleClick;
-//  - the window's close button posts WM_CLOSE to the dialog.
+//  - the window's close button posts WM_CLOSE to the dialog;
+//  - a key that was down when the dialog opened (the key that opened it)
+//    does nothing in the dialog until it is released: its auto-repeated
+//    presses neither type nor press a button.
 // Window thread only.
 
 #include "platform/video/video_types.h"

@@ -10,7 +10,8 @@ constexpr uint32_t kLightShadow = 0xA0A0A0;
 constexpr uint32_t kDarkShadow = 0x696969;
 constexpr uint32_t kGreyText = 0x808080;
 constexpr int kMarkSize = 13;  // a check box's square and a radio button's circle
-constexpr int kMarkGap = 4;    // between the mark and its text
+constexpr int kMarkGap = 2;    // between the mark and its text
+constexpr int kGroupTitleIndent = 8;  // a group box's title from its left edge
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -54,31 +55,52 @@ class Painter {
     return width;
   }
 
-  // Text from (x, y), the top of its first line; a line that would pass
-  // `wrapRight` goes on below. Returns the pen's x after the text.
-  int Text(int x, int y, std::string_view text, uint32_t color, int wrapRight = 1 << 30) {
-    const int left = x;
+  // Text from (x, y), the top of its line. Returns the pen's x after the text.
+  int Text(int x, int y, std::string_view text, uint32_t color) {
     for (size_t at = 0; at < text.size();) {
       const cSjisChar c = NextSjisChar(text.data() + at, static_cast<int32_t>(text.size() - at));
       at += static_cast<size_t>(c.bytes);
-      if (c.code == '\r') continue;
-      if (c.code == '\n') {
-        x = left;
-        y += LineHeight();
-        continue;
-      }
+      if (c.code < ' ') continue;  // a line feed or another control code shows nothing
       const cGlyph& glyph = glyphs_.Glyph(c.code, GlyphMode::Grey);
-      if (x + glyph.advance > wrapRight && x > left) {
-        x = left;
-        y += LineHeight();
-      }
       Glyph(x, y, glyph, color);
       x += glyph.advance;
     }
     return x;
   }
 
+  // Text from the top left of `r`, broken into lines no wider than `r`:
+  // after a blank, or at a double-byte character (a word longer than a
+  // line breaks where it reaches the edge), and at each line feed.
+  void WrappedText(const RECT& r, std::string_view text, uint32_t color) {
+    int y = r.top;
+    for (std::string_view rest = text; !rest.empty() && y < r.bottom; y += LineHeight()) {
+      const size_t end = LineEnd(rest, r.right - r.left);
+      std::string_view line = rest.substr(0, end);
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+      Text(r.left, y, line, color);
+      rest.remove_prefix(end);
+      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+  }
+
  private:
+  // Bytes of `text` that make its first line within `width` (at least one
+  // character), up to and including a line feed.
+  size_t LineEnd(std::string_view text, int width) {
+    size_t lastBreak = 0;  // the last place the line may end
+    int x = 0;
+    for (size_t at = 0; at < text.size();) {
+      const cSjisChar c = NextSjisChar(text.data() + at, static_cast<int32_t>(text.size() - at));
+      if (c.code == '\n') return at + static_cast<size_t>(c.bytes);
+      if (IsFullWidthCode(c.code) && at > 0) lastBreak = at;
+      x += glyphs_.Glyph(c.code, GlyphMode::Grey).advance;
+      if (x > width && at > 0 && c.code != ' ') return lastBreak > 0 ? lastBreak : at;
+      at += static_cast<size_t>(c.bytes);
+      if (c.code == ' ' || IsFullWidthCode(c.code)) lastBreak = at;
+    }
+    return text.size();
+  }
+
   uint32_t* At(int x, int y) const { return canvas_.pixels + static_cast<ptrdiff_t>(y) * canvas_.pitch + x; }
 
   void Glyph(int penX, int penY, const cGlyph& glyph, uint32_t color) {
@@ -126,11 +148,15 @@ void DrawButton(Painter& painter, const DialogItemLook& item) {
   if (item.focused) painter.DottedFrame(RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3});
 }
 
+// A check box's or radio button's text, on one line right of its mark, cut
+// at the item's edge.
 void DrawMarkText(Painter& painter, const DialogItemLook& item) {
   const RECT& r = item.rect;
   const int x = r.left + kMarkSize + kMarkGap;
   const int top = CentredTop(painter, r);
+  painter.Clip(r);
   const int end = painter.Text(x, top, item.text, TextColor(item));
+  painter.Unclip();
   if (item.focused) painter.DottedFrame(RECT{x - 1, top, std::min(end + 1, r.right), top + painter.LineHeight()});
 }
 
@@ -231,23 +257,37 @@ void DrawScrollBar(Painter& painter, const DialogItemLook& item) {
   painter.Bevel(knob, kWhite, kDarkShadow);
 }
 
+// A static text wraps within its item; what does not fit below is cut.
 void DrawStatic(Painter& painter, const DialogItemLook& item) {
-  painter.Text(item.rect.left, item.rect.top, item.text, TextColor(item), item.rect.right);
+  painter.Clip(item.rect);
+  painter.WrappedText(item.rect, item.text, TextColor(item));
+  painter.Unclip();
+}
+
+// An etched frame around the items of a group, its title on the top edge.
+void DrawGroupBox(Painter& painter, const DialogItemLook& item) {
+  const RECT& r = item.rect;
+  const RECT frame{r.left, r.top + painter.LineHeight() / 2, r.right, r.bottom};
+  painter.Frame(RECT{frame.left, frame.top, frame.right - 1, frame.bottom - 1}, kLightShadow);
+  painter.Frame(RECT{frame.left + 1, frame.top + 1, frame.right, frame.bottom}, kWhite);
+  if (item.text.empty()) return;
+  const int titleLeft = r.left + kGroupTitleIndent;
+  painter.Clip(RECT{r.left, r.top, r.right - kGroupTitleIndent, r.bottom});
+  painter.Fill(RECT{titleLeft - 2, r.top, titleLeft + painter.TextWidth(item.text) + 2, r.top + painter.LineHeight()},
+               kDialogFaceColor);
+  painter.Text(titleLeft, r.top, item.text, TextColor(item));
+  painter.Unclip();
 }
 
 }  // namespace
 
-// The dialogs are laid out for a font that is narrower than the one that
-// stands in for it here: the texts of static items, check boxes and radio
-// buttons run on past their items instead of being cut off (a static text
-// wraps at its item's right edge); buttons, edit boxes and lists keep
-// their text inside.
 void DrawDialog(const DialogLook& look, cGlyphSource& glyphs, const DialogCanvas& canvas) {
   Painter painter(canvas, glyphs);
   painter.Fill(RECT{0, 0, canvas.width, canvas.height}, kDialogFaceColor);
   for (const DialogItemLook& item : look.items) {
     switch (item.kind) {
       case DialogItemKind::kStatic: DrawStatic(painter, item); break;
+      case DialogItemKind::kGroupBox: DrawGroupBox(painter, item); break;
       case DialogItemKind::kButton:
       case DialogItemKind::kDefaultButton: DrawButton(painter, item); break;
       case DialogItemKind::kCheckBox: DrawCheckBox(painter, item); break;
@@ -259,4 +299,4 @@ void DrawDialog(const DialogLook& look, cGlyphSource& glyphs, const DialogCanvas
   }
 }
 
-std::shared_ptr<cGlyphSource> OpenDialogGlyphSource() { return OpenGlyphSource(cFontRequest{"ＭＳ Ｐゴシック", 11, 0}); }
+std::shared_ptr<cGlyphSource> OpenDialogGlyphSource() { return OpenGlyphSource(cFontRequest{"ＭＳ Ｐゴシック", 10, 0}); }

@@ -1,10 +1,9 @@
 #pragma once
 // Draws a dialog in software, the same on every display: the face, then
-// each item (static texts, buttons, check boxes, radio buttons, edit boxes,
-// list boxes, scroll bars) with its text in the glyphs of `glyphs`. The
-// texts of static items, check boxes and radio buttons may run on past
-// their items (the layouts were made for a narrower font); the other
-// items keep to their rectangles. The
+// each item (static texts, group boxes, buttons, check boxes, radio buttons, edit boxes,
+// list boxes, scroll bars) with its text in the glyphs of `glyphs`. Every
+// item keeps to its rectangle: a static text wraps within it, after a
+// blank or at a double-byte character, and what does not fit is cut. The
 // focused item shows its focus: a dotted frame, an edit box's caret or
 // selection.
 
@@ -28,5 +27,5 @@ constexpr uint32_t kDialogHighlightColor = 0x3399FF;  // a chosen list line, sel
 
 void DrawDialog(const DialogLook& look, cGlyphSource& glyphs, const DialogCanvas& canvas);
 
-// The dialogs' font: an 11-pixel Gothic.
+// The dialogs' font: a 10-pixel Gothic, with which the layouts' texts fit their items.
 std::shared_ptr<cGlyphSource> OpenDialogGlyphSource();

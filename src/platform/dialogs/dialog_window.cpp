@@ -82,7 +82,8 @@ Item* FindItemById(Dialog* dialog, int id) {
 }
 
 bool TakesFocus(const Item& item) {
-  return item.enabled && item.kind != DialogItemKind::kStatic && item.kind != DialogItemKind::kScrollBar;
+  return item.enabled && item.kind != DialogItemKind::kStatic && item.kind != DialogItemKind::kGroupBox &&
+         item.kind != DialogItemKind::kScrollBar;
 }
 
 void SetSelection(Item& item, int start, int end) {

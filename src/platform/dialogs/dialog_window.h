@@ -78,7 +78,7 @@ constexpr WPARAM MakeWParam(int low, int high) {
 constexpr int LowWord(uintptr_t value) { return static_cast<int>(value & 0xFFFF); }
 constexpr int HighWord(uintptr_t value) { return static_cast<int>((value >> 16) & 0xFFFF); }
 
-enum class DialogItemKind { kStatic, kButton, kDefaultButton, kCheckBox, kRadioButton, kEdit, kScrollBar, kListBox };
+enum class DialogItemKind { kStatic, kGroupBox, kButton, kDefaultButton, kCheckBox, kRadioButton, kEdit, kScrollBar, kListBox };
 
 // A list box shows its lines this many pixels apart, from its first shown line.
 constexpr int kListLineHeight = 16;

@@ -1,7 +1,8 @@
 // Dialogs drawn in software with box glyphs (every character a solid box
-// of its cell): boxed items keep to their rectangles, a text too long for
-// its item runs on to the dialog's edge and no further, and what a player reads
-// from a control (checked, chosen, focused, selected) shows in its pixels.
+// of its cell, 6 pixels wide, 12 for a double-byte one, 12 high): items keep
+// to their rectangles, a static text wraps within its item, and what a
+// player reads from a control (checked, chosen, focused, selected) shows in
+// its pixels.
 
 #include "platform/dialogs/dialog_drawing.h"
 
@@ -47,9 +48,10 @@ class DialogDrawingTest : public ::testing::Test {
   std::shared_ptr<cGlyphSource> glyphs_ = MakeBoxGlyphSource(cFontRequest{"box", 12, 0});
 };
 
-TEST_F(DialogDrawingTest, BoxedKindsDrawOnlyInsideTheirRectangleOverTheFace) {
+TEST_F(DialogDrawingTest, EveryKindDrawsOnlyInsideItsRectangleOverTheFace) {
   const std::string longText(40, 'W');
-  for (const DialogItemKind kind : {DialogItemKind::kButton, DialogItemKind::kDefaultButton, DialogItemKind::kEdit,
+  for (const DialogItemKind kind : {DialogItemKind::kStatic, DialogItemKind::kGroupBox, DialogItemKind::kButton, DialogItemKind::kDefaultButton,
+                                    DialogItemKind::kCheckBox, DialogItemKind::kRadioButton, DialogItemKind::kEdit,
                                     DialogItemKind::kListBox, DialogItemKind::kScrollBar}) {
     SCOPED_TRACE(static_cast<int>(kind));
     DialogItemLook item = Item(kind, longText);
@@ -71,21 +73,41 @@ TEST_F(DialogDrawingTest, BoxedKindsDrawOnlyInsideTheirRectangleOverTheFace) {
   }
 }
 
-TEST_F(DialogDrawingTest, ALongTextRunsOnPastItsItemButNotPastTheDialog) {
+TEST_F(DialogDrawingTest, AStaticTextWrapsAfterABlankOrAtADoubleByteCharacter) {
+  // The item is 100 pixels wide: 16 single-byte or 8 double-byte characters.
+  const int firstLine = kItemRect.top + 5;
+  const int secondLine = kItemRect.top + 15;
   struct Case {
-    DialogItemKind kind;
-    int x, y;  // a point past the item that the text reaches
+    const char* what;
+    std::string text;
+    int emptyX;  // on the first line, a point the text must leave empty (-1: none)
   };
-  // A static text wraps at its item's right edge and goes on below it; a
-  // mark's text goes on to the right, up to the dialog's edge.
-  for (const Case& c : {Case{DialogItemKind::kStatic, kItemRect.left + 2, kItemRect.bottom + 5},
-                        Case{DialogItemKind::kCheckBox, kWidth - 1, kItemRect.top + 10},
-                        Case{DialogItemKind::kRadioButton, kWidth - 1, kItemRect.top + 10}}) {
-    SCOPED_TRACE(static_cast<int>(c.kind));
-    const std::vector<uint32_t> pixels = Draw(Item(c.kind, std::string(60, 'W')));
-    EXPECT_EQ(At(pixels, c.x, c.y), kDialogTextColor);
-    for (int y = 0; y < kItemRect.top; ++y) ASSERT_EQ(At(pixels, kItemRect.left + 2, y), kDialogFaceColor);
+  const Case cases[] = {
+      // "AAAAAAAA " fits, the second word would not: it goes down whole.
+      {"words", "AAAAAAAA BBBBBBBBBB", kItemRect.left + 60},
+      {"a word longer than the line", std::string(40, 'W'), -1},
+      {"double-byte text without blanks", "\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0",
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint32_t> pixels = Draw(Item(DialogItemKind::kStatic, c.text));
+    EXPECT_EQ(At(pixels, kItemRect.left + 2, secondLine), kDialogTextColor);
+    if (c.emptyX >= 0)
+      EXPECT_EQ(At(pixels, c.emptyX, firstLine), kDialogFaceColor);
+    else
+      EXPECT_EQ(At(pixels, kItemRect.left + 94, firstLine), kDialogTextColor);  // the line runs to the edge
   }
+}
+
+TEST_F(DialogDrawingTest, AGroupBoxFramesItsAreaWithItsTitleOnTheTopEdge) {
+  const std::vector<uint32_t> pixels = Draw(Item(DialogItemKind::kGroupBox, "AB"));
+  const int middle = (kItemRect.top + kItemRect.bottom) / 2;
+  EXPECT_NE(At(pixels, kItemRect.left, middle), kDialogFaceColor);
+  EXPECT_NE(At(pixels, kItemRect.right - 1, middle), kDialogFaceColor);
+  EXPECT_NE(At(pixels, kItemRect.left + 30, kItemRect.bottom - 1), kDialogFaceColor);
+  EXPECT_EQ(At(pixels, kItemRect.left + 10, kItemRect.top + 6), kDialogTextColor);  // the title, over the frame
+  EXPECT_EQ(At(pixels, kItemRect.left + 30, middle), kDialogFaceColor);             // the inside stays clear
 }
 
 // What differs between two looks of an item shows: the looks are drawn

@@ -1,0 +1,188 @@
+// A dialog shown on SDL's dummy display, driven by the display's events
+// through the game window's message pump: the key that opened the dialog,
+// still held, neither types into it nor presses its buttons.
+
+#include "platform/dialogs/dialog_display.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/dialogs/dialog_window.h"
+#include "platform/game_window.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr int kNameBox = 10;
+constexpr const char* kDialogTitle = "name";
+
+int okPresses = 0;
+
+LRESULT CountOk(HWND, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_COMMAND && LowWord(wParam) == IDOK) ++okPresses;
+  return 0;
+}
+LRESULT IgnoreAll(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+DialogTemplate NameTemplate() {
+  DialogTemplate t;
+  t.title = kDialogTitle;
+  t.clientWidth = 120;
+  t.clientHeight = 60;
+  t.items = {{kNameBox, DialogItemKind::kEdit, {4, 4, 116, 20}, ""},
+             {IDOK, DialogItemKind::kDefaultButton, {4, 30, 60, 50}, "OK"}};
+  return t;
+}
+
+class DialogDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    okPresses = 0;
+    const char* error = nullptr;
+    if (!OpenDisplay(&error)) GTEST_SKIP() << error;
+    game_ = CreateGameWindow(IgnoreAll, 0, 0, 320, 240);
+    ASSERT_NE(game_, nullptr);
+    ASSERT_TRUE(SetWindowText(game_, "game"));
+    gameId_ = SDL_GetWindowID(FindSdlWindow("game"));
+  }
+  void TearDown() override {
+    if (dialog_ != nullptr) {
+      HideDialogWindow(dialog_);
+      DestroyDialogWindow(dialog_);
+    }
+    if (game_ != nullptr) {
+      Pump();
+      DestroyWindow(game_);
+    }
+    ReleaseGameWindow();
+    CloseDisplay();
+  }
+
+  static SDL_Window* FindSdlWindow(const char* title) {
+    for (Uint32 id = 1; id < 1000; ++id)
+      if (SDL_Window* window = SDL_GetWindowFromID(id); window != nullptr && std::strcmp(SDL_GetWindowTitle(window), title) == 0)
+        return window;
+    return nullptr;
+  }
+
+  void OpenDialog() {
+    dialog_ = CreateDialogWindow(NameTemplate(), game_, CountOk, 0);
+    ASSERT_NE(dialog_, nullptr);
+    ASSERT_TRUE(ShowDialogWindow(dialog_));
+    dialogId_ = SDL_GetWindowID(FindSdlWindow(kDialogTitle));
+    ASSERT_NE(dialogId_, 0u);
+  }
+
+  // Queues `event` at the test's clock, which then moves on by 10 ms unless
+  // the next event comes at the same moment.
+  void Push(SDL_Event event, bool nextAtTheSameMoment = false) {
+    event.common.timestamp = now_;
+    if (!nextAtTheSameMoment) now_ += 10;
+    ASSERT_EQ(SDL_PeepEvents(&event, 1, SDL_ADDEVENT, 0, 0), 1);
+  }
+
+  // A key pressed (with the text it types, if any) or released over a window.
+  void PushKey(Uint32 window, Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, const char* text = nullptr,
+               bool nextAtTheSameMoment = false) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = window;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
+    Push(event, text != nullptr || nextAtTheSameMoment);
+    if (text == nullptr) return;
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    typed.text.windowID = window;
+    std::strncpy(typed.text.text, text, sizeof typed.text.text - 1);
+    Push(typed, nextAtTheSameMoment);
+  }
+  void PressZ(Uint32 window) { PushKey(window, SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_z, "z"); }
+  void ReleaseZ(Uint32 window, bool nextAtTheSameMoment = false) {
+    PushKey(window, SDL_KEYUP, SDL_SCANCODE_Z, SDLK_z, nullptr, nextAtTheSameMoment);
+  }
+  void PushFocusLost(Uint32 window) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(event);
+  }
+
+  // Runs the game window's pump over the events pushed.
+  void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, game_, 0, 0, PM_REMOVE)) {
+    }
+  }
+
+  std::string Name() {
+    std::string text;
+    EXPECT_TRUE(GetDlgItemText(dialog_, kNameBox, text));
+    return text;
+  }
+
+  HWND game_ = nullptr;
+  HWND dialog_ = nullptr;
+  Uint32 gameId_ = 0;
+  Uint32 dialogId_ = 0;
+  Uint32 now_ = 1000;
+};
+
+TEST_F(DialogDisplayTest, TheKeyThatOpenedTheDialogTypesOnlyOnceReleasedAndPressedAgain) {
+  PressZ(gameId_);  // the player decides with Z and keeps it down
+  Pump();
+  OpenDialog();
+  PressZ(dialogId_);  // auto-repeats, now over the dialog
+  PressZ(dialogId_);
+  PushKey(dialogId_, SDL_KEYDOWN, SDL_SCANCODE_X, SDLK_x, "x");  // a key pressed after opening types at once
+  Pump();
+  EXPECT_EQ(Name(), "x");
+  ReleaseZ(dialogId_);
+  PressZ(dialogId_);
+  Pump();
+  EXPECT_EQ(Name(), "xz");
+}
+
+TEST_F(DialogDisplayTest, KeysLetGoAsTheGameWindowLosesTheKeyboardStayHeld) {
+  PressZ(gameId_);
+  Pump();
+  OpenDialog();
+  ReleaseZ(gameId_, true);  // SDL lets go of the keys over the window losing the focus
+  PushFocusLost(gameId_);
+  PressZ(dialogId_);  // the first auto-repeat then looks like a new press
+  PressZ(dialogId_);
+  Pump();
+  EXPECT_EQ(Name(), "");
+}
+
+TEST_F(DialogDisplayTest, AKeyReleasedOverTheGameWindowTypesWhenNextPressedInTheDialog) {
+  PressZ(gameId_);
+  Pump();
+  OpenDialog();
+  ReleaseZ(gameId_);  // let go before the dialog took the keyboard
+  PushFocusLost(gameId_);
+  PressZ(dialogId_);
+  Pump();
+  EXPECT_EQ(Name(), "z");
+}
+
+TEST_F(DialogDisplayTest, HeldReturnDoesNotPressTheDefaultButtonUntilPressedAgain) {
+  PushKey(gameId_, SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  Pump();
+  OpenDialog();
+  PushKey(dialogId_, SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  Pump();
+  EXPECT_EQ(okPresses, 0);
+  PushKey(dialogId_, SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  PushKey(dialogId_, SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  Pump();
+  EXPECT_EQ(okPresses, 1);
+}
+
+}  // namespace
