@@ -44,6 +44,11 @@ void cGameObj::Trigger(int32_t kind) { RunTriggeredFlows(kind, nullptr, 0); }
 
 void cGameObj::RunTriggeredFlows(int32_t kind, cGameObj* other, int32_t flowNo) {
   if (TriggerWatch != nullptr) TriggerWatch(*this, kind, other, flowNo);
+  // Most triggers meet objects without flows: nothing can start.
+  if (m_FlowRuns.empty()) {
+    ClearCurrent();
+    return;
+  }
   PlayScene->m_pCurObj = this;
   ++m_nFlowPassDepth;
   // Compat525: no once-per-frame latch at all. Compat744: the latch is

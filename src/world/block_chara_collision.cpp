@@ -36,17 +36,22 @@ bool IsLivingBlockChara(const cChara& chara, const cObject& object) {
   return &chara != &object && chara.m_bDefeated == 0 && chara.m_bActive != 0 && chara.m_Def.blockChara != 0;
 }
 
-// The block characters of `list` in list order (living or not).
-const std::vector<cChara*>& BlockCharasOf(cPlayField& field, cCheckedList<cChara>& list) {
+void GatherBlockCharas(cPlayField& field, cCheckedList<cChara>& list) {
   cPlayField::cBlockCharaIndex& index = field.m_BlockCharaIndex;
-  if (index.list != &list || index.listSize != list.size() || index.subStep != field.m_nSubStepTotal) {
-    index.charas.clear();
-    for (cChara& chara : list)
-      if (chara.m_Def.blockChara != 0) index.charas.push_back(&chara);
-    index.list = &list;
-    index.listSize = list.size();
-    index.subStep = field.m_nSubStepTotal;
-  }
+  index.charas.clear();
+  for (cChara& chara : list)
+    if (chara.m_Def.blockChara != 0) index.charas.push_back(&chara);
+  index.list = &list;
+  index.listSize = list.size();
+  index.subStep = field.m_nSubStepTotal;
+}
+
+// The block characters of `list` in list order (living or not), gathered
+// once a sub-step and again when the list changes size.
+inline const std::vector<cChara*>& BlockCharasOf(cPlayField& field, cCheckedList<cChara>& list) {
+  const cPlayField::cBlockCharaIndex& index = field.m_BlockCharaIndex;
+  if (index.list != &list || index.listSize != list.size() || index.subStep != field.m_nSubStepTotal)
+    GatherBlockCharas(field, list);
   return index.charas;
 }
 
@@ -422,11 +427,23 @@ class cWalkerCollision {
     if (riding) object_.Trigger(kTriggerOnBlockChara);
     if ((object_.m_bContactLeft != 0 && object_.m_bContactRight != 0) ||
         (object_.m_bContactTop != 0 && object_.m_bContactBottom != 0) ||
-        field_.IsEnclosedByBlockCharas(object_, start_) != 0)
+        (MayBeEnclosed() && field_.IsEnclosedByBlockCharas(object_, start_) != 0))
       return kCrushed;
     StepOutOfBlocks();
     if (object_.m_bRiding != 0 && !landed_) KeepRiding();
     return 0;
+  }
+
+  // Whether the enclosure test can find anything. A box that met no block
+  // character of the whole list and has not moved since (the triggers
+  // raised meanwhile run no commands) holds its top-left corner inside
+  // itself, so no block character holds that corner and the test fails
+  // anyway. A NaN or upside-down box is tested.
+  bool MayBeEnclosed() const {
+    const ObjectBox& b = object_.m_Box;
+    const bool unmoved = b.x1 == start_.x1 && b.y1 == start_.y1 && b.x2 == start_.x2 && b.y2 == start_.y2;
+    const bool cornerInside = b.x1 <= b.x2 && b.y1 <= b.y2;
+    return touching_ || &list_ != &CharaList || !unmoved || !cornerInside;
   }
 
   // Pushed into the block map, the object moves back toward the side it

@@ -75,9 +75,27 @@ struct cCandidate {
   int32_t order;  // place in the group list; nothing is erased while the pass runs
 };
 
+// Left edge first, then place in the list: no two members compare equal,
+// so every sort gives the same order.
+bool LeftOf(const cCandidate& a, const cCandidate& b) {
+  return a.box.x1 < b.box.x1 || (a.box.x1 == b.box.x1 && a.order < b.order);
+}
+
+// A member and its place in the list.
+struct cMembership {
+  cGameObj* object;
+  int32_t order;
+  bool operator==(const cMembership&) const = default;
+};
+
 struct cSnapshot {
   std::vector<cCandidate> byLeft;  // members with finite boxes, by box.x1
   std::vector<cCandidate> odd;     // members whose box is not finite
+  // The members of byLeft in list order: while they stay the same from one
+  // snapshot to the next, the last order is nearly right (objects move a
+  // little per sub-step) and is mended in place instead of sorted anew.
+  std::vector<cMembership> finite;
+  std::vector<cMembership> lastFinite;
   double widest = 0;               // the widest finite box, x2 - x1
   uint64_t takenAt = UINT64_MAX;
 
@@ -157,7 +175,8 @@ class cGroupCollision {
   const cSnapshot& Snapshot(cView view, int32_t group) {
     cSnapshot& snapshot = snapshots_.views[view == cView::kShotTargets ? 0 : 1][static_cast<size_t>(group)];
     if (snapshot.takenAt == snapshots_.edits) return snapshot;
-    snapshot.byLeft.clear();
+    std::swap(snapshot.finite, snapshot.lastFinite);
+    snapshot.finite.clear();
     snapshot.odd.clear();
     snapshot.widest = 0;
     int32_t order = 0;
@@ -165,7 +184,7 @@ class cGroupCollision {
       if (Qualifies(view, *member)) {
         const ObjectBox& box = BoxOf(view, *member);
         if (IsFinite(box)) {
-          snapshot.byLeft.push_back({box, member, order});
+          snapshot.finite.push_back({member, order});
           snapshot.widest = std::max(snapshot.widest, box.x2 - box.x1);
         } else {
           snapshot.odd.push_back({box, member, order});
@@ -173,11 +192,32 @@ class cGroupCollision {
       }
       ++order;
     }
-    std::ranges::sort(snapshot.byLeft, [](const cCandidate& a, const cCandidate& b) {
-      return a.box.x1 < b.box.x1 || (a.box.x1 == b.box.x1 && a.order < b.order);
-    });
+    if (snapshot.finite == snapshot.lastFinite) {
+      for (cCandidate& member : snapshot.byLeft) member.box = BoxOf(view, *member.object);
+      InsertionSort(snapshot.byLeft);
+    } else {
+      snapshot.byLeft.clear();
+      for (const cMembership& member : snapshot.finite)
+        snapshot.byLeft.push_back({BoxOf(view, *member.object), member.object, member.order});
+      std::ranges::sort(snapshot.byLeft, LeftOf);
+    }
     snapshot.takenAt = snapshots_.edits;
     return snapshot;
+  }
+
+  // Sorts a nearly sorted snapshot: each member moves left past the few
+  // that now lie right of it.
+  static void InsertionSort(std::vector<cCandidate>& members) {
+    for (auto next = members.begin(); next != members.end(); ++next) {
+      if (next == members.begin() || !LeftOf(*next, *std::prev(next))) continue;
+      const cCandidate moving = *next;
+      auto hole = next;
+      do {
+        *hole = *std::prev(hole);
+        --hole;
+      } while (hole != members.begin() && LeftOf(moving, *std::prev(hole)));
+      *hole = moving;
+    }
   }
 
   // Something ran commands: objects may have moved, come or been defeated.
@@ -234,8 +274,14 @@ class cGroupCollision {
                            [&](cGameObj& chara) { return ShotHits(shot, chara, usedUp); });
   }
 
+  // A body still under a piercing shot is most likely one of its latest
+  // hits, so the hit list is searched from its end.
+  static bool AlreadyHit(const cShot& shot, const cGameObj& chara) {
+    return std::find(shot.m_HitList.rbegin(), shot.m_HitList.rend(), &chara) != shot.m_HitList.rend();
+  }
+
   int32_t ShotHits(cShot& shot, cGameObj& chara, bool& usedUp) {
-    if (std::ranges::find(shot.m_HitList, &chara) != shot.m_HitList.end()) return 0;
+    if (AlreadyHit(shot, chara)) return 0;
     const bool harmless = IsHarmless(shot);
     if (!harmless && chara.IsInvincible() != 0) return 0;
     chara.RunTriggeredFlows(kTriggerHitShot, shot.m_pOwner, 0);

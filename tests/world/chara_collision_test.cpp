@@ -288,6 +288,38 @@ TEST_F(GroupCollisionTest, AShotStrikesEveryOverlappingBodyWhereverItLies) {
   }
 }
 
+// From one pass to the next the bodies jump about, passing each other: each
+// pass still strikes exactly the bodies under the shot, in list order.
+TEST_F(GroupCollisionTest, BodiesThatPassEachOtherBetweenPassesAreStillStruck) {
+  Stage.CharaInvincibleFrames = 0;
+  Body& owner = AddBody("owner", 2, 5000, 5000);
+  std::vector<std::pair<std::string, Body*>> bodies;
+  for (int32_t i = 0; i < 12; ++i) {
+    const std::string name = "b" + std::to_string(i);
+    bodies.emplace_back(name, &AddBody(name, 1, 0, 0));
+  }
+  cEdShot piercing = Power(1);
+  piercing.passCharas = 1;
+  const ObjectBox probe{150, 0, 250, 10};
+  uint32_t seed = 7;
+  for (int32_t pass = 0; pass < 20; ++pass) {
+    SCOPED_TRACE("pass " + std::to_string(pass));
+    Strings expected;
+    for (const auto& [name, body] : bodies) {
+      seed = seed * 1103515245u + 12345u;
+      const double x = static_cast<double>((seed >> 8) % 400);
+      body->m_HitB.rect = {x, 0, x + 20, 10};
+      if (BoxesOverlap(body->m_HitB.rect, probe))
+        for (const char* trigger : {" 7 by owner", " 1 by owner"}) expected.push_back(name + trigger);
+    }
+    cShot& shot = AddShot(2, 0, 0, piercing, &owner);
+    shot.m_Box = shot.m_Hit.rect = probe;
+    Collide();
+    EXPECT_EQ(TakeTriggers(), expected);
+    ShotList::Clear(field_);
+  }
+}
+
 TEST_F(GroupCollisionTest, ABodyStrikingForItsParentStrikesInItsName) {
   Body& parent = AddBody("parent", 2, 0, 0);
   cCharaDef def = Def();
