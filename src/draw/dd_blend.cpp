@@ -61,6 +61,21 @@ __attribute__((always_inline)) inline void ForEachPoint(const cSurfaceLock& dst,
   }
 }
 
+// Calls rows(r) once with the rows of the points ForEachPoint visits.
+template <int kBytes, typename Rows>
+void ForEachRun(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, Rows rows) {
+  const int64_t firstRow = std::max<int64_t>({0, -static_cast<int64_t>(b.y), -static_cast<int64_t>(b.sy)});
+  const int64_t endRow = std::min<int64_t>(
+      {b.h, static_cast<int64_t>(dst.m_lpSD->nHeight) - b.y, static_cast<int64_t>(src.m_lpSD->nHeight) - b.sy});
+  const int64_t firstColumn = std::max<int64_t>({0, -static_cast<int64_t>(b.x), -static_cast<int64_t>(b.sx)});
+  const int64_t endColumn = std::min<int64_t>(
+      {b.w, static_cast<int64_t>(dst.m_lpSD->nWidth) - b.x, static_cast<int64_t>(src.m_lpSD->nWidth) - b.sx});
+  if (firstRow >= endRow || firstColumn >= endColumn) return;
+  rows(cRows{dst.m_lpBits + (b.y + firstRow) * dst.m_nPitch + (b.x + firstColumn) * kBytes, dst.m_nPitch,
+             src.m_lpBits + (b.sy + firstRow) * src.m_nPitch + (b.sx + firstColumn) * kBytes, src.m_nPitch,
+             static_cast<size_t>(endColumn - firstColumn), static_cast<size_t>(endRow - firstRow)});
+}
+
 // Locks the destination, then the source; false when either fails.
 bool LockBoth(cSurfaceLock& dst, cSurfaceLock& src, const cBlit& b) { return dst.Lock(b.dst) && src.Lock(b.src); }
 
@@ -198,6 +213,11 @@ bool ColorBltDirectDraw(const cBlit& b, int32_t trans, const PALETTEENTRY& colou
     };
     const cFieldMap red = field(p.nShiftR, p.nMaxR, colour.peRed), green = field(p.nShiftG, p.nMaxG, colour.peGreen),
                     blue = field(p.nShiftB, p.nMaxB, colour.peBlue);
+    cFieldTables16 tables;
+    if (DDFieldTables(red, green, blue, trans == 1, tables)) {
+      ForEachRun<2>(dst, src, b, [&](const cRows& rows) { MapFields16(rows, tables); });
+      return true;
+    }
     const cColorKey isKey(2);
     ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
       const uint32_t s = LoadPixel(in, 2);

@@ -118,6 +118,13 @@ void FadeRows16(const cSurfaceLock& dst, const cSurfaceLock& src, int32_t w, int
   const cFieldMap red(p.nShiftR, p.nMaxR, [&](uint32_t v) { return terms.Blend(terms.red, v); });
   const cFieldMap green(p.nShiftG, p.nMaxG, [&](uint32_t v) { return terms.Blend(terms.green, v); });
   const cFieldMap blue(p.nShiftB, p.nMaxB, [&](uint32_t v) { return terms.Blend(terms.blue, v); });
+  cFieldTables16 tables;
+  if (DDFieldTables(red, green, blue, false, tables)) {
+    MapFields16(cRows{dst.m_lpBits, dst.m_nPitch, src.m_lpBits, src.m_nPitch, static_cast<size_t>(std::max(w, 0)),
+                      static_cast<size_t>(std::max(h, 0))},
+                tables);
+    return;
+  }
   for (int32_t y = 0; y < h; ++y) {
     auto* out = reinterpret_cast<uint16_t*>(dst.m_lpBits + static_cast<ptrdiff_t>(y) * dst.m_nPitch);
     const auto* in = reinterpret_cast<const uint16_t*>(src.m_lpBits + static_cast<ptrdiff_t>(y) * src.m_nPitch);

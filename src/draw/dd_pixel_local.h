@@ -7,6 +7,7 @@
 
 #include "draw/dd_palette.h"
 #include "draw/dd_state.h"
+#include "platform/video/blend_rows.h"
 
 // A 16-bit texel of the texture layout in the full-screen back buffer's
 // layout: red and blue moved, green doubled into its wider field, alpha
@@ -69,8 +70,33 @@ class cFieldMap {
   }
   // The changed field of a pixel, in its place.
   uint32_t operator()(uint32_t pixel) const { return m_placed[DDField(pixel, m_shift, m_max)]; }
+  // The changed field for a field value, in its place.
+  uint16_t Placed(uint32_t value) const { return m_placed[value]; }
 
  private:
   int32_t m_shift, m_max;
   uint16_t m_placed[256] = {};
 };
+
+// The row kernel's tables for three field maps of the DirectDraw layout,
+// which must be 5-6-5 or 5-5-5 (false otherwise: the caller maps each
+// pixel). With `keyed`, source pixels of the colour key are left out.
+inline bool DDFieldTables(const cFieldMap& red, const cFieldMap& green, const cFieldMap& blue, bool keyed,
+                          cFieldTables16& tables) {
+  const PIXELLAYOUT& p = PixelLayout;
+  const bool is565 = p.nShiftR == 11 && p.nMaxG == 63;
+  const bool is555 = p.nShiftR == 10 && p.nMaxG == 31;
+  if ((!is565 && !is555) || p.nShiftG != 5 || p.nShiftB != 0 || p.nMaxR != 31 || p.nMaxB != 31) return false;
+  tables = cFieldTables16{};
+  for (uint32_t v = 0; v < 32; ++v) {
+    tables.red[v] = red.Placed(v);
+    tables.blue[v] = blue.Placed(v);
+    tables.greenLow[v] = green.Placed(v);
+    if (is565) tables.greenHigh[v] = green.Placed(v + 32);
+  }
+  tables.is565 = is565;
+  // A 16-bit pixel never equals a key beyond 16 bits.
+  tables.keyed = keyed && DDColorKey <= 0xFFFF;
+  tables.key = static_cast<uint16_t>(DDColorKey);
+  return true;
+}

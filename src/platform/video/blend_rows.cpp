@@ -1,5 +1,6 @@
 #include "platform/video/blend_rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -42,21 +43,36 @@ __attribute__((always_inline)) inline void ForEachVector(const cRows& r, Vector 
 
 // Each pixel is split into its blue and red bytes and its green and alpha
 // bytes, each pair in two 16-bit lanes, so that every product fits a lane.
-__attribute__((always_inline)) inline void ScaleBlend32(uint8_t* out, const uint8_t* src, const u16x32& scaleBR,
-                                                        const u16x32& scaleGA, bool scalesColour, uint32_t opaqueBits) {
+struct cLanePairs {
+  u16x32 blueRed, greenAlpha;
+};
+
+// Four values by channel (0 blue .. 3 alpha) laid out as the lane pairs.
+cLanePairs LanesOf(const uint32_t (&byChannel)[4]) {
+  return {reinterpret_cast<u16x32>(u32x16{} + (byChannel[0] | byChannel[2] << 16)),
+          reinterpret_cast<u16x32>(u32x16{} + (byChannel[1] | byChannel[3] << 16))};
+}
+cLanePairs LanesOf(uint32_t bytes) {
+  return {reinterpret_cast<u16x32>(u32x16{} + (bytes & 0x00FF00FF)),
+          reinterpret_cast<u16x32>(u32x16{} + ((bytes >> 8) & 0x00FF00FF))};
+}
+
+__attribute__((always_inline)) inline void ScaleBlend32(uint8_t* out, const uint8_t* src, const cLanePairs& scale,
+                                                        const cLanePairs& offset, bool changesColour,
+                                                        uint32_t opaqueBits) {
   u32x16 t, d;
   std::memcpy(&t, src, sizeof t);
   std::memcpy(&d, out, sizeof d);
   d |= opaqueBits;
   u16x32 tBR = reinterpret_cast<u16x32>(t & 0x00FF00FF), tGA = reinterpret_cast<u16x32>((t >> 8) & 0x00FF00FF);
   const u16x32 dBR = reinterpret_cast<u16x32>(d & 0x00FF00FF), dGA = reinterpret_cast<u16x32>((d >> 8) & 0x00FF00FF);
-  if (scalesColour) {
-    tBR *= scaleBR;
+  if (changesColour) {
+    tBR = tBR * scale.blueRed + offset.blueRed;
     DivideBy255(tBR);
   }
-  tGA *= scaleGA;
+  tGA = tGA * scale.greenAlpha + offset.greenAlpha;
   DivideBy255(tGA);
-  // The scaled alpha in both lanes of its pixel.
+  // The mixed alpha in both lanes of its pixel.
   u32x16 a = reinterpret_cast<u32x16>(tGA) >> 16;
   a |= a << 16;
   const u16x32 alpha = reinterpret_cast<u16x32>(a), keep = 255 - alpha;
@@ -68,13 +84,28 @@ __attribute__((always_inline)) inline void ScaleBlend32(uint8_t* out, const uint
 }
 
 __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void ScaleBlendRowsClone32(const cRows r,
-                                                                                               uint32_t scale,
+                                                                                               const cTexelMix& mix,
                                                                                                uint32_t opaqueBits) {
-  const u16x32 scaleBR = reinterpret_cast<u16x32>(u32x16{} + (scale & 0x00FF00FF));
-  const u16x32 scaleGA = reinterpret_cast<u16x32>(u32x16{} + ((scale >> 8) & 0x00FF00FF));
-  const bool scalesColour = (scale & 0xFFFFFF) != 0xFFFFFF;
+  const cLanePairs scale = LanesOf(mix.scale), offset = LanesOf(mix.offset);
+  const bool changesColour = mix.ChangesColour();
   ForEachVector<4>(
-      r, [&](uint8_t* out, const uint8_t* src) { ScaleBlend32(out, src, scaleBR, scaleGA, scalesColour, opaqueBits); });
+      r, [&](uint8_t* out, const uint8_t* src) { ScaleBlend32(out, src, scale, offset, changesColour, opaqueBits); });
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void BlendColourRowsClone32(
+    const cRows r, const cColourBlend& blend, uint32_t opaqueBits) {
+  const cLanePairs term = LanesOf(blend.term), factor = LanesOf(blend.factor);
+  ForEachVector<4>(r, [&](uint8_t* out, const uint8_t*) {
+    u32x16 d;
+    std::memcpy(&d, out, sizeof d);
+    d |= opaqueBits;
+    u16x32 oBR = reinterpret_cast<u16x32>(d & 0x00FF00FF) * factor.blueRed + term.blueRed;
+    u16x32 oGA = reinterpret_cast<u16x32>((d >> 8) & 0x00FF00FF) * factor.greenAlpha + term.greenAlpha;
+    DivideBy255(oBR);
+    DivideBy255(oGA);
+    const u32x16 o = reinterpret_cast<u32x16>(oBR) | reinterpret_cast<u32x16>(oGA) << 8 | opaqueBits;
+    std::memcpy(out, &o, sizeof o);
+  });
 }
 
 // ---- 16 bits ----
@@ -134,54 +165,94 @@ __attribute__((target_clones("arch=x86-64-v4", "default"))) void ColourRows1555(
   BlendRows16Of<false, true>(r, t);
 }
 
-// The target half of the tables for a source of alpha a: each field value
-// widened and weighed by 255 - a, and the alpha bit a 1-5-5-5 target keeps.
-void FillTargetTables(cBlendTables16& tb, uint32_t a, PixelFormat target) {
+template <bool kIs565, bool kKeyed>
+__attribute__((always_inline)) inline void MapFields(uint8_t* out, const uint8_t* src, const cFieldTables16& tb) {
+  u16x32 s;
+  std::memcpy(&s, src, sizeof s);
+  const u16x32 red = kIs565 ? s >> 11 : (s >> 10) & 31, green = kIs565 ? (s >> 5) & 63 : (s >> 5) & 31;
+  u16x32 o = __builtin_shuffle(tb.red, red) | __builtin_shuffle(tb.blue, s & 31);
+  if constexpr (kIs565)
+    o |= __builtin_shuffle(tb.greenLow, tb.greenHigh, green);
+  else
+    o |= __builtin_shuffle(tb.greenLow, green);
+  if constexpr (kKeyed) {
+    u16x32 d;
+    std::memcpy(&d, out, sizeof d);
+    const u16x32 left = reinterpret_cast<u16x32>(s == tb.key);
+    o = (d & left) | (o & ~left);
+  }
+  std::memcpy(out, &o, sizeof o);
+}
+
+template <bool kIs565, bool kKeyed>
+__attribute__((always_inline)) inline void MapFieldRows(const cRows& r, const cFieldTables16& tables) {
+  ForEachVector<2>(r, [&](uint8_t* out, const uint8_t* src) { MapFields<kIs565, kKeyed>(out, src, tables); });
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "default"))) void MapFieldRowsClone(const cRows r,
+                                                                                   const cFieldTables16& t) {
+  if (t.is565)
+    t.keyed ? MapFieldRows<true, true>(r, t) : MapFieldRows<true, false>(r, t);
+  else
+    t.keyed ? MapFieldRows<false, true>(r, t) : MapFieldRows<false, false>(r, t);
+}
+
+// The target half of the tables: each field value widened and weighed by
+// its channel's factor (0 blue, 1 green, 2 red, 3 alpha), and the alpha bit
+// a 1-5-5-5 target keeps, its alpha (0 or 255) blended with alphaTerm.
+void FillTargetTables(cBlendTables16& tb, const uint32_t (&factor)[4], uint32_t alphaTerm, PixelFormat target) {
   tb.to565 = target == PixelFormat::R5G6B5;
   const int greenBits = tb.to565 ? 6 : 5;
   for (uint16_t v = 0; v < 32; ++v) {
-    tb.targetRed[v] = static_cast<uint16_t>(WidenField(v, 5) * (255 - a));
-    tb.targetBlue[v] = tb.targetRed[v];
+    tb.targetRed[v] = static_cast<uint16_t>(WidenField(v, 5) * factor[2]);
+    tb.targetBlue[v] = static_cast<uint16_t>(WidenField(v, 5) * factor[0]);
   }
   for (uint16_t v = 0; v < (1u << greenBits); ++v) {
-    const auto term = static_cast<uint16_t>(WidenField(v, greenBits) * (255 - a));
+    const auto term = static_cast<uint16_t>(WidenField(v, greenBits) * factor[1]);
     if (v < 32)
       tb.targetGreenLow[v] = term;
     else
       tb.targetGreenHigh[v - 32] = term;
   }
   for (uint32_t bit = 0; bit < 2; ++bit)
-    tb.alphaBit[bit] = static_cast<uint16_t>(NarrowChannel(Div255Round(a * a + bit * 255 * (255 - a)), 1) << 15);
+    tb.alphaBit[bit] =
+        static_cast<uint16_t>(NarrowChannel(Div255Round(std::min(alphaTerm + bit * 255 * factor[3], 65025u)), 1) << 15);
 }
 
 }  // namespace
 
-void ScaleBlendRows32(const cRows r, uint32_t scale, uint32_t opaqueBits) {
-  ScaleBlendRowsClone32(r, scale, opaqueBits);
+void ScaleBlendRows32(const cRows r, const cTexelMix& mix, uint32_t opaqueBits) {
+  ScaleBlendRowsClone32(r, mix, opaqueBits);
 }
 
-cBlendTables16 ScaledTexelTables16(uint32_t scale, PixelFormat target) {
+void BlendColourRows32(const cRows r, const cColourBlend& blend, uint32_t opaqueBits) {
+  // The rows to draw stand in for the texels, which are not read.
+  BlendColourRowsClone32(cRows{r.out, r.outPitch, r.out, r.outPitch, r.width, r.count}, blend, opaqueBits);
+}
+
+cBlendTables16 ScaledTexelTables16(const cTexelMix& mix, PixelFormat target) {
   cBlendTables16 tb{};
-  // A texel with its alpha bit has alpha 255, scaled to a; the others are
+  // A texel with its alpha bit has alpha 255, mixed to a; the others are
   // left, so the tables serve only the former.
-  const uint32_t a = Div255Round(255 * ArgbAlpha(scale));
-  u16x32* sources[3] = {&tb.sourceRed, &tb.sourceGreen, &tb.sourceBlue};
-  const uint32_t scales[3] = {ArgbRed(scale), ArgbGreen(scale), ArgbBlue(scale)};
-  for (int c = 0; c < 3; ++c)
+  const uint32_t a = Div255Round(255 * ArgbAlpha(mix.scale) + mix.offset[3]);
+  u16x32* sources[3] = {&tb.sourceBlue, &tb.sourceGreen, &tb.sourceRed};
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t scale = (mix.scale >> (8 * c)) & 0xFF;
     for (uint16_t v = 0; v < 32; ++v)
-      (*sources[c])[v] = static_cast<uint16_t>(Div255Round(WidenField(v, 5) * scales[c]) * a);
-  FillTargetTables(tb, a, target);
+      (*sources[c])[v] = static_cast<uint16_t>(Div255Round(WidenField(v, 5) * scale + mix.offset[c]) * a);
+  }
+  const uint32_t keep = 255 - a;
+  FillTargetTables(tb, {keep, keep, keep, keep}, a * a, target);
   tb.oneColour = false;
   return tb;
 }
 
-cBlendTables16 ColourTables16(uint32_t colour, PixelFormat target) {
+cBlendTables16 ColourTables16(const cColourBlend& blend, PixelFormat target) {
   cBlendTables16 tb{};
-  const uint32_t a = ArgbAlpha(colour);
-  tb.sourceRed = u16x32{} + static_cast<uint16_t>(ArgbRed(colour) * a);
-  tb.sourceGreen = u16x32{} + static_cast<uint16_t>(ArgbGreen(colour) * a);
-  tb.sourceBlue = u16x32{} + static_cast<uint16_t>(ArgbBlue(colour) * a);
-  FillTargetTables(tb, a, target);
+  tb.sourceBlue = u16x32{} + static_cast<uint16_t>(blend.term[0]);
+  tb.sourceGreen = u16x32{} + static_cast<uint16_t>(blend.term[1]);
+  tb.sourceRed = u16x32{} + static_cast<uint16_t>(blend.term[2]);
+  FillTargetTables(tb, blend.factor, blend.term[3], target);
   tb.oneColour = true;
   return tb;
 }
@@ -195,3 +266,5 @@ void BlendRows16(const cRows r, const cBlendTables16& tables) {
     tables.to565 ? TexelRows565(r, tables) : TexelRows1555(r, tables);
   }
 }
+
+void MapFields16(const cRows r, const cFieldTables16& tables) { MapFieldRowsClone(r, tables); }

@@ -23,17 +23,54 @@ struct cRows {
   size_t count;
 };
 
+// What the texture stage makes of a texel when it mixes it with constants:
+// each channel c (0 blue, 1 green, 2 red, 3 alpha) becomes
+// (texel x scale + offset) / 255, rounded, with scale the byte c of `scale`
+// and scale x 255 + offset at most 255 x 255. The texel alone is scale 255
+// and offset 0; a texel times the vertex colour has offset 0; a texel
+// pulled toward a colour by a factor f has scale f and offset
+// colour x (255 - f).
+struct cTexelMix {
+  uint32_t scale = 0xFFFFFFFF;
+  uint32_t offset[4] = {};
+
+  bool ChangesColour() const { return (scale & 0xFFFFFF) != 0xFFFFFF || offset[0] || offset[1] || offset[2]; }
+  bool ChangesTexel() const { return ChangesColour() || scale >> 24 != 0xFF || offset[3] != 0; }
+};
+
 // 32 bits: A8R8G8B8 texels onto A8R8G8B8 targets, or onto X8R8G8B8 ones
-// with opaqueBits 0xFF000000. Each texel channel, alpha included, is
-// multiplied by the same byte of `scale` (x y / 255, rounded), and the
+// with opaqueBits 0xFF000000. Each texel is mixed as `mix` says and the
 // result blended over the pixel by its alpha.
-void ScaleBlendRows32(cRows r, uint32_t scale, uint32_t opaqueBits);
+void ScaleBlendRows32(cRows r, const cTexelMix& mix, uint32_t opaqueBits);
+
+// One colour blended onto a target by a pair of blend factors: each
+// channel c of a pixel (0 blue, 1 green, 2 red, 3 alpha) becomes
+// min(term + pixel x factor, 255 x 255) / 255, rounded, with term the
+// colour's channel times its source factor.
+struct cColourBlend {
+  uint32_t term[4];
+  uint32_t factor[4];
+
+  // True when no sum can pass 255 x 255, as the kernels need (they add in
+  // 16-bit lanes).
+  bool FitsWithoutClamp() const {
+    for (int c = 0; c < 4; ++c)
+      if (term[c] + 255 * factor[c] > 255 * 255) return false;
+    return true;
+  }
+};
+
+// 32 bits: a colour that FitsWithoutClamp blended over A8R8G8B8 pixels, or
+// X8R8G8B8 ones with opaqueBits 0xFF000000 (set before and after, as that
+// format reads and writes them); r.src is not read.
+void BlendColourRows32(cRows r, const cColourBlend& blend, uint32_t opaqueBits);
 
 // 16 bits: what a draw blends, as tables made once per draw: for each
 // field value of the source (a texel's 5-bit field, or one colour for every
-// value), its term source x alpha, and for each field value of the target
-// its term target x (255 - alpha); a 1-5-5-5 target's alpha bit for each
-// value of its own. A 1-5-5-5 texel without its alpha bit leaves the pixel.
+// value), its term (source x its factor), and for each field value of the
+// target its term (target x its factor); a 1-5-5-5 target's alpha bit for
+// each value of its own. A 1-5-5-5 texel without its alpha bit leaves the
+// pixel.
 struct cBlendTables16 {
   using u16x32 = uint16_t __attribute__((vector_size(64)));
   u16x32 sourceRed, sourceGreen, sourceBlue;
@@ -43,10 +80,25 @@ struct cBlendTables16 {
   bool oneColour;                                                 // no texels: every pixel takes the source terms
 };
 
-// Tables for A1R5G5B5 texels scaled as ScaleBlendRows32 does, and for one
-// ARGB colour.
-cBlendTables16 ScaledTexelTables16(uint32_t scale, PixelFormat target);
-cBlendTables16 ColourTables16(uint32_t colour, PixelFormat target);
+// Tables for A1R5G5B5 texels mixed as ScaleBlendRows32 does (the alpha's
+// offset below 128, so that a texel without its alpha bit stays clear), and
+// for one colour blended (that FitsWithoutClamp).
+cBlendTables16 ScaledTexelTables16(const cTexelMix& mix, PixelFormat target);
+cBlendTables16 ColourTables16(const cColourBlend& blend, PixelFormat target);
 
 // Draws rows with the tables (r.src is not read for one colour).
 void BlendRows16(cRows r, const cBlendTables16& tables);
+
+// 16 bits, 5-6-5 or 5-5-5 pixels: each colour field of a source pixel
+// replaced through a table of its values (the result already in its
+// place), the three results joined (the top bit of 5-5-5 clear) and
+// stored. With `keyed`, a source pixel equal to `key` leaves its target
+// pixel as it is.
+struct cFieldTables16 {
+  using u16x32 = cBlendTables16::u16x32;
+  u16x32 red, greenLow, greenHigh, blue;  // green: 64 values at 6 bits
+  bool is565;
+  bool keyed;
+  uint16_t key;
+};
+void MapFields16(cRows r, const cFieldTables16& tables);

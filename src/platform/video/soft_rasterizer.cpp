@@ -134,18 +134,32 @@ class cPixelPipeline {
     StorePixel(p, bytes_, ArgbToPixel(format_, color));
   }
 
-  // True when the stage multiplies each channel of the texel by a constant
-  // for this vertex colour (the texel alone, or times the vertex colour or
-  // the texture factor): the constants as ARGB bytes in `scale`, 255 for a
-  // channel handed on unchanged.
-  bool TexelScale(uint32_t diffuse, uint32_t& scale) const {
+  // True when the stage mixes each channel of the texel with constants for
+  // this vertex colour (the texel alone, times the vertex colour or the
+  // texture factor, or pulled toward a constant by the factor's alpha): the
+  // mix in `mix`.
+  bool TexelMix(uint32_t diffuse, cTexelMix& mix) const {
     const cTextureStage& s = state_.stage;
-    uint32_t colour, alpha;
-    if (!ScaleOf(s.colorOp, s.colorArg1, s.colorArg2, diffuse, colour) ||
-        !ScaleOf(s.alphaOp, s.alphaArg1, s.alphaArg2, diffuse, alpha))
+    cTexelMix colour, alpha;
+    if (!MixOf(s.colorOp, s.colorArg1, s.colorArg2, diffuse, colour) ||
+        !MixOf(s.alphaOp, s.alphaArg1, s.alphaArg2, diffuse, alpha))
       return false;
-    scale = (colour & 0xFFFFFF) | (alpha & 0xFF000000u);
+    mix.scale = (colour.scale & 0xFFFFFF) | (alpha.scale & 0xFF000000u);
+    for (int c = 0; c < 3; ++c) mix.offset[c] = colour.offset[c];
+    mix.offset[3] = alpha.offset[3];
     return true;
+  }
+  // One colour as the blender puts it onto the target: each channel's term
+  // and the factor of the target's channel.
+  cColourBlend ColourBlendOf(uint32_t color) const {
+    cColourBlend blend;
+    const uint32_t srcAlpha = color >> 24;
+    for (int c = 0; c < 4; ++c) {
+      const uint32_t s = Channel(color, 8 * c);
+      blend.term[c] = s * BlendFactor(state_.srcBlend, srcAlpha, s);
+      blend.factor[c] = BlendFactor(state_.destBlend, srcAlpha, s);
+    }
+    return blend;
   }
   // True when every pixel takes its texel's colour unchanged and opaque:
   // the colour is the texel (or the texel times white) and the alpha 255
@@ -154,13 +168,13 @@ class cPixelPipeline {
   // alpha over the destination.
   bool OpaqueTexels(uint32_t diffuse, PixelFormat texture) const {
     const cTextureStage& s = state_.stage;
-    uint32_t colour, alpha;
-    if (!PlainBlend() || !ScaleOf(s.colorOp, s.colorArg1, s.colorArg2, diffuse, colour) ||
-        (colour & 0xFFFFFF) != 0xFFFFFF)
+    cTexelMix colour, alpha;
+    if (!PlainBlend() || !MixOf(s.colorOp, s.colorArg1, s.colorArg2, diffuse, colour) || colour.ChangesColour())
       return false;
     if (s.alphaOp == D3DTOP_DISABLE) return diffuse >> 24 == 255;
     const bool opaqueFormat = texture == PixelFormat::X8R8G8B8 || texture == PixelFormat::R5G6B5;
-    return opaqueFormat && ScaleOf(s.alphaOp, s.alphaArg1, s.alphaArg2, diffuse, alpha) && alpha >> 24 == 255;
+    return opaqueFormat && MixOf(s.alphaOp, s.alphaArg1, s.alphaArg2, diffuse, alpha) && alpha.scale >> 24 == 255 &&
+           alpha.offset[3] == 0;
   }
   // True when the texture decides the colour or the alpha of a pixel.
   bool ReadsTexture() const {
@@ -189,14 +203,26 @@ class cPixelPipeline {
     return arg1 == D3DTA_TEXTURE || arg2 == D3DTA_TEXTURE;
   }
 
-  // Selecting the texel scales it by 255 (x 255 / 255 rounds back to x).
-  bool ScaleOf(DWORD op, DWORD arg1, DWORD arg2, uint32_t diffuse, uint32_t& scale) const {
+  // Selecting the texel scales it by 255 (x 255 / 255 rounds back to x);
+  // pulling it toward a constant by the factor f scales it by f (or 255 - f)
+  // and adds the constant times 255 - f (or f).
+  bool MixOf(DWORD op, DWORD arg1, DWORD arg2, uint32_t diffuse, cTexelMix& mix) const {
     if ((op == D3DTOP_SELECTARG1 && arg1 == D3DTA_TEXTURE) || (op == D3DTOP_SELECTARG2 && arg2 == D3DTA_TEXTURE)) {
-      scale = 0xFFFFFFFF;
+      mix = cTexelMix{};
       return true;
     }
-    if (op != D3DTOP_MODULATE || (arg1 == D3DTA_TEXTURE) == (arg2 == D3DTA_TEXTURE)) return false;
-    scale = Argument(arg1 == D3DTA_TEXTURE ? arg2 : arg1, 0, diffuse);
+    if ((op != D3DTOP_MODULATE && op != D3DTOP_BLENDFACTORALPHA) || (arg1 == D3DTA_TEXTURE) == (arg2 == D3DTA_TEXTURE))
+      return false;
+    const uint32_t constant = Argument(arg1 == D3DTA_TEXTURE ? arg2 : arg1, 0, diffuse);
+    mix = cTexelMix{};
+    if (op == D3DTOP_MODULATE) {
+      mix.scale = constant;
+      return true;
+    }
+    const uint32_t factor = state_.textureFactor >> 24;
+    const uint32_t texelWeight = arg1 == D3DTA_TEXTURE ? factor : 255 - factor;
+    mix.scale = texelWeight * 0x01010101u;
+    for (int c = 0; c < 4; ++c) mix.offset[c] = Channel(constant, 8 * c) * (255 - texelWeight);
     return true;
   }
 
@@ -308,22 +334,24 @@ enum class eTexelRow {
 
 struct cTexelRowJob {
   eTexelRow kind = eTexelRow::PerPixel;
-  uint32_t scale = 0xFFFFFFFF;  // ScaleBlend32
-  cBlendTables16 tables{};      // ScaleBlend16
+  cTexelMix mix{};          // ScaleBlend32
+  cBlendTables16 tables{};  // ScaleBlend16
 };
 
-// The kernel for texels that the stage scales by `scale`.
-cTexelRowJob TexelRowJob(PixelFormat texture, PixelFormat target, bool blend, uint32_t scale) {
+// The kernel for texels that the stage mixes as `mix` says.
+cTexelRowJob TexelRowJob(PixelFormat texture, PixelFormat target, bool blend, const cTexelMix& mix) {
   cTexelRowJob job;
   const bool to32 = texture == PixelFormat::A8R8G8B8 &&
                     (target == PixelFormat::X8R8G8B8 || target == PixelFormat::A8R8G8B8);
   const bool to16 = texture == PixelFormat::A1R5G5B5 &&
                     (target == PixelFormat::A1R5G5B5 || target == PixelFormat::R5G6B5);
-  if (scale != 0xFFFFFFFF) {
-    // Only a blend scales: without one the per-pixel path draws.
+  if (mix.ChangesTexel()) {
+    // Only a blend mixes: without one the per-pixel path draws.
     if (blend && to32) job.kind = eTexelRow::ScaleBlend32;
-    if (blend && to16) job.kind = eTexelRow::ScaleBlend16, job.tables = ScaledTexelTables16(scale, target);
-    job.scale = scale;
+    // A texel without its alpha bit must stay clear.
+    if (blend && to16 && mix.offset[3] < 128)
+      job.kind = eTexelRow::ScaleBlend16, job.tables = ScaledTexelTables16(mix, target);
+    job.mix = mix;
     return job;
   }
   if (to32) job.kind = blend ? eTexelRow::Blend32 : eTexelRow::Copy32;
@@ -345,9 +373,9 @@ cTexelRowJob OpaqueRowJob(PixelFormat texture, PixelFormat target) {
 // The kernel for the texels of one draw whose vertices share `diffuse`, or
 // the per-pixel path when none fits.
 cTexelRowJob RowJobFor(PixelFormat texture, PixelFormat target, const cPixelPipeline& pipeline, uint32_t diffuse) {
-  uint32_t scale;
-  if (pipeline.PlainBlend() && pipeline.TexelScale(diffuse, scale)) {
-    const cTexelRowJob job = TexelRowJob(texture, target, pipeline.BlendOn(), scale);
+  cTexelMix mix;
+  if (pipeline.PlainBlend() && pipeline.TexelMix(diffuse, mix)) {
+    const cTexelRowJob job = TexelRowJob(texture, target, pipeline.BlendOn(), mix);
     if (job.kind != eTexelRow::PerPixel) return job;
   }
   return pipeline.OpaqueTexels(diffuse, texture) ? OpaqueRowJob(texture, target) : cTexelRowJob{};
@@ -477,37 +505,6 @@ KORVANE_SIMD_CLONES void CopyRows1555To565(const cRows r) {
       });
 }
 
-// One colour of partial alpha a blended over 32-bit pixels, each channel
-// (alpha too) becoming (colour x a + pixel x (255 - a)) / 255, rounded;
-// opaqueBits are set in the pixels before and after, as X8R8G8B8 reads and
-// writes them.
-KORVANE_SIMD_CLONES void BlendColourRows32(const cRows r, uint32_t color,
-                                                                          uint32_t opaqueBits) {
-  const uint32_t alpha = color >> 24, keep = 255 - alpha;
-  u32x8 colourTerms[4];
-  for (int c = 0; c < 4; ++c) colourTerms[c] = u32x8{} + ((color >> (8 * c)) & 0xFF) * alpha;
-  ForEachPixel<4>(
-      r,
-      [&](uint8_t* out, const uint8_t*) {
-        u32x8 d;
-        std::memcpy(&d, out, sizeof d);
-        d |= opaqueBits;
-        u32x8 blended = u32x8{} + opaqueBits;
-        for (int c = 0; c < 4; ++c) {
-          const u32x8 sum = colourTerms[c] + ((d >> (8 * c)) & 0xFF) * keep + 128;
-          blended |= ((sum + (sum >> 8)) >> 8) << (8 * c);
-        }
-        std::memcpy(out, &blended, sizeof blended);
-      },
-      [&](uint8_t* out, const uint8_t*) {
-        const uint32_t d = LoadPixel(out, 4) | opaqueBits;
-        uint32_t blended = opaqueBits;
-        for (int c = 0; c < 4; ++c)
-          blended |= Div255Round(((color >> (8 * c)) & 0xFF) * alpha + ((d >> (8 * c)) & 0xFF) * keep) << (8 * c);
-        StorePixel(out, 4, blended);
-      });
-}
-
 // Texels of partial alpha, which the 32-bit kernel leaves, blended.
 void BlendPartialTexels(const cRows& r, const cPixelPipeline& pipeline) {
   for (size_t y = 0; y < r.count; ++y) {
@@ -537,7 +534,7 @@ void DrawTexelRows(const cTexelRowJob& job, const cRows& r, const cPixelPipeline
       return;
     case eTexelRow::Blend1555To565: BlendRows1555To565(r); return;
     case eTexelRow::Copy1555To565: CopyRows1555To565(r); return;
-    case eTexelRow::ScaleBlend32: ScaleBlendRows32(r, job.scale, opaqueBits); return;
+    case eTexelRow::ScaleBlend32: ScaleBlendRows32(r, job.mix, opaqueBits); return;
     case eTexelRow::ScaleBlend16: BlendRows16(r, job.tables); return;
     case eTexelRow::PerPixel: return;
   }
@@ -648,18 +645,15 @@ void DrawColourRect(cPixelBuffer& target, const cPixelPipeline& pipeline, uint32
   }
   if (pipeline.PlainBlend() && alpha == 0) return;
   const PixelFormat format = target.Format();
-  if (pipeline.PlainBlend() && (format == PixelFormat::X8R8G8B8 || format == PixelFormat::A8R8G8B8)) {
-    // The colour kernel reads no texels: the target rows stand in for them.
-    uint8_t* first = target.Row(rect.top) + span.left * 4;
-    const cRows rows{first, target.Pitch(), first, target.Pitch(), static_cast<size_t>(span.right - span.left),
-                     static_cast<size_t>(span.bottom - span.top)};
-    BlendColourRows32(rows, color, format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u);
+  const cColourBlend blend = pipeline.ColourBlendOf(color);
+  const cRows rows{target.Row(rect.top) + span.left * pipeline.Bytes(), target.Pitch(), nullptr, 0,
+                   static_cast<size_t>(span.right - span.left), static_cast<size_t>(span.bottom - span.top)};
+  if (blend.FitsWithoutClamp() && (format == PixelFormat::X8R8G8B8 || format == PixelFormat::A8R8G8B8)) {
+    BlendColourRows32(rows, blend, format == PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u);
     return;
   }
-  if (pipeline.PlainBlend() && (format == PixelFormat::R5G6B5 || format == PixelFormat::A1R5G5B5)) {
-    const cRows rows{target.Row(rect.top) + span.left * 2, target.Pitch(), nullptr, 0,
-                     static_cast<size_t>(span.right - span.left), static_cast<size_t>(span.bottom - span.top)};
-    BlendRows16(rows, ColourTables16(color, format));
+  if (blend.FitsWithoutClamp() && (format == PixelFormat::R5G6B5 || format == PixelFormat::A1R5G5B5)) {
+    BlendRows16(rows, ColourTables16(blend, format));
     return;
   }
   const int bytes = pipeline.Bytes();
@@ -695,6 +689,50 @@ struct cEdgeWalk {
       last = first - 1;
   }
 };
+
+// What the texels of a triangle's row are sampled from: the edge functions
+// at the row's first covered pixel and their steps to the right, as exact
+// integers held in doubles (see RowSampler), and the vertices' texture
+// co-ordinates.
+struct cRowSampler {
+  double edge[3], step[3];
+  double invArea;
+  double u[3], v[3];
+  double width, height;  // the texture's size in texels
+};
+
+// The texel column and row of each of n pixels of a triangle's row, as
+// DrawTriangle computes them pixel by pixel, many pixels at once; false
+// when a pixel samples outside the texture (or far off it), which the
+// wrapping per-pixel path then handles. The edge values are exact in
+// doubles. A co-ordinate x in 1/256 texel (plus a half) floors to a texel
+// inside when 0 <= x < size x 256, and there truncation is the floor; the
+// loop has selects only, so that it vectorises.
+KORVANE_SIMD_CLONES bool SampleTriangleRow(int* __restrict columns, int* __restrict rows, int n,
+                                           const cRowSampler& s) {
+  const double columnLimit = s.width * kSubPixels, rowLimit = s.height * kSubPixels;
+  constexpr double kOutside = -kSubPixels;  // texel -1
+  for (int k = 0; k < n; ++k) {
+    const double kd = k;
+    const double wa = (s.edge[0] + kd * s.step[0]) * s.invArea, wb = (s.edge[1] + kd * s.step[1]) * s.invArea,
+                 wc = (s.edge[2] + kd * s.step[2]) * s.invArea;
+    const double u = wa * s.u[0] + wb * s.u[1] + wc * s.u[2], v = wa * s.v[0] + wb * s.v[1] + wc * s.v[2];
+    const double column = u * s.width * kSubPixels + 0.5, row = v * s.height * kSubPixels + 0.5;
+    columns[k] = static_cast<int>(column >= 0.0 && column < columnLimit ? column : kOutside) >> 8;
+    rows[k] = static_cast<int>(row >= 0.0 && row < rowLimit ? row : kOutside) >> 8;
+  }
+  int least = 0;
+  for (int k = 0; k < n; ++k) least = std::min(least, std::min(columns[k], rows[k]));
+  return least >= 0;
+}
+
+// True when first + k x step stays below 2^52 in size for k < n, so that
+// doubles hold every value exactly.
+bool ExactInDoubles(int64_t first, int64_t step, int64_t n) {
+  constexpr int64_t kLimit = int64_t{1} << 52;
+  const auto small = [](int64_t v) { return v > -kLimit && v < kLimit; };
+  return small(first) && small(step) && (n < 2 || (small(step * (n - 1)) && small(first + step * (n - 1))));
+}
 
 // The kernel a triangle's rows of texels can take: only when every vertex
 // has the one colour the stage scales the texels by.
@@ -739,6 +777,7 @@ void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexe
   job = rowKernels ? TriangleRowJob(target, texture, pipeline, *a, *b, *c) : cTexelRowJob{};
   const int texelBytes = texture != nullptr ? texture->BytesPerPixel() : 4;
   thread_local std::vector<uint8_t> texelRow;
+  thread_local std::vector<int> texelColumns, texelRows;
   // Local copies: stores through pixel pointers could otherwise change the
   // vertices, for all the compiler knows.
   const double ua = a->u, ub = b->u, uc = c->u, va = a->v, vb = b->v, vc = c->v;
@@ -757,6 +796,28 @@ void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexe
             ec = edges[2].value + edges[2].step * first;
     uint8_t* out = target.Row(static_cast<int>(py)) + (minX + first) * bytes;
     const auto count = static_cast<size_t>(last - first + 1);
+    if (job.kind != eTexelRow::PerPixel && texture != nullptr &&
+        ExactInDoubles(ea, edges[0].step, last - first + 1) && ExactInDoubles(eb, edges[1].step, last - first + 1) &&
+        ExactInDoubles(ec, edges[2].step, last - first + 1)) {
+      const cRowSampler sampler{{static_cast<double>(ea), static_cast<double>(eb), static_cast<double>(ec)},
+                                {static_cast<double>(edges[0].step), static_cast<double>(edges[1].step),
+                                 static_cast<double>(edges[2].step)},
+                                invArea,
+                                {ua, ub, uc},
+                                {va, vb, vc},
+                                static_cast<double>(texelWidth),
+                                static_cast<double>(texelHeight)};
+      texelColumns.resize(count);
+      texelRows.resize(count);
+      if (SampleTriangleRow(texelColumns.data(), texelRows.data(), static_cast<int>(count), sampler)) {
+        texelRow.resize(count * static_cast<size_t>(texelBytes));
+        for (size_t k = 0; k < count; ++k)
+          StorePixel(&texelRow[k * static_cast<size_t>(texelBytes)], texelBytes,
+                     LoadPixel(texture->Row(texelRows[k]) + texelColumns[k] * texelBytes, texelBytes));
+        DrawTexelRows(job, cRows{out, target.Pitch(), texelRow.data(), 0, count, 1}, pipeline);
+        continue;
+      }
+    }
     if (job.kind != eTexelRow::PerPixel) texelRow.resize(count * static_cast<size_t>(texelBytes));
     for (size_t k = 0; k < count; ++k, ea += edges[0].step, eb += edges[1].step, ec += edges[2].step) {
       const double wa = static_cast<double>(ea) * invArea, wb = static_cast<double>(eb) * invArea,

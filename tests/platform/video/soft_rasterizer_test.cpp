@@ -206,11 +206,12 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePathInEveryFormat) {
   }
 }
 
-// Quads of a thousand pixels and more that no row kernel takes are shaded
-// through channel maps: the same pixels as shading each pixel, for every
-// pair of formats and stage operations that mix the texel with constants,
-// blended or not, unscaled and stretched.
-TEST(SoftRasterizerTest, LargeQuadsOfEveryStageOperationDrawTheSameThroughChannelMaps) {
+// Quads of a thousand pixels and more that mix the texel with constants
+// take the row kernels (texels pulled toward a colour, as colour blits
+// draw) or channel maps: the same pixels as shading each pixel, for every
+// pair of formats and stage operation, blended or not, unscaled and
+// stretched.
+TEST(SoftRasterizerTest, LargeQuadsOfEveryStageOperationDrawTheSameAsShadingEachPixel) {
   const std::vector<std::pair<PixelFormat, PixelFormat>> formats = {
       {PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8}, {PixelFormat::A8R8G8B8, PixelFormat::A8R8G8B8},
       {PixelFormat::A1R5G5B5, PixelFormat::A1R5G5B5}, {PixelFormat::A1R5G5B5, PixelFormat::R5G6B5},
@@ -225,6 +226,15 @@ TEST(SoftRasterizerTest, LargeQuadsOfEveryStageOperationDrawTheSameThroughChanne
       {"pulled toward the factor",
        {D3DTOP_BLENDFACTORALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE},
        0x64FF8000, 0xFFFFFFFF},
+      {"the factor pulled toward the texel, alpha of the vertex",
+       {D3DTOP_BLENDFACTORALPHA, D3DTA_DIFFUSE, D3DTA_TEXTURE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+       0xB0FF8000, 0xC02080FF},
+      {"colour and alpha pulled toward the factor",
+       {D3DTOP_BLENDFACTORALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_BLENDFACTORALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR},
+       0x3010E0F0, 0xFFFFFFFF},
+      {"pulled toward the vertex colour, alpha modulated",
+       {D3DTOP_BLENDFACTORALPHA, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+       0xFF000000, 0x90FF40C0},
       {"added, alpha modulated",
        {D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE}, 0xFFFFFFFF,
        0xC0204060},
@@ -268,10 +278,43 @@ TEST(SoftRasterizerTest, LargeQuadsOfEveryStageOperationDrawTheSameThroughChanne
   }
 }
 
+// One colour over a rectangle (tints and fades) under every pair of blend
+// factors goes to the row kernels where the sums fit: the same pixels as
+// blending each pixel, for every target format.
+TEST(SoftRasterizerTest, ColourRectanglesOfEveryBlendDrawTheSameAsBlendingEachPixel) {
+  const DWORD factors[] = {D3DBLEND_ZERO, D3DBLEND_ONE, D3DBLEND_SRCCOLOR, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA};
+  const D3DCOLOR colours[] = {0xFF80C0FF, 0x64FF8000, 0x00336699, 0xC0000000};
+  uint32_t seed = 777;
+  auto next = [&seed] { return seed = seed * 214013 + 2531011; };
+  for (const PixelFormat format :
+       {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8, PixelFormat::R5G6B5, PixelFormat::A1R5G5B5})
+    for (const DWORD srcBlend : factors)
+      for (const DWORD destBlend : factors)
+        for (const D3DCOLOR colour : colours) {
+          SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(format) << " blend " << srcBlend << "/"
+                                            << destBlend << " colour " << std::hex << colour);
+          cPixelBuffer fast(37, 5, format), general(37, 5, format);
+          for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 37; ++x) {
+              const uint32_t raw = ArgbToPixel(format, next());
+              fast.SetPixel(x, y, raw);
+              general.SetPixel(x, y, raw);
+            }
+          cRasterState state = ColourState(true);
+          state.srcBlend = srcBlend;
+          state.destBlend = destBlend;
+          const auto quad = Quad(1, 0, 35, 5, 0, 0, 1, 1, nullptr, colour);
+          DrawTriangleStrip(fast, nullptr, state, quad.data(), 4);
+          DrawTriangleStripGeneral(general, nullptr, state, quad.data(), 4);
+          EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 37, 5));
+        }
+}
+
 // A quad turned by 30 degrees takes the triangle path, whose rows of
 // texels go to the row kernels: the same pixels as shading each pixel, for
 // every pair of formats, texels of mixed alpha as they are or scaled by the
-// vertex colour.
+// vertex colour, the texture drawn at its size and stretched over a part
+// of it (texel edges falling anywhere between pixel centres).
 TEST(SoftRasterizerTest, TurnedQuadsDrawTheSameThroughTheRowKernels) {
   const std::vector<std::pair<PixelFormat, PixelFormat>> formats = {{PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8},
                                                                     {PixelFormat::A8R8G8B8, PixelFormat::A8R8G8B8},
@@ -287,26 +330,29 @@ TEST(SoftRasterizerTest, TurnedQuadsDrawTheSameThroughTheRowKernels) {
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x)
         texture.SetPixel(x, y, ArgbToPixel(textureFormat, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
-    for (const D3DCOLOR diffuse : {0xFFFFFFFFu, 0x80FFFFFFu, 0xC0408020u}) {
-      SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(textureFormat) << " onto "
-                                        << static_cast<int>(targetFormat) << " diffuse " << std::hex << diffuse);
-      cPixelBuffer fast(48, 48, targetFormat), general(48, 48, targetFormat);
-      for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 48; ++x) {
-          const uint32_t raw = ArgbToPixel(targetFormat, next() | 0xFF000000u);
-          fast.SetPixel(x, y, raw);
-          general.SetPixel(x, y, raw);
-        }
-      const float c = std::cos(0.5235988f), s = std::sin(0.5235988f);
-      auto corner = [&](float x, float y, float u, float v) {
-        return cTLVertex{24 + x * c - y * s, 24 + x * s + y * c, 0, 1, diffuse, u, v};
-      };
-      const std::array<cTLVertex, 4> quad = {corner(-16, -16, 0, 0), corner(-16, 16, 0, 1), corner(16, -16, 1, 0),
-                                             corner(16, 16, 1, 1)};
-      DrawTriangleStrip(fast, &texture, LibraryState(), quad.data(), 4);
-      DrawTriangleStripGeneral(general, &texture, LibraryState(), quad.data(), 4);
-      EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 48, 48));
-    }
+    for (const D3DCOLOR diffuse : {0xFFFFFFFFu, 0x80FFFFFFu, 0xC0408020u})
+      for (const float stretch : {1.0f, 1.37f}) {
+        SCOPED_TRACE(::testing::Message() << "format " << static_cast<int>(textureFormat) << " onto "
+                                          << static_cast<int>(targetFormat) << " diffuse " << std::hex << diffuse
+                                          << " stretch " << stretch);
+        cPixelBuffer fast(48, 48, targetFormat), general(48, 48, targetFormat);
+        for (int y = 0; y < 48; ++y)
+          for (int x = 0; x < 48; ++x) {
+            const uint32_t raw = ArgbToPixel(targetFormat, next() | 0xFF000000u);
+            fast.SetPixel(x, y, raw);
+            general.SetPixel(x, y, raw);
+          }
+        const float c = std::cos(0.5235988f), s = std::sin(0.5235988f);
+        const float near = stretch == 1.0f ? 0.0f : 0.13f, far = stretch == 1.0f ? 1.0f : 0.91f;
+        auto corner = [&](float x, float y, float u, float v) {
+          return cTLVertex{24 + stretch * (x * c - y * s), 24 + stretch * (x * s + y * c), 0, 1, diffuse, u, v};
+        };
+        const std::array<cTLVertex, 4> quad = {corner(-16, -16, near, near), corner(-16, 16, near, far),
+                                               corner(16, -16, far, near), corner(16, 16, far, far)};
+        DrawTriangleStrip(fast, &texture, LibraryState(), quad.data(), 4);
+        DrawTriangleStripGeneral(general, &texture, LibraryState(), quad.data(), 4);
+        EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 48, 48));
+      }
   }
 }
 
