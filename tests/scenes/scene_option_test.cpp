@@ -68,7 +68,6 @@ class OptionSceneTest : public testutil::SceneTest {
     DS_ReleaseEntry(&SoundTable[0]);
     DS_Release();
     SoundTable.clear();
-    UserOption = cUserOption{};
     ResetRecordedMessageBoxes();
   }
 
@@ -147,7 +146,7 @@ TEST_F(OptionSceneTest, CancelTakesBackTheValueAndTheVolume) {
 
 TEST_F(OptionSceneTest, TheNameItemAsksForTheNameAndStaysInTheList) {
   const HWND window = CreateWindowHandle(NameAnsweringProc);
-  const HWND testWindow = hWndMain;
+  const testutil::ProcessStateKeeper backToTheTestWindow;
   hWndMain = window;
   cSceneOption& options = Open();
   ChooseRow(3);
@@ -155,7 +154,6 @@ TEST_F(OptionSceneTest, TheNameItemAsksForTheNameAndStaysInTheList) {
   EXPECT_EQ(UserOption.RankingEntryName, "XYZ");
   EXPECT_EQ(options.m_nStep, kOptionStepItems);
   EXPECT_EQ(options.m_nState, kOptionMenu);
-  hWndMain = testWindow;
   DestroyWindow(window);
 }
 
