@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/simd_clones.h"
+
 namespace {
 
 // Sixteen 32-bit or thirty-two 16-bit lanes. Vectors are copied in and out
@@ -67,7 +69,7 @@ __attribute__((always_inline)) inline void ScaleBlend32(uint8_t* out, const uint
   std::memcpy(out, &o, sizeof o);
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void ScaleBlendRowsClone32(const cRows r,
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void ScaleBlendRowsClone32(const cRows r,
                                                                                                uint32_t scale,
                                                                                                uint32_t opaqueBits) {
   const u16x32 scaleBR = reinterpret_cast<u16x32>(u32x16{} + (scale & 0x00FF00FF));
@@ -120,16 +122,16 @@ __attribute__((always_inline)) inline void BlendRows16Of(const cRows& r, const c
   ForEachVector<2>(r, [&](uint8_t* out, const uint8_t* src) { Blend16<kTo565, kOneColour>(out, src, tables); });
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "default"))) void TexelRows565(const cRows r, const cBlendTables16& t) {
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void TexelRows565(const cRows r, const cBlendTables16& t) {
   BlendRows16Of<true, false>(r, t);
 }
-__attribute__((target_clones("arch=x86-64-v4", "default"))) void TexelRows1555(const cRows r, const cBlendTables16& t) {
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void TexelRows1555(const cRows r, const cBlendTables16& t) {
   BlendRows16Of<false, false>(r, t);
 }
-__attribute__((target_clones("arch=x86-64-v4", "default"))) void ColourRows565(const cRows r, const cBlendTables16& t) {
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void ColourRows565(const cRows r, const cBlendTables16& t) {
   BlendRows16Of<true, true>(r, t);
 }
-__attribute__((target_clones("arch=x86-64-v4", "default"))) void ColourRows1555(const cRows r,
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void ColourRows1555(const cRows r,
                                                                                 const cBlendTables16& t) {
   BlendRows16Of<false, true>(r, t);
 }
