@@ -55,26 +55,64 @@ void WrapOrEnd(SoundVoice& voice, uint64_t end) {
   }
 }
 
+// One output frame of the voice added to mix[0..1]: the source frames at
+// `frame` and `next` interpolated by the position's fraction. A mono voice
+// adds the same value to both channels.
+template <int Bits, int Channels>
+void AddFrame(const uint8_t* data, uint64_t frame, uint64_t next, uint64_t position, float gain, float* mix) {
+  // The fraction fits 32 bits, whose conversion is a single instruction.
+  const float fraction = static_cast<float>(static_cast<uint32_t>(position & kFractionMask)) * kFractionScale;
+  auto interpolated = [&](int channel) {
+    const float a = SampleAt<Bits>(data, frame * Channels + channel);
+    const float b = SampleAt<Bits>(data, next * Channels + channel);
+    return (a + (b - a) * fraction) * gain;
+  };
+  if constexpr (Channels == 2) {
+    mix[0] += interpolated(0);
+    mix[1] += interpolated(1);
+  } else {
+    const float value = interpolated(0);
+    mix[0] += value;
+    mix[1] += value;
+  }
+}
+
 // Adds `frames` output frames of the voice to `mix`, interpolating between
 // neighbouring source frames; a looping voice's last frame leads to its first.
+// Most frames lie before the last source frame, where the next frame is
+// simply the following one and the voice cannot reach its end: those go in
+// runs without the checks, and only the frames from the last source frame on
+// take the careful path.
 template <int Bits, int Channels>
 void MixVoice(SoundVoice& voice, float* mix, size_t frames) {
   const SoundSamples& samples = *voice.samples;
   const uint8_t* data = samples.bytes.data();
   const uint64_t count = samples.frames;
   const uint64_t end = count << kFractionBits;
-  for (size_t i = 0; i < frames && voice.playing; ++i) {
+  const uint64_t lastFrameStart = (count - 1) << kFractionBits;
+  const uint64_t step = samples.step;
+  size_t i = 0;
+  while (i < frames && voice.playing) {
+    size_t run = 0;
+    if (voice.position < lastFrameStart)
+      run = step == 0 ? frames - i : std::min<uint64_t>(frames - i, (lastFrameStart - voice.position + step - 1) / step);
+    // Kept in locals: the stores into the mix could otherwise alias the voice.
+    uint64_t position = voice.position;
+    const float gain = voice.gain;
+    for (const size_t runEnd = i + run; i < runEnd; ++i) {
+      const uint64_t frame = position >> kFractionBits;
+      AddFrame<Bits, Channels>(data, frame, frame + 1, position, gain, mix + 2 * i);
+      position += step;
+    }
+    voice.position = position;
+    WrapOrEnd(voice, end);
+    if (i == frames || !voice.playing || voice.position < lastFrameStart) continue;
     const uint64_t frame = voice.position >> kFractionBits;
     const uint64_t next = frame + 1 < count ? frame + 1 : (voice.looping ? 0 : frame);
-    const float fraction = static_cast<float>(voice.position & kFractionMask) * kFractionScale;
-    for (int c = 0; c < 2; ++c) {
-      const int channel = Channels == 2 ? c : 0;
-      const float a = SampleAt<Bits>(data, frame * Channels + channel);
-      const float b = SampleAt<Bits>(data, next * Channels + channel);
-      mix[2 * i + c] += (a + (b - a) * fraction) * voice.gain;
-    }
-    voice.position += samples.step;
+    AddFrame<Bits, Channels>(data, frame, next, voice.position, voice.gain, mix + 2 * i);
+    voice.position += step;
     WrapOrEnd(voice, end);
+    ++i;
   }
 }
 

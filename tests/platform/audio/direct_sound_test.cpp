@@ -108,6 +108,59 @@ TEST_F(DirectSoundTest, LoopsUntilStoppedAndResumesWhereItStopped) {
   EXPECT_EQ(left, (std::vector<float>{3000, 6000, 9000, 3000, 6000, 9000, 3000, 0, 0, 6000, 9000, 0, 6000, 9000}));
 }
 
+// At any rate, looping or not, mono or stereo, and however the mix is cut
+// into blocks, output frame i is the source interpolated at i source frames
+// per 48000 Hz frame (32.32 fixed point), a looping buffer's last frame
+// leading back to its first and any other buffer falling silent at its end.
+TEST_F(DirectSoundTest, EveryOutputFrameIsTheSourceInterpolatedAtItsPosition) {
+  const std::vector<int16_t> source{3000, -7000, 12000, 500, -16000, 9000, -2500};
+  struct Case {
+    DWORD rate;
+    WORD channels;
+    bool looping;
+    size_t block;
+  };
+  const Case cases[] = {{22050, 1, true, 5}, {22050, 1, false, 64}, {44100, 2, true, 3}, {11025, 1, true, 1},
+                        {96000, 1, true, 4}, {96000, 2, false, 7}, {48000, 1, true, 6}, {130000, 1, true, 9}};
+  constexpr size_t kFrames = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels, looping " << c.looping
+                                    << ", blocks of " << c.block);
+    IDirectSoundBuffer* buffer = Make(Pcm(c.channels, c.rate, 16), Pcm16(source));
+    buffer->Play(0, 0, c.looping ? DSBPLAY_LOOPING : 0);
+    std::vector<float> mix;
+    for (size_t done = 0; done < kFrames; done += c.block) {
+      const std::vector<float> block = testutil::RenderMix(c.block);
+      mix.insert(mix.end(), block.begin(), block.end());
+    }
+    buffer->Stop();
+    const uint64_t count = source.size() / c.channels;
+    const uint64_t end = count << 32;
+    const uint64_t step = ((uint64_t{c.rate} << 32) + 24000) / 48000;
+    uint64_t position = 0;
+    bool playing = true;
+    for (size_t i = 0; i < kFrames; ++i) {
+      for (int side = 0; side < 2; ++side) {
+        float expected = 0.0f;
+        if (playing) {
+          const uint64_t frame = position >> 32;
+          const uint64_t next = frame + 1 < count ? frame + 1 : (c.looping ? 0 : frame);
+          const int channel = c.channels == 2 ? side : 0;
+          const float a = source[frame * c.channels + channel] / 32768.0f;
+          const float b = source[next * c.channels + channel] / 32768.0f;
+          expected = a + (b - a) * (static_cast<float>(position & 0xFFFFFFFFu) / 4294967296.0f);
+        }
+        EXPECT_NEAR(mix[2 * i + side], expected, 1e-6f) << "frame " << i << " side " << side;
+      }
+      position += step;
+      if (playing && position >= end) {
+        playing = c.looping;
+        position = c.looping ? position % end : 0;
+      }
+    }
+  }
+}
+
 TEST_F(DirectSoundTest, DuplicatesShareTheSamplesButNotTheirStateOrVolume) {
   IDirectSoundBuffer* original = Make(Pcm(1, 48000, 16), Pcm16({100, 100}));
   original->SetVolume(-2000);
