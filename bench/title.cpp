@@ -5,9 +5,7 @@
 // in the same run.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
 
 #include "data/ranking.h"
 #include "data/stage.h"
@@ -17,6 +15,7 @@
 #include "draw/picture_table.h"
 #include "draw_bench_util.h"
 #include "input/input_state.h"
+#include "scene_bench_util.h"
 #include "scenes/ranking.h"
 #include "scenes/scene_title.h"
 #include "support/process_state.h"
@@ -24,29 +23,14 @@
 
 namespace {
 
-
-// The title's pictures, keyed pictures of their usual sizes, in the
-// project's bmp folder.
-void WriteTitlePictures() {
-  namespace fs = std::filesystem;
-  struct File {
-    const char* name;
-    int width;
-    int height;
-  };
-  for (const File& file : {File{"Title.bmp", 640, 480}, File{"GameMode.bmp", 160, 224}, File{"Accessory.bmp", 128, 64},
-                           File{"Window.bmp", 640, 480}}) {
-    const std::string source = drawbench::KeyedBitmap(file.width, file.height);
-    fs::create_directories("bmp");
-    fs::copy_file(source, fs::path("bmp") / file.name, fs::copy_options::overwrite_existing);
-  }
-}
-
 // The drawing library with the title's pictures and the game's fonts.
 class cMenus {
  public:
   cMenus(benchmark::State& state, bool d3d) {
-    WriteTitlePictures();
+    scenebench::WritePictures({{"Title.bmp", 640, 480},
+                               {"GameMode.bmp", 160, 224},
+                               {"Accessory.bmp", 128, 64},
+                               {"Window.bmp", 640, 480}});
     ok_ = DDInit(d3d, nullptr, kScreenWidth, kScreenHeight, 32, 0, 0, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0);
     if (!ok_) {
       state.SkipWithError("the drawing library did not start");

@@ -5,43 +5,21 @@
 // same run.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
+#include <cstdint>
 
 #include "data/save_data.h"
 #include "data/system_data.h"
 #include "data/system_texts.h"
 #include "data/world_map.h"
-#include "draw/dd_state.h"
-#include "draw/font.h"
-#include "draw/picture_table.h"
 #include "draw_bench_util.h"
 #include "input/input_state.h"
+#include "scene_bench_util.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_world_map.h"
 #include "sound/sound_effects.h"
 #include "support/screen_size.h"
 
 namespace {
-
-// The map's pictures, keyed pictures of their usual sizes, in the project's
-// bmp folder.
-void WriteMapPictures() {
-  namespace fs = std::filesystem;
-  struct File {
-    const char* name;
-    int width;
-    int height;
-  };
-  for (const File& file : {File{"WorldMapChip.bmp", 160, 160}, File{"WorldEvent.bmp", 64, 256},
-                           File{"Accessory.bmp", 128, 128}, File{"Window.bmp", 640, 480},
-                           File{"WorldBack.bmp", 640, 480}}) {
-    const std::string source = drawbench::KeyedBitmap(file.width, file.height);
-    fs::create_directories("bmp");
-    fs::copy_file(source, fs::path("bmp") / file.name, fs::copy_options::overwrite_existing);
-  }
-}
 
 // A 40 x 30 map of varied open chips with a stage point every fifth cell,
 // the hero on one of them with the ranking panel open.
@@ -77,37 +55,18 @@ void BuildMap() {
   SystemData.RankingSets[kPlayStory].bRankingOn = 1;
 }
 
-// The drawing library with the map's pictures and the game's fonts.
-class cMap {
+// The world map open on the map above, with its pictures of their usual
+// sizes.
+class cMap : public scenebench::cOpenScene<cSceneWorldMap> {
  public:
-  cMap(benchmark::State& state, bool d3d) {
-    WriteMapPictures();
-    ok_ = DDInit(d3d, nullptr, kScreenWidth, kScreenHeight, 32, 0, 0, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0);
-    if (!ok_) {
-      state.SkipWithError("the drawing library did not start");
-      return;
-    }
-    if (d3d) LinkMirrorSD();
-    CreateFonts(GameFont, FontTable, kFontCount);
-    BuildMap();
-    SceneManager.m_nFadeStep = 10;
-    map_ = std::make_unique<cSceneWorldMap>();
-    PadInput[0].m_wDir = PadInput[0].m_wButton = 0;
-    for (int frame = 0; frame < 40 && map_->m_nState != kWorldMapWalk; ++frame) map_->Run();
-    if (map_->m_nState != kWorldMapWalk) state.SkipWithError("the world map did not open");
-  }
-  ~cMap() {
-    map_.reset();
-    for (cFont& font : GameFont) font.Release();
-    for (DDSURFACEDATA& sd : PictureSD) DDReleaseSurface(&sd);
-    DDRelease();
-  }
-  bool Ok() const { return ok_; }
-  cSceneWorldMap& Map() { return *map_; }
-
- private:
-  bool ok_ = false;
-  std::unique_ptr<cSceneWorldMap> map_;
+  cMap(benchmark::State& state, bool d3d)
+      : cOpenScene(state, d3d, kWorldMapWalk,
+                   {{"WorldMapChip.bmp", 160, 160}, {"WorldEvent.bmp", 64, 256}, {"Accessory.bmp", 128, 128},
+                    {"Window.bmp", 640, 480}, {"WorldBack.bmp", 640, 480}},
+                   [] {
+                     BuildMap();
+                     SceneManager.m_nFadeStep = 10;
+                   }) {}
 };
 
 void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4); }
@@ -116,7 +75,7 @@ BENCHMARK(CopyOfOneFrame);
 void IdleWorldMapFrame(benchmark::State& state) {
   cMap map(state, state.range(0) != 0);
   if (!map.Ok()) return;
-  for (auto _ : state) map.Map().Run();
+  for (auto _ : state) map.Get().Run();
 }
 BENCHMARK(IdleWorldMapFrame)->ArgName("Direct3D")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -129,7 +88,7 @@ void SteppingWorldMapFrame(benchmark::State& state) {
   int16_t dir = kDirLeft;
   for (auto _ : state) {
     PadInput[0].m_wDir = dir;
-    map.Map().Run();
+    map.Get().Run();
     dir = dir == kDirLeft ? kDirRight : kDirLeft;
   }
   PadInput[0].m_wDir = 0;

@@ -16,6 +16,7 @@
 #include "data/stage_settings.h"
 #include "demo_media.h"
 #include "demo_palette.h"
+#include "flow/command_table.h"
 #include "scenes/scene_option.h"
 #include "support/report_log.h"
 
@@ -27,15 +28,7 @@ namespace {
 // Command kinds of the character set (set byte 0) and the item set (1).
 constexpr int8_t kCharaSet = 0;
 constexpr int8_t kItemSet = 1;
-constexpr int8_t kCmdWait = 1;            // "ウエイト"
-constexpr int8_t kCmdStraightMove = 2;    // "直線移動"
-constexpr int8_t kCmdTurnBackMove = 3;    // "地上折り返し移動"
-constexpr int8_t kCmdTurn = 9;            // "向き変更"
-constexpr int8_t kCmdJump = 10;           // "ジャンプ"
-constexpr int8_t kCmdShot = 11;           // "ショット"
-constexpr int8_t kCmdScreenEffect = 31;   // "画面エフェクトの実行"
-constexpr int8_t kItemCmdStageClear = 2;  // "ステージクリア"
-constexpr int8_t kItemCmdStatus = 7;      // "ステータスの操作"
+constexpr int8_t kItemCmdStatus = kCmdStatusOp - kItemToCharaKind;  // "ステータスの操作"
 
 // Flow triggers.
 constexpr int8_t kTriggerAlways = 0;  // "常時"
@@ -239,7 +232,7 @@ cFlowCmd Jump(int32_t heightHalfBlocks) {
 }
 
 cFlowCmd TurnToHero() {
-  cFlowCmd command = WithParameters(Command(kCharaSet, kCmdTurn), {{0, kTurnToTarget1}});
+  cFlowCmd command = WithParameters(Command(kCharaSet, kCmdFacing), {{0, kTurnToTarget1}});
   command.zeroTime = 1;
   return command;
 }
@@ -662,8 +655,6 @@ void PlaceLayout(cStage& stage, const DemoStage& demoStage, const cCommonPalette
 // degrees a volley: a code keeps the angle in stage variable 1 and counts
 // the volleys in the score, and an arrange binding hands the angle to the
 // shot that follows.
-constexpr int8_t kCmdRunCode = 37;  // "コードの実行"
-constexpr int8_t kCmdArrange = 38;  // "アレンジ"
 constexpr int32_t kShotAngleParam = 7;  // "角度のズレ" in the shot's parameter table
 constexpr int32_t kArrangeSet = 0;      // "＝"
 constexpr int32_t kFromStageVariable = 1;
@@ -725,8 +716,6 @@ constexpr DemoStage kTurretStage = {"回る砲台", "data\\stg4\\turret.stg4_000
 // count in a message that holds the game until button 1, then the help
 // picture for two seconds; the coins' pictures rise over the hero as they
 // are taken.
-constexpr int8_t kCmdMessage = 19;      // "メッセージ"
-constexpr int8_t kCmdShowPicture = 32;  // "ピクチャーの表示"
 constexpr int32_t kHelpPicture = 1;     // Picture.dat entry
 
 constexpr std::string_view kSignStageRows[] = {
@@ -790,40 +779,6 @@ constexpr DemoStage kSignStage = {"看板の広場", "data\\stg4\\sign.stg4_000"
 // and items of every take mode. Their own characters are on the hero's side
 // and their shots harm only enemies, so walking right reaches the goal.
 
-// Character command kinds not named above.
-constexpr int8_t kCmdCircleMove = 4;      // "円移動"
-constexpr int8_t kCmdChargeMove = 5;      // "突撃移動"
-constexpr int8_t kCmdHomingMove = 6;      // "誘導移動"
-constexpr int8_t kCmdAvoidMove = 7;       // "画面外回避移動"
-constexpr int8_t kCmdDisableMove = 8;     // "移動の無効化"
-constexpr int8_t kCmdSword = 12;          // "ソード"
-constexpr int8_t kCmdSummonBlock = 13;    // "ブロック召喚"
-constexpr int8_t kCmdSummonChara = 14;    // "キャラ召喚"
-constexpr int8_t kCmdSummonItem = 15;     // "アイテム召喚"
-constexpr int8_t kCmdFlowOp = 16;         // "フローの操作"
-constexpr int8_t kCmdStageClear = 17;     // "ステージクリア"
-// The kinds from "ステージクリア" on are shared with the item set, which
-// numbers them kItemKindOffset lower.
-constexpr int8_t kItemKindOffset = kCmdStageClear - kItemCmdStageClear;
-constexpr int8_t kCmdGameWait = 18;       // "ゲームウエイト"
-constexpr int8_t kCmdWarp = 20;           // "ワープ"
-constexpr int8_t kCmdSetTarget = 21;      // "ターゲットの設定"
-constexpr int8_t kCmdStatus = 22;         // "ステータスの操作"
-constexpr int8_t kCmdStatus2 = 23;        // "ステータスの操作2"
-constexpr int8_t kCmdVanish = 24;         // "消滅"
-constexpr int8_t kCmdGetItem = 25;        // "アイテムの取得"
-constexpr int8_t kCmdChangeGraphic = 26;  // "グラフィックの変更"
-constexpr int8_t kCmdChangeAnimeSet = 27; // "基本アニメセットの変更"
-constexpr int8_t kCmdRunAnime = 28;       // "アニメの実行"
-constexpr int8_t kCmdEffect = 29;         // "エフェクトの実行"
-constexpr int8_t kCmdCharaEffect = 30;    // "キャラエフェクトの実行"
-constexpr int8_t kCmdScreenColor = 33;    // "画面の色を変更"
-constexpr int8_t kCmdChangeBack = 34;     // "背景の変更"
-constexpr int8_t kCmdPlaySe = 35;         // "効果音の再生"
-constexpr int8_t kCmdPlayBgm = 36;        // "BGMの再生"
-constexpr int8_t kCmdLoop = 39;           // "ループ"
-constexpr int8_t kItemCmdChangeFlows = 1; // "フローの変更"
-
 constexpr size_t kKeyButton2 = 12;
 constexpr int8_t kDirUp = 1;
 constexpr int8_t kTakeOnce = 0, kTakeEveryTouch = 1, kTakeNever = 2;
@@ -831,7 +786,7 @@ constexpr int8_t kTakeOnce = 0, kTakeEveryTouch = 1, kTakeNever = 2;
 // The same command in the item set, which numbers the shared kinds lower.
 cFlowCmd ForItems(cFlowCmd command) {
   command.set = kItemSet;
-  command.kind = static_cast<int8_t>(command.kind - kItemKindOffset);
+  command.kind = static_cast<int8_t>(command.kind - kItemToCharaKind);
   return command;
 }
 
@@ -1050,8 +1005,8 @@ void AddGadgetRoadEntries(cStage& stage, const cCommonPalette& common) {
   // '9' grows and shrinks and goes to the hero's side of the goal.
   stage.CharaDefs.push_back(Friend(
       "のびるキャラ", kCharaGraphicWalker,
-      {WhileHeroNear(8, {Shared(kCharaSet, kCmdStatus2, {{1, 5}, {2, 2}}), Wait(10),
-                         Shared(kCharaSet, kCmdStatus2, {{1, 5}, {2, 1}}), Wait(10)})}));
+      {WhileHeroNear(8, {Shared(kCharaSet, kCmdStatusOp2, {{1, 5}, {2, 2}}), Wait(10),
+                         Shared(kCharaSet, kCmdStatusOp2, {{1, 5}, {2, 1}}), Wait(10)})}));
   // Special blocks: 'j' a spring, 'k' mud that forbids jumping, 'l' ice
   // that speeds the hero up, 'm' and 'n' ground that pushes it left and
   // right, 'q' bushes it walks through, 'r' a block that gives a coin.
@@ -1179,7 +1134,7 @@ void AddWonderRoomEntries(cStage& stage, const cCommonPalette&) {
        Shared(kItemSet, kCmdChangeAnimeSet, {{0, kAnimeSetWalker}})}));
   stage.ItemDefs.push_back(OwnItem(
       "ふわふわの羽", kItemGraphicCoin, kTakeOnce,
-      {Warp(kItemSet, kDirUp, 2), TargetHero(kItemSet), Shared(kItemSet, kCmdStatus2, {{1, 2}}),
+      {Warp(kItemSet, kDirUp, 2), TargetHero(kItemSet), Shared(kItemSet, kCmdStatusOp2, {{1, 2}}),
        Shared(kItemSet, kCmdVanish, {{0, 1}, {1, kEnemyGroup}, {2, 1}}), Shared(kItemSet, kCmdGetItem, {{1, kItemCoin}}),
        ForItems(HeldPicture(kHelpPicture, 10))}));
 }
@@ -1224,7 +1179,7 @@ void AddShotPlazaEntries(cStage& stage, const cCommonPalette&) {
   stage.CharaDefs.push_back(Friend("まだんの塔", kCharaGraphicShooter, {WhileHeroNear(14, movements)}));
   stage.CharaDefs.push_back(Friend(
       "ゴールの番人", kCharaGraphicHero,
-      {WhileHeroNear(1, {Shared(kCharaSet, kCmdStatus, {{kStatusSubject, kSubjectSystem},
+      {WhileHeroNear(1, {Shared(kCharaSet, kCmdStatusOp, {{kStatusSubject, kSubjectSystem},
                                                         {kStatusItem, kSystemScore},
                                                         {kStatusOperation, kOperationAdd},
                                                         {kStatusConstant, 100}}),

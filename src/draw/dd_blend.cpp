@@ -10,6 +10,7 @@
 #include "draw/dd_pixel_local.h"
 #include "draw/dd_state.h"
 #include "platform/host_path.h"
+#include "platform/simd_clones.h"
 #include "platform/whole_file.h"
 #include "support/report_log.h"
 
@@ -274,7 +275,7 @@ constexpr uint32_t AverageBytes(uint32_t a, uint32_t b) {
 
 // The 32-bit loops are compiled for wider vector units too, chosen when the
 // program starts.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AlphaBltLoop32(const cSurfaceLock& dst,
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void AlphaBltLoop32(const cSurfaceLock& dst,
                                                                                         const cSurfaceLock& src,
                                                                                         const cBlit& b, int32_t trans) {
   ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
@@ -346,7 +347,7 @@ bool Is565(const PIXELLAYOUT& p) {
 
 // DirectDraw: a source pixel of the colour key is left out (with trans), a
 // destination pixel of it takes the source unchanged, others average.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AverageDirectDraw16(const cSurfaceLock& dst,
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void AverageDirectDraw16(const cSurfaceLock& dst,
                                                                                              const cSurfaceLock& src,
                                                                                              const cBlit& b,
                                                                                              int32_t trans) {
@@ -376,7 +377,7 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void Average
   });
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void AverageDirectDraw32(const cSurfaceLock& dst,
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void AverageDirectDraw32(const cSurfaceLock& dst,
                                                                                              const cSurfaceLock& src,
                                                                                              const cBlit& b,
                                                                                              int32_t trans) {

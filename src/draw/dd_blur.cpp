@@ -12,6 +12,7 @@
 #include "draw/dd_palette.h"
 #include "draw/dd_pixel_local.h"
 #include "draw/dd_state.h"
+#include "platform/simd_clones.h"
 #include "support/report_log.h"
 
 namespace {
@@ -199,11 +200,11 @@ __attribute__((always_inline)) inline void WriteBoxRun(const cBoxRun& run, const
   }
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void WriteBoxRun16(const cBoxRun& r,
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void WriteBoxRun16(const cBoxRun& r,
                                                                                        const cPixelForm& form) {
   WriteBoxRun<2>(r, form);
 }
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void WriteBoxRun32(const cBoxRun& r,
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void WriteBoxRun32(const cBoxRun& r,
                                                                                        const cPixelForm& form) {
   WriteBoxRun<4>(r, form);
 }

@@ -1,11 +1,12 @@
 #include <cmath>
 
 #include "draw/dd_lens_local.h"
+#include "platform/simd_clones.h"
 #include "support/double_to_int.h"
 
 // The loop has no branch and its square root's argument is never negative,
 // so that, errno aside, it vectorises.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void DDLensOffsets(int64_t first, size_t n,
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void DDLensOffsets(int64_t first, size_t n,
                                                                                        int64_t j, int64_t depth,
                                                                                        double heightSquared, int32_t* a,
                                                                                        int32_t* b) {

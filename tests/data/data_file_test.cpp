@@ -90,14 +90,11 @@ TEST_F(DataFileTest, FileShorterThanItsHeaderIsRefusedAndReported) {
 }
 
 TEST_F(DataFileTest, NullOrEmptyPathOpensTheFileNamedErr) {
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(scratch_.path());
   EXPECT_FALSE(OpenDataFile(nullptr));
   EXPECT_FALSE(OpenDataFile(""));
   Write("err", MenuFile(785));
   EXPECT_TRUE(OpenDataFile(nullptr));
   EXPECT_TRUE(OpenDataFile(""));
-  std::filesystem::current_path(previous);
 }
 
 TEST_F(DataFileTest, SaveWritesHeaderAndImageAndLoadsBack) {

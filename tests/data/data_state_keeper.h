@@ -3,7 +3,7 @@
 // stage and the play stage, the databases with their step tables, the
 // effect templates built from them and the common palette, System.dat
 // and System.ini, the player's options and settings files, the progress and
-// its snapshots and the save slots, the replays, the world map and the load
+// its snapshots and the save slots, the ranking being shown, the replays, the world map and the load
 // context. A fixture
 // that changes any of them holds one keeper.
 
@@ -13,6 +13,7 @@
 #include "data/effect_templates.h"
 #include "data/load_context.h"
 #include "data/player_settings.h"
+#include "data/ranking.h"
 #include "data/replay.h"
 #include "data/save_slot.h"
 #include "data/save_data.h"
@@ -49,6 +50,7 @@ class DataStateKeeper {
     SaveDataSnap = saveDataSnap_;
     SaveDataSnapPrev = saveDataSnapPrev_;
     SaveSlotList = saveSlots_;
+    Ranking = ranking_;
     Replay = replay_;
     ReplayPrev = replayPrev_;
     WorldMap = worldMap_;
@@ -79,6 +81,7 @@ class DataStateKeeper {
   cSaveData saveDataSnap_ = SaveDataSnap;
   cSaveData saveDataSnapPrev_ = SaveDataSnapPrev;
   cCheckedVector<cSaveSlot> saveSlots_ = SaveSlotList;
+  cRanking ranking_ = Ranking;
   cReplay replay_ = Replay;
   cReplay replayPrev_ = ReplayPrev;
   cWorldMap worldMap_ = WorldMap;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "data/data_state_keeper.h"
 #include "data/database.h"
 #include "data/effect_templates.h"
 #include "test_util.h"
@@ -48,12 +49,10 @@ Def EffectDef(int32_t kind, std::array<int32_t, 5> params) {
 class DatabaseTablesTest : public testutil::LoggedTest {
  protected:
   DatabaseTablesTest() { Database.Reset(); }
+
+ private:
   // The templates point into the test's lists: they go with them.
-  ~DatabaseTablesTest() override {
-    Database.Reset();
-    for (auto* list : {&CharaEffectFwd, &CharaEffectRev}) list->clear();
-    for (auto* list : {&ScrEffectFwd, &ScrEffectRev}) list->clear();
-  }
+  testutil::DataStateKeeper dataState_;
 };
 
 using Steps = std::vector<AnimeStep>;

@@ -8,6 +8,7 @@
 
 #include "data/byte_builder.h"
 #include "data/data_file.h"
+#include "data/data_state_keeper.h"
 #include "data/database_writer.h"
 #include "data/load_context.h"
 #include "test_util.h"
@@ -21,15 +22,10 @@ using testutil::ByteBuilder;
 // Runs in a scratch project folder with a fresh database set.
 class DatabaseTest : public testutil::LoggedTest {
  protected:
-  DatabaseTest() : previousFolder_(std::filesystem::current_path()) {
+  DatabaseTest() {
     std::filesystem::create_directories(scratch_ / "data" / "database");
-    std::filesystem::current_path(scratch_.path());
     Database.Reset();
     FileTooNew = false;
-  }
-  ~DatabaseTest() override {
-    Database.Reset();
-    std::filesystem::current_path(previousFolder_);
   }
 
   // Writes `file` at a stored path through the data-file layer.
@@ -46,7 +42,7 @@ class DatabaseTest : public testutil::LoggedTest {
   }
 
  private:
-  std::filesystem::path previousFolder_;
+  testutil::DataStateKeeper dataState_;
 };
 
 // The image of every list of `database`, in loading order.

@@ -16,26 +16,17 @@ constexpr SYSTEMTIME kSaveTime{2024, 12, 2, 31, 23, 59, 58, 999};
 // as start-up makes them; the clock stands at kSaveTime.
 class SaveSlotTest : public testutil::SaveDataTest {
  protected:
-  SaveSlotTest() : previousDir_(std::filesystem::current_path()), savedSlots_(SaveSlotList) {
-    std::filesystem::current_path(scratch_.path());
+  SaveSlotTest() {
     std::filesystem::create_directories("user_data/story");
     std::filesystem::create_directories("user_data/challenge");
     SaveSlotList.assign(kSaveSlotCount, cSaveSlot{});
     FixLocalTime(&kSaveTime);
   }
-  ~SaveSlotTest() override {
-    FixLocalTime(nullptr);
-    SaveSlotList = savedSlots_;
-    std::filesystem::current_path(previousDir_);
-  }
+  ~SaveSlotTest() override { FixLocalTime(nullptr); }
 
   static void WriteSlotFile(const std::string& name, const testutil::ByteBuilder& file) {
     testutil::WriteFileBytes(std::filesystem::path("user_data/story") / name, file.text());
   }
-
- private:
-  std::filesystem::path previousDir_;
-  cCheckedVector<cSaveSlot> savedSlots_;
 };
 
 // A slot file saved at `time` with `lives` lives.

@@ -16,14 +16,7 @@ using namespace testutil::StageRows;
 // palette of play as they were before the test.
 class StageLoaderTest : public testutil::LoadContextTest {
  protected:
-  StageLoaderTest()
-      : previousFolder_(std::filesystem::current_path()) {
-    std::filesystem::current_path(scratch_.path());
-    std::filesystem::create_directories("data/stg4");
-  }
-  ~StageLoaderTest() override {
-    std::filesystem::current_path(previousFolder_);
-  }
+  StageLoaderTest() { std::filesystem::create_directories("data/stg4"); }
 
   // A playable stage `width` blocks wide.
   static StageImage PlayableStage(int width = 40) {
@@ -44,9 +37,6 @@ class StageLoaderTest : public testutil::LoadContextTest {
     for (const RecordedMessageBox& box : RecordedMessageBoxes()) texts.push_back(box.text);
     return texts;
   }
-
- private:
-  std::filesystem::path previousFolder_;
 };
 
 TEST_F(StageLoaderTest, LoadsTheHighestNumberedFileAndKeepsItsSettings) {

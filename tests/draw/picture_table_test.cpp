@@ -138,8 +138,7 @@ TEST(PictureTableTest, FileNamesAreCutToTheFieldOnACharacterBoundary) {
 // character sheet 5, loaded into the real table.
 class PictureLoadTest : public testutil::DrawTest, public ::testing::WithParamInterface<Backend> {
  protected:
-  PictureLoadTest() : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(scratch_.path());
+  PictureLoadTest() {
     std::filesystem::create_directories("bmp");
     for (const char* name : {"Block", "Character1", "Character2", "Character3", "Character4", "Character6",
                              "Character7", "Character8", "Shot", "Item", "Item_Mini", "Mark", "Window",
@@ -150,7 +149,6 @@ class PictureLoadTest : public testutil::DrawTest, public ::testing::WithParamIn
   ~PictureLoadTest() override {
     DDRelease();
     InitPictureTable();
-    std::filesystem::current_path(previous_);
   }
 
   void SetUp() override {
@@ -166,8 +164,6 @@ class PictureLoadTest : public testutil::DrawTest, public ::testing::WithParamIn
     return sd.lpDT != nullptr ? sd.lpDT->lpTexture != nullptr || sd.lpMirrorSrc != nullptr
                               : sd.lpDDS != nullptr && sd.lpDDS->lpSurface != nullptr;
   }
-
-  std::filesystem::path previous_;
 };
 
 TEST_P(PictureLoadTest, AMissingOptionalSheetLoadsAsEmpty) {

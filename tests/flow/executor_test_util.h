@@ -5,7 +5,6 @@
 // built in code.
 
 #include <algorithm>
-#include <array>
 #include <initializer_list>
 
 #include "data/command_kinds.h"
@@ -17,20 +16,11 @@
 
 namespace testutil {
 
-// The real executors in both tables while it lives.
+// Installs the real executors in both tables; the fixture's flow keeper
+// puts the tables back.
 class ExecutorTables {
  public:
-  ExecutorTables() : chara_(CharaCommandTable), item_(ItemCommandTable) { InstallCommandExecutors(); }
-  ~ExecutorTables() {
-    CharaCommandTable = chara_;
-    ItemCommandTable = item_;
-  }
-  ExecutorTables(const ExecutorTables&) = delete;
-  ExecutorTables& operator=(const ExecutorTables&) = delete;
-
- private:
-  std::array<CharaCommandExecutor, kCharaCommandKinds> chara_;
-  std::array<ItemCommandExecutor, kItemCommandKinds> item_;
+  ExecutorTables() { InstallCommandExecutors(); }
 };
 
 class ExecutorTest : public PlayTest {

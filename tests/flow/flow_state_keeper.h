@@ -5,7 +5,8 @@
 // object sheets, the block map, the flash colours, the range guide's
 // counter and the stretched-drawing switch. The objects in play (heroes,
 // characters, items) and the surfaces of the character, sword and effect
-// pictures, which a test starts without, are removed (the surfaces while
+// pictures, the shown pictures and the message windows, which a test starts
+// without, are removed (the surfaces while
 // drawing still runs, so a drawing fixture holds its keeper as a member),
 // and this thread's random sequence starts again from its first state. A fixture that changes any of them holds one
 // keeper.
@@ -26,6 +27,8 @@
 #include "world/game_obj.h"
 #include "world/hero.h"
 #include "world/item.h"
+#include "world/message_window.h"
+#include "world/picture.h"
 #include "world/picture_choice.h"
 #include "world/play_field.h"
 #include "world/random.h"
@@ -44,6 +47,10 @@ class FlowStateKeeper {
       DDReleaseSurfaces(*sheet);
       sheet->clear();
     }
+    DDReleaseSurfaceList(ShowPicSD);
+    ShowPicSD.clear();
+    ShowPicList.clear();
+    ReleaseMessageSurfaces();
     BlockMap = blockMap_;
     VideoStretch = videoStretch_;
     CharaCommandTable = charaCommands_;

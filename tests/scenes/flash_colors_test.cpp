@@ -101,9 +101,6 @@ TEST_F(FlashColorsTest, The8BitPaletteTurnsItsCyclingGroupsEverySixthFrame) {
 // The colour scheme is read from the project folder.
 class ColorSchemeTest : public FlashColorsTest {
  protected:
-  ColorSchemeTest() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(scratch_.path()); }
-  ~ColorSchemeTest() override { std::filesystem::current_path(previous_); }
-
   void SetUp() override {
     ASSERT_TRUE(Start({"DD8Full", false, 8, 0}));
     std::filesystem::create_directories("bmp/hbt");
@@ -124,9 +121,6 @@ class ColorSchemeTest : public FlashColorsTest {
     std::snprintf(name, sizeof(name), "bmp/hbt/hbt%02d.dat", scheme);
     testutil::WriteFileBytes(name, std::string(65536, '\x07'));
   }
-
- private:
-  std::filesystem::path previous_;
 };
 
 TEST_F(ColorSchemeTest, AMissingBlendTableIsNamedInAnErrorBox) {

@@ -107,7 +107,6 @@ class PauseThreadTest : public testutil::SceneTest {
     ReplaySaves() = 0;
     bAppActive = 1;
     testWindow_ = CreateWindowHandle(WindowProc);
-    savedWindow_ = hWndMain;
     hWndMain = testWindow_;
     // After present n the keys of the script's entry n are held.
     FrameHost.present = [this] {
@@ -117,10 +116,8 @@ class PauseThreadTest : public testutil::SceneTest {
     };
   }
   ~PauseThreadTest() override {
-    bAppActive = 0;
-    hWndMain = savedWindow_;
-    DestroyWindow(testWindow_);
     SceneManager.Clear();
+    DestroyWindow(testWindow_);
   }
 
   cScenePlay& scene() { return *scene_; }
@@ -132,7 +129,6 @@ class PauseThreadTest : public testutil::SceneTest {
   cFakeInput keys_;
   std::map<int, std::function<void()>> script_;
   HWND testWindow_ = nullptr;
-  HWND savedWindow_ = nullptr;
 };
 
 TEST_F(PauseThreadTest, ATimedJobDrawsItsFramesAndNoneForZero) {
@@ -251,6 +247,7 @@ TEST_F(PauseThreadTest, ACloseDuringAWaitEndsItAndThePlayFrameClosesAgain) {
 // thread plays the sounds. The thread checker's build runs this one too.
 TEST_F(PauseThreadTest, AWaitingMessageHoldsTheGameThreadWhileThePauseThreadDrawsItsFrames) {
   const WindowThread windowThread;
+  const testutil::ProcessStateKeeper backToTheTestWindow;  // before the window thread ends
   hWndMain = windowThread.window();
   At(200, [&] { keys_.HoldOnly({'Z'}); });
   cFlowCmd message;
@@ -260,7 +257,6 @@ TEST_F(PauseThreadTest, AWaitingMessageHoldsTheGameThreadWhileThePauseThreadDraw
   message.parameters[8] = 1;  // the game waits for it
   message.text = "wait";
   ExecMessage(Player[0], message, 0);
-  hWndMain = testWindow_;
   EXPECT_EQ(host_.presented, 200);
   EXPECT_EQ(DrawnFrames(), 200u);
   EXPECT_EQ(Sounds(), (std::vector<WPARAM>{kSoundMessageOpen, kSoundMessageClose}));

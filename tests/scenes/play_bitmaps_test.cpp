@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "draw/draw_test_util.h"
 #include "flow/flow_state_keeper.h"
+#include "scenes/scene_state_keeper.h"
 #include "world/effect.h"
 #include "world/picture_choice.h"
 #include "world/shot.h"
@@ -35,10 +36,6 @@ class PlayBitmapsTest : public DrawTest {
     Database.EffectList[1].file = "gone.bmp";
     Database.EffectList[2].file = "b.bmp";
   }
-  ~PlayBitmapsTest() override {
-    for (cPictureVector* list : {&CharaSpPicList, &SwordPicList, &EffectPicList}) list->clear();
-  }
-
   void LoadAll() {
     LoadCharaSpBitmaps();
     LoadSwordBitmaps();
@@ -67,6 +64,7 @@ class PlayBitmapsTest : public DrawTest {
   DataStateKeeper dataState_;
   // It empties the sheets the loaders filled while drawing still runs.
   FlowStateKeeper flowState_;
+  SceneStateKeeper sceneState_;  // and the lists of how they were made
 };
 
 TEST_F(PlayBitmapsTest, EachEntryGetsItsRecordsAndAFailedFileLeavesItsOwnEmpty) {

@@ -40,11 +40,7 @@ class PlayFrameTest : public testutil::SceneTest {
     scene_->m_pSteps = &steps_;
     scene_->m_bTimeStopped = 1;
   }
-  ~PlayFrameTest() override {
-    CharaList.clear();
-    ItemList.clear();
-    SceneManager.Clear();
-  }
+  ~PlayFrameTest() override { SceneManager.Clear(); }  // the scene draws through the fixture's steps
 
   cHero& hero() { return Player[0]; }
   cScenePlay& scene() { return *scene_; }

@@ -31,12 +31,7 @@ constexpr int32_t Px(int32_t block) { return (block + kMapMarginBlocks) * kBlock
 
 class StageSetupTest : public testutil::SceneTest {
  protected:
-  ~StageSetupTest() override {
-    CharaList.clear();
-    ItemList.clear();
-    SceneManager.Clear();
-    BlockMap.Clear();
-  }
+  ~StageSetupTest() override { SceneManager.Clear(); }
 
   void SetUp() override {
     ASSERT_TRUE(DDInit(0, nullptr, 640, 480, 32, 0, 1, 1, 60, 0, PictureSD, PictureTable, kPictureCount, 0));

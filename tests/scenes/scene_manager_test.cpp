@@ -27,13 +27,6 @@ using testutil::SceneTest;
 class SceneManagerTest : public SceneTest {
  protected:
   SceneManagerTest() { SceneManager.m_nCurrentKind = kSceneKinds; }
-  ~SceneManagerTest() override {
-    CharaSpSD.clear();
-    EffectSD.clear();
-    SwordSD.clear();
-    ShowPicSD.clear();
-    Off_Msg.clear();
-  }
 };
 
 TEST_F(SceneManagerTest, SwitchKeepsTheLiveSceneAndDeletesTheOthers) {

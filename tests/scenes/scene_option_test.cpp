@@ -69,7 +69,6 @@ class OptionSceneTest : public testutil::SceneTest {
     DS_ReleaseEntry(&SoundTable[0]);
     DS_Release();
     SoundTable.clear();
-    UserOption = cUserOption{};
     ResetRecordedMessageBoxes();
   }
 
@@ -180,7 +179,7 @@ TEST_F(OptionSceneTest, CancelTakesBackTheValueAndTheVolume) {
 
 TEST_F(OptionSceneTest, TheNameItemAsksForTheNameAndStaysInTheList) {
   const HWND window = CreateWindowHandle(NameAnsweringProc);
-  const HWND testWindow = hWndMain;
+  const testutil::ProcessStateKeeper backToTheTestWindow;
   hWndMain = window;
   cSceneOption& options = Open();
   ChooseRow(3);
@@ -188,7 +187,6 @@ TEST_F(OptionSceneTest, TheNameItemAsksForTheNameAndStaysInTheList) {
   EXPECT_EQ(UserOption.RankingEntryName, "XYZ");
   EXPECT_EQ(options.m_nStep, kOptionStepItems);
   EXPECT_EQ(options.m_nState, kOptionMenu);
-  hWndMain = testWindow;
   DestroyWindow(window);
 }
 

@@ -438,9 +438,6 @@ TEST_F(PlaySceneTest, AStageFileThatCannotBeReadAgainClosesTheProgram) {
 // Runs in the test's folder, where the stage's pictures are.
 class PlaySceneInitTest : public PlaySceneTest {
  protected:
-  PlaySceneInitTest() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(scratch_.path()); }
-  ~PlaySceneInitTest() override { std::filesystem::current_path(previous_); }
-
   // A small picture for every play picture made from a file.
   static void WritePlayPictures() {
     for (int32_t k : kPlayPictures) {
@@ -453,9 +450,6 @@ class PlaySceneInitTest : public PlaySceneTest {
       testutil::WriteBmp(name, testutil::Picture8(64, 64, std::vector<uint32_t>(64 * 64, testutil::kRed)));
     }
   }
-
- private:
-  std::filesystem::path previous_;
 };
 
 TEST_F(PlaySceneInitTest, AFirstVisitLoadsThePicturesAndStartsWithTheVisitsLives) {

@@ -3,7 +3,8 @@
 // advances, a present that counts frames, a main window that records the
 // sound requests sent to it, the drawing library ready to start on a null
 // video output, and the objects the scenes change (the data layer's, input,
-// heroes, the scene manager and the run flags) put back afterwards.
+// the world's, the scene manager, the run flags and the main window) put
+// back afterwards.
 
 #include <vector>
 
@@ -17,14 +18,15 @@
 #include "scenes/frame_timing.h"
 #include "scenes/menu.h"
 #include "scenes/scene_manager.h"
-#include "scenes/scene_manager_state.h"
 #include "scenes/scene_play.h"
+#include "scenes/scene_state_keeper.h"
 #include "sound/sound_effects.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
 #include "support/process_state_keeper.h"
 #include "draw/dd_fade.h"
 #include "draw/draw_test_util.h"
+#include "flow/flow_state_keeper.h"
 #include "world/hero.h"
 
 namespace testutil {
@@ -66,8 +68,8 @@ class FakeFrameHost {
 
 class SceneTest : public DrawTest {
  protected:
-  SceneTest() : standInWindow_(hWndMain) {
-    hWndMain = CreateWindowHandle(SoundRecordingProc);
+  SceneTest() : window_(CreateWindowHandle(SoundRecordingProc)) {
+    hWndMain = window_;
     RequestedSounds().clear();
     ResetFlashColors();
     MenuCursor.Reset();
@@ -82,16 +84,13 @@ class SceneTest : public DrawTest {
       DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, 10, DDPalette, 1);
       DDFadeIn(DDFadePalette, 0, 255, 0, 0, 0, 10, DDPalette, 1);
     }
-    ResetSceneManager();
+    SceneManager.Clear();
     SoundTable.clear();
-    Player.clear();
-    MenuCursor.Reset();
     ResetFlashColors();
     MSG msg;
-    while (PeekMessage(&msg, hWndMain, 0, 0, PM_REMOVE)) {
+    while (PeekMessage(&msg, window_, 0, 0, PM_REMOVE)) {
     }
-    DestroyWindow(hWndMain);
-    hWndMain = standInWindow_;
+    DestroyWindow(window_);
   }
 
   // The play scene as a switch to stage play makes it.
@@ -121,8 +120,10 @@ class SceneTest : public DrawTest {
 
  private:
   DataStateKeeper dataState_;
-  ProcessStateKeeper runFlags_;
-  HWND standInWindow_;
+  FlowStateKeeper flowState_;
+  ProcessStateKeeper runFlags_;  // and the main window's handle
+  SceneStateKeeper sceneState_;
+  HWND window_;  // the main window while the test runs
 };
 
 }  // namespace testutil

@@ -61,8 +61,8 @@ class TitleTest : public testutil::SceneTest {
     WriteBmp("bmp/GameMode.bmp", Picture8(96, 7 * 32, std::vector<uint32_t>(96 * 7 * 32, testutil::kRed)));
     WriteBmp("bmp/Accessory.bmp", Picture8(96, 64, std::vector<uint32_t>(96 * 64, testutil::kGreen)));
     WriteBmp("bmp/Window.bmp", Picture8(64, 64, std::vector<uint32_t>(64 * 64, testutil::kWhite)));
-    sceneWindow_ = hWndMain;
-    hWndMain = CreateWindowHandle(&TitleWindow::Procedure);
+    titleWindow_ = CreateWindowHandle(&TitleWindow::Procedure);
+    hWndMain = titleWindow_;
     TitleWindow::sounds.clear();
     TitleWindow::music.clear();
     TitleWindow::fileRequests.clear();
@@ -75,10 +75,9 @@ class TitleTest : public testutil::SceneTest {
     title_.reset();
     SceneManager.Clear();
     MSG msg;
-    while (PeekMessage(&msg, hWndMain, 0, 0, PM_REMOVE)) {
+    while (PeekMessage(&msg, titleWindow_, 0, 0, PM_REMOVE)) {
     }
-    DestroyWindow(hWndMain);
-    hWndMain = sceneWindow_;
+    DestroyWindow(titleWindow_);
   }
 
   // A new title, run until its fade-in has ended.
@@ -103,7 +102,7 @@ class TitleTest : public testutil::SceneTest {
   std::unique_ptr<cSceneTitle> title_;
 
  private:
-  HWND sceneWindow_ = nullptr;
+  HWND titleWindow_ = nullptr;  // the main window while a test runs
 };
 
 TEST_F(TitleTest, EachEntryStartsItsGameAndLeavesForItsScene) {

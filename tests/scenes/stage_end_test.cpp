@@ -127,9 +127,7 @@ class StageEndTest : public testutil::SceneTest {
   ~StageEndTest() override {
     SimulateFullDisk(false);
     ResetRecordedMessageBoxes();  // a failed save's box is no later test's
-    bAppActive = 0;
     SceneManager.Clear();
-    Ranking.Reset();
   }
 
   cScenePlay& scene() { return *scene_; }
@@ -395,7 +393,7 @@ TEST_F(StageEndTest, AStageFileSeriesGoesToTheTitleWhenItsNextPartIsMissing) {
 
 TEST_F(StageEndTest, ARegisteredRankingIsSavedAndShownOnTheRankingThread) {
   WindowThread window;
-  const HWND testWindow = hWndMain;
+  const testutil::ProcessStateKeeper backToTheTestWindow;  // before the window thread ends
   hWndMain = window.window();
   PlayChallenge(3);
   SceneManager.m_bRanking = 1;
@@ -433,7 +431,6 @@ TEST_F(StageEndTest, ARegisteredRankingIsSavedAndShownOnTheRankingThread) {
     EXPECT_EQ(host_.presented, 3);
   }
   EXPECT_EQ(CountOf(RequestedSounds(), kSoundRankingEntered), 2);
-  hWndMain = testWindow;
 }
 
 }  // namespace

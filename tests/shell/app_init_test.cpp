@@ -78,7 +78,6 @@ class AppInitTest : public testutil::ProjectDirTest {
   AppInitTest() {
     ReportInit("Report_Game.txt");
     ResetRecordedMessageBoxes();
-    savedMain_ = hWndMain;
     MainWindow.m_hWnd = CreateWindowHandle(MainWindowProc);
   }
   ~AppInitTest() override {
@@ -90,7 +89,6 @@ class AppInitTest : public testutil::ProjectDirTest {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     MainWindow.m_hWnd = nullptr;
-    hWndMain = savedMain_;
     ResetRecordedMessageBoxes();
   }
 
@@ -108,7 +106,6 @@ class AppInitTest : public testutil::ProjectDirTest {
   }
 
  private:
-  HWND savedMain_ = nullptr;
   testutil::StartStateKeeper keeper_;
 };
 

@@ -20,7 +20,6 @@ class DemoStartTest : public ProjectDirTest {
  protected:
   DemoStartTest() {
     ReportInit("Report_Game.txt");
-    savedMain_ = hWndMain;
     MainWindow.m_hWnd = CreateWindowHandle(MainWindowProc);
   }
   ~DemoStartTest() override {
@@ -32,14 +31,12 @@ class DemoStartTest : public ProjectDirTest {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     MainWindow.m_hWnd = nullptr;
-    hWndMain = savedMain_;
     InitPictureTable();  // the stage named its backgrounds in it
   }
 
   void SetUp() override { ASSERT_TRUE(demo::WriteDemoProject(scratch_.path())); }
 
  private:
-  HWND savedMain_ = nullptr;
   StartStateKeeper keeper_;
   FakeFrameHost frameHost_;
 };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/data_state_keeper.h"
 #include "data/replay.h"
 #include "data/save_data.h"
 #include "data/stage.h"
@@ -26,8 +27,7 @@ namespace fs = std::filesystem;
 
 class ReplayRequestTest : public testutil::LoggedTest {
  protected:
-  ReplayRequestTest()
-      : replay_(Replay), stage_(Stage), playStage_(PlayStage), saveData_(SaveData), snap_(SaveDataSnap) {
+  ReplayRequestTest() {
     fs::create_directories("user_data/rpl4");
     SaveData.StageBase = "data\\stg4\\forest.";
     Replay.Clear();
@@ -36,11 +36,6 @@ class ReplayRequestTest : public testutil::LoggedTest {
   ~ReplayRequestTest() override {
     SetDialogScript(nullptr);
     cHook::UnhookAll();
-    Replay = replay_;
-    Stage = stage_;
-    PlayStage = playStage_;
-    SaveData = saveData_;
-    SaveDataSnap = snap_;
   }
   // Serves `request` with the dialog answered by `answer`; ReqResult comes back.
   static int Serve(void (*request)(), std::function<void(HWND)> answer) {
@@ -55,11 +50,7 @@ class ReplayRequestTest : public testutil::LoggedTest {
   static void Press(HWND dialog) { DialogKeyDown(dialog, VK_RETURN); }
 
  private:
-  cReplay replay_;
-  cStage stage_;
-  cStage playStage_;
-  cSaveData saveData_;
-  cSaveData snap_;
+  testutil::DataStateKeeper dataState_;
 };
 
 TEST_F(ReplayRequestTest, ASavedReplayOpensAgainWithTheSameRecording) {

@@ -29,6 +29,7 @@
 #include "scenes/scene_manager_state.h"
 #include "scenes/scene_play.h"
 #include "shell/sound_slots.h"
+#include "shell/start_state_keeper.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
 #include "support/screen_size.h"
@@ -60,7 +61,6 @@ class MainWindowTest : public testutil::ProjectDirTest {
  protected:
   MainWindowTest() {
     ReportInit((scratch_ / "Report_Game.txt").string().c_str());
-    savedMain_ = hWndMain;
     MainWindow.m_hWnd = CreateWindowHandle(MainWindowProc);
     MainWindow.Init();
     ResetCloseRequestCount();
@@ -73,15 +73,6 @@ class MainWindowTest : public testutil::ProjectDirTest {
     }
     TakeQuit();
     MainWindow.m_hWnd = nullptr;
-    hWndMain = savedMain_;
-    SoundSlots = {};
-    Database.Reset();
-    SystemData.Reset();
-    SaveData.Reset();
-    SystemIni = {};
-    bFromEditor = 0;
-    bAppActive = 0;
-    bGameStarted = 0;
   }
 
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -98,7 +89,7 @@ class MainWindowTest : public testutil::ProjectDirTest {
   std::string ReportText() const { return testutil::ReadFileBytes(scratch_ / "Report_Game.txt"); }
 
  private:
-  HWND savedMain_ = nullptr;
+  testutil::StartStateKeeper keeper_;
 };
 
 // Without a person the file dialogs are answered from the environment: the

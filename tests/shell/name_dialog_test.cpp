@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "data/data_state_keeper.h"
 #include "data/system_ini.h"
 #include "data/user_option.h"
 #include "platform/input/keyboard.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
+#include "scenes/scene_state_keeper.h"
 #include "support/main_window_handle.h"
 #include "test_util.h"
 
@@ -22,14 +24,9 @@ namespace {
 
 class NameDialogTest : public testutil::LoggedTest {
  protected:
-  NameDialogTest() : savedName_(UserOption.RankingEntryName), savedEntry_(SceneManager.m_nTitleEntry) {}
   ~NameDialogTest() override {
     SetDialogScript(nullptr);
     cHook::UnhookAll();
-    UserOption.RankingEntryName = savedName_;
-    SceneManager.m_nTitleEntry = savedEntry_;
-    SceneManager.m_pScenePlay.reset();
-    SystemIni.English = 0;
   }
   // Serves one name request answered by `answer`; the name shown when the
   // dialog opened comes back.
@@ -51,8 +48,8 @@ class NameDialogTest : public testutil::LoggedTest {
   }
 
  private:
-  std::string savedName_;
-  int32_t savedEntry_;
+  testutil::DataStateKeeper dataState_;
+  testutil::SceneStateKeeper sceneState_;
 };
 
 TEST_F(NameDialogTest, TheOptionsNameOpensSelectedSoTypingReplacesIt) {

@@ -10,24 +10,26 @@
 
 #include "platform/messages.h"
 #include "support/main_window_handle.h"
+#include "support/process_state_keeper.h"
 
 namespace testutil {
 
 class SoundRequestRecorder {
  public:
-  SoundRequestRecorder() : previous_(hWndMain.load()) {
+  SoundRequestRecorder() : window_(CreateWindowHandle(&Procedure)) {
     Entries().clear();
     Music().clear();
-    hWndMain = CreateWindowHandle(&Procedure);
+    hWndMain = window_;
   }
   ~SoundRequestRecorder() {
-    DestroyWindow(hWndMain);
-    hWndMain = previous_;
+    DestroyWindow(window_);
     Entries().clear();
     Music().clear();
   }
   SoundRequestRecorder(const SoundRequestRecorder&) = delete;
   SoundRequestRecorder& operator=(const SoundRequestRecorder&) = delete;
+
+  HWND window() const { return window_; }
 
   // The entries asked for since the last call, in order.
   std::vector<int64_t> Take() {
@@ -64,7 +66,8 @@ class SoundRequestRecorder {
     return DefWindowProc(window, message, wParam, lParam);
   }
 
-  HWND previous_;
+  ProcessStateKeeper mainWindow_;  // first: it finds the handle before the recorder's window
+  HWND window_;
 };
 
 }  // namespace testutil

@@ -32,11 +32,10 @@ TEST(SoundRequestsTest, SoundZeroOfTheDatabasePlaysNothing) {
 // window that comes next.
 TEST(SoundRequestsTest, WithoutAMainWindowTheRequestGoesNowhere) {
   SoundRequestRecorder recorder;
-  const HWND window = hWndMain;
   hWndMain = nullptr;
   PlaySystemSound(kSoundDecide);
   PlaySoundEffect(2);
-  hWndMain = window;
+  hWndMain = recorder.window();
   PlaySystemSound(kSoundCancel);
   EXPECT_EQ(recorder.Take(), (std::vector<int64_t>{kSoundCancel}));
 }

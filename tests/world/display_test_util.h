@@ -49,9 +49,6 @@ class DisplayTest : public DrawTest {
     field_.ClearPictures();
     GameFont[1].Release();
     DDReleaseSurface(&target_);
-    Player.clear();
-    CharaList.clear();
-    PlayScene = nullptr;
   }
 
   // Pixels of the target that are no longer white.
@@ -76,6 +73,7 @@ class DisplayTest : public DrawTest {
 
   DataStateKeeper dataState_;
   HoldingField field_;
+  FlowStateKeeper flowState_;  // after the field, so that the objects in play go before it does
   DDSURFACEDATA target_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "draw/dd_blit.h"
 #include "draw/dd_palette.h"
+#include "flow/flow_state_keeper.h"
 #include "picture_table_test_util.h"
 #include "world/chara.h"
 #include "world/hero.h"
@@ -18,15 +19,13 @@ using namespace testutil;
 class HeroDrawTest : public PictureTableTest {
  protected:
   HeroDrawTest() { PlayScene = &field_; }
-  ~HeroDrawTest() override {
-    PlayScene = nullptr;
-    DDReleaseSurface(&sight_);
-  }
+  ~HeroDrawTest() override { DDReleaseSurface(&sight_); }
 
   // The colour of one pixel of the target.
   uint32_t At(int x, int y) const { return Colours(target_)[static_cast<size_t>(y * target_.nWidth + x)]; }
 
   cPlayField field_;
+  FlowStateKeeper flowState_;
   DDSURFACEDATA sight_;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/simd_clones.h"
+
 namespace {
 
 // Sixteen 32-bit or thirty-two 16-bit lanes. Vectors are copied in and out
@@ -83,7 +85,7 @@ __attribute__((always_inline)) inline void ScaleBlend32(uint8_t* out, const uint
   std::memcpy(out, &o, sizeof o);
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void ScaleBlendRowsClone32(const cRows r,
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void ScaleBlendRowsClone32(const cRows r,
                                                                                                const cTexelMix& mix,
                                                                                                uint32_t opaqueBits) {
   const cLanePairs scale = LanesOf(mix.scale), offset = LanesOf(mix.offset);
@@ -92,7 +94,7 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void ScaleBl
       r, [&](uint8_t* out, const uint8_t* src) { ScaleBlend32(out, src, scale, offset, changesColour, opaqueBits); });
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void BlendColourRowsClone32(
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void BlendColourRowsClone32(
     const cRows r, const cColourBlend& blend, uint32_t opaqueBits) {
   const cLanePairs term = LanesOf(blend.term), factor = LanesOf(blend.factor);
   ForEachVector<4>(r, [&](uint8_t* out, const uint8_t*) {
@@ -151,16 +153,16 @@ __attribute__((always_inline)) inline void BlendRows16Of(const cRows& r, const c
   ForEachVector<2>(r, [&](uint8_t* out, const uint8_t* src) { Blend16<kTo565, kOneColour>(out, src, tables); });
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "default"))) void TexelRows565(const cRows r, const cBlendTables16& t) {
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void TexelRows565(const cRows r, const cBlendTables16& t) {
   BlendRows16Of<true, false>(r, t);
 }
-__attribute__((target_clones("arch=x86-64-v4", "default"))) void TexelRows1555(const cRows r, const cBlendTables16& t) {
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void TexelRows1555(const cRows r, const cBlendTables16& t) {
   BlendRows16Of<false, false>(r, t);
 }
-__attribute__((target_clones("arch=x86-64-v4", "default"))) void ColourRows565(const cRows r, const cBlendTables16& t) {
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void ColourRows565(const cRows r, const cBlendTables16& t) {
   BlendRows16Of<true, true>(r, t);
 }
-__attribute__((target_clones("arch=x86-64-v4", "default"))) void ColourRows1555(const cRows r,
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void ColourRows1555(const cRows r,
                                                                                 const cBlendTables16& t) {
   BlendRows16Of<false, true>(r, t);
 }
@@ -189,7 +191,7 @@ __attribute__((always_inline)) inline void MapFieldRows(const cRows& r, const cF
   ForEachVector<2>(r, [&](uint8_t* out, const uint8_t* src) { MapFields<kIs565, kKeyed>(out, src, tables); });
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "default"))) void MapFieldRowsClone(const cRows r,
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void MapFieldRowsClone(const cRows r,
                                                                                    const cFieldTables16& t) {
   if (t.is565)
     t.keyed ? MapFieldRows<true, true>(r, t) : MapFieldRows<true, false>(r, t);

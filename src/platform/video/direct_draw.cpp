@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/video/simd_clones.h"
+#include "platform/simd_clones.h"
 #include "platform/video/video_output.h"
 #include "platform/video/video_settings.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/video/simd_clones.h"
+#include "platform/simd_clones.h"
 
 namespace {
 

@@ -1,0 +1,14 @@
+#pragma once
+// Marks a hot pixel loop to be compiled once for each named processor
+// level; the loader picks the version the processor runs. The picker runs
+// before ThreadSanitizer has started (a picker that runs first crashes the
+// program as it loads), so that build keeps one version.
+
+#if defined(__SANITIZE_THREAD__)
+#define KORVANE_TARGET_CLONES(...)
+#else
+#define KORVANE_TARGET_CLONES(...) __attribute__((target_clones(__VA_ARGS__)))
+#endif
+
+// The common pair: AVX2 and any x86-64 processor.
+#define KORVANE_SIMD_CLONES KORVANE_TARGET_CLONES("avx2", "default")
