@@ -88,8 +88,16 @@ int ShowOnDisplay(const RecordedMessageBox& box) {
 void PrintBox(const RecordedMessageBox& box, const char* answered) {
   std::string text = Cp932ToUtf8Replacing(box.text);
   std::ranges::replace(text, '\n', ' ');
-  std::string line = "[" + Cp932ToUtf8Replacing(box.caption) + "] " + text;
-  if (answered != nullptr) line += std::string(" -> ") + answered;
+  // Appended piece by piece: prepending to a temporary string trips a false
+  // overlap warning in the release build.
+  std::string line = "[";
+  line += Cp932ToUtf8Replacing(box.caption);
+  line += "] ";
+  line += text;
+  if (answered != nullptr) {
+    line += " -> ";
+    line += answered;
+  }
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
