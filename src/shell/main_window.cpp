@@ -12,6 +12,7 @@
 #include "data/system_ini.h"
 #include "draw/dd_restore.h"
 #include "draw/dd_state.h"
+#include "platform/dialogs/dialog_window.h"
 #include "platform/editor_link.h"
 #include "platform/game_window.h"
 #include "platform/input/keyboard.h"
@@ -222,6 +223,14 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 // threads end in the order load, pause, ranking, game, and the window goes;
 // its WM_DESTROY ends the message loop.
 void cMainWindow::OnClose() {
+  // A modal dialog holds the worker threads still, and a worker may wait for
+  // its answer: the dialog is cancelled and the close comes again once the
+  // dialog's loop has returned and the threads run.
+  if (IsModalDialogRunning()) {
+    CancelOpenDialogs();
+    PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+    return;
+  }
   SaveWindowPlace();
   for (cThread* loop : {&thPause, &thRanking}) {
     if (!loop->IsRunning()) continue;

@@ -20,6 +20,7 @@
 #include "data/system_ini.h"
 #include "editor_listener.h"
 #include "platform/clock.h"
+#include "platform/dialogs/dialog_window.h"
 #include "platform/editor_link.h"
 #include "platform/game_window.h"
 #include "platform/input/keyboard.h"
@@ -214,6 +215,27 @@ TEST_F(MainWindowTest, TheFirstCloseWhileTheGameThreadWaitsOnlyStopsTheLoop) {
     EXPECT_EQ(hWndMain, nullptr);
     EXPECT_EQ(TakeQuit(), 0);
   }
+}
+
+// A close (a terminate signal, the window's close box) while a dialog is
+// up: the dialog holds the worker threads, so it is cancelled first and the
+// threads end once it has returned.
+TEST_F(MainWindowTest, ACloseWhileADialogIsUpCancelsItAndThenEndsTheThreads) {
+  Worker::Ended().clear();
+  ASSERT_TRUE(thGame.Start(Worker::Run, const_cast<char*>("game")));
+  SetDialogScript([](HWND) { PostMessage(MainWindow.m_hWnd, WM_CLOSE, 0, 0); });
+  NameDlgDone = 0;
+  Send(kReqNameEntry);
+  SetDialogScript({});
+  EXPECT_EQ(NameDlgDone, 1) << "the dialog returned";
+  EXPECT_TRUE(IsWindow(MainWindow.m_hWnd)) << "the close waits for the dialog";
+  EXPECT_TRUE(Worker::Ended().empty());
+
+  MSG msg;
+  while (IsWindow(MainWindow.m_hWnd) && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  EXPECT_FALSE(IsWindow(MainWindow.m_hWnd));
+  EXPECT_EQ(Worker::Ended(), std::vector<std::string>{"game"});
+  EXPECT_EQ(TakeQuit(), 0);
 }
 
 TEST_F(MainWindowTest, CloseEndsTheThreadsInOrderStopsTheMusicAndDestroysTheWindow) {

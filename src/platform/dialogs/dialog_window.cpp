@@ -358,6 +358,20 @@ bool EndDialog(HWND window, int result) {
   return true;
 }
 
+void CancelOpenDialogs() {
+  std::vector<HWND> open;
+  for (const auto& dialog : openDialogs) open.push_back(dialog->hwnd);
+  for (auto window = open.rbegin(); window != open.rend(); ++window) {
+    Dialog* dialog = FindDialog(*window);
+    if (dialog == nullptr || dialog->ended) continue;
+    const Item* cancel = FindItemById(dialog, IDCANCEL);
+    SendMessage(*window, WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED),
+                reinterpret_cast<LPARAM>(cancel != nullptr ? cancel->hwnd : nullptr));
+    dialog = FindDialog(*window);
+    if (dialog != nullptr && !dialog->ended) EndDialog(*window, 0);
+  }
+}
+
 bool IsDialogWindow(HWND window) { return FindDialog(window) != nullptr; }
 
 HWND GetActiveWindow() { return openDialogs.empty() ? nullptr : openDialogs.back()->hwnd; }

@@ -112,6 +112,10 @@ bool DestroyDialogWindow(HWND dialog);
 int DialogBoxParam(const DialogTemplate& dialogTemplate, HWND parent, WNDPROC procedure, LPARAM initParam);
 // Ends a modal dialog with `result`; false when `dialog` is not a dialog.
 bool EndDialog(HWND dialog, int result);
+// Cancels every open dialog, the last made first, as its Cancel button
+// would; one that its Cancel leaves open is ended with 0. The program's
+// close uses it: a modal dialog holds the worker threads until it returns.
+void CancelOpenDialogs();
 bool IsDialogWindow(HWND window);
 // The dialog most recently made that is still open (the active window), or null.
 HWND GetActiveWindow();
