@@ -43,38 +43,42 @@ bool HasParts(const cBlit& b) {
   return has(b.dst) && has(b.src);
 }
 
+// The part of a blit whose two pixels lie inside their surfaces (the
+// locks' records): rows [firstRow, endRow) and columns [firstColumn,
+// endColumn) of the blit, empty when either range is.
+struct cClippedBlit {
+  int64_t firstRow, endRow, firstColumn, endColumn;
+
+  cClippedBlit(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b)
+      : firstRow(std::max<int64_t>({0, -static_cast<int64_t>(b.y), -static_cast<int64_t>(b.sy)})),
+        endRow(std::min<int64_t>({b.h, static_cast<int64_t>(dst.m_lpSD->nHeight) - b.y,
+                                  static_cast<int64_t>(src.m_lpSD->nHeight) - b.sy})),
+        firstColumn(std::max<int64_t>({0, -static_cast<int64_t>(b.x), -static_cast<int64_t>(b.sx)})),
+        endColumn(std::min<int64_t>({b.w, static_cast<int64_t>(dst.m_lpSD->nWidth) - b.x,
+                                     static_cast<int64_t>(src.m_lpSD->nWidth) - b.sx})) {}
+};
+
 // Calls op(out, in) with the destination and source pixel of every point
-// of the blit whose two pixels lie inside their surfaces (the locks'
-// records), row by row; pixels of kBytes bytes.
+// of the clipped blit, row by row; pixels of kBytes bytes.
 template <int kBytes, typename Op>
 __attribute__((always_inline)) inline void ForEachPoint(const cSurfaceLock& dst, const cSurfaceLock& src,
                                                         const cBlit& b, Op op) {
-  const int64_t firstRow = std::max<int64_t>({0, -static_cast<int64_t>(b.y), -static_cast<int64_t>(b.sy)});
-  const int64_t endRow = std::min<int64_t>(
-      {b.h, static_cast<int64_t>(dst.m_lpSD->nHeight) - b.y, static_cast<int64_t>(src.m_lpSD->nHeight) - b.sy});
-  const int64_t firstColumn = std::max<int64_t>({0, -static_cast<int64_t>(b.x), -static_cast<int64_t>(b.sx)});
-  const int64_t endColumn = std::min<int64_t>(
-      {b.w, static_cast<int64_t>(dst.m_lpSD->nWidth) - b.x, static_cast<int64_t>(src.m_lpSD->nWidth) - b.sx});
-  for (int64_t i = firstRow; i < endRow; ++i) {
-    uint8_t* out = dst.m_lpBits + (b.y + i) * dst.m_nPitch + (b.x + firstColumn) * kBytes;
-    const uint8_t* in = src.m_lpBits + (b.sy + i) * src.m_nPitch + (b.sx + firstColumn) * kBytes;
-    for (int64_t j = 0; j < endColumn - firstColumn; ++j) op(out + j * kBytes, in + j * kBytes);
+  const cClippedBlit c(dst, src, b);
+  for (int64_t i = c.firstRow; i < c.endRow; ++i) {
+    uint8_t* out = dst.m_lpBits + (b.y + i) * dst.m_nPitch + (b.x + c.firstColumn) * kBytes;
+    const uint8_t* in = src.m_lpBits + (b.sy + i) * src.m_nPitch + (b.sx + c.firstColumn) * kBytes;
+    for (int64_t j = 0; j < c.endColumn - c.firstColumn; ++j) op(out + j * kBytes, in + j * kBytes);
   }
 }
 
 // Calls rows(r) once with the rows of the points ForEachPoint visits.
 template <int kBytes, typename Rows>
 void ForEachRun(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, Rows rows) {
-  const int64_t firstRow = std::max<int64_t>({0, -static_cast<int64_t>(b.y), -static_cast<int64_t>(b.sy)});
-  const int64_t endRow = std::min<int64_t>(
-      {b.h, static_cast<int64_t>(dst.m_lpSD->nHeight) - b.y, static_cast<int64_t>(src.m_lpSD->nHeight) - b.sy});
-  const int64_t firstColumn = std::max<int64_t>({0, -static_cast<int64_t>(b.x), -static_cast<int64_t>(b.sx)});
-  const int64_t endColumn = std::min<int64_t>(
-      {b.w, static_cast<int64_t>(dst.m_lpSD->nWidth) - b.x, static_cast<int64_t>(src.m_lpSD->nWidth) - b.sx});
-  if (firstRow >= endRow || firstColumn >= endColumn) return;
-  rows(cRows{dst.m_lpBits + (b.y + firstRow) * dst.m_nPitch + (b.x + firstColumn) * kBytes, dst.m_nPitch,
-             src.m_lpBits + (b.sy + firstRow) * src.m_nPitch + (b.sx + firstColumn) * kBytes, src.m_nPitch,
-             static_cast<size_t>(endColumn - firstColumn), static_cast<size_t>(endRow - firstRow)});
+  const cClippedBlit c(dst, src, b);
+  if (c.firstRow >= c.endRow || c.firstColumn >= c.endColumn) return;
+  rows(cRows{dst.m_lpBits + (b.y + c.firstRow) * dst.m_nPitch + (b.x + c.firstColumn) * kBytes, dst.m_nPitch,
+             src.m_lpBits + (b.sy + c.firstRow) * src.m_nPitch + (b.sx + c.firstColumn) * kBytes, src.m_nPitch,
+             static_cast<size_t>(c.endColumn - c.firstColumn), static_cast<size_t>(c.endRow - c.firstRow)});
 }
 
 // Locks the destination, then the source; false when either fails.

@@ -7,12 +7,12 @@
 #include <SDL.h>
 
 #include <csignal>
-#include <cstring>
 #include <vector>
 
 #include "platform/close_signals.h"
 #include "platform/input/keyboard.h"
 #include "test_util.h"
+#include "sdl_windows.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class GameWindowTest : public ::testing::Test {
     window_ = CreateGameWindow(IgnoreAll, 100, 100, 640, 480);
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(SetWindowText(window_, "korvane test window"));
-    sdl_ = FindSdlWindow("korvane test window");
+    sdl_ = testutil::FindSdlWindow("korvane test window");
     ASSERT_NE(sdl_, nullptr);
   }
   void TearDown() override {
@@ -43,13 +43,6 @@ class GameWindowTest : public ::testing::Test {
     }
     ReleaseGameWindow();
     CloseDisplay();
-  }
-
-  static SDL_Window* FindSdlWindow(const char* title) {
-    for (Uint32 id = 1; id < 1000; ++id)
-      if (SDL_Window* window = SDL_GetWindowFromID(id); window != nullptr && std::strcmp(SDL_GetWindowTitle(window), title) == 0)
-        return window;
-    return nullptr;
   }
 
   void Push(Uint8 windowEvent, int data1 = 0, int data2 = 0) {

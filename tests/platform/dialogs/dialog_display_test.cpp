@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "platform/dialogs/dialog_window.h"
 #include "platform/game_window.h"
 #include "platform/message_box.h"
+#include "sdl_windows.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class DialogDisplayTest : public ::testing::Test {
     game_ = CreateGameWindow(IgnoreAll, 0, 0, 320, 240);
     ASSERT_NE(game_, nullptr);
     ASSERT_TRUE(SetWindowText(game_, "game"));
-    gameId_ = SDL_GetWindowID(FindSdlWindow("game"));
+    gameId_ = SDL_GetWindowID(testutil::FindSdlWindow("game"));
   }
   void TearDown() override {
     if (dialog_ != nullptr) {
@@ -62,18 +62,11 @@ class DialogDisplayTest : public ::testing::Test {
     CloseDisplay();
   }
 
-  static SDL_Window* FindSdlWindow(const char* title) {
-    for (Uint32 id = 1; id < 1000; ++id)
-      if (SDL_Window* window = SDL_GetWindowFromID(id); window != nullptr && std::strcmp(SDL_GetWindowTitle(window), title) == 0)
-        return window;
-    return nullptr;
-  }
-
   void OpenDialog() {
     dialog_ = CreateDialogWindow(NameTemplate(), game_, CountOk, 0);
     ASSERT_NE(dialog_, nullptr);
     ASSERT_TRUE(ShowDialogWindow(dialog_));
-    dialogId_ = SDL_GetWindowID(FindSdlWindow(kDialogTitle));
+    dialogId_ = SDL_GetWindowID(testutil::FindSdlWindow(kDialogTitle));
     ASSERT_NE(dialogId_, 0u);
   }
 
