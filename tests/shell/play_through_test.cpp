@@ -13,11 +13,11 @@
 // then plays back to the same world, frame by frame, in this build and in
 // the release build. A second road on the demo plays its first challenge
 // from the title to a clear, registers the result in the ranking and
-// checks the ranking and the challenge record on disk. With
-// KORVANE4_PLAYTHROUGH_PROJECT naming a project folder, a copy of that
-// folder is played too, on a generic road: the title's first entry, then a
-// fixed number of frames of walking, jumping, deciding and cancelling, then
-// a terminate signal.
+// checks the ranking and the challenge record on disk. A project the test
+// does not know (the one KORVANE4_PLAYTHROUGH_PROJECT names, else the
+// generator's second project) is played on a generic road: the title's
+// first entry, then a fixed number of frames of walking, jumping, deciding
+// and cancelling, then a terminate signal.
 //
 // Damaged copies of the demo (a stage file cut short, a save slot that is
 // not one) are refused with a clear message, the program closes in order
@@ -289,11 +289,21 @@ TEST_F(PlayThroughTest, TheDemoIsPlayedThroughFromItsTitleAndAnyNamedProjectToo)
   }
   EXPECT_EQ(ExpectReplaysPlayTheSameInBothBuilds(demo_),
             std::vector<std::string>{kReplayFolder + "stage1_00." + kReplayExtension});
+}
 
+// A project the program was not shaped around, on the generic road: a copy
+// of the folder KORVANE4_PLAYTHROUGH_PROJECT names, or without it the
+// second project of the generator (no story, 24-bit colours on a DirectDraw
+// full screen, Shift-JIS folder names, no replays).
+TEST_F(PlayThroughTest, AProjectTheProgramWasNotShapedAroundIsPlayedOnTheGenericRoad) {
   const char* named = std::getenv(kProjectVariable);
-  if (named == nullptr || *named == '\0') return;
+  const fs::path project = scratch_ / "project";
+  if (named == nullptr || *named == '\0') {
+    ASSERT_TRUE(demo::WriteSecondProject(project));
+    PlayFromTheTitle(project, GenericRoad(), false);
+    return;
+  }
   SCOPED_TRACE(named);
-  const fs::path project = scratch_ / "named";
   fs::copy(named, project, fs::copy_options::recursive);
   const std::map<fs::path, std::string> original = FilesBelow(named);
   PlayFromTheTitle(project, GenericRoad(), false);
