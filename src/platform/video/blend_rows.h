@@ -92,13 +92,34 @@ void BlendRows16(cRows r, const cBlendTables16& tables);
 // 16 bits, 5-6-5 or 5-5-5 pixels: each colour field of a source pixel
 // replaced through a table of its values (the result already in its
 // place), the three results joined (the top bit of 5-5-5 clear) and
-// stored. With `keyed`, a source pixel equal to `key` leaves its target
-// pixel as it is.
+// stored. With `keyed`, a source pixel whose bits under `keyMask` equal
+// `key` leaves its target pixel as it is.
 struct cFieldTables16 {
   using u16x32 = cBlendTables16::u16x32;
   u16x32 red, greenLow, greenHigh, blue;  // green: 64 values at 6 bits
   bool is565;
   bool keyed;
+  uint16_t keyMask;
   uint16_t key;
 };
 void MapFields16(cRows r, const cFieldTables16& tables);
+
+// 16 bits: A1R5G5B5 texels averaged with the target field by field,
+// rounding down: onto an R5G6B5 target (`to565`) with the texel's green
+// doubled into the wider field, else onto an A1R5G5B5 target with the
+// alpha bit set. With `keyed`, a texel with neither bit 15 nor bit 13 set
+// leaves its target pixel.
+void AverageTexelRows16(cRows r, bool to565, bool keyed);
+
+// 32 bits: each colour channel c (0 blue, 1 green, 2 red) of a source pixel
+// becomes (term[c] + channel x weight) >> shift, the target's alpha byte
+// kept; every term[c] + 255 x weight below 2^16. With `keyed`, a source
+// pixel whose three colour bytes equal `key` leaves its target pixel.
+struct cWeighedColour32 {
+  uint32_t term[3];
+  uint32_t weight;
+  int shift;
+  bool keyed;
+  uint32_t key;
+};
+void WeighRows32(cRows r, const cWeighedColour32& weighed);
