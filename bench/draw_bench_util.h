@@ -127,20 +127,25 @@ inline double MedianCopyMicroseconds(size_t bytes, int copies = 1000) {
 
 // The median time of copying the rows of a width x height picture to their
 // places in a screen-wide destination (as CopyRowsOfTheSameBytes), in
-// microseconds.
-inline double MedianRowCopyMicroseconds(int width, int height, int bytesPerPixel, int copies = 200) {
+// microseconds. Small pictures are timed many copies at a time, so that
+// reading the clock does not count.
+inline double MedianRowCopyMicroseconds(int width, int height, int bytesPerPixel, int samples = 200) {
   const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
   const size_t rows = static_cast<size_t>(height), pitch = static_cast<size_t>(kScreenWidth * bytesPerPixel);
+  const int copiesPerSample = static_cast<int>(std::max<size_t>(1, (size_t{1} << 18) / (rowBytes * rows)));
   std::vector<uint8_t> src(rowBytes * rows, 7), dst(pitch * rows);
-  return Percentile(SortedMicroseconds(copies,
+  return Percentile(SortedMicroseconds(samples,
                                        [&] {
-                                         for (size_t y = 0; y < rows; ++y)
-                                           std::memcpy(&dst[y * pitch], &src[y * rowBytes], rowBytes);
-                                         benchmark::DoNotOptimize(dst.data());
-                                         benchmark::ClobberMemory();
+                                         for (int copy = 0; copy < copiesPerSample; ++copy) {
+                                           for (size_t y = 0; y < rows; ++y)
+                                             std::memcpy(&dst[y * pitch], &src[y * rowBytes], rowBytes);
+                                           benchmark::DoNotOptimize(dst.data());
+                                           benchmark::ClobberMemory();
+                                         }
                                          return true;
                                        }),
-                    0.5);
+                    0.5) /
+         copiesPerSample;
 }
 
 // The benchmark loop of `step`, reporting its speed as a share of memcpy

@@ -1,5 +1,7 @@
 #include "platform/video/blend_rows.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -199,6 +201,59 @@ KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void MapFieldRowsClone(const 
     t.keyed ? MapFieldRows<false, true>(r, t) : MapFieldRows<false, false>(r, t);
 }
 
+// ---- keyed copies, 16 bits ----
+
+// Where the processor stores chosen lanes, a keyed copy reads only the
+// source: kept pixels are never loaded. Each row's last part goes through
+// masked loads and stores, which do not touch the bytes past the row.
+template <bool kTo565>
+KORVANE_TARGET_AVX512 inline void StoreKeyed16(uint8_t* out, __m512i s, __mmask32 lanes, __m512i keyMask,
+                                               __m512i key) {
+  lanes &= _mm512_mask_cmpneq_epi16_mask(lanes, _mm512_and_si512(s, keyMask), key);
+  if constexpr (kTo565) {
+    u16x32 t = reinterpret_cast<u16x32>(s);
+    To565(t);
+    s = reinterpret_cast<__m512i>(t);
+  }
+  _mm512_mask_storeu_epi16(out, lanes, s);
+}
+
+template <bool kTo565>
+KORVANE_TARGET_AVX512 void CopyKeyedRowsMasked16(const cRows r, uint16_t keyMask, uint16_t key) {
+  const __m512i mask = _mm512_set1_epi16(static_cast<int16_t>(keyMask));
+  const __m512i k = _mm512_set1_epi16(static_cast<int16_t>(key));
+  for (size_t y = 0; y < r.count; ++y) {
+    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
+    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
+    size_t i = 0;
+    for (; i + 32 <= r.width; i += 32)
+      StoreKeyed16<kTo565>(out + 2 * i, _mm512_loadu_si512(src + 2 * i), ~__mmask32{0}, mask, k);
+    if (i == r.width) continue;
+    const auto rest = static_cast<__mmask32>(_bzhi_u32(~0u, static_cast<unsigned>(r.width - i)));
+    StoreKeyed16<kTo565>(out + 2 * i, _mm512_maskz_loadu_epi16(rest, src + 2 * i), rest, mask, k);
+  }
+}
+
+// Elsewhere each vector of pixels is blended with the target's by a select.
+template <bool kTo565>
+__attribute__((always_inline)) inline void CopyKeyed16(uint8_t* out, const uint8_t* src, uint16_t keyMask,
+                                                       uint16_t key) {
+  u16x32 s, d;
+  std::memcpy(&s, src, sizeof s);
+  std::memcpy(&d, out, sizeof d);
+  const u16x32 take = reinterpret_cast<u16x32>((s & keyMask) != key);
+  if constexpr (kTo565) To565(s);
+  d = (s & take) | (d & ~take);
+  std::memcpy(out, &d, sizeof d);
+}
+
+KORVANE_SIMD_CLONES void CopyKeyedRowsSelect16(const cRows r, uint16_t keyMask, uint16_t key, bool to565) {
+  if (to565)
+    ForEachVector<2>(r, [&](uint8_t* out, const uint8_t* src) { CopyKeyed16<true>(out, src, keyMask, key); });
+  else
+    ForEachVector<2>(r, [&](uint8_t* out, const uint8_t* src) { CopyKeyed16<false>(out, src, keyMask, key); });
+}
+
 // In place: lanes of `o` whose texel has neither bit 15 nor bit 13 set
 // take back their pixel.
 __attribute__((always_inline)) inline void KeepTransparent(const u16x32& t, const u16x32& d, u16x32& o) {
@@ -331,6 +386,15 @@ void BlendRows16(const cRows r, const cBlendTables16& tables) {
 }
 
 void MapFields16(const cRows r, const cFieldTables16& tables) { MapFieldRowsClone(r, tables); }
+
+void CopyKeyedRows16(const cRows r, uint16_t keyMask, uint16_t key, bool to565) {
+  if (!KorvaneRunsAvx512())
+    CopyKeyedRowsSelect16(r, keyMask, key, to565);
+  else if (to565)
+    CopyKeyedRowsMasked16<true>(r, keyMask, key);
+  else
+    CopyKeyedRowsMasked16<false>(r, keyMask, key);
+}
 
 void AverageTexelRows16(const cRows r, bool to565, bool keyed) { AverageTexelRowsClone16(r, to565, keyed); }
 

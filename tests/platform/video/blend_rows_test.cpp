@@ -69,6 +69,36 @@ TEST(BlendRowsTest, FieldMapsGiveWhatMappingEachPixelGives) {
       }
 }
 
+// A keyed copy: source pixels whose bits under the mask differ from the
+// key replace their pixel (1-5-5-5 ones turned 5-6-5 when asked), the
+// others leave it: a colour key over whole pixels, and the alpha bit of
+// 1-5-5-5 texels, as copying pixel by pixel gives.
+TEST(BlendRowsTest, KeyedCopiesGiveWhatCopyingEachPixelGives) {
+  cPixelSequence next;
+  struct Key {
+    uint16_t mask, key;
+    bool to565;
+  };
+  for (const Key key : {Key{0xFFFF, 0xF81F, false}, Key{0x8000, 0, false}, Key{0x8000, 0, true}})
+    for (const size_t width : kWidths) {
+      SCOPED_TRACE(::testing::Message() << "mask " << key.mask << " key " << key.key << (key.to565 ? " to 5-6-5" : "")
+                                        << " width " << width);
+      std::vector<uint16_t> src(kRows * kPitch), out(kRows * kPitch);
+      for (uint16_t& p : src) p = next() % 3 == 0 ? key.key : static_cast<uint16_t>(next() >> 8);
+      for (uint16_t& p : out) p = static_cast<uint16_t>(next() >> 8);
+      std::vector<uint16_t> expected = out;
+      for (size_t y = 0; y < kRows; ++y)
+        for (size_t x = 0; x < width; ++x) {
+          uint16_t s = src[y * kPitch + x];
+          if ((s & key.mask) == key.key) continue;
+          if (key.to565) To565(s);
+          expected[y * kPitch + x] = s;
+        }
+      CopyKeyedRows16(RowsOf(out, src, width), key.mask, key.key, key.to565);
+      EXPECT_EQ(out, expected);
+    }
+}
+
 // 1-5-5-5 texels averaged with 5-6-5 pixels (green doubled) or 1-5-5-5 ones
 // (alpha bit set), rounding down; with the key, texels with neither bit 15
 // nor bit 13 leave their pixel: as averaging each pixel gives.
