@@ -290,7 +290,7 @@ class PlayThroughTest : public testutil::LoggedTest {
   const fs::path demo_ = scratch_ / "demo";
 };
 
-TEST_F(PlayThroughTest, TheDemoIsPlayedThroughFromItsTitleAndAnyNamedProjectToo) {
+TEST_F(PlayThroughTest, TheDemoIsPlayedThroughFromItsTitle) {
   ASSERT_TRUE(demo::WriteDemoProject(demo_));
   const std::set<fs::path> written = PlayFromTheTitle(demo_, DemoRoad(), true);
   EXPECT_TRUE(written.contains(fs::path("user_data") / "story" / "Story01.dat"));
