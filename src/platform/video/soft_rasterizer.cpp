@@ -284,36 +284,36 @@ bool IsAxisAlignedQuad(const cTLVertex* v, const cFixedPoint* p) {
          v[0].diffuse == v[2].diffuse && v[0].diffuse == v[3].diffuse;
 }
 
-// The texels of n pixels of a quad side that all sample inside the texture
-// (see SampleAxis): the same computation as TexelIndex's without the wrap,
-// and with truncation for the floor of values known not to be negative.
-KORVANE_SIMD_CLONES void SampleInside(int* out, int n, double t0, double firstOffset,
-                                                                     double slope, int size) {
-  for (int k = 0; k < n; ++k)
-    out[k] = static_cast<int>((t0 + (firstOffset + 256.0 * k) * slope) * size * kSubPixels + 0.5) >> 8;
+// The texels of n pixels of a quad side, as TexelIndex computes them, when
+// every pixel samples inside the texture: a co-ordinate x in 1/256 texel
+// (plus a half) floors to a texel inside when 0 <= x < size x 256, and
+// there truncation is the floor. False when a pixel samples outside (or
+// NaN), which the wrapping loop then handles. Selects only, so that the
+// loop vectorises.
+KORVANE_SIMD_CLONES bool SampleInside(int* out, int n, double t0, double firstOffset, double slope, int size) {
+  const double limit = size * kSubPixels;
+  constexpr double kOutside = -kSubPixels;  // texel -1
+  for (int k = 0; k < n; ++k) {
+    const double x = (t0 + (firstOffset + 256.0 * k) * slope) * size * kSubPixels + 0.5;
+    out[k] = static_cast<int>(x >= 0.0 && x < limit ? x : kOutside) >> 8;
+  }
+  int least = 0;
+  for (int k = 0; k < n; ++k) least = std::min(least, out[k]);
+  return least >= 0;
 }
 
 // Source texel of every covered column (or row) first..end - 1 of a quad
 // side from edge e0 with co-ordinate t0 to edge e1 with t1 (edges in 1/256
 // pixel).
-//
-// Every step of the computation rounds monotonically, so the texel moves
-// monotonically along the side: when the first and the last pixel sample
-// inside the texture, every pixel between does too, and SampleInside gives
-// the same texels faster.
 void SampleAxis(std::vector<int>& out, int64_t first, int64_t end, int64_t e0, int64_t e1, double t0, double t1,
                 int size) {
   const auto n = static_cast<int>(end - first);
   out.resize(static_cast<size_t>(n));
   const double slope = (t1 - t0) / static_cast<double>(e1 - e0);
   const auto firstOffset = static_cast<double>(first * 256 - e0);
-  auto scaled = [&](int k) { return (t0 + (firstOffset + 256.0 * k) * slope) * size; };
-  int64_t a, b;
-  if (UnwrappedTexel(scaled(0), a) && UnwrappedTexel(scaled(n - 1), b) && a >= 0 && a < size && b >= 0 && b < size) {
-    SampleInside(out.data(), n, t0, firstOffset, slope, size);
-    return;
-  }
-  for (int k = 0; k < n; ++k) out[static_cast<size_t>(k)] = TexelIndex(scaled(k), size);
+  if (SampleInside(out.data(), n, t0, firstOffset, slope, size)) return;
+  for (int k = 0; k < n; ++k)
+    out[static_cast<size_t>(k)] = TexelIndex((t0 + (firstOffset + 256.0 * k) * slope) * size, size);
 }
 
 // ---- rows of texels that the stage hands on unchanged ----
