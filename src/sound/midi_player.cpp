@@ -134,8 +134,9 @@ cMidiPlayer::cMidiPlayer(const char* szFile) : cMidiFile(szFile) {
 
 cMidiPlayer::~cMidiPlayer() {
   // The callback thread goes first, so no callback acts on the stream while
-  // it is taken down.
-  m_hThread.Exit();
+  // it is taken down; it is waited for as long as a worker, since one given
+  // up would go on using this player.
+  m_hThread.Exit(cThread::kWorkerExitPolls);
   if (m_hStream == nullptr) return;
   if (const MMRESULT result = midiOutReset(m_hStream)) ReportFailure("Reset", result);
   for (MIDIHDR& header : m_lpHeaders)

@@ -44,10 +44,12 @@ class cThread {
   // millisecond, posting WM_QUIT again, until it ends; after `polls` polls it
   // is abandoned and a report-log line says so. Afterwards the object is idle.
   static constexpr int kExitPolls = 200;
-  // For the game's worker threads: one may look at no messages for a while
-  // (the game thread setting up a stage) or wait long for the processor on
-  // a busy machine, and one given up still works on the world while exit
-  // frees it, so they are given about ten seconds to end.
+  // For threads that work on what their owner frees once they have ended
+  // (the game's worker threads on the world, a MIDI player's callback
+  // thread on its player): one may look at no messages for a while (the
+  // game thread setting up a stage, a callback waiting for the synthesizer)
+  // or wait long for the processor on a busy machine, and one given up would
+  // still work on what is being freed, so they are given about ten seconds.
   static constexpr int kWorkerExitPolls = 10000;
   void Exit(int polls = kExitPolls);
   // True from Create until Wait or Exit closed the thread; safe to ask from
