@@ -66,20 +66,21 @@ TEST_F(StageLoaderTest, ALoadReplacesEveryListOfTheStageBefore) {
   before.placedBlocks.assign(7, testutil::Image(testutil::BlockImage(), testutil::kBlockDefaults));
   before.placedCharas.push_back(testutil::HeroImage());
   before.blockDefs.assign(3, testutil::Image(testutil::BlockImage(), testutil::kBlockDefaults));
-  before.backgrounds.resize(2);
+  before.backgrounds.assign(3, testutil::NewBackground());
   before.varNames = {"a", "b", "c"};
   WriteStage("before.stg4_000", before.File());
   ASSERT_TRUE(LoadStageForPlay("before.stg4_000", false, nullptr));
   ASSERT_EQ(Stage.PlacedBlocks.size(), 7u);
 
-  WriteStage("after.stg4_000", PlayableStage(30).File());
+  const StageImage after = PlayableStage(30);
+  WriteStage("after.stg4_000", after.File());
   ASSERT_TRUE(LoadStageForPlay("after.stg4_000", false, nullptr));
   EXPECT_EQ(Stage.FilePath, "after.stg4_000");
   EXPECT_EQ(Stage.Width, 30);
   EXPECT_TRUE(Stage.PlacedBlocks.empty());
   EXPECT_EQ(Stage.PlacedCharas.size(), 1u);
   EXPECT_EQ(Stage.BlockDefs.size(), 2u);  // the two entries every palette list gets
-  EXPECT_TRUE(Stage.Backgrounds.empty());
+  EXPECT_EQ(Stage.Backgrounds.size(), after.backgrounds.size());
   EXPECT_EQ(Stage.VarNames.size(), 1u);
   EXPECT_EQ(Stage.Loaded, 1);
 }
