@@ -22,20 +22,12 @@ void DataReader::Fail(const char* reason) {
   ReportPrintf("データが壊れています: %s (%zu バイト目: %s)", source_.c_str(), offset_, reason);
 }
 
-void DataReader::ReadBytes(void* destination, size_t size) {
-  if (!ok_ || size == 0) return;
-  if (size > remaining()) {
-    Fail("ファイルの終わりを越えて読み込もうとしました");
-    return;
-  }
-  std::memcpy(destination, bytes_.data() + offset_, size);
-  offset_ += size;
-}
+void DataReader::FailPastEnd() { Fail("ファイルの終わりを越えて読み込もうとしました"); }
 
 void DataReader::Skip(size_t size) {
   if (!ok_) return;
   if (size > remaining()) {
-    Fail("ファイルの終わりを越えて読み込もうとしました");
+    FailPastEnd();
     return;
   }
   offset_ += size;

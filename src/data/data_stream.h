@@ -11,6 +11,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -53,7 +54,16 @@ class DataReader {
   void Read(T& value) {
     ReadBytes(&value, sizeof(T));
   }
-  void ReadBytes(void* destination, size_t size);
+  // Inline: loaders read most records field by field.
+  void ReadBytes(void* destination, size_t size) {
+    if (!ok_ || size == 0) return;
+    if (size > remaining()) {
+      FailPastEnd();
+      return;
+    }
+    std::memcpy(destination, bytes_.data() + offset_, size);
+    offset_ += size;
+  }
   void Skip(size_t size);
 
   // int32 length + 1, then that many bytes; 1 alone is the empty string. The
@@ -72,6 +82,8 @@ class DataReader {
   void Fail(const char* reason);
 
  private:
+  void FailPastEnd();
+
   std::vector<uint8_t> bytes_;
   size_t offset_ = 0;
   uint32_t version_;

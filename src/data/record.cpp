@@ -70,7 +70,12 @@ FieldRegistrar cRecord::Registered(uint32_t version) {
 }
 
 void cRecord::Load(DataReader& in) {
-  const FieldRegistrar registered = Registered(in.version());
+  // One registrar per thread, registered afresh for each record: a list of
+  // many records loads without allocating for each. Nothing in between
+  // loads another record.
+  thread_local FieldRegistrar registered;
+  registered.Clear();
+  RegisterFields(registered, in.version());
   LoadRawRun(in, registered.fields());
   LoadStringRun(in, registered.strings());
 }

@@ -87,6 +87,11 @@ class FieldRegistrar {
 
   const std::vector<RawField>& fields() const { return fields_; }
   const std::vector<std::string*>& strings() const { return strings_; }
+  // Forgets what was registered, keeping the room for the next record.
+  void Clear() {
+    fields_.clear();
+    strings_.clear();
+  }
 
  private:
   std::vector<RawField> fields_;

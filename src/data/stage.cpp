@@ -4,6 +4,7 @@
 
 #include "data/load_context.h"
 #include "data/stage_settings.h"
+#include "platform/large_pages.h"
 #include "platform/messages.h"
 #include "support/report_log.h"
 
@@ -24,6 +25,9 @@ template <typename Def>
 void ReadPlacedList(DataReader& in, cCheckedVector<Def>& list) {
   const size_t count = in.ReadCount(kPlacedMarkerBytes + kMinRecordBytes);
   list.clear();
+  // A large stage's list is megabytes of new memory, filled at once.
+  list.reserve(count);
+  AdviseLargePages(list.data(), list.capacity() * sizeof(Def));
   list.resize(count);
   for (Def& def : list) {
     if (LoadStopped(in)) return;

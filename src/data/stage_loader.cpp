@@ -36,7 +36,9 @@ enum class LoadEnd {
 // thread that is abandoned at shutdown still writes only into its own copy.
 struct StageLoadJob {
   std::string path;
-  cStage stage;  // Stage as it was, loaded over; Loaded is 1 on success
+  // Stage's settings and path, loaded over; the load replaces every list
+  // whole, so Stage's own lists are not copied. Loaded is 1 on success.
+  cStage stage;
   // Stored last by the loader: `stage` may be read once it is set.
   std::atomic<LoadEnd> end{LoadEnd::kNone};
 };
@@ -109,8 +111,9 @@ bool LoadStageForPlay(const char* name, bool findNewest, cStage* out) {
   if (!SetStagePath(name, findNewest) || !CheckStageFile(Stage.FilePath.c_str())) return false;
   const auto job = std::make_shared<StageLoadJob>();
   job->path = Stage.FilePath;
-  job->stage = Stage;
-  job->stage.Loaded = 0;
+  job->stage.TakeSettingsOf(Stage);
+  job->stage.FilePath = Stage.FilePath;
+  job->stage.FindNewest = Stage.FindNewest;
   if (!RunOnLoaderThread(job)) {
     ReportPrintf("msg.message == WM_QUIT");
     return false;

@@ -1,6 +1,7 @@
 #include "platform/messages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>  // also gives the std::chrono durations
 #include <deque>
 #include <memory>
@@ -30,7 +31,9 @@ struct MessageQueue {
   const DWORD threadId;
   std::condition_variable wake;
   std::deque<MSG> posted;
-  int quitsPosted = 0;  // WM_QUIT messages among `posted`
+  // WM_QUIT messages among `posted`; changed under the lock, read without it
+  // by the owner (QuitRequested, which loaders ask between records).
+  std::atomic<int> quitsPosted{0};
   std::deque<SentMessage*> sent;
   MessagePump pump;
   // True while the thread waits in pump.wait, before anything woke it.
@@ -213,6 +216,19 @@ bool Peek(MessageQueue& queue, MSG* message, HWND window, UINT first, UINT last,
   return true;
 }
 
+// Runs the messages sent to the thread and calls the pump until something
+// was sent or posted to it or `done` holds (asked with the lock held).
+template <typename Done>
+void WaitForMessageOr(MessageQueue& queue, Lock& lock, Done done) {
+  for (;;) {
+    bool ranSent = false;
+    while (RunOneSent(queue, lock)) ranSent = true;
+    RunPump(queue, lock);
+    if (ranSent || !queue.posted.empty() || done()) return;
+    WaitForArrival(queue, lock);
+  }
+}
+
 LRESULT SendAcrossThreads(MessageQueue& target, const MSG& msg, Lock& lock) {
   MessageQueue& own = ownQueue.Get(lock);
   if (own.quitsPosted > 0) return 0;
@@ -335,14 +351,21 @@ bool GetMessage(MSG* message, HWND window, UINT first, UINT last) {
 void WaitMessage() {
   WaitWhileSuspended();
   Lock lock(TheRegistry().mutex);
-  MessageQueue& queue = ownQueue.Get(lock);
-  for (;;) {
-    bool ranSent = false;
-    while (RunOneSent(queue, lock)) ranSent = true;
-    RunPump(queue, lock);
-    if (ranSent || !queue.posted.empty()) return;
-    WaitForArrival(queue, lock);
-  }
+  WaitForMessageOr(ownQueue.Get(lock), lock, [] { return false; });
+}
+
+void WaitMessageOrThreadEnd(const ThreadHandle& thread) {
+  WaitWhileSuspended();
+  // The end wakes this thread as a post would, under the queues' lock, so
+  // an end after the check below cannot be missed.
+  thread.NotifyOnEnd([waiter = GetCurrentThreadId()] {
+    Registry& registry = TheRegistry();
+    Lock lock(registry.mutex);
+    const auto found = registry.queues.find(waiter);
+    if (found != registry.queues.end()) Wake(*found->second, lock);
+  });
+  Lock lock(TheRegistry().mutex);
+  WaitForMessageOr(ownQueue.Get(lock), lock, [&thread] { return thread.HasEnded(); });
 }
 
 LRESULT DispatchMessage(const MSG* message) {
@@ -352,7 +375,7 @@ LRESULT DispatchMessage(const MSG* message) {
 }
 
 bool QuitRequested() {
-  Lock lock(TheRegistry().mutex);
+  // The calling thread's own queue lives as long as the thread.
   const MessageQueue* queue = ownQueue.IfMade();
   return queue != nullptr && queue->quitsPosted > 0;
 }

@@ -25,6 +25,8 @@
 
 #include "platform/win_types.h"
 
+class ThreadHandle;
+
 struct MSG {
   HWND hwnd;  // null for a thread message
   UINT message;
@@ -73,6 +75,10 @@ bool PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove);
 bool GetMessage(MSG* message, HWND window, UINT first, UINT last);
 // Blocks until a message has been sent to or posted to the calling thread.
 void WaitMessage();
+// As WaitMessage, but returns as well once `thread` has ended: a thread
+// that waits for another one to finish still takes its messages, without
+// polling (in the manner of a message wait on a thread handle).
+void WaitMessageOrThreadEnd(const ThreadHandle& thread);
 // Calls the procedure of the message's window; a thread message, or one for
 // a window that no longer exists, goes nowhere and gives 0.
 LRESULT DispatchMessage(const MSG* message);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <system_error>
 
@@ -11,9 +12,12 @@ struct ThreadState {
 
   const DWORD id;
   std::atomic<bool> ended{false};
+  // Guards the gate and the end's notification.
   std::mutex gateMutex;
   std::condition_variable gateOpened;
   bool suspended = false;
+  std::condition_variable endReached;
+  std::function<void()> notifyOnEnd;
 };
 
 namespace {
@@ -29,7 +33,14 @@ void RunThread(std::shared_ptr<ThreadState> state, ThreadRoutine routine, void* 
   currentThreadId = state->id;
   currentThreadState = state;
   routine(argument);
-  state->ended.store(true, std::memory_order_release);
+  std::function<void()> notify;
+  {
+    std::lock_guard lock(state->gateMutex);
+    state->ended.store(true, std::memory_order_release);
+    notify = std::move(state->notifyOnEnd);
+  }
+  state->endReached.notify_all();
+  if (notify) notify();
 }
 
 }  // namespace
@@ -54,6 +65,22 @@ ThreadHandle::~ThreadHandle() {
 DWORD ThreadHandle::Id() const { return state_->id; }
 
 bool ThreadHandle::HasEnded() const { return state_->ended.load(std::memory_order_acquire); }
+
+void ThreadHandle::WaitForEnd() const {
+  std::unique_lock lock(state_->gateMutex);
+  state_->endReached.wait(lock, [this] { return HasEnded(); });
+}
+
+void ThreadHandle::NotifyOnEnd(std::function<void()> notify) const {
+  {
+    std::lock_guard lock(state_->gateMutex);
+    if (!HasEnded()) {
+      state_->notifyOnEnd = std::move(notify);
+      return;
+    }
+  }
+  notify();
+}
 
 void ThreadHandle::Suspend() {
   std::lock_guard lock(state_->gateMutex);

@@ -12,6 +12,7 @@
 // - A thread that does not end when asked is abandoned: its handle is
 //   released without waiting for it, and the process may exit while it runs.
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -36,6 +37,12 @@ class ThreadHandle {
   DWORD Id() const;
   // True once the routine has returned (a zero-timeout wait on the handle).
   bool HasEnded() const;
+  // Blocks until the routine has returned.
+  void WaitForEnd() const;
+  // Calls `notify` once the routine has returned: at once when it already
+  // has, otherwise on the ending thread just after HasEnded became true. A
+  // later call replaces a `notify` not called yet.
+  void NotifyOnEnd(std::function<void()> notify) const;
   void Suspend();
   void Resume();
 

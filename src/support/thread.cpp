@@ -54,7 +54,7 @@ bool cThread::Start(ThreadRoutine routine, void* argument) {
 
 void cThread::Wait() {
   if (!m_hThread) return;
-  while (!m_hThread->HasEnded()) Sleep(1);
+  m_hThread->WaitForEnd();
   m_bRunning = false;
   m_hThread.reset();
 }
@@ -63,7 +63,7 @@ bool cThread::WaitWhileDispatching(int exitPolls) {
   MSG msg;
   while (m_hThread && !m_hThread->HasEnded()) {
     if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      Sleep(1);
+      WaitMessageOrThreadEnd(*m_hThread);
     } else if (msg.message == WM_QUIT) {
       Exit(exitPolls);
       PostQuitMessage(static_cast<int>(msg.wParam));

@@ -29,7 +29,7 @@ class cThread {
   // it) or the thread has already ended. False, with a report-log line, when
   // the thread cannot be started.
   bool Start(ThreadRoutine routine, void* argument);
-  // Waits for the thread to end (polling every millisecond), then closes it.
+  // Waits for the thread to end, then closes it.
   void Wait();
   // Waits for the thread to end while the calling thread takes and dispatches
   // its own messages. A WM_QUIT taken meanwhile ends the thread (`Exit` with

@@ -59,6 +59,32 @@ TEST_F(StageLoaderTest, LoadsTheHighestNumberedFileAndKeepsItsSettings) {
   EXPECT_EQ(CloseRequestCount(), 0);
 }
 
+// The load starts from Stage's settings and path only: every list of the
+// stage played before is replaced by the file's.
+TEST_F(StageLoaderTest, ALoadReplacesEveryListOfTheStageBefore) {
+  StageImage before = PlayableStage(50);
+  before.placedBlocks.assign(7, testutil::Image(testutil::BlockImage(), testutil::kBlockDefaults));
+  before.placedCharas.push_back(testutil::HeroImage());
+  before.blockDefs.assign(3, testutil::Image(testutil::BlockImage(), testutil::kBlockDefaults));
+  before.backgrounds.assign(3, testutil::NewBackground());
+  before.varNames = {"a", "b", "c"};
+  WriteStage("before.stg4_000", before.File());
+  ASSERT_TRUE(LoadStageForPlay("before.stg4_000", false, nullptr));
+  ASSERT_EQ(Stage.PlacedBlocks.size(), 7u);
+
+  const StageImage after = PlayableStage(30);
+  WriteStage("after.stg4_000", after.File());
+  ASSERT_TRUE(LoadStageForPlay("after.stg4_000", false, nullptr));
+  EXPECT_EQ(Stage.FilePath, "after.stg4_000");
+  EXPECT_EQ(Stage.Width, 30);
+  EXPECT_TRUE(Stage.PlacedBlocks.empty());
+  EXPECT_EQ(Stage.PlacedCharas.size(), 1u);
+  EXPECT_EQ(Stage.BlockDefs.size(), 2u);  // the two entries every palette list gets
+  EXPECT_EQ(Stage.Backgrounds.size(), after.backgrounds.size());
+  EXPECT_EQ(Stage.VarNames.size(), 1u);
+  EXPECT_EQ(Stage.Loaded, 1);
+}
+
 TEST_F(StageLoaderTest, WithoutACopyTargetOnlyStageIsLoaded) {
   WriteStage("data/stg4/one.stg4_000", PlayableStage(33).File());
   PlayStage.Width = 7;

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -367,6 +369,40 @@ TEST_F(MessagesTest, APostOrASendWakesAThreadWaitingOnTheDisplay) {
     EXPECT_EQ(FakeDisplayWait::askedMs, kPumpWaitMs);
     SetThreadMessagePump({});
     DestroyWindow(window);
+  }
+}
+
+// A thread waiting for messages or another thread's end is woken by the
+// end itself, on a plain queue and on the display's wait alike: the other
+// thread is let go only once the waiter blocks, and the display wait
+// counts no timeout.
+TEST_F(MessagesTest, AThreadsEndWakesAWaitForMessagesOrThatEnd) {
+  for (const bool onDisplay : {false, true}) {
+    FakeDisplayWait::woken = false;
+    FakeDisplayWait::waits = FakeDisplayWait::wakes = FakeDisplayWait::timeouts = 0;
+    if (onDisplay) SetThreadMessagePump({FakeDisplayWait::Pump, FakeDisplayWait::Wait, FakeDisplayWait::Wake});
+    std::binary_semaphore release(0);
+    const std::unique_ptr<ThreadHandle> worker = BeginThread(
+        [](void* gate) {
+          static_cast<std::binary_semaphore*>(gate)->acquire();
+          return 0u;
+        },
+        &release);
+    ASSERT_NE(worker, nullptr);
+    std::thread releaser([&, waiter = GetCurrentThreadId()] {
+      if (onDisplay)
+        FakeDisplayWait::AwaitFirstWait();
+      else
+        WaitForThreadIdle(waiter, 60000);
+      release.release();
+    });
+    WaitMessageOrThreadEnd(*worker);
+    EXPECT_TRUE(worker->HasEnded()) << onDisplay;
+    releaser.join();
+    EXPECT_EQ(FakeDisplayWait::timeouts, 0) << onDisplay;
+    // Ended before the wait: it returns at once.
+    WaitMessageOrThreadEnd(*worker);
+    SetThreadMessagePump({});
   }
 }
 

@@ -196,11 +196,16 @@ void cSdlVideoOutput::ApplyWindowChanges() {
     SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
     appliedCursorShown_ = cursorShown;
   }
+  bool applied;
   {
     std::lock_guard lock(mutex_);
+    applied = asked > changesApplied_;
     changesApplied_ = std::max(changesApplied_, asked);
   }
-  served_.notify_all();
+  // Only a thread waiting for these changes is woken: every serve applies
+  // the changes first, and waking the presenting thread then would only
+  // send it back to sleep until its frame is shown.
+  if (applied) served_.notify_all();
 }
 
 // Full screen covers the display the window is on. The window is first
