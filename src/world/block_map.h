@@ -39,6 +39,40 @@ constexpr int8_t kHitDeadly = 2;
 // mark when it shows one; transparent pixels are left out.
 void DrawBlock(const cBlockDef& block, int32_t x, int32_t y, DDSURFACEDATA* target);
 
+// The best cell among samples offered in order.
+struct cCellChoice {
+  int32_t cell = 0;
+  int8_t type = -1;  // below every hit type, so the first sample is taken
+  int64_t distance = 0;
+
+  // Only a higher type replaces: ties keep the earlier sample.
+  void OfferHigher(int32_t sampleCell, int8_t sampleType) {
+    if (sampleType <= type) return;
+    cell = sampleCell;
+    type = sampleType;
+  }
+  // A higher type, or the same type nearer the middle, replaces.
+  void OfferNearer(int32_t sampleCell, int8_t sampleType, int64_t sampleDistance) {
+    if (sampleType < type || (sampleType == type && sampleDistance >= distance)) return;
+    cell = sampleCell;
+    type = sampleType;
+    distance = sampleDistance;
+  }
+};
+
+// How far apart two map coordinates are.
+constexpr int64_t MapDistance(int64_t a, int64_t b) { return a < b ? b - a : a - b; }
+
+// The points an edge is sampled at: `count` map pixels from (x, y) on,
+// each `stepX` right of and `stepY` below the one before.
+struct cEdgeSamples {
+  int64_t x = 0;
+  int64_t y = 0;
+  int64_t stepX = 0;
+  int64_t stepY = 0;
+  int32_t count = 0;
+};
+
 class cBlockMap {
  public:
   // Empties the map and sizes it for `stage`: rows of BlockMapStride(Width)
@@ -76,8 +110,15 @@ class cBlockMap {
     if (static_cast<uint32_t>(index) >= m_Hits.size()) return kHitNone;
     cBlockHit& hit = m_Hits.data()[index];
     if (hit.hasConds != 0 && !ConditionsHoldFor(index, hit)) return kHitNone;
-    return hit.passGroup == group ? kHitNone : hit.hitType;
+    return TypeFor(hit, group);
   }
+  // The cell picked among the samples of an edge: the one whose hit type
+  // for `group` is highest, the first of equals. Every sample's hit type
+  // is asked in order, as GetHitType asks it (setting latches).
+  int32_t PickHighest(const cEdgeSamples& samples, int32_t group);
+  // The same for samples along a row, where among equals the one nearest
+  // map column `middle` wins, and the first of those.
+  int32_t PickHighestNearest(const cEdgeSamples& samples, int32_t group, int64_t middle);
   // The definition cell `index` names; a bad index goes to the guard of the
   // cell vector.
   const cBlockDef& Def(int32_t index) const { return m_Defs[m_CellDefs[index]]; }
@@ -102,6 +143,17 @@ class cBlockMap {
   };
   static cBlockHit HitOf(const cBlockDef& block, uint8_t condsHeld);
   bool ConditionsHoldFor(int32_t index, cBlockHit& hit) const;
+  // The hit type of a cell whose conditions hold (or that has none).
+  static int8_t TypeFor(const cBlockHit& hit, int32_t group) {
+    return hit.passGroup == group ? kHitNone : hit.hitType;
+  }
+  // Inlined whole into each pick, so that a step known to be 0 drops out.
+  template <typename Visit>
+  [[gnu::always_inline]] void ForEachSample(const cEdgeSamples& samples, Visit&& visit) const;
+  template <typename Offer>
+  [[gnu::always_inline]] int32_t Pick(const cEdgeSamples& samples, int32_t group, Offer&& offer);
+  template <typename Offer>
+  [[gnu::noinline]] int32_t PickAsking(const cEdgeSamples& samples, int32_t group, Offer&& offer);
 
   // Per cell: the entry of m_Defs it names.
   cCheckedVector<int32_t> m_CellDefs;
@@ -114,3 +166,64 @@ class cBlockMap {
 
 // The block map of the stage being played; rebuilt at every stage start.
 extern cBlockMap BlockMap;
+
+// Visits the samples in order with `visit`(cell, x), the cell found with
+// the checks of CellOfColumnRow (kNoCell outside the grid), until a visit
+// returns false.
+template <typename Visit>
+inline void cBlockMap::ForEachSample(const cEdgeSamples& samples, Visit&& visit) const {
+  const int32_t bits = m_nStrideBits;
+  const uint64_t columns = uint64_t{1} << bits;
+  const auto rows = static_cast<uint64_t>(m_nRows);
+  int64_t x = samples.x;
+  int64_t y = samples.y;
+  for (int32_t i = 0; i < samples.count; ++i, x += samples.stepX, y += samples.stepY) {
+    // A negative column or row turns into a huge unsigned one.
+    const auto cx = static_cast<uint64_t>(x >> 5);
+    const auto cy = static_cast<uint64_t>(y >> 5);
+    const int32_t cell = cx < columns && cy < rows ? static_cast<int32_t>(cx + (cy << bits)) : kNoCell;
+    if (!visit(cell, x)) return;
+  }
+}
+
+// Without a block with conditions among the samples, nothing is asked and
+// nothing can change: the hit types are read straight from the cells. The
+// first sample with conditions sends the whole pick to the asking walk.
+template <typename Offer>
+inline int32_t cBlockMap::Pick(const cEdgeSamples& samples, int32_t group, Offer&& offer) {
+  const cBlockHit* hits = m_Hits.data();
+  cCellChoice best;
+  bool asks = false;
+  ForEachSample(samples, [&](int32_t cell, int64_t x) {
+    if (cell == kNoCell) {
+      offer(best, kNoCell, kHitNone, x);
+      return true;
+    }
+    const cBlockHit hit = hits[cell];
+    asks = hit.hasConds != 0;
+    if (!asks) offer(best, cell, TypeFor(hit, group), x);
+    return !asks;
+  });
+  return asks ? PickAsking(samples, group, offer) : best.cell;
+}
+
+template <typename Offer>
+int32_t cBlockMap::PickAsking(const cEdgeSamples& samples, int32_t group, Offer&& offer) {
+  cCellChoice best;
+  ForEachSample(samples, [&](int32_t cell, int64_t x) {
+    offer(best, cell, GetHitType(cell, group), x);
+    return true;
+  });
+  return best.cell;
+}
+
+inline int32_t cBlockMap::PickHighest(const cEdgeSamples& samples, int32_t group) {
+  return Pick(samples, group,
+              [](cCellChoice& best, int32_t cell, int8_t type, int64_t) { best.OfferHigher(cell, type); });
+}
+
+inline int32_t cBlockMap::PickHighestNearest(const cEdgeSamples& samples, int32_t group, int64_t middle) {
+  return Pick(samples, group, [middle](cCellChoice& best, int32_t cell, int8_t type, int64_t x) {
+    best.OfferNearer(cell, type, MapDistance(x, middle));
+  });
+}
