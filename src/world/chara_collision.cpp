@@ -274,16 +274,10 @@ class cGroupCollision {
                            [&](cGameObj& chara) { return ShotHits(shot, chara, usedUp); });
   }
 
-  // A body still under a piercing shot is met again in the next sub-step,
-  // so the hit list is searched from its end and a body found there trades
-  // places with the last entry: the few bodies a shot stays over are found
-  // in a step or two, however long the list grows. Only membership counts.
-  static bool AlreadyHit(cShot& shot, const cGameObj& chara) {
-    cCheckedVector<cGameObj*>& hits = shot.m_HitList;
-    const auto found = std::find(hits.rbegin(), hits.rend(), &chara);
-    if (found == hits.rend()) return false;
-    std::iter_swap(found, hits.rbegin());
-    return true;
+  // A body still under a piercing shot is most likely one of its latest
+  // hits, so the hit list is searched from its end.
+  static bool AlreadyHit(const cShot& shot, const cGameObj& chara) {
+    return std::find(shot.m_HitList.rbegin(), shot.m_HitList.rend(), &chara) != shot.m_HitList.rend();
   }
 
   int32_t ShotHits(cShot& shot, cGameObj& chara, bool& usedUp) {

@@ -132,7 +132,7 @@ class cShot : public cObject {
   double m_dWaveSin = 0;    // across the launch velocity
   double m_dWaveCos = 0;
   cHitBox m_Hit;                      // the shot's hit box
-  cCheckedVector<cGameObj*> m_HitList;  // characters already hit, the one met last at the end
+  cCheckedVector<cGameObj*> m_HitList;  // characters already hit, in the order hit
   cEdShot m_Params;                   // the command's parameters at launch
   cGameObj* m_pTarget = nullptr;      // target link of the homing movements
   cGameObj* m_pOwner = nullptr;       // the firer, null once it went

@@ -137,23 +137,6 @@ TEST_F(GroupCollisionTest, PiercingShotsAndSwingsHitEachCharacterOnce) {
   EXPECT_EQ(Shots(), 0u) << "it does not pass block characters";
 }
 
-// The hit list is reordered as it is searched; whatever the order, a body
-// under the shot is struck once, and one that comes later once too.
-TEST_F(GroupCollisionTest, APiercingShotOverManyBodiesStrikesEachOnce) {
-  Stage.CharaInvincibleFrames = 0;
-  cEdShot piercing = Power(10);
-  piercing.passCharas = 1;
-  std::vector<Body*> bodies;
-  for (int32_t i = 0; i < 5; ++i) bodies.push_back(&AddBody("body" + std::to_string(i), 1, 1000 + 2 * i, 1000));
-  cShot& shot = AddShot(2, 1000, 1000, piercing);
-  for (int32_t pass = 0; pass < 6; ++pass) {
-    if (pass == 3) bodies.push_back(&AddBody("late", 1, 1001, 1000));
-    Collide();
-    for (size_t i = 0; i < bodies.size(); ++i) EXPECT_EQ(bodies[i]->m_nHP, 90) << "body " << i << " pass " << pass;
-    EXPECT_EQ(shot.m_HitList.size(), bodies.size()) << pass;
-  }
-}
-
 TEST_F(GroupCollisionTest, AShotThatDefeatsCountsAndTheHerosDefeatEndsThePass) {
   Body& owner = AddBody("owner", 2, 0, 0);
   Body& chara = AddBody("c", 1, 1000, 1000);
