@@ -332,15 +332,17 @@ enum class eTexelRow {
   CopyOpaque32, Copy565
 };
 
+// A draw's kernel; the tables, large, are written only for the kernel that
+// reads them, and jobs are filled in place rather than copied.
 struct cTexelRowJob {
   eTexelRow kind = eTexelRow::PerPixel;
-  cTexelMix mix{};          // ScaleBlend32
-  cBlendTables16 tables{};  // ScaleBlend16
+  cTexelMix mix{};        // ScaleBlend32
+  cBlendTables16 tables;  // ScaleBlend16
 };
 
-// The kernel for texels that the stage mixes as `mix` says.
-cTexelRowJob TexelRowJob(PixelFormat texture, PixelFormat target, bool blend, const cTexelMix& mix) {
-  cTexelRowJob job;
+// The kernel for texels that the stage mixes as `mix` says, into `job`.
+void TexelRowJob(PixelFormat texture, PixelFormat target, bool blend, const cTexelMix& mix, cTexelRowJob& job) {
+  job.kind = eTexelRow::PerPixel;
   const bool to32 = texture == PixelFormat::A8R8G8B8 &&
                     (target == PixelFormat::X8R8G8B8 || target == PixelFormat::A8R8G8B8);
   const bool to16 = texture == PixelFormat::A1R5G5B5 &&
@@ -352,57 +354,39 @@ cTexelRowJob TexelRowJob(PixelFormat texture, PixelFormat target, bool blend, co
     if (blend && to16 && mix.offset[3] < 128)
       job.kind = eTexelRow::ScaleBlend16, job.tables = ScaledTexelTables16(mix, target);
     job.mix = mix;
-    return job;
+    return;
   }
   if (to32) job.kind = blend ? eTexelRow::Blend32 : eTexelRow::Copy32;
   if (to16 && target == PixelFormat::A1R5G5B5) job.kind = blend ? eTexelRow::Blend1555 : eTexelRow::Copy1555;
   if (to16 && target == PixelFormat::R5G6B5) job.kind = blend ? eTexelRow::Blend1555To565 : eTexelRow::Copy1555To565;
-  return job;
 }
 
 // The kernel for texels copied unchanged and opaque (see OpaqueTexels).
-cTexelRowJob OpaqueRowJob(PixelFormat texture, PixelFormat target) {
-  cTexelRowJob job;
+eTexelRow OpaqueRowKind(PixelFormat texture, PixelFormat target) {
   const auto is32 = [](PixelFormat f) { return f == PixelFormat::X8R8G8B8 || f == PixelFormat::A8R8G8B8; };
-  if (is32(texture) && is32(target)) job.kind = eTexelRow::CopyOpaque32;
-  if (target == PixelFormat::R5G6B5 && texture == PixelFormat::R5G6B5) job.kind = eTexelRow::Copy565;
-  if (target == PixelFormat::R5G6B5 && texture == PixelFormat::A1R5G5B5) job.kind = eTexelRow::Copy1555To565;
-  return job;
+  if (is32(texture) && is32(target)) return eTexelRow::CopyOpaque32;
+  if (target == PixelFormat::R5G6B5 && texture == PixelFormat::R5G6B5) return eTexelRow::Copy565;
+  if (target == PixelFormat::R5G6B5 && texture == PixelFormat::A1R5G5B5) return eTexelRow::Copy1555To565;
+  return eTexelRow::PerPixel;
 }
 
-// The kernel for the texels of one draw whose vertices share `diffuse`, or
-// the per-pixel path when none fits.
-cTexelRowJob RowJobFor(PixelFormat texture, PixelFormat target, const cPixelPipeline& pipeline, uint32_t diffuse) {
+// Into `job`: the kernel for the texels of one draw whose vertices share
+// `diffuse`, or the per-pixel path when none fits.
+void RowJobFor(PixelFormat texture, PixelFormat target, const cPixelPipeline& pipeline, uint32_t diffuse,
+               cTexelRowJob& job) {
   cTexelMix mix;
   if (pipeline.PlainBlend() && pipeline.TexelMix(diffuse, mix)) {
-    const cTexelRowJob job = TexelRowJob(texture, target, pipeline.BlendOn(), mix);
-    if (job.kind != eTexelRow::PerPixel) return job;
+    TexelRowJob(texture, target, pipeline.BlendOn(), mix, job);
+    if (job.kind != eTexelRow::PerPixel) return;
   }
-  return pipeline.OpaqueTexels(diffuse, texture) ? OpaqueRowJob(texture, target) : cTexelRowJob{};
+  job.kind = pipeline.OpaqueTexels(diffuse, texture) ? OpaqueRowKind(texture, target) : eTexelRow::PerPixel;
 }
-
-// A 1-5-5-5 texel (or a vector of them) turned in place into 5-6-5, as
-// widening to 8 bits and narrowing again gives it: red and blue keep their
-// fields, the 5 green bits g become g << 1 | g >> 4.
-template <typename T>
-constexpr void To565(T& t) {
-  t = static_cast<T>(((t << 1) & 0xFFC0) | ((t >> 4) & 0x20) | (t & 0x1F));
-}
-static_assert([] {
-  for (uint32_t t = 0; t < 0x10000; ++t) {
-    auto texel = static_cast<uint16_t>(t);
-    To565(texel);
-    if (texel != ArgbToPixel(PixelFormat::R5G6B5, PixelToArgb(PixelFormat::A1R5G5B5, t))) return false;
-  }
-  return true;
-}());
 
 // Eight 32-bit or sixteen 16-bit pixels at once. Vectors are copied in and
 // out with memcpy, so pixels need no alignment, and are handed to helpers
 // by reference only.
 using u32x8 = uint32_t __attribute__((vector_size(32)));
 using u16x16 = uint16_t __attribute__((vector_size(32)));
-using i16x16 = int16_t __attribute__((vector_size(32)));
 
 // Calls vector(out, src) for each whole vector's worth of pixels of each
 // row, and pixel(out, src) for the pixels left at a row's end.
@@ -417,11 +401,6 @@ __attribute__((always_inline)) inline void ForEachPixel(const cRows& r, Vector v
     for (; i + kLanes <= r.width; i += kLanes) vector(out + kBytes * i, src + kBytes * i);
     for (; i < r.width; ++i) pixel(out + kBytes * i, src + kBytes * i);
   }
-}
-
-// In place: all ones where a 1-5-5-5 texel's alpha bit is set, else 0.
-__attribute__((always_inline)) inline void AlphaBitMask(u16x16& t) {
-  t = reinterpret_cast<u16x16>(reinterpret_cast<i16x16>(t) >> 15);
 }
 
 // Opaque texels replace, transparent ones leave; true when a texel of
@@ -462,33 +441,6 @@ KORVANE_SIMD_CLONES void CopyRows32(const cRows r, uint32_t opaqueBits) {
       [&](uint8_t* out, const uint8_t* src) { StorePixel(out, 4, LoadPixel(src, 4) | opaqueBits); });
 }
 
-// The alpha bit of a 1-5-5-5 texel decides alone. With `to565` the texel
-// is converted for a 5-6-5 target.
-template <bool kTo565>
-__attribute__((always_inline)) inline void BlendRows16(const cRows& r) {
-  ForEachPixel<2>(
-      r,
-      [](uint8_t* out, const uint8_t* src) {
-        u16x16 s, d;
-        std::memcpy(&s, src, sizeof s);
-        std::memcpy(&d, out, sizeof d);
-        u16x16 take = s;
-        AlphaBitMask(take);
-        if constexpr (kTo565) To565(s);
-        d = (s & take) | (d & ~take);
-        std::memcpy(out, &d, sizeof d);
-      },
-      [](uint8_t* out, const uint8_t* src) {
-        uint16_t s = static_cast<uint16_t>(LoadPixel(src, 2));
-        if (!(s & 0x8000)) return;
-        if constexpr (kTo565) To565(s);
-        StorePixel(out, 2, s);
-      });
-}
-
-KORVANE_SIMD_CLONES void BlendRows1555(const cRows r) { BlendRows16<false>(r); }
-KORVANE_SIMD_CLONES void BlendRows1555To565(const cRows r) { BlendRows16<true>(r); }
-
 KORVANE_SIMD_CLONES void CopyRows1555To565(const cRows r) {
   ForEachPixel<2>(
       r,
@@ -524,7 +476,7 @@ void DrawTexelRows(const cTexelRowJob& job, const cRows& r, const cPixelPipeline
       if (BlendRows32(r)) BlendPartialTexels(r, pipeline);
       return;
     case eTexelRow::Copy32: CopyRows32(r, opaqueBits); return;
-    case eTexelRow::Blend1555: BlendRows1555(r); return;
+    case eTexelRow::Blend1555: CopyKeyedRows16(r, 0x8000, 0, false); return;
     case eTexelRow::CopyOpaque32: CopyRows32(r, 0xFF000000u); return;
     case eTexelRow::Copy1555:
     case eTexelRow::Copy565:
@@ -532,7 +484,7 @@ void DrawTexelRows(const cTexelRowJob& job, const cRows& r, const cPixelPipeline
         std::memmove(r.out + static_cast<ptrdiff_t>(y) * r.outPitch, r.src + static_cast<ptrdiff_t>(y) * r.srcPitch,
                      2 * r.width);
       return;
-    case eTexelRow::Blend1555To565: BlendRows1555To565(r); return;
+    case eTexelRow::Blend1555To565: CopyKeyedRows16(r, 0x8000, 0, true); return;
     case eTexelRow::Copy1555To565: CopyRows1555To565(r); return;
     case eTexelRow::ScaleBlend32: ScaleBlendRows32(r, job.mix, opaqueBits); return;
     case eTexelRow::ScaleBlend16: BlendRows16(r, job.tables); return;
@@ -736,11 +688,12 @@ bool ExactInDoubles(int64_t first, int64_t step, int64_t n) {
 
 // The kernel a triangle's rows of texels can take: only when every vertex
 // has the one colour the stage scales the texels by.
-cTexelRowJob TriangleRowJob(const cPixelBuffer& target, const cPixelBuffer* texture, const cPixelPipeline& pipeline,
-                            const cTLVertex& a, const cTLVertex& b, const cTLVertex& c) {
+void TriangleRowJob(const cPixelBuffer& target, const cPixelBuffer* texture, const cPixelPipeline& pipeline,
+                    const cTLVertex& a, const cTLVertex& b, const cTLVertex& c, cTexelRowJob& job) {
   if (texture == nullptr || a.diffuse != b.diffuse || a.diffuse != c.diffuse || !pipeline.ReadsTexture())
-    return cTexelRowJob{};
-  return RowJobFor(texture->Format(), target.Format(), pipeline, a.diffuse);
+    job.kind = eTexelRow::PerPixel;
+  else
+    RowJobFor(texture->Format(), target.Format(), pipeline, a.diffuse, job);
 }
 
 // Pixels whose centres lie inside the triangle, row by row: each row's
@@ -774,7 +727,10 @@ void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexe
   const int bytes = pipeline.Bytes();
   const bool oneColour = a->diffuse == b->diffuse && a->diffuse == c->diffuse;
   thread_local cTexelRowJob job;
-  job = rowKernels ? TriangleRowJob(target, texture, pipeline, *a, *b, *c) : cTexelRowJob{};
+  if (rowKernels)
+    TriangleRowJob(target, texture, pipeline, *a, *b, *c, job);
+  else
+    job.kind = eTexelRow::PerPixel;
   const int texelBytes = texture != nullptr ? texture->BytesPerPixel() : 4;
   thread_local std::vector<uint8_t> texelRow;
   thread_local std::vector<int> texelColumns, texelRows;
@@ -878,7 +834,7 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
   SampleAxis(columns, left, right, p[0].x, p[2].x, v[0].u, v[2].u, texels.Width());
   SampleAxis(rows, top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texels.Height());
   thread_local cTexelRowJob job;
-  job = RowJobFor(texture->Format(), target.Format(), pipeline, diffuse);
+  RowJobFor(texture->Format(), target.Format(), pipeline, diffuse, job);
   if (job.kind != eTexelRow::PerPixel) {
     DrawTexelRect(target, *texture, pipeline, job, span);
     return;
