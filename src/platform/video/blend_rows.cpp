@@ -205,11 +205,14 @@ KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void MapFieldRowsClone(const 
 
 // Where the processor stores chosen lanes, a keyed copy reads only the
 // source: kept pixels are never loaded. Each row's last part goes through
-// masked loads and stores, which do not touch the bytes past the row.
-template <bool kTo565>
+// masked loads and stores, which do not touch the bytes past the row. A key
+// of 0 (the alpha bit of 1-5-5-5 texels) is one bit test, which leaves the
+// conversion to 5-6-5 room to keep pace with memory.
+template <bool kTo565, bool kKeyZero>
 KORVANE_TARGET_AVX512 inline void StoreKeyed16(uint8_t* out, __m512i s, __mmask32 lanes, __m512i keyMask,
                                                __m512i key) {
-  lanes &= _mm512_mask_cmpneq_epi16_mask(lanes, _mm512_and_si512(s, keyMask), key);
+  lanes = kKeyZero ? _mm512_mask_test_epi16_mask(lanes, s, keyMask)
+                   : _mm512_mask_cmpneq_epi16_mask(lanes, _mm512_and_si512(s, keyMask), key);
   if constexpr (kTo565) {
     u16x32 t = reinterpret_cast<u16x32>(s);
     To565(t);
@@ -218,7 +221,7 @@ KORVANE_TARGET_AVX512 inline void StoreKeyed16(uint8_t* out, __m512i s, __mmask3
   _mm512_mask_storeu_epi16(out, lanes, s);
 }
 
-template <bool kTo565>
+template <bool kTo565, bool kKeyZero>
 KORVANE_TARGET_AVX512 void CopyKeyedRowsMasked16(const cRows r, uint16_t keyMask, uint16_t key) {
   const __m512i mask = _mm512_set1_epi16(static_cast<int16_t>(keyMask));
   const __m512i k = _mm512_set1_epi16(static_cast<int16_t>(key));
@@ -227,10 +230,10 @@ KORVANE_TARGET_AVX512 void CopyKeyedRowsMasked16(const cRows r, uint16_t keyMask
     const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
     size_t i = 0;
     for (; i + 32 <= r.width; i += 32)
-      StoreKeyed16<kTo565>(out + 2 * i, _mm512_loadu_si512(src + 2 * i), ~__mmask32{0}, mask, k);
+      StoreKeyed16<kTo565, kKeyZero>(out + 2 * i, _mm512_loadu_si512(src + 2 * i), ~__mmask32{0}, mask, k);
     if (i == r.width) continue;
     const auto rest = static_cast<__mmask32>(_bzhi_u32(~0u, static_cast<unsigned>(r.width - i)));
-    StoreKeyed16<kTo565>(out + 2 * i, _mm512_maskz_loadu_epi16(rest, src + 2 * i), rest, mask, k);
+    StoreKeyed16<kTo565, kKeyZero>(out + 2 * i, _mm512_maskz_loadu_epi16(rest, src + 2 * i), rest, mask, k);
   }
 }
 
@@ -390,10 +393,10 @@ void MapFields16(const cRows r, const cFieldTables16& tables) { MapFieldRowsClon
 void CopyKeyedRows16(const cRows r, uint16_t keyMask, uint16_t key, bool to565) {
   if (!KorvaneRunsAvx512())
     CopyKeyedRowsSelect16(r, keyMask, key, to565);
-  else if (to565)
-    CopyKeyedRowsMasked16<true>(r, keyMask, key);
+  else if (key == 0)
+    to565 ? CopyKeyedRowsMasked16<true, true>(r, keyMask, key) : CopyKeyedRowsMasked16<false, true>(r, keyMask, key);
   else
-    CopyKeyedRowsMasked16<false>(r, keyMask, key);
+    to565 ? CopyKeyedRowsMasked16<true, false>(r, keyMask, key) : CopyKeyedRowsMasked16<false, false>(r, keyMask, key);
 }
 
 void AverageTexelRows16(const cRows r, bool to565, bool keyed) { AverageTexelRowsClone16(r, to565, keyed); }

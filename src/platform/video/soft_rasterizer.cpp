@@ -284,36 +284,46 @@ bool IsAxisAlignedQuad(const cTLVertex* v, const cFixedPoint* p) {
          v[0].diffuse == v[2].diffuse && v[0].diffuse == v[3].diffuse;
 }
 
-// The texels of n pixels of a quad side that all sample inside the texture
-// (see SampleAxis): the same computation as TexelIndex's without the wrap,
-// and with truncation for the floor of values known not to be negative.
-KORVANE_SIMD_CLONES void SampleInside(int* out, int n, double t0, double firstOffset,
-                                                                     double slope, int size) {
-  for (int k = 0; k < n; ++k)
-    out[k] = static_cast<int>((t0 + (firstOffset + 256.0 * k) * slope) * size * kSubPixels + 0.5) >> 8;
+// The texels of n pixels of a quad side, as TexelIndex computes them, when
+// every pixel samples inside the texture: a co-ordinate x in 1/256 texel
+// (plus a half) floors to a texel inside when 0 <= x < size x 256, and
+// there truncation is the floor. False when a pixel samples outside (or
+// NaN), which the wrapping loop then handles. `consecutive` tells whether
+// each pixel's texel follows the last one's. Selects only, so that the
+// loops vectorise.
+KORVANE_SIMD_CLONES bool SampleInside(int* out, int n, double t0, double firstOffset, double slope, int size,
+                                      bool& consecutive) {
+  const double limit = size * kSubPixels;
+  constexpr double kOutside = -kSubPixels;  // texel -1
+  for (int k = 0; k < n; ++k) {
+    const double x = (t0 + (firstOffset + 256.0 * k) * slope) * size * kSubPixels + 0.5;
+    out[k] = static_cast<int>(x >= 0.0 && x < limit ? x : kOutside) >> 8;
+  }
+  int least = 0, strays = 0;
+  for (int k = 0; k < n; ++k) {
+    least = std::min(least, out[k]);
+    strays |= out[k] - k - out[0];
+  }
+  consecutive = strays == 0;
+  return least >= 0;
 }
 
 // Source texel of every covered column (or row) first..end - 1 of a quad
 // side from edge e0 with co-ordinate t0 to edge e1 with t1 (edges in 1/256
-// pixel).
-//
-// Every step of the computation rounds monotonically, so the texel moves
-// monotonically along the side: when the first and the last pixel sample
-// inside the texture, every pixel between does too, and SampleInside gives
-// the same texels faster.
-void SampleAxis(std::vector<int>& out, int64_t first, int64_t end, int64_t e0, int64_t e1, double t0, double t1,
+// pixel); true when each texel follows the last one's.
+bool SampleAxis(std::vector<int>& out, int64_t first, int64_t end, int64_t e0, int64_t e1, double t0, double t1,
                 int size) {
   const auto n = static_cast<int>(end - first);
   out.resize(static_cast<size_t>(n));
   const double slope = (t1 - t0) / static_cast<double>(e1 - e0);
   const auto firstOffset = static_cast<double>(first * 256 - e0);
-  auto scaled = [&](int k) { return (t0 + (firstOffset + 256.0 * k) * slope) * size; };
-  int64_t a, b;
-  if (UnwrappedTexel(scaled(0), a) && UnwrappedTexel(scaled(n - 1), b) && a >= 0 && a < size && b >= 0 && b < size) {
-    SampleInside(out.data(), n, t0, firstOffset, slope, size);
-    return;
-  }
-  for (int k = 0; k < n; ++k) out[static_cast<size_t>(k)] = TexelIndex(scaled(k), size);
+  bool consecutive = false;
+  if (SampleInside(out.data(), n, t0, firstOffset, slope, size, consecutive)) return consecutive;
+  for (int k = 0; k < n; ++k)
+    out[static_cast<size_t>(k)] = TexelIndex((t0 + (firstOffset + 256.0 * k) * slope) * size, size);
+  for (size_t k = 1; k < out.size(); ++k)
+    if (out[k] != out[k - 1] + 1) return false;
+  return true;
 }
 
 // ---- rows of texels that the stage hands on unchanged ----
@@ -493,16 +503,12 @@ void DrawTexelRows(const cTexelRowJob& job, const cRows& r, const cPixelPipeline
 }
 
 // The covered part of a rectangle and the texel column and row of each of
-// its pixels.
+// its pixels, and whether each column's (row's) texel follows the last.
 struct cQuadSpan {
   int64_t left, right, top, bottom;
   const std::vector<int>* columns;
   const std::vector<int>* rows;
-  bool ConsecutiveColumns() const {
-    for (size_t k = 1; k < columns->size(); ++k)
-      if ((*columns)[k] != (*columns)[k - 1] + 1) return false;
-    return true;
-  }
+  bool consecutiveColumns, consecutiveRows;
 };
 
 // A rectangle of texels the stage hands on unchanged or scales: runs of
@@ -513,12 +519,14 @@ void DrawTexelRect(cPixelBuffer& target, const cPixelBuffer& texture, const cPix
   const std::vector<int>& rows = *span.rows;
   const std::vector<int>& columns = *span.columns;
   const auto texelBytes = static_cast<size_t>(texture.BytesPerPixel());
-  const bool consecutive = span.ConsecutiveColumns();
+  const bool consecutive = span.consecutiveColumns;
   thread_local std::vector<uint8_t> gathered;
   int gatheredRow = -1;
   for (size_t y = 0; y < rows.size();) {
     size_t count = 1;
-    if (consecutive)
+    if (consecutive && span.consecutiveRows)
+      count = rows.size();
+    else if (consecutive)
       while (y + count < rows.size() && rows[y + count] == rows[y] + static_cast<int>(count)) ++count;
     const uint8_t* src = texture.Row(rows[y]) + static_cast<size_t>(columns.front()) * texelBytes;
     if (!consecutive) {
@@ -823,16 +831,17 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
   const cPixelPipeline pipeline(state, target.Format());
   const uint32_t diffuse = v[0].diffuse;
   thread_local std::vector<int> columns, rows;
-  const cQuadSpan span{left, right, top, bottom, &columns, &rows};
   const cTexelFetch texels(texture);
   if (!pipeline.ReadsTexture() || texture == nullptr) {
     // Every pixel takes the same colour (without a texture, every texel is
     // the same).
-    DrawColourRect(target, pipeline, pipeline.Shade(kAbsentTexel, diffuse), span);
+    DrawColourRect(target, pipeline, pipeline.Shade(kAbsentTexel, diffuse),
+                   cQuadSpan{left, right, top, bottom, &columns, &rows, false, false});
     return;
   }
-  SampleAxis(columns, left, right, p[0].x, p[2].x, v[0].u, v[2].u, texels.Width());
-  SampleAxis(rows, top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texels.Height());
+  const bool consecutiveColumns = SampleAxis(columns, left, right, p[0].x, p[2].x, v[0].u, v[2].u, texels.Width());
+  const bool consecutiveRows = SampleAxis(rows, top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texels.Height());
+  const cQuadSpan span{left, right, top, bottom, &columns, &rows, consecutiveColumns, consecutiveRows};
   thread_local cTexelRowJob job;
   RowJobFor(texture->Format(), target.Format(), pipeline, diffuse, job);
   if (job.kind != eTexelRow::PerPixel) {
