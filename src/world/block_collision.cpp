@@ -54,35 +54,12 @@ void RaiseTriggers(cGameObj& object, std::initializer_list<int32_t> kinds) {
   for (const int32_t kind : kinds) object.Trigger(kind);
 }
 
-// The best cell among samples offered in order.
-struct CellChoice {
-  int32_t cell = 0;
-  int8_t type = -1;  // below every hit type, so the first sample is taken
-  int64_t distance = 0;
-
-  // Only a higher type replaces: ties keep the earlier sample.
-  void OfferHigher(int32_t sampleCell, int8_t sampleType) {
-    if (sampleType <= type) return;
-    cell = sampleCell;
-    type = sampleType;
-  }
-  // A higher type, or the same type nearer the middle, replaces.
-  void OfferNearer(int32_t sampleCell, int8_t sampleType, int64_t sampleDistance) {
-    if (sampleType < type || (sampleType == type && sampleDistance >= distance)) return;
-    cell = sampleCell;
-    type = sampleType;
-    distance = sampleDistance;
-  }
-};
-
 // The four corner cells of a cell box: top left, top right, bottom left,
 // bottom right.
 std::array<int32_t, 4> CornerCells(const cCellBox& cells) {
   return {BlockMap.CellOfColumnRow(cells.x1, cells.y1), BlockMap.CellOfColumnRow(cells.x2, cells.y1),
           BlockMap.CellOfColumnRow(cells.x1, cells.y2), BlockMap.CellOfColumnRow(cells.x2, cells.y2)};
 }
-
-int64_t Distance(int64_t a, int64_t b) { return a < b ? b - a : a - b; }
 
 // One edge's collision.
 using EdgeCollision = int32_t (cPlayField::*)(cGameObj&);
@@ -150,25 +127,14 @@ void BecomeAirborne(cGameObj& object) {
 int32_t cPlayField::PickEdgeBlock(cGameObj& object, int32_t ax, int32_t ay, int32_t bx, int32_t by) {
   const int32_t samples = object.m_Def.giantFactor + 1;
   if (samples <= 0) return 0;
-  const int32_t group = object.m_nGroup;
-  CellChoice best;
   if (ax == bx) {
     const int64_t step = int64_t{object.m_nBaseHeight} - 1;
-    for (int32_t i = 0; i < samples; ++i) {
-      const int32_t cell = BlockMap.CellAt(ax, ay + i * step);
-      best.OfferHigher(cell, BlockMap.GetHitType(cell, group));
-    }
-    return best.cell;
+    return BlockMap.PickHighest({ax, ay, 0, step, samples}, object.m_nGroup);
   }
   if (ay == by) {
     const int64_t middle = (int64_t{ax} + bx) >> 1;
     const int64_t step = int64_t{object.m_nBaseWidth} - 1;
-    for (int32_t i = 0; i < samples; ++i) {
-      const int64_t x = ax + i * step;
-      const int32_t cell = BlockMap.CellAt(x, ay);
-      best.OfferNearer(cell, BlockMap.GetHitType(cell, group), Distance(x, middle));
-    }
-    return best.cell;
+    return BlockMap.PickHighestNearest({ax, ay, step, 0, samples}, object.m_nGroup, middle);
   }
   return 0;
 }
@@ -184,17 +150,17 @@ int32_t cPlayField::PickFootBlock(cGameObj& hero) {
   const int32_t row = Pixel(hero.m_Box.y2);
   const int64_t step = hero.m_nWidth / (samples - 1);
   const int64_t middle = (int64_t{x1} + x2) >> 1;
-  CellChoice best;
+  cCellChoice best;
   for (int32_t i = 0; i < samples; ++i) {
     const int64_t x = i == samples - 1 ? x2 : x1 + i * step;
     const int32_t cell = BlockMap.CellAt(x, row);
-    best.OfferNearer(cell, BlockMap.GetHitType(cell, hero.m_nGroup), Distance(x, middle));
+    best.OfferNearer(cell, BlockMap.GetHitType(cell, hero.m_nGroup), MapDistance(x, middle));
   }
   return best.cell;
 }
 
 int32_t cPlayField::PickCornerBlock(const cCellBox& cells, int32_t group) {
-  CellChoice best;
+  cCellChoice best;
   for (const int32_t cell : CornerCells(cells)) best.OfferHigher(cell, BlockMap.GetHitType(cell, group));
   return best.cell;
 }

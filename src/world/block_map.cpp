@@ -75,6 +75,67 @@ void cBlockMap::Clear() {
   m_nRows = 0;
 }
 
+// Visits the samples in order with `visit`(cell, x), the cell found with
+// the checks of CellOfColumnRow (kNoCell outside the grid), until a visit
+// returns false.
+template <typename Visit>
+void cBlockMap::ForEachSample(const cEdgeSamples& samples, Visit&& visit) const {
+  const int32_t bits = m_nStrideBits;
+  const uint64_t columns = uint64_t{1} << bits;
+  const auto rows = static_cast<uint64_t>(m_nRows);
+  int64_t x = samples.x;
+  int64_t y = samples.y;
+  for (int32_t i = 0; i < samples.count; ++i, x += samples.stepX, y += samples.stepY) {
+    // A negative column or row turns into a huge unsigned one.
+    const auto cx = static_cast<uint64_t>(x >> 5);
+    const auto cy = static_cast<uint64_t>(y >> 5);
+    const int32_t cell = cx < columns && cy < rows ? static_cast<int32_t>(cx + (cy << bits)) : kNoCell;
+    if (!visit(cell, x)) return;
+  }
+}
+
+// Without a block with conditions among the samples, nothing is asked and
+// nothing can change: the hit types are read straight from the cells. The
+// first sample with conditions sends the whole pick to the asking walk.
+template <typename Offer>
+int32_t cBlockMap::Pick(const cEdgeSamples& samples, int32_t group, Offer&& offer) {
+  const cBlockHit* hits = m_Hits.data();
+  cCellChoice best;
+  bool asks = false;
+  ForEachSample(samples, [&](int32_t cell, int64_t x) {
+    if (cell == kNoCell) {
+      offer(best, kNoCell, kHitNone, x);
+      return true;
+    }
+    const cBlockHit hit = hits[cell];
+    asks = hit.hasConds != 0;
+    if (!asks) offer(best, cell, TypeFor(hit, group), x);
+    return !asks;
+  });
+  return asks ? PickAsking(samples, group, offer) : best.cell;
+}
+
+template <typename Offer>
+int32_t cBlockMap::PickAsking(const cEdgeSamples& samples, int32_t group, Offer&& offer) {
+  cCellChoice best;
+  ForEachSample(samples, [&](int32_t cell, int64_t x) {
+    offer(best, cell, GetHitType(cell, group), x);
+    return true;
+  });
+  return best.cell;
+}
+
+int32_t cBlockMap::PickHighest(const cEdgeSamples& samples, int32_t group) {
+  return Pick(samples, group,
+              [](cCellChoice& best, int32_t cell, int8_t type, int64_t) { best.OfferHigher(cell, type); });
+}
+
+int32_t cBlockMap::PickHighestNearest(const cEdgeSamples& samples, int32_t group, int64_t middle) {
+  return Pick(samples, group, [middle](cCellChoice& best, int32_t cell, int8_t type, int64_t x) {
+    best.OfferNearer(cell, type, MapDistance(x, middle));
+  });
+}
+
 int32_t cBlockMap::CellOfBlock(int64_t bx, int64_t by) const {
   return CellOfColumnRow(bx + kMapMarginBlocks, by + kMapMarginBlocks);
 }

@@ -39,6 +39,40 @@ constexpr int8_t kHitDeadly = 2;
 // mark when it shows one; transparent pixels are left out.
 void DrawBlock(const cBlockDef& block, int32_t x, int32_t y, DDSURFACEDATA* target);
 
+// The best cell among samples offered in order.
+struct cCellChoice {
+  int32_t cell = 0;
+  int8_t type = -1;  // below every hit type, so the first sample is taken
+  int64_t distance = 0;
+
+  // Only a higher type replaces: ties keep the earlier sample.
+  void OfferHigher(int32_t sampleCell, int8_t sampleType) {
+    if (sampleType <= type) return;
+    cell = sampleCell;
+    type = sampleType;
+  }
+  // A higher type, or the same type nearer the middle, replaces.
+  void OfferNearer(int32_t sampleCell, int8_t sampleType, int64_t sampleDistance) {
+    if (sampleType < type || (sampleType == type && sampleDistance >= distance)) return;
+    cell = sampleCell;
+    type = sampleType;
+    distance = sampleDistance;
+  }
+};
+
+// How far apart two map coordinates are.
+constexpr int64_t MapDistance(int64_t a, int64_t b) { return a < b ? b - a : a - b; }
+
+// The points an edge is sampled at: `count` map pixels from (x, y) on,
+// each `stepX` right of and `stepY` below the one before.
+struct cEdgeSamples {
+  int64_t x = 0;
+  int64_t y = 0;
+  int64_t stepX = 0;
+  int64_t stepY = 0;
+  int32_t count = 0;
+};
+
 class cBlockMap {
  public:
   // Empties the map and sizes it for `stage`: rows of BlockMapStride(Width)
@@ -76,8 +110,15 @@ class cBlockMap {
     if (static_cast<uint32_t>(index) >= m_Hits.size()) return kHitNone;
     cBlockHit& hit = m_Hits.data()[index];
     if (hit.hasConds != 0 && !ConditionsHoldFor(index, hit)) return kHitNone;
-    return hit.passGroup == group ? kHitNone : hit.hitType;
+    return TypeFor(hit, group);
   }
+  // The cell picked among the samples of an edge: the one whose hit type
+  // for `group` is highest, the first of equals. Every sample's hit type
+  // is asked in order, as GetHitType asks it (setting latches).
+  int32_t PickHighest(const cEdgeSamples& samples, int32_t group);
+  // The same for samples along a row, where among equals the one nearest
+  // map column `middle` wins, and the first of those.
+  int32_t PickHighestNearest(const cEdgeSamples& samples, int32_t group, int64_t middle);
   // The definition cell `index` names; a bad index goes to the guard of the
   // cell vector.
   const cBlockDef& Def(int32_t index) const { return m_Defs[m_CellDefs[index]]; }
@@ -102,6 +143,16 @@ class cBlockMap {
   };
   static cBlockHit HitOf(const cBlockDef& block, uint8_t condsHeld);
   bool ConditionsHoldFor(int32_t index, cBlockHit& hit) const;
+  // The hit type of a cell whose conditions hold (or that has none).
+  static int8_t TypeFor(const cBlockHit& hit, int32_t group) {
+    return hit.passGroup == group ? kHitNone : hit.hitType;
+  }
+  template <typename Visit>
+  void ForEachSample(const cEdgeSamples& samples, Visit&& visit) const;
+  template <typename Offer>
+  int32_t Pick(const cEdgeSamples& samples, int32_t group, Offer&& offer);
+  template <typename Offer>
+  [[gnu::noinline]] int32_t PickAsking(const cEdgeSamples& samples, int32_t group, Offer&& offer);
 
   // Per cell: the entry of m_Defs it names.
   cCheckedVector<int32_t> m_CellDefs;

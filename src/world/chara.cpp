@@ -157,8 +157,10 @@ int32_t cChara::MoveX() {
     Decelerate(m_dAccelX, m_bDecelX);
     m_dVX += m_dAccelX;
   }
+  // The step's clamp is the one OnMoveX makes: a second changes nothing,
+  // unless the box is wider than the map and the two disagree.
   const int32_t side = MoveXStep(2);
-  OnMoveX();
+  if (m_nWidth > PlayAxisX().m_nEdgeExtent) OnMoveX();
   return side == kClampMapEdge ? kMoveRemove : side;
 }
 
@@ -169,7 +171,7 @@ int32_t cChara::MoveY() {
     m_dVY += m_dAccelY;
   }
   const int32_t side = MoveYStep(2);
-  OnMoveY();
+  if (m_nHeight > PlayAxisY().m_nEdgeExtent) OnMoveY();
   if (m_bFlying != 0) return side == kClampMapEdge || side == kClampMapBottom ? kMoveRemoveFlyer : side;
   return side == kClampBelowStage || side == kClampMapBottom ? kMoveFellOut : side;
 }

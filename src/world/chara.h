@@ -33,9 +33,10 @@ class cChara : public cGameObj {
   void UpdateHitBoxX() override;
   void UpdateHitBoxY() override;
   cItem* GetCarriedItem() override { return &m_CarriedItem; }
-  // Keep the character inside the map; the clamp's code.
-  int32_t OnMoveX() override;
-  int32_t OnMoveY() override;
+  // Keep the character inside the map; the clamp's code. Final: MoveX and
+  // MoveY count on their step's clamp being this one.
+  int32_t OnMoveX() final;
+  int32_t OnMoveY() final;
   // A sub-step of movement with knock-back and sliding; the clamp's code,
   // or kMoveRemove, kMoveFellOut or kMoveRemoveFlyer.
   int32_t MoveX() override;

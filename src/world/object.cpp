@@ -48,16 +48,6 @@ void cHitBox::Scale(int32_t factor) {
   height = Scaled(factor, baseHeight);
 }
 
-void cHitBox::PlaceX(double position) {
-  rect.x1 = static_cast<double>(int64_t{DoubleToInt(position)} + ofsX);
-  rect.x2 = rect.x1 + width - 1;
-}
-
-void cHitBox::PlaceY(double position) {
-  rect.y1 = static_cast<double>(int64_t{DoubleToInt(position)} + ofsY);
-  rect.y2 = rect.y1 + height - 1;
-}
-
 bool PairEquals(const cRelation& a, const cRelation& b) { return a.object == b.object && a.kind == b.kind; }
 
 void cObject::CopyFrom(const cObject& source) { cObject::operator=(source); }

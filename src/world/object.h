@@ -18,6 +18,7 @@
 
 #include "data/stage_settings.h"
 #include "support/checked_vector.h"
+#include "support/double_to_int.h"
 #include "world/anime.h"
 
 struct cFlowCmdRun;
@@ -83,8 +84,14 @@ struct cHitBox {
   void Scale(int32_t factor);
   // The rectangle's edges along x (or y) for an object at `position`,
   // truncated to whole pixels.
-  void PlaceX(double position);
-  void PlaceY(double position);
+  void PlaceX(double position) {
+    rect.x1 = static_cast<double>(int64_t{DoubleToInt(position)} + ofsX);
+    rect.x2 = rect.x1 + width - 1;
+  }
+  void PlaceY(double position) {
+    rect.y1 = static_cast<double>(int64_t{DoubleToInt(position)} + ofsY);
+    rect.y2 = rect.y1 + height - 1;
+  }
 };
 
 // A link between objects: the object at the other end and the kind of the

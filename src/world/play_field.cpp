@@ -15,12 +15,4 @@ cPlayField::cPlayField()
   m_ScrollY.m_nExtent = kScreenHeight;
 }
 
-const cScrollAxis& PlayAxisX() {
-  static const cScrollAxis resting;
-  return PlayScene != nullptr ? PlayScene->m_ScrollX : resting;
-}
-
-const cScrollAxis& PlayAxisY() {
-  static const cScrollAxis resting;
-  return PlayScene != nullptr ? PlayScene->m_ScrollY : resting;
-}
+const cScrollAxis RestingAxis;

@@ -283,7 +283,10 @@ class cPlayField {
 // The running play, or null.
 extern cPlayField* PlayScene;
 
-// The scroll axes of the running play, or resting axes at 0 when no play
+// The axis read when no play runs: at rest at 0.
+extern const cScrollAxis RestingAxis;
+
+// The scroll axes of the running play, or the resting axes when no play
 // runs.
-const cScrollAxis& PlayAxisX();
-const cScrollAxis& PlayAxisY();
+inline const cScrollAxis& PlayAxisX() { return PlayScene != nullptr ? PlayScene->m_ScrollX : RestingAxis; }
+inline const cScrollAxis& PlayAxisY() { return PlayScene != nullptr ? PlayScene->m_ScrollY : RestingAxis; }

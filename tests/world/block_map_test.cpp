@@ -99,6 +99,39 @@ TEST_F(BlockMapTest, ABlockWithConditionsActsWhileTheyHoldOrOnceTheyHeld) {
   }
 }
 
+// An edge pick asks the conditions of every sample that has them, the ones
+// it does not choose too, and chooses as among blocks without: a block
+// whose conditions do not hold is empty.
+TEST_F(BlockMapTest, AnEdgePickAsksTheConditionsOfEverySample) {
+  DrawBlockMap({"#.", "..", "#."});
+  Player.resize(1);
+  const int32_t top = BlockMap.CellOfBlock(0, 0), middle = BlockMap.CellOfBlock(0, 1);
+  cCond condition;
+  condition.kind = kCondStageVar;
+  condition.value = 1;
+  cBlockDef block;
+  block.graphicNo = 1;
+  block.hitType = kHitDeadly;
+  block.condOnce = 1;
+  block.conditions = {condition};
+  BlockMap.SetCell(middle, block);
+  BlockMap.SetCell(BlockMap.CellOfBlock(1, 0), block);
+  const cEdgeSamples column{Px(0) + 8, Px(0) + 8, 0, 32, 3};
+  const cEdgeSamples row{Px(0) + 8, Px(0) + 8, 32, 0, 2};
+  field_.m_StageVars[0] = 0;
+  EXPECT_EQ(BlockMap.PickHighest(column, 0), top) << "not held: empty";
+  EXPECT_EQ(BlockMap.ConditionsHeld(middle), 0);
+  EXPECT_EQ(BlockMap.PickHighestNearest(row, 0, Px(1) + 8), top) << "not held: empty";
+  field_.m_StageVars[0] = 1;
+  EXPECT_EQ(BlockMap.PickHighest(column, 0), middle) << "held: deadly before solid";
+  field_.m_StageVars[0] = 0;
+  EXPECT_EQ(BlockMap.PickHighest(column, 0), middle) << "latched";
+  EXPECT_EQ(BlockMap.ConditionsHeld(BlockMap.CellOfBlock(1, 0)), 0) << "never asked";
+  field_.m_StageVars[0] = 1;
+  EXPECT_EQ(BlockMap.PickHighestNearest(row, 0, Px(0) + 8), BlockMap.CellOfBlock(1, 0)) << "deadly before nearer";
+  EXPECT_EQ(BlockMap.ConditionsHeld(BlockMap.CellOfBlock(1, 0)), 1);
+}
+
 // Two cells given the same once-only block keep their own latches, a block
 // put into one cell leaves the other as it was, and putting blocks into the
 // same cells again and again adds no entries to the list of definitions.
