@@ -75,33 +75,6 @@ inline bool LoadKeyedPicture(benchmark::State& state, DDSURFACEDATA& picture, in
   return false;
 }
 
-// The benchmark loop of draw(picture), with the library started on one back
-// end and a keyed picture of w x h loaded into nMemType; counts the bytes of
-// w x h pixels at the depth, as a blit of the picture moves.
-template <typename Draw>
-void DrawKeyedPicture(benchmark::State& state, bool d3d, int bits, int w, int h, int32_t nMemType, Draw draw) {
-  const cLibrary library(state, d3d, bits);
-  if (!library.Ok()) return;
-  DDSURFACEDATA picture;
-  if (!LoadKeyedPicture(state, picture, w, h, bits, nMemType)) return;
-  for (auto _ : state) draw(picture);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * (bits / 8));
-}
-
-// memcpy of the rows of a width x height picture, each row to its place in
-// a screen-wide destination: the bytes a blit of that picture moves.
-inline void CopyRowsOfTheSameBytes(benchmark::State& state, int width, int height, int bytesPerPixel) {
-  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
-  const size_t rows = static_cast<size_t>(height), pitch = static_cast<size_t>(kScreenWidth * bytesPerPixel);
-  std::vector<uint8_t> src(rowBytes * rows, 7), dst(pitch * rows);
-  for (auto _ : state) {
-    for (size_t y = 0; y < rows; ++y) std::memcpy(&dst[y * pitch], &src[y * rowBytes], rowBytes);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rowBytes * rows));
-}
-
 // Microseconds of processor time this thread has used: on a busy machine
 // the time the thread waits for a core is not counted against what it
 // measures.
@@ -150,6 +123,68 @@ inline double MedianCopyMicroseconds(size_t bytes, int copies = 1000) {
                                          return true;
                                        }),
                     0.5);
+}
+
+// The median time of copying the rows of a width x height picture to their
+// places in a screen-wide destination (as CopyRowsOfTheSameBytes), in
+// microseconds. Small pictures are timed many copies at a time, so that
+// reading the clock does not count.
+inline double MedianRowCopyMicroseconds(int width, int height, int bytesPerPixel, int samples = 200) {
+  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
+  const size_t rows = static_cast<size_t>(height), pitch = static_cast<size_t>(kScreenWidth * bytesPerPixel);
+  const int copiesPerSample = static_cast<int>(std::max<size_t>(1, (size_t{1} << 18) / (rowBytes * rows)));
+  std::vector<uint8_t> src(rowBytes * rows, 7), dst(pitch * rows);
+  return Percentile(SortedMicroseconds(samples,
+                                       [&] {
+                                         for (int copy = 0; copy < copiesPerSample; ++copy) {
+                                           for (size_t y = 0; y < rows; ++y)
+                                             std::memcpy(&dst[y * pitch], &src[y * rowBytes], rowBytes);
+                                           benchmark::DoNotOptimize(dst.data());
+                                           benchmark::ClobberMemory();
+                                         }
+                                         return true;
+                                       }),
+                    0.5) /
+         copiesPerSample;
+}
+
+// The benchmark loop of `step`, reporting its speed as a share of memcpy
+// of the same bytes (width x height pixels of bytesPerPixel) measured right
+// after it: the counter of_memcpy, 1 for memcpy's speed.
+template <typename Step>
+void TimeAgainstRowCopies(benchmark::State& state, int width, int height, int bytesPerPixel, Step&& step) {
+  const double start = ThreadMicroseconds();
+  for (auto _ : state) step();
+  const double perCall = (ThreadMicroseconds() - start) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["of_memcpy"] = MedianRowCopyMicroseconds(width, height, bytesPerPixel) / perCall;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * width * height * bytesPerPixel);
+}
+
+// The benchmark loop of draw(picture), with the library started on one back
+// end and a keyed picture of w x h loaded into nMemType; counts the bytes of
+// w x h pixels at the depth, as a blit of the picture moves, and the speed
+// as a share of memcpy's.
+template <typename Draw>
+void DrawKeyedPicture(benchmark::State& state, bool d3d, int bits, int w, int h, int32_t nMemType, Draw draw) {
+  const cLibrary library(state, d3d, bits);
+  if (!library.Ok()) return;
+  DDSURFACEDATA picture;
+  if (!LoadKeyedPicture(state, picture, w, h, bits, nMemType)) return;
+  TimeAgainstRowCopies(state, w, h, bits / 8, [&] { draw(picture); });
+}
+
+// memcpy of the rows of a width x height picture, each row to its place in
+// a screen-wide destination: the bytes a blit of that picture moves.
+inline void CopyRowsOfTheSameBytes(benchmark::State& state, int width, int height, int bytesPerPixel) {
+  const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytesPerPixel);
+  const size_t rows = static_cast<size_t>(height), pitch = static_cast<size_t>(kScreenWidth * bytesPerPixel);
+  std::vector<uint8_t> src(rowBytes * rows, 7), dst(pitch * rows);
+  for (auto _ : state) {
+    for (size_t y = 0; y < rows; ++y) std::memcpy(&dst[y * pitch], &src[y * rowBytes], rowBytes);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rowBytes * rows));
 }
 
 // The benchmark loop of `step`, each call timed; the median and 99th

@@ -1,11 +1,13 @@
 // The drawing effects that run every frame while they show: the screen
 // fades and the screen colour (blends of the whole frame), blended blits
 // of a 64 x 64 character and of the whole screen, a colour blit of the
-// whole screen, blur and mosaic, the
+// whole screen (from a picture in video memory or, on Direct3D, system
+// memory), blur and mosaic, the
 // per-pixel rotation and lens and a wave of 480 strips. Each is measured in
 // bytes of the area it draws per second, against memcpy of the same bytes
 // (MemcpyOfTheSameBytes) in the same run: the ratio of the two rates is the
-// effect's share of memcpy speed.
+// effect's share of memcpy speed, which the blits and the DirectDraw fade
+// also print as of_memcpy.
 #include <benchmark/benchmark.h>
 
 #include "draw/dd_backend.h"
@@ -80,8 +82,8 @@ void DirectColourFade(benchmark::State& state) {
   const int bits = static_cast<int>(state.range(0));
   const cLibrary library(state, false, bits);
   if (!library.Ok()) return;
-  for (auto _ : state) benchmark::DoNotOptimize(DDFade_UnPal(&BackBuffer, 100, 0, 0, 0, &DDWorkSD));
-  SetBytes(state, kScreenWidth, kScreenHeight, bits);
+  TimeAgainstRowCopies(state, kScreenWidth, kScreenHeight, bits / 8,
+                       [] { benchmark::DoNotOptimize(DDFade_UnPal(&BackBuffer, 100, 0, 0, 0, &DDWorkSD)); });
 }
 BENCHMARK(DirectColourFade)->ArgName("bits")->Arg(16)->Arg(32);
 
@@ -110,6 +112,22 @@ void ColourBlit(benchmark::State& state) {
                    });
 }
 BENCHMARK(ColourBlit)->ArgNames({"Direct3D", "bits"})->ArgsProduct({{1, 0}, {16, 32}});
+
+// Direct3D from a whole-screen keyed picture in system memory, which no
+// quad can draw: DDColorBlt (level 2) and DDHalfBlt onto the back buffer.
+void SystemPictureBlit(benchmark::State& state) {
+  const bool colourBlit = state.range(0) != 0;
+  DrawKeyedPicture(state, true, static_cast<int>(state.range(1)), kScreenWidth, kScreenHeight, DTMEMORYTYPE_SYSTEM,
+                   [colourBlit](DDSURFACEDATA& picture) {
+                     const PALETTEENTRY colour{200, 60, 30, 0};
+                     benchmark::DoNotOptimize(
+                         colourBlit ? DDColorBlt(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, &picture, 0, 0, 1,
+                                                 &colour, BlendTable, 0, 2)
+                                    : DDHalfBlt(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, &picture, 0, 0, 1,
+                                                BlendTable));
+                   });
+}
+BENCHMARK(SystemPictureBlit)->ArgNames({"colour", "bits"})->ArgsProduct({{1, 0}, {16, 32}});
 
 // ---- blur and mosaic ----
 

@@ -44,7 +44,9 @@ inline constexpr std::string_view kHitEffectBmp = "bmp\\effect\\Hit.bmp";      /
 inline constexpr std::string_view kHelpPictureBmp = "bmp\\picture\\Help.bmp";  // Picture.dat
 inline constexpr std::string_view kSkyBackBmp = "bmp\\back\\Sky.bmp";          // the stages' background
 
-// Sound effects (System.dat's system sounds and Sound.dat).
+// Sound effects (System.dat's system sounds and Sound.dat), all in one
+// folder.
+inline constexpr std::string_view kEffectFolder = "se";
 inline constexpr std::string_view kCursorWav = "se\\cursor.wav";
 inline constexpr std::string_view kDecideWav = "se\\decide.wav";
 inline constexpr std::string_view kCancelWav = "se\\cancel.wav";
@@ -69,7 +71,7 @@ inline constexpr std::string_view kStageOgg = "bgm\\stage.ogg";
 
 // The folders the files above go into, each after the folder it lies in.
 inline constexpr std::string_view kFolders[] = {"bmp",       "bmp\\plt", "bmp\\hbt", "bmp\\effect", "bmp\\picture",
-                                                "bmp\\back", "se",       "bgm"};
+                                                "bmp\\back", kEffectFolder, "bgm"};
 
 }  // namespace demo::media
 

@@ -17,4 +17,14 @@ namespace demo {
 // what was written before stays.
 bool WriteDemoProject(const std::filesystem::path& folder);
 
+// Writes a second, smaller project made of the demo's pieces, shaped unlike
+// the demo wherever the program takes a different road: no story and no
+// free play on the title (challenges come first), two challenges (the
+// turret and the sign stage) and no other stage, an empty world map, no
+// replays recorded, 24-bit colours without a palette on a 16-bit full
+// screen drawn by DirectDraw with the frame rate shown, MIDI music only, the
+// sound effects in folders named with Shift-JIS characters whose second
+// byte is '\', and a Japanese title. Written as WriteDemoProject writes.
+bool WriteSecondProject(const std::filesystem::path& folder);
+
 }  // namespace demo

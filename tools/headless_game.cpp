@@ -1,5 +1,6 @@
 #include "headless_game.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,8 +17,9 @@ namespace headless {
 
 namespace {
 
-// A clock that only the frame step's own sleeps advance.
-DWORD Now = 1000;
+// A clock that only the game's own sleeps advance: the frame step's, and
+// those of the pause and ranking loops while the game thread waits for them.
+std::atomic<DWORD> Now{1000};
 
 }  // namespace
 
@@ -25,11 +27,16 @@ bool Start(const char* commandLine) {
   // Nothing is shown and nothing is heard.
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  FrameHost.clock = [] { return Now; };
+  FrameHost.clock = [] { return Now.load(); };
   FrameHost.sleep = [](DWORD ms) { Now += ms; };
   FrameHost.present = [] {};
   MainWindow.m_hWnd = CreateWindowHandle(MainWindowProc);
-  return AppInit(commandLine, SW_SHOWNORMAL);
+  if (!AppInit(commandLine, SW_SHOWNORMAL)) return false;
+  // No one switches away from a game without a window: it is the active
+  // application from the start, as a shown window that takes the focus is
+  // (the pause and ranking loops idle while it is not).
+  SendMessage(MainWindow.m_hWnd, WM_ACTIVATEAPP, 1, 0);
+  return true;
 }
 
 bool Step() {

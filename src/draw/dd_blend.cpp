@@ -111,6 +111,26 @@ cByteMap HalvingsToward(uint32_t c, int32_t n) {
   return MapPower(halve, n);
 }
 
+// Halving v toward c n times, ((v + c) >> 1 again and again), gives
+// (v + (2^n - 1) x c) >> n: floor((floor(x) + c) / 2) = floor((x + c) / 2)
+// for whole c. From 8 halvings on the result no longer changes.
+constexpr int32_t kLastDistinctHalving = 8;
+// Checked for every value and colour, a quarter of the colours at a time
+// (each check has its own budget of compile-time steps).
+constexpr bool HalvingsInOneStep(uint32_t firstColour, uint32_t endColour) {
+  for (uint32_t c = firstColour; c < endColour; ++c)
+    for (uint32_t v = 0; v < 256; ++v) {
+      uint32_t halved = v;
+      for (int32_t n = 0; n <= kLastDistinctHalving + 2; ++n, halved = (halved + c) >> 1) {
+        const int32_t k = n < kLastDistinctHalving ? n : kLastDistinctHalving;
+        if (halved != (v + ((1u << k) - 1) * c) >> k) return false;
+      }
+    }
+  return true;
+}
+static_assert(HalvingsInOneStep(0, 64) && HalvingsInOneStep(64, 128));
+static_assert(HalvingsInOneStep(128, 192) && HalvingsInOneStep(192, 256));
+
 // ---- DDColorBlt ----
 
 // The shares of the picture at each level: the Direct3D quad's texture
@@ -140,6 +160,11 @@ struct cColourMix {
   float k, colourTerm;
 };
 
+// Direct3D's 16-bit textures are 1-5-5-5 (each field 5 bits at 10, 5 and
+// 0): each field of a texel maps through a table of its 32 values, in
+// the target's layout; into the full-screen back buffer green is doubled
+// into the wider field, at level 1 as the unhalved sum. Transparent texels
+// are left out with trans.
 void ColorBltLoop16(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, int32_t trans,
                     const PALETTEENTRY& colour, int32_t level) {
   const PIXELLAYOUT& t = PixelLayout;
@@ -148,21 +173,23 @@ void ColorBltLoop16(const cSurfaceLock& dst, const cSurfaceLock& src, const cBli
   const cColourMix red(scaled(colour.peRed, t.nMaxR), level), green(scaled(colour.peGreen, t.nMaxG), level),
       blue(scaled(colour.peBlue, t.nMaxB), level);
   const bool toBack = DDIsFullBackBuffer(dst.m_lpSD);
-  ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
-    const uint32_t texel = LoadPixel(in, 2);
-    if (trans == 1 && DDIsTransparentTexel(texel, 16)) return;
-    const uint32_t r = red(DDField(texel, t.nShiftR, t.nMaxR)), g = DDField(texel, t.nShiftG, t.nMaxG),
-                   bl = blue(DDField(texel, t.nShiftB, t.nMaxB));
+  cFieldTables16 tables{};
+  for (uint32_t v = 0; v < 32; ++v) {
     if (toBack) {
-      // Green doubled into the wider field; at level 1 the sum unhalved.
-      const uint32_t g2 = green.averages ? g + green.colour : 2 * green(g);
-      StorePixel(out, 2, r << back.nShiftR | g2 << back.nShiftG | bl << back.nShiftB);
+      tables.red[v] = static_cast<uint16_t>(red(v) << back.nShiftR);
+      tables.greenLow[v] = static_cast<uint16_t>((green.averages ? v + green.colour : 2 * green(v)) << back.nShiftG);
+      tables.blue[v] = static_cast<uint16_t>(blue(v) << back.nShiftB);
     } else {
-      StorePixel(out, 2,
-                 DDPlaceField(r, t.nShiftR, t.nMaxR) | DDPlaceField(green(g), t.nShiftG, t.nMaxG) |
-                     DDPlaceField(bl, t.nShiftB, t.nMaxB) | DDOpaqueAlphaBit());
+      tables.red[v] = static_cast<uint16_t>(DDPlaceField(red(v), t.nShiftR, t.nMaxR) | DDOpaqueAlphaBit());
+      tables.greenLow[v] = static_cast<uint16_t>(DDPlaceField(green(v), t.nShiftG, t.nMaxG));
+      tables.blue[v] = static_cast<uint16_t>(DDPlaceField(blue(v), t.nShiftB, t.nMaxB));
     }
-  });
+  }
+  tables.is565 = false;
+  tables.keyed = trans == 1;
+  tables.keyMask = 0xA000;  // see DDIsTransparentTexel
+  tables.key = 0;
+  ForEachRun<2>(dst, src, b, [&](const cRows& rows) { MapFields16(rows, tables); });
 }
 
 void ColorBltLoop32(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, int32_t trans,
@@ -229,16 +256,17 @@ bool ColorBltDirectDraw(const cBlit& b, int32_t trans, const PALETTEENTRY& colou
       if (!(trans == 1 && isKey(s))) StorePixel(out, 2, red(s) | green(s) | blue(s));
     });
   } else if (DDColorBits == 32) {
-    const cByteMap red = HalvingsToward(colour.peRed, level), green = HalvingsToward(colour.peGreen, level),
-                   blue = HalvingsToward(colour.peBlue, level);
-    const cColorKey isKey(4);
-    ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
-      const uint32_t s = LoadPixel(in, 4);
-      if (trans == 1 && isKey(s)) return;
-      StorePixel(
-          out, 4,
-          (LoadPixel(out, 4) & 0xFF000000u) | MakeArgb(0, red[ArgbRed(s)], green[ArgbGreen(s)], blue[ArgbBlue(s)]));
-    });
+    // n halvings toward c are (v + (2^n - 1) x c) >> n, at most 8 of them
+    // (see HalvingsInOneStep).
+    const int32_t n = std::clamp(level, 0, kLastDistinctHalving);
+    const uint32_t colourWeight = (1u << n) - 1;
+    const cWeighedColour32 weighed{{colour.peBlue * colourWeight, colour.peGreen * colourWeight,
+                                    colour.peRed * colourWeight},
+                                   1,
+                                   n,
+                                   trans == 1,
+                                   DDColorKey & 0xFFFFFFu};
+    ForEachRun<4>(dst, src, b, [&](const cRows& rows) { WeighRows32(rows, weighed); });
   }
   return true;
 }
@@ -246,30 +274,11 @@ bool ColorBltDirectDraw(const cBlit& b, int32_t trans, const PALETTEENTRY& colou
 // ---- DDAlphaBlt ----
 
 // Direct3D: each colour field of T and D averaged, rounding down; into the
-// full-screen back buffer D is in its layout and T's green doubled.
+// full-screen back buffer D is in its layout and T's green doubled. The
+// textures are 1-5-5-5 (see ColorBltLoop16).
 void AlphaBltLoop16(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, int32_t trans) {
-  const PIXELLAYOUT& t = PixelLayout;
-  const PIXELLAYOUT& back = BackPixelLayout;
   const bool toBack = DDIsFullBackBuffer(dst.m_lpSD);
-  ForEachPoint<2>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
-    const uint32_t texel = LoadPixel(in, 2), d = LoadPixel(out, 2);
-    if (trans == 1 && DDIsTransparentTexel(texel, 16)) return;
-    auto average = [&](int32_t shift, int32_t max, uint32_t texelField) {
-      return (texelField + DDField(d, shift, max)) >> 1;
-    };
-    const uint32_t r = DDField(texel, t.nShiftR, t.nMaxR), g = DDField(texel, t.nShiftG, t.nMaxG),
-                   bl = DDField(texel, t.nShiftB, t.nMaxB);
-    if (toBack) {
-      StorePixel(out, 2,
-                 average(back.nShiftR, back.nMaxR, r) << back.nShiftR |
-                     average(back.nShiftG, back.nMaxG, 2 * g) << back.nShiftG |
-                     average(back.nShiftB, back.nMaxB, bl) << back.nShiftB);
-    } else {
-      StorePixel(out, 2,
-                 average(t.nShiftR, t.nMaxR, r) << t.nShiftR | average(t.nShiftG, t.nMaxG, g) << t.nShiftG |
-                     average(t.nShiftB, t.nMaxB, bl) << t.nShiftB | DDOpaqueAlphaBit());
-    }
-  });
+  ForEachRun<2>(dst, src, b, [&](const cRows& rows) { AverageTexelRows16(rows, toBack, trans == 1); });
 }
 
 // Each byte of two 32-bit pixels averaged, rounding down.

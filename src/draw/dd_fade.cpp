@@ -133,16 +133,10 @@ void FadeRows16(const cSurfaceLock& dst, const cSurfaceLock& src, int32_t w, int
 }
 
 void FadeRows32(const cSurfaceLock& dst, const cSurfaceLock& src, int32_t w, int32_t h, const cBlendTerms& terms) {
-  const uint32_t level = terms.level, red = terms.red, green = terms.green, blue = terms.blue;
-  for (int32_t y = 0; y < h; ++y) {
-    auto* out = reinterpret_cast<uint32_t*>(dst.m_lpBits + static_cast<ptrdiff_t>(y) * dst.m_nPitch);
-    const auto* in = reinterpret_cast<const uint32_t*>(src.m_lpBits + static_cast<ptrdiff_t>(y) * src.m_nPitch);
-    for (int32_t x = 0; x < w; ++x) {
-      const uint32_t s = in[x];
-      out[x] = (out[x] & 0xFF000000u) | ((red + ((s >> 16) & 0xFF) * level) >> 8) << 16 |
-               ((green + ((s >> 8) & 0xFF) * level) >> 8) << 8 | (blue + (s & 0xFF) * level) >> 8;
-    }
-  }
+  const cWeighedColour32 weighed{{terms.blue, terms.green, terms.red}, terms.level, 8, false, 0};
+  WeighRows32(cRows{dst.m_lpBits, dst.m_nPitch, src.m_lpBits, src.m_nPitch, static_cast<size_t>(std::max(w, 0)),
+                    static_cast<size_t>(std::max(h, 0))},
+              weighed);
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ inline bool DDFieldTables(const cFieldMap& red, const cFieldMap& green, const cF
   tables.is565 = is565;
   // A 16-bit pixel never equals a key beyond 16 bits.
   tables.keyed = keyed && DDColorKey <= 0xFFFF;
+  tables.keyMask = 0xFFFF;
   tables.key = static_cast<uint16_t>(DDColorKey);
   return true;
 }

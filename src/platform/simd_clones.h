@@ -12,3 +12,16 @@
 
 // The common pair: AVX2 and any x86-64 processor.
 #define KORVANE_SIMD_CLONES KORVANE_TARGET_CLONES("avx2", "default")
+
+// Code that only AVX-512 can express (stores of chosen lanes, which leave
+// the other pixels unread): compiled for that level alone and called only
+// where KorvaneRunsAvx512() holds.
+#define KORVANE_TARGET_AVX512 __attribute__((target("arch=x86-64-v4")))
+
+inline bool KorvaneRunsAvx512() {
+  static const bool runs = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  }();
+  return runs;
+}

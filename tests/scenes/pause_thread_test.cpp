@@ -5,8 +5,6 @@
 
 #include <atomic>
 #include <functional>
-#include <future>
-#include <map>
 #include <thread>
 #include <vector>
 
@@ -59,39 +57,6 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(window, message, wParam, lParam);
 }
 
-// The program's window thread: a window of WindowProc on a thread of its
-// own that dispatches until it is told to quit, so that the game thread
-// may wait for a loop that sends it sounds.
-class WindowThread {
- public:
-  WindowThread() {
-    std::promise<HWND> made;
-    std::future<HWND> window = made.get_future();
-    thread_ = std::thread([this, &made] {
-      threadId_ = GetCurrentThreadId();
-      const HWND own = CreateWindowHandle(WindowProc);
-      made.set_value(own);
-      MSG msg;
-      while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
-      DestroyWindow(own);
-    });
-    window_ = window.get();
-  }
-  ~WindowThread() {
-    PostThreadMessage(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-  WindowThread(const WindowThread&) = delete;
-  WindowThread& operator=(const WindowThread&) = delete;
-
-  HWND window() const { return window_; }
-
- private:
-  std::thread thread_;
-  DWORD threadId_ = 0;
-  HWND window_ = nullptr;
-};
-
 class PauseThreadTest : public testutil::SceneTest {
  protected:
   void SetUp() override {
@@ -108,12 +73,6 @@ class PauseThreadTest : public testutil::SceneTest {
     bAppActive = 1;
     testWindow_ = CreateWindowHandle(WindowProc);
     hWndMain = testWindow_;
-    // After present n the keys of the script's entry n are held.
-    FrameHost.present = [this] {
-      ++host_.presented;
-      const auto keys = script_.find(host_.presented);
-      if (keys != script_.end()) keys->second();
-    };
   }
   ~PauseThreadTest() override {
     SceneManager.Clear();
@@ -122,12 +81,12 @@ class PauseThreadTest : public testutil::SceneTest {
 
   cScenePlay& scene() { return *scene_; }
   size_t DrawnFrames() const { return steps_.Starting("DrawMessages").size(); }
-  void At(int present, std::function<void()> action) { script_[present] = std::move(action); }
+  // After present n the keys of the script's entry n are held.
+  void At(int present, std::function<void()> action) { host_.afterPresent[present] = std::move(action); }
 
   testutil::RecordingSteps steps_;
   cScenePlay* scene_ = nullptr;
   cFakeInput keys_;
-  std::map<int, std::function<void()>> script_;
   HWND testWindow_ = nullptr;
 };
 
@@ -161,7 +120,7 @@ TEST_F(PauseThreadTest, AChainedKeyWaitTakesTheNextFreshPressAndOtherJobsPlayThe
   for (int32_t kind : {1, 3}) {
     host_.presented = 0;
     Sounds().clear();
-    script_.clear();
+    host_.afterPresent.clear();
     keys_.HoldOnly({'Z'});
     At(2, [&] { keys_.HoldOnly({}); });
     At(3, [&] { keys_.HoldOnly({'Z'}); });
@@ -246,7 +205,7 @@ TEST_F(PauseThreadTest, ACloseDuringAWaitEndsItAndThePlayFrameClosesAgain) {
 // that waits for the key while thPause draws 200 frames, and the window
 // thread plays the sounds. The thread checker's build runs this one too.
 TEST_F(PauseThreadTest, AWaitingMessageHoldsTheGameThreadWhileThePauseThreadDrawsItsFrames) {
-  const WindowThread windowThread;
+  const testutil::WindowThread windowThread(WindowProc);
   const testutil::ProcessStateKeeper backToTheTestWindow;  // before the window thread ends
   hWndMain = windowThread.window();
   At(200, [&] { keys_.HoldOnly({'Z'}); });
@@ -280,7 +239,7 @@ TEST_F(PauseThreadTest, TheRankingShowsItsKindsUntilTheDecideButton) {
     host_.presented = 0;
     steps_.log.clear();
     Sounds().clear();
-    script_.clear();
+    host_.afterPresent.clear();
     cRankingSet& set = SystemData.RankingSets[kPlayFree];
     set.bRankingOn = 1;
     set.RankingKinds = c.kinds;

@@ -6,6 +6,10 @@
 // the world's, the scene manager, the run flags and the main window) put
 // back afterwards.
 
+#include <functional>
+#include <future>
+#include <map>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,13 +50,18 @@ inline LRESULT SoundRecordingProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 // A clock of the test's own that Sleep advances, and a present that counts
-// the frames; the frame timing starts afresh and is put back after.
+// the frames and then runs what the test scripted for that frame; the frame
+// timing starts afresh and is put back after.
 class FakeFrameHost {
  public:
   FakeFrameHost() {
     FrameHost.clock = [this] { return now; };
     FrameHost.sleep = [this](DWORD ms) { now += ms; };
-    FrameHost.present = [this] { ++presented; };
+    FrameHost.present = [this] {
+      ++presented;
+      const auto action = afterPresent.find(presented);
+      if (action != afterPresent.end()) action->second();
+    };
     ResetFrameTiming();
   }
   ~FakeFrameHost() {
@@ -64,6 +73,41 @@ class FakeFrameHost {
 
   DWORD now = 1000;
   int presented = 0;
+  std::map<int, std::function<void()>> afterPresent;  // by the present's count
+};
+
+// A window of `proc` on a thread of its own that dispatches until it is
+// destroyed, as the program's window thread does for a game thread that
+// waits on it.
+class WindowThread {
+ public:
+  explicit WindowThread(WNDPROC proc) {
+    std::promise<HWND> made;
+    std::future<HWND> window = made.get_future();
+    thread_ = std::thread([this, proc, &made] {
+      threadId_ = GetCurrentThreadId();
+      const HWND own = CreateWindowHandle(proc);
+      MSG msg;
+      PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before anyone posts
+      made.set_value(own);
+      while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+      DestroyWindow(own);
+    });
+    window_ = window.get();
+  }
+  ~WindowThread() {
+    PostThreadMessage(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  WindowThread(const WindowThread&) = delete;
+  WindowThread& operator=(const WindowThread&) = delete;
+
+  HWND window() const { return window_; }
+
+ private:
+  std::thread thread_;
+  DWORD threadId_ = 0;
+  HWND window_ = nullptr;
 };
 
 class SceneTest : public DrawTest {

@@ -5,12 +5,8 @@
 // its display on the ranking thread.
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,48 +43,21 @@ int CountOf(const std::vector<WPARAM>& sounds, int32_t sound) {
 // time, as the window thread does while the game thread waits for the
 // ranking display: sounds are recorded, and the name-entry request sets
 // the play scene's name to `enteredName`.
-class WindowThread {
- public:
-  WindowThread() {
-    thread_ = std::thread([this] {
-      threadId_ = GetCurrentThreadId();
-      window_ = CreateWindowHandle(&WindowThread::Proc);
-      MSG msg;
-      PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before anyone posts
-      ready_ = true;
-      while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
-      DestroyWindow(window_);
-    });
-    while (!ready_) std::this_thread::yield();
-  }
-  ~WindowThread() {
-    PostThreadMessage(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-  WindowThread(const WindowThread&) = delete;
-  WindowThread& operator=(const WindowThread&) = delete;
+// The name the name-entry dialog of the window thread enters.
+std::string& EnteredName() {
+  static std::string name;
+  return name;
+}
 
-  HWND window() const { return window_; }
-  static std::string& EnteredName() {
-    static std::string name;
-    return name;
+// The main window on the window thread: it answers the name entry at once.
+LRESULT NameEntryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kReqNameEntry) {
+    SceneManager.m_pScenePlay->m_strRankName = EnteredName();
+    NameDlgDone = 1;
+    return 0;
   }
-
- private:
-  static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kReqNameEntry) {
-      SceneManager.m_pScenePlay->m_strRankName = EnteredName();
-      NameDlgDone = 1;
-      return 0;
-    }
-    return testutil::SoundRecordingProc(window, message, wParam, lParam);
-  }
-
-  std::thread thread_;
-  std::atomic<bool> ready_{false};
-  DWORD threadId_ = 0;
-  HWND window_ = nullptr;
-};
+  return testutil::SoundRecordingProc(window, message, wParam, lParam);
+}
 
 class StageEndTest : public testutil::SceneTest {
  protected:
@@ -116,12 +85,6 @@ class StageEndTest : public testutil::SceneTest {
     scene_ = &StartPlayScene(kPlayFrame);
     scene_->m_pSteps = &steps_;
     bAppActive = 1;
-    // After present n the keys of the script's entry n are held.
-    FrameHost.present = [this] {
-      ++host_.presented;
-      const auto keys = script_.find(host_.presented);
-      if (keys != script_.end()) keys->second();
-    };
     ResetRecordedMessageBoxes();
   }
   ~StageEndTest() override {
@@ -150,7 +113,6 @@ class StageEndTest : public testutil::SceneTest {
   testutil::RecordingSteps steps_;
   cScenePlay* scene_ = nullptr;
   cFakeInput keys_;
-  std::map<int, std::function<void()>> script_;
 };
 
 // ---- The results and the extra lives
@@ -392,7 +354,7 @@ TEST_F(StageEndTest, AStageFileSeriesGoesToTheTitleWhenItsNextPartIsMissing) {
 // ---- Registering the ranking
 
 TEST_F(StageEndTest, ARegisteredRankingIsSavedAndShownOnTheRankingThread) {
-  WindowThread window;
+  const testutil::WindowThread window(NameEntryProc);
   const testutil::ProcessStateKeeper backToTheTestWindow;  // before the window thread ends
   hWndMain = window.window();
   PlayChallenge(3);
@@ -405,7 +367,7 @@ TEST_F(StageEndTest, ARegisteredRankingIsSavedAndShownOnTheRankingThread) {
   for (const Case& c : {Case{3, "OPT"}, Case{0, "NEW"}}) {
     UserOption.RankingEntryMode = c.mode;
     UserOption.RankingEntryName = "OPT";
-    WindowThread::EnteredName() = "NEW";
+    EnteredName() = "NEW";
     SaveData.RankingName = "old";
     Ranking.Reset();
     cScenePlay& play = scene();
@@ -414,9 +376,9 @@ TEST_F(StageEndTest, ARegisteredRankingIsSavedAndShownOnTheRankingThread) {
     play.m_RankPos = {0, -1, -1, -1, -1};
     play.m_RankValue = {500, 0, 0, 0, 0};
     host_.presented = 0;
-    script_.clear();
+    host_.afterPresent.clear();
     keys_.HoldOnly({});
-    script_[3] = [&] { keys_.HoldOnly({'Z'}); };
+    host_.afterPresent[3] = [&] { keys_.HoldOnly({'Z'}); };
     play.RegisterRanking();
     EXPECT_EQ(host_.presented, 3) << "the display ran until the decide key";
     EXPECT_FALSE(thRanking.IsRunning());

@@ -16,6 +16,7 @@
 #include "video_test_util.h"
 #include "data/stage.h"
 #include "demo_project.h"
+#include "demo_start_test.h"
 #include "draw/dd_state.h"
 #include "draw/font.h"
 #include "draw/picture_table.h"
@@ -76,19 +77,11 @@ const fs::path& DemoTemplate() {
 class AppInitTest : public testutil::ProjectDirTest {
  protected:
   AppInitTest() {
-    ReportInit("Report_Game.txt");
     ResetRecordedMessageBoxes();
-    MainWindow.m_hWnd = CreateWindowHandle(MainWindowProc);
+    testutil::OpenMainWindow();
   }
   ~AppInitTest() override {
-    AppExit();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    DestroyWindow(MainWindow.m_hWnd);
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    MainWindow.m_hWnd = nullptr;
+    testutil::CloseMainWindow();
     ResetRecordedMessageBoxes();
   }
 

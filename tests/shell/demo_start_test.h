@@ -16,21 +16,30 @@
 
 namespace testutil {
 
+// The report and the main window that start-up expects to find.
+inline void OpenMainWindow() {
+  ReportInit("Report_Game.txt");
+  MainWindow.m_hWnd = CreateWindowHandle(MainWindowProc);
+}
+
+// Ends what start-up began and takes the main window away, with every
+// message still queued for it or sent while it closed.
+inline void CloseMainWindow() {
+  AppExit();
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  DestroyWindow(MainWindow.m_hWnd);
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  MainWindow.m_hWnd = nullptr;
+}
+
 class DemoStartTest : public ProjectDirTest {
  protected:
-  DemoStartTest() {
-    ReportInit("Report_Game.txt");
-    MainWindow.m_hWnd = CreateWindowHandle(MainWindowProc);
-  }
+  DemoStartTest() { OpenMainWindow(); }
   ~DemoStartTest() override {
-    AppExit();
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    DestroyWindow(MainWindow.m_hWnd);
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    MainWindow.m_hWnd = nullptr;
+    CloseMainWindow();
     InitPictureTable();  // the stage named its backgrounds in it
   }
 

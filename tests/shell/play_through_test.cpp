@@ -13,11 +13,11 @@
 // then plays back to the same world, frame by frame, in this build and in
 // the release build. A second road on the demo plays its first challenge
 // from the title to a clear, registers the result in the ranking and
-// checks the ranking and the challenge record on disk. With
-// KORVANE4_PLAYTHROUGH_PROJECT naming a project folder, a copy of that
-// folder is played too, on a generic road: the title's first entry, then a
-// fixed number of frames of walking, jumping, deciding and cancelling, then
-// a terminate signal.
+// checks the ranking and the challenge record on disk. A project the test
+// does not know (the one KORVANE4_PLAYTHROUGH_PROJECT names, else the
+// generator's second project) is played on a generic road once for every
+// entry its title shows: that entry, then a fixed number of frames of
+// walking, jumping, deciding and cancelling, then a terminate signal.
 //
 // Damaged copies of the demo (a stage file cut short, a save slot that is
 // not one) are refused with a clear message, the program closes in order
@@ -44,12 +44,14 @@
 #include "data/replay.h"
 #include "data/save_data.h"
 #include "data/stage.h"
+#include "data/system_data.h"
 #include "data/user_option.h"
 #include "demo_project.h"
 #include "platform/input/key_script.h"
 #include "platform/message_box.h"
 #include "program_run.h"
 #include "replay_check.h"
+#include "scenes/scene_manager.h"
 #include "test_util.h"
 
 namespace {
@@ -136,17 +138,32 @@ Road ChallengeRoad() {
   return road;
 }
 
-// A road for a project the test does not know: the title's first entry,
-// then ten seconds of walking right and left, jumping, deciding and
-// cancelling.
-Road GenericRoad() {
+// A road for a project the test does not know: the title's entry on
+// `row` (counted from the top), then ten seconds of walking right and left,
+// jumping, deciding and cancelling.
+Road GenericRoad(int row) {
   Road road;
-  road.Tap(60, "Z");
-  for (int at = 120; at < 720; at += 120) {
+  for (int down = 0; down < row; ++down) road.Tap(30 + 15 * down, "DOWN");
+  const int start = 60 + 15 * row;
+  road.Tap(start, "Z");
+  for (int at = start + 60; at < start + 660; at += 120) {
     road.Hold(at, at + 50, "RIGHT").Hold(at + 60, at + 90, "LEFT");
     road.Hold(at + 20, at + 40, "Z").Tap(at + 100, "Z").Tap(at + 110, "X");
   }
   return road;
+}
+
+// The entries the title of the project in `game` shows, top to bottom, as
+// the title scene lists them: the enabled ones, or a new story alone.
+std::vector<int32_t> ShownTitleEntries(const fs::path& game) {
+  const testutil::CurrentDirectoryScope inGame(game);
+  cSystemData system;
+  std::vector<int32_t> shown;
+  if (!LoadFile(system, "data\\System.dat")) return shown;
+  for (int32_t entry = 0; entry < std::min(static_cast<int32_t>(system.TitleMenu.size()), kTitleMenuCount); ++entry)
+    if (system.TitleMenu[entry].enabled != 0) shown.push_back(entry);
+  if (shown.empty()) shown.push_back(kTitleNewStory);
+  return shown;
 }
 
 // A file of the player's folder, loaded again by the loader of its kind.
@@ -273,7 +290,7 @@ class PlayThroughTest : public testutil::LoggedTest {
   const fs::path demo_ = scratch_ / "demo";
 };
 
-TEST_F(PlayThroughTest, TheDemoIsPlayedThroughFromItsTitleAndAnyNamedProjectToo) {
+TEST_F(PlayThroughTest, TheDemoIsPlayedThroughFromItsTitle) {
   ASSERT_TRUE(demo::WriteDemoProject(demo_));
   const std::set<fs::path> written = PlayFromTheTitle(demo_, DemoRoad(), true);
   EXPECT_TRUE(written.contains(fs::path("user_data") / "story" / "Story01.dat"));
@@ -289,16 +306,35 @@ TEST_F(PlayThroughTest, TheDemoIsPlayedThroughFromItsTitleAndAnyNamedProjectToo)
   }
   EXPECT_EQ(ExpectReplaysPlayTheSameInBothBuilds(demo_),
             std::vector<std::string>{kReplayFolder + "stage1_00." + kReplayExtension});
+}
 
+// A project the program was not shaped around, on the generic road, once
+// for every entry its title shows: a copy of the folder
+// KORVANE4_PLAYTHROUGH_PROJECT names, or without it the second project of
+// the generator (no story, 24-bit colours on a DirectDraw full screen,
+// Shift-JIS folder names, MIDI only, no replays).
+TEST_F(PlayThroughTest, AProjectTheProgramWasNotShapedAroundIsPlayedOnTheGenericRoad) {
   const char* named = std::getenv(kProjectVariable);
-  if (named == nullptr || *named == '\0') return;
-  SCOPED_TRACE(named);
-  const fs::path project = scratch_ / "named";
-  fs::copy(named, project, fs::copy_options::recursive);
-  const std::map<fs::path, std::string> original = FilesBelow(named);
-  PlayFromTheTitle(project, GenericRoad(), false);
+  const bool second = named == nullptr || *named == '\0';
+  SCOPED_TRACE(second ? "the second project" : named);
+  const fs::path project = scratch_ / "project";
+  std::map<fs::path, std::string> original;
+  if (second) {
+    ASSERT_TRUE(demo::WriteSecondProject(project));
+  } else {
+    fs::copy(named, project, fs::copy_options::recursive);
+    original = FilesBelow(named);
+  }
+  const std::vector<int32_t> entries = ShownTitleEntries(project);
+  ASSERT_FALSE(entries.empty()) << "its System.dat does not load";
+  for (size_t row = 0; row < entries.size(); ++row) {
+    SCOPED_TRACE("title entry " + std::to_string(entries[row]));
+    PlayFromTheTitle(project, GenericRoad(static_cast<int>(row)), entries[row] == kTitleQuit);
+  }
   ExpectReplaysPlayTheSameInBothBuilds(project);
-  EXPECT_EQ(FilesBelow(named), original) << "the named folder itself is never written";
+  if (!second) {
+    EXPECT_EQ(FilesBelow(named), original) << "the named folder itself is never written";
+  }
 }
 
 TEST_F(PlayThroughTest, TheDemosFirstChallengeIsClearedRankedAndRecordedFromTheTitle) {

@@ -62,7 +62,7 @@ class DemoProjectTest : public testutil::ProjectDirTest {
  protected:
 
   void SetUp() override {
-    ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
+    ASSERT_TRUE(write_(scratch_.path()));
     ASSERT_EQ(std::filesystem::current_path(), scratch_.path());
     ASSERT_TRUE(Database.LoadAll());
     PublishDatabaseSizes(Database);
@@ -81,8 +81,15 @@ class DemoProjectTest : public testutil::ProjectDirTest {
     return files;
   }
 
+  bool (*write_)(const std::filesystem::path&) = demo::WriteDemoProject;
+
  private:
   testutil::DataStateKeeper dataState_;
+};
+
+class SecondProjectTest : public DemoProjectTest {
+ protected:
+  SecondProjectTest() { write_ = demo::WriteSecondProject; }
 };
 
 // The extension of a stored path, in small letters.
@@ -674,6 +681,20 @@ TEST_F(DemoProjectTest, EveryFileTheDataNamesExistsInItsFormat) {
           << path;
     }
   }
+}
+
+// The second project names its sound effects in folders whose names hold a
+// '\' as a second byte, and has MIDI music only.
+TEST_F(SecondProjectTest, EveryFileTheDataNamesExistsAndNoTuneIsOgg) {
+  cSystemData system;
+  ASSERT_TRUE(LoadSystemData(system, PathOf(DataPath::kSystemDat), static_cast<uint32_t>(Database.BgmList.size())));
+  for (const std::string& path : NamedMediaFiles(system)) {
+    EXPECT_FALSE(ReadStored(path).empty()) << path;
+    EXPECT_NE(ExtensionOf(path), "ogg") << path;
+  }
+  EXPECT_TRUE(StoredPathExists("音ソ\\表示\\decide.wav"));
+  EXPECT_FALSE(StoredPathExists("se"));
+  EXPECT_FALSE(StoredPathExists("bgm\\stage.ogg"));
 }
 
 TEST_F(DemoProjectTest, NoFileHoldsAPathOfThisMachine) {

@@ -31,12 +31,13 @@ class ReplayCheckTest : public ::testing::Test {
     WriteReplay(CurDataVersion);
   }
 
-  // A replay of the first stage, the words of a player who walks both ways,
-  // looks up and down, jumps and fires: the stage file as saved (the
-  // replay's stage part has its layout), then the recording and the
-  // progress of a new game. `version` is the file's version word.
-  void WriteReplay(uint32_t version) const {
-    std::string bytes = testutil::ReadFileBytes(game_ / "data" / "stg4" / "stage1.stg4_000");
+  // A replay of the first stage (or of the stage file `stage`), the words
+  // of a player who walks both ways, looks up and down, jumps and fires:
+  // the stage file as saved (the replay's stage part has its layout), then
+  // the recording and the progress of a new game. `version` is the file's
+  // version word.
+  void WriteReplay(uint32_t version, const char* stage = "stage1.stg4_000") const {
+    std::string bytes = testutil::ReadFileBytes(game_ / "data" / "stg4" / stage);
     ASSERT_GT(bytes.size(), 4u);
     for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(version >> (8 * i));
     cReplay recording;
@@ -81,6 +82,17 @@ TEST_F(ReplayCheckTest, AReplayPlaysBackTheSameInTheTestAndTheReleaseBuild) {
   ASSERT_EQ(release.lines.size(), lines.size());
   for (size_t frame = 0; frame < lines.size(); ++frame)
     ASSERT_EQ(release.lines[frame], lines[frame]) << "the builds part at frame " << frame;
+}
+
+// The gadget road greets the player with a message that holds the game for
+// a second and a half: the pause loop's thread draws those frames while the
+// game thread waits for it, and the headless checker's clock must move for
+// it as it does for the game thread.
+TEST_F(ReplayCheckTest, AReplayThatHoldsTheGameForAMessagePlaysToItsEnd) {
+  WriteReplay(CurDataVersion, "gadgets.stg4_000");
+  const testutil::ReplayCheck test = Run(KORVANE4_REPLAY_CHECKER, "held");
+  ASSERT_EQ(test.exitCode, 0) << "hung or failed: " << test.errors;
+  EXPECT_EQ(test.lines.size(), static_cast<size_t>(kFrames));
 }
 
 // A replay of a newer version, or one cut short, is refused by name and

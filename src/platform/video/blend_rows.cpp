@@ -1,5 +1,7 @@
 #include "platform/video/blend_rows.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -180,7 +182,7 @@ __attribute__((always_inline)) inline void MapFields(uint8_t* out, const uint8_t
   if constexpr (kKeyed) {
     u16x32 d;
     std::memcpy(&d, out, sizeof d);
-    const u16x32 left = reinterpret_cast<u16x32>(s == tb.key);
+    const u16x32 left = reinterpret_cast<u16x32>((s & tb.keyMask) == tb.key);
     o = (d & left) | (o & ~left);
   }
   std::memcpy(out, &o, sizeof o);
@@ -197,6 +199,123 @@ KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void MapFieldRowsClone(const 
     t.keyed ? MapFieldRows<true, true>(r, t) : MapFieldRows<true, false>(r, t);
   else
     t.keyed ? MapFieldRows<false, true>(r, t) : MapFieldRows<false, false>(r, t);
+}
+
+// ---- keyed copies, 16 bits ----
+
+// Where the processor stores chosen lanes, a keyed copy reads only the
+// source: kept pixels are never loaded. Each row's last part goes through
+// masked loads and stores, which do not touch the bytes past the row. A key
+// of 0 (the alpha bit of 1-5-5-5 texels) is one bit test, which leaves the
+// conversion to 5-6-5 room to keep pace with memory.
+template <bool kTo565, bool kKeyZero>
+KORVANE_TARGET_AVX512 inline void StoreKeyed16(uint8_t* out, __m512i s, __mmask32 lanes, __m512i keyMask,
+                                               __m512i key) {
+  lanes = kKeyZero ? _mm512_mask_test_epi16_mask(lanes, s, keyMask)
+                   : _mm512_mask_cmpneq_epi16_mask(lanes, _mm512_and_si512(s, keyMask), key);
+  if constexpr (kTo565) {
+    u16x32 t = reinterpret_cast<u16x32>(s);
+    To565(t);
+    s = reinterpret_cast<__m512i>(t);
+  }
+  _mm512_mask_storeu_epi16(out, lanes, s);
+}
+
+template <bool kTo565, bool kKeyZero>
+KORVANE_TARGET_AVX512 void CopyKeyedRowsMasked16(const cRows r, uint16_t keyMask, uint16_t key) {
+  const __m512i mask = _mm512_set1_epi16(static_cast<int16_t>(keyMask));
+  const __m512i k = _mm512_set1_epi16(static_cast<int16_t>(key));
+  for (size_t y = 0; y < r.count; ++y) {
+    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
+    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
+    size_t i = 0;
+    for (; i + 32 <= r.width; i += 32)
+      StoreKeyed16<kTo565, kKeyZero>(out + 2 * i, _mm512_loadu_si512(src + 2 * i), ~__mmask32{0}, mask, k);
+    if (i == r.width) continue;
+    const auto rest = static_cast<__mmask32>(_bzhi_u32(~0u, static_cast<unsigned>(r.width - i)));
+    StoreKeyed16<kTo565, kKeyZero>(out + 2 * i, _mm512_maskz_loadu_epi16(rest, src + 2 * i), rest, mask, k);
+  }
+}
+
+// Elsewhere each vector of pixels is blended with the target's by a select.
+template <bool kTo565>
+__attribute__((always_inline)) inline void CopyKeyed16(uint8_t* out, const uint8_t* src, uint16_t keyMask,
+                                                       uint16_t key) {
+  u16x32 s, d;
+  std::memcpy(&s, src, sizeof s);
+  std::memcpy(&d, out, sizeof d);
+  const u16x32 take = reinterpret_cast<u16x32>((s & keyMask) != key);
+  if constexpr (kTo565) To565(s);
+  d = (s & take) | (d & ~take);
+  std::memcpy(out, &d, sizeof d);
+}
+
+KORVANE_SIMD_CLONES void CopyKeyedRowsSelect16(const cRows r, uint16_t keyMask, uint16_t key, bool to565) {
+  if (to565)
+    ForEachVector<2>(r, [&](uint8_t* out, const uint8_t* src) { CopyKeyed16<true>(out, src, keyMask, key); });
+  else
+    ForEachVector<2>(r, [&](uint8_t* out, const uint8_t* src) { CopyKeyed16<false>(out, src, keyMask, key); });
+}
+
+// In place: lanes of `o` whose texel has neither bit 15 nor bit 13 set
+// take back their pixel.
+__attribute__((always_inline)) inline void KeepTransparent(const u16x32& t, const u16x32& d, u16x32& o) {
+  const u16x32 left = reinterpret_cast<u16x32>((t & 0xA000) == 0);
+  o = (d & left) | (o & ~left);
+}
+
+template <bool kTo565, bool kKeyed>
+__attribute__((always_inline)) inline void AverageTexels16(uint8_t* out, const uint8_t* src) {
+  u16x32 t, d;
+  std::memcpy(&t, src, sizeof t);
+  std::memcpy(&d, out, sizeof d);
+  const u16x32 red = (t >> 10) & 31, green = (t >> 5) & 31, blue = t & 31;
+  u16x32 o;
+  if constexpr (kTo565)
+    o = ((red + (d >> 11)) >> 1) << 11 | ((2 * green + ((d >> 5) & 63)) >> 1) << 5 | (blue + (d & 31)) >> 1;
+  else
+    o = ((red + ((d >> 10) & 31)) >> 1) << 10 | ((green + ((d >> 5) & 31)) >> 1) << 5 | (blue + (d & 31)) >> 1 |
+        0x8000;
+  if constexpr (kKeyed) KeepTransparent(t, d, o);
+  std::memcpy(out, &o, sizeof o);
+}
+
+template <bool kTo565, bool kKeyed>
+__attribute__((always_inline)) inline void AverageTexelRowsOf(const cRows& r) {
+  ForEachVector<2>(r, [](uint8_t* out, const uint8_t* src) { AverageTexels16<kTo565, kKeyed>(out, src); });
+}
+
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void AverageTexelRowsClone16(const cRows r, bool to565,
+                                                                                        bool keyed) {
+  if (to565)
+    keyed ? AverageTexelRowsOf<true, true>(r) : AverageTexelRowsOf<true, false>(r);
+  else
+    keyed ? AverageTexelRowsOf<false, true>(r) : AverageTexelRowsOf<false, false>(r);
+}
+
+// Blue and red in the low and high lane of one pair, green in the low lane
+// of the other (alpha's lane weighs 0 and is not used).
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void WeighRowsClone32(const cRows r,
+                                                                                 const cWeighedColour32& w) {
+  const u16x32 termBlueRed = reinterpret_cast<u16x32>(u32x16{} + (w.term[0] | w.term[2] << 16));
+  const u16x32 termGreen = reinterpret_cast<u16x32>(u32x16{} + w.term[1]);
+  const auto weight = static_cast<uint16_t>(w.weight);
+  const int shift = w.shift;
+  const bool keyed = w.keyed;
+  const uint32_t key = w.key;
+  ForEachVector<4>(r, [&](uint8_t* out, const uint8_t* src) {
+    u32x16 s, d;
+    std::memcpy(&s, src, sizeof s);
+    std::memcpy(&d, out, sizeof d);
+    const u16x32 blueRed = (reinterpret_cast<u16x32>(s & 0x00FF00FF) * weight + termBlueRed) >> shift;
+    const u16x32 green = (reinterpret_cast<u16x32>((s >> 8) & 0xFF) * weight + termGreen) >> shift;
+    u32x16 o = reinterpret_cast<u32x16>(blueRed) | reinterpret_cast<u32x16>(green) << 8 | (d & 0xFF000000u);
+    if (keyed) {
+      const u32x16 left = reinterpret_cast<u32x16>((s & 0xFFFFFF) == key);
+      o = (d & left) | (o & ~left);
+    }
+    std::memcpy(out, &o, sizeof o);
+  });
 }
 
 // The target half of the tables: each field value widened and weighed by
@@ -270,3 +389,16 @@ void BlendRows16(const cRows r, const cBlendTables16& tables) {
 }
 
 void MapFields16(const cRows r, const cFieldTables16& tables) { MapFieldRowsClone(r, tables); }
+
+void CopyKeyedRows16(const cRows r, uint16_t keyMask, uint16_t key, bool to565) {
+  if (!KorvaneRunsAvx512())
+    CopyKeyedRowsSelect16(r, keyMask, key, to565);
+  else if (key == 0)
+    to565 ? CopyKeyedRowsMasked16<true, true>(r, keyMask, key) : CopyKeyedRowsMasked16<false, true>(r, keyMask, key);
+  else
+    to565 ? CopyKeyedRowsMasked16<true, false>(r, keyMask, key) : CopyKeyedRowsMasked16<false, false>(r, keyMask, key);
+}
+
+void AverageTexelRows16(const cRows r, bool to565, bool keyed) { AverageTexelRowsClone16(r, to565, keyed); }
+
+void WeighRows32(const cRows r, const cWeighedColour32& weighed) { WeighRowsClone32(r, weighed); }

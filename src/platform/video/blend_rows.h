@@ -11,6 +11,22 @@
 
 #include "platform/video/pixel_format.h"
 
+// A 1-5-5-5 texel (or a vector of them) turned in place into 5-6-5, as
+// widening to 8 bits and narrowing again gives it: red and blue keep their
+// fields, the 5 green bits g become g << 1 | g >> 4.
+template <typename T>
+constexpr void To565(T& t) {
+  t = static_cast<T>(((t << 1) & 0xFFC0) | ((t >> 4) & 0x20) | (t & 0x1F));
+}
+static_assert([] {
+  for (uint32_t t = 0; t < 0x10000; ++t) {
+    auto texel = static_cast<uint16_t>(t);
+    To565(texel);
+    if (texel != ArgbToPixel(PixelFormat::R5G6B5, PixelToArgb(PixelFormat::A1R5G5B5, t))) return false;
+  }
+  return true;
+}());
+
 // Rows of texels and of target pixels, each `width` wide. The kernels take
 // it by value: stores through byte pointers could alias a referenced copy,
 // which would keep the compiler from vectorising.
@@ -92,13 +108,40 @@ void BlendRows16(cRows r, const cBlendTables16& tables);
 // 16 bits, 5-6-5 or 5-5-5 pixels: each colour field of a source pixel
 // replaced through a table of its values (the result already in its
 // place), the three results joined (the top bit of 5-5-5 clear) and
-// stored. With `keyed`, a source pixel equal to `key` leaves its target
-// pixel as it is.
+// stored. With `keyed`, a source pixel whose bits under `keyMask` equal
+// `key` leaves its target pixel as it is.
 struct cFieldTables16 {
   using u16x32 = cBlendTables16::u16x32;
   u16x32 red, greenLow, greenHigh, blue;  // green: 64 values at 6 bits
   bool is565;
   bool keyed;
+  uint16_t keyMask;
   uint16_t key;
 };
 void MapFields16(cRows r, const cFieldTables16& tables);
+
+// 16 bits, a keyed copy: each source pixel whose bits under `keyMask`
+// differ from `key` is copied (turned from 1-5-5-5 into 5-6-5 with
+// `to565`), the others leave their target pixel. A 1-5-5-5 texel without
+// its alpha bit is keyMask 0x8000, key 0.
+void CopyKeyedRows16(cRows r, uint16_t keyMask, uint16_t key, bool to565);
+
+// 16 bits: A1R5G5B5 texels averaged with the target field by field,
+// rounding down: onto an R5G6B5 target (`to565`) with the texel's green
+// doubled into the wider field, else onto an A1R5G5B5 target with the
+// alpha bit set. With `keyed`, a texel with neither bit 15 nor bit 13 set
+// leaves its target pixel.
+void AverageTexelRows16(cRows r, bool to565, bool keyed);
+
+// 32 bits: each colour channel c (0 blue, 1 green, 2 red) of a source pixel
+// becomes (term[c] + channel x weight) >> shift, the target's alpha byte
+// kept; every term[c] + 255 x weight below 2^16. With `keyed`, a source
+// pixel whose three colour bytes equal `key` leaves its target pixel.
+struct cWeighedColour32 {
+  uint32_t term[3];
+  uint32_t weight;
+  int shift;
+  bool keyed;
+  uint32_t key;
+};
+void WeighRows32(cRows r, const cWeighedColour32& weighed);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/simd_clones.h"
+#include "platform/video/blend_rows.h"
 #include "platform/video/video_output.h"
 #include "platform/video/video_settings.h"
 
@@ -65,7 +66,8 @@ KORVANE_SIMD_CLONES void CopyKeyedRows(uint8_t* out, size_t outPitch, const uint
   if (bytes == 1)
     CopyKeyedBlock<uint8_t>(out, outPitch, src, srcPitch, n, rows, key, keyMask);
   else if (bytes == 2)
-    CopyKeyedBlock<uint16_t>(out, outPitch, src, srcPitch, n, rows, key, keyMask);
+    CopyKeyedRows16(cRows{out, static_cast<ptrdiff_t>(outPitch), src, static_cast<ptrdiff_t>(srcPitch), n, rows},
+                    static_cast<uint16_t>(keyMask), static_cast<uint16_t>(key), false);
   else
     CopyKeyedBlock<uint32_t>(out, outPitch, src, srcPitch, n, rows, key, keyMask);
 }

@@ -284,36 +284,46 @@ bool IsAxisAlignedQuad(const cTLVertex* v, const cFixedPoint* p) {
          v[0].diffuse == v[2].diffuse && v[0].diffuse == v[3].diffuse;
 }
 
-// The texels of n pixels of a quad side that all sample inside the texture
-// (see SampleAxis): the same computation as TexelIndex's without the wrap,
-// and with truncation for the floor of values known not to be negative.
-KORVANE_SIMD_CLONES void SampleInside(int* out, int n, double t0, double firstOffset,
-                                                                     double slope, int size) {
-  for (int k = 0; k < n; ++k)
-    out[k] = static_cast<int>((t0 + (firstOffset + 256.0 * k) * slope) * size * kSubPixels + 0.5) >> 8;
+// The texels of n pixels of a quad side, as TexelIndex computes them, when
+// every pixel samples inside the texture: a co-ordinate x in 1/256 texel
+// (plus a half) floors to a texel inside when 0 <= x < size x 256, and
+// there truncation is the floor. False when a pixel samples outside (or
+// NaN), which the wrapping loop then handles. `consecutive` tells whether
+// each pixel's texel follows the last one's. Selects only, so that the
+// loops vectorise.
+KORVANE_SIMD_CLONES bool SampleInside(int* out, int n, double t0, double firstOffset, double slope, int size,
+                                      bool& consecutive) {
+  const double limit = size * kSubPixels;
+  constexpr double kOutside = -kSubPixels;  // texel -1
+  for (int k = 0; k < n; ++k) {
+    const double x = (t0 + (firstOffset + 256.0 * k) * slope) * size * kSubPixels + 0.5;
+    out[k] = static_cast<int>(x >= 0.0 && x < limit ? x : kOutside) >> 8;
+  }
+  int least = 0, strays = 0;
+  for (int k = 0; k < n; ++k) {
+    least = std::min(least, out[k]);
+    strays |= out[k] - k - out[0];
+  }
+  consecutive = strays == 0;
+  return least >= 0;
 }
 
 // Source texel of every covered column (or row) first..end - 1 of a quad
 // side from edge e0 with co-ordinate t0 to edge e1 with t1 (edges in 1/256
-// pixel).
-//
-// Every step of the computation rounds monotonically, so the texel moves
-// monotonically along the side: when the first and the last pixel sample
-// inside the texture, every pixel between does too, and SampleInside gives
-// the same texels faster.
-void SampleAxis(std::vector<int>& out, int64_t first, int64_t end, int64_t e0, int64_t e1, double t0, double t1,
+// pixel); true when each texel follows the last one's.
+bool SampleAxis(std::vector<int>& out, int64_t first, int64_t end, int64_t e0, int64_t e1, double t0, double t1,
                 int size) {
   const auto n = static_cast<int>(end - first);
   out.resize(static_cast<size_t>(n));
   const double slope = (t1 - t0) / static_cast<double>(e1 - e0);
   const auto firstOffset = static_cast<double>(first * 256 - e0);
-  auto scaled = [&](int k) { return (t0 + (firstOffset + 256.0 * k) * slope) * size; };
-  int64_t a, b;
-  if (UnwrappedTexel(scaled(0), a) && UnwrappedTexel(scaled(n - 1), b) && a >= 0 && a < size && b >= 0 && b < size) {
-    SampleInside(out.data(), n, t0, firstOffset, slope, size);
-    return;
-  }
-  for (int k = 0; k < n; ++k) out[static_cast<size_t>(k)] = TexelIndex(scaled(k), size);
+  bool consecutive = false;
+  if (SampleInside(out.data(), n, t0, firstOffset, slope, size, consecutive)) return consecutive;
+  for (int k = 0; k < n; ++k)
+    out[static_cast<size_t>(k)] = TexelIndex((t0 + (firstOffset + 256.0 * k) * slope) * size, size);
+  for (size_t k = 1; k < out.size(); ++k)
+    if (out[k] != out[k - 1] + 1) return false;
+  return true;
 }
 
 // ---- rows of texels that the stage hands on unchanged ----
@@ -332,15 +342,17 @@ enum class eTexelRow {
   CopyOpaque32, Copy565
 };
 
+// A draw's kernel; the tables, large, are written only for the kernel that
+// reads them, and jobs are filled in place rather than copied.
 struct cTexelRowJob {
   eTexelRow kind = eTexelRow::PerPixel;
-  cTexelMix mix{};          // ScaleBlend32
-  cBlendTables16 tables{};  // ScaleBlend16
+  cTexelMix mix{};        // ScaleBlend32
+  cBlendTables16 tables;  // ScaleBlend16
 };
 
-// The kernel for texels that the stage mixes as `mix` says.
-cTexelRowJob TexelRowJob(PixelFormat texture, PixelFormat target, bool blend, const cTexelMix& mix) {
-  cTexelRowJob job;
+// The kernel for texels that the stage mixes as `mix` says, into `job`.
+void TexelRowJob(PixelFormat texture, PixelFormat target, bool blend, const cTexelMix& mix, cTexelRowJob& job) {
+  job.kind = eTexelRow::PerPixel;
   const bool to32 = texture == PixelFormat::A8R8G8B8 &&
                     (target == PixelFormat::X8R8G8B8 || target == PixelFormat::A8R8G8B8);
   const bool to16 = texture == PixelFormat::A1R5G5B5 &&
@@ -352,57 +364,39 @@ cTexelRowJob TexelRowJob(PixelFormat texture, PixelFormat target, bool blend, co
     if (blend && to16 && mix.offset[3] < 128)
       job.kind = eTexelRow::ScaleBlend16, job.tables = ScaledTexelTables16(mix, target);
     job.mix = mix;
-    return job;
+    return;
   }
   if (to32) job.kind = blend ? eTexelRow::Blend32 : eTexelRow::Copy32;
   if (to16 && target == PixelFormat::A1R5G5B5) job.kind = blend ? eTexelRow::Blend1555 : eTexelRow::Copy1555;
   if (to16 && target == PixelFormat::R5G6B5) job.kind = blend ? eTexelRow::Blend1555To565 : eTexelRow::Copy1555To565;
-  return job;
 }
 
 // The kernel for texels copied unchanged and opaque (see OpaqueTexels).
-cTexelRowJob OpaqueRowJob(PixelFormat texture, PixelFormat target) {
-  cTexelRowJob job;
+eTexelRow OpaqueRowKind(PixelFormat texture, PixelFormat target) {
   const auto is32 = [](PixelFormat f) { return f == PixelFormat::X8R8G8B8 || f == PixelFormat::A8R8G8B8; };
-  if (is32(texture) && is32(target)) job.kind = eTexelRow::CopyOpaque32;
-  if (target == PixelFormat::R5G6B5 && texture == PixelFormat::R5G6B5) job.kind = eTexelRow::Copy565;
-  if (target == PixelFormat::R5G6B5 && texture == PixelFormat::A1R5G5B5) job.kind = eTexelRow::Copy1555To565;
-  return job;
+  if (is32(texture) && is32(target)) return eTexelRow::CopyOpaque32;
+  if (target == PixelFormat::R5G6B5 && texture == PixelFormat::R5G6B5) return eTexelRow::Copy565;
+  if (target == PixelFormat::R5G6B5 && texture == PixelFormat::A1R5G5B5) return eTexelRow::Copy1555To565;
+  return eTexelRow::PerPixel;
 }
 
-// The kernel for the texels of one draw whose vertices share `diffuse`, or
-// the per-pixel path when none fits.
-cTexelRowJob RowJobFor(PixelFormat texture, PixelFormat target, const cPixelPipeline& pipeline, uint32_t diffuse) {
+// Into `job`: the kernel for the texels of one draw whose vertices share
+// `diffuse`, or the per-pixel path when none fits.
+void RowJobFor(PixelFormat texture, PixelFormat target, const cPixelPipeline& pipeline, uint32_t diffuse,
+               cTexelRowJob& job) {
   cTexelMix mix;
   if (pipeline.PlainBlend() && pipeline.TexelMix(diffuse, mix)) {
-    const cTexelRowJob job = TexelRowJob(texture, target, pipeline.BlendOn(), mix);
-    if (job.kind != eTexelRow::PerPixel) return job;
+    TexelRowJob(texture, target, pipeline.BlendOn(), mix, job);
+    if (job.kind != eTexelRow::PerPixel) return;
   }
-  return pipeline.OpaqueTexels(diffuse, texture) ? OpaqueRowJob(texture, target) : cTexelRowJob{};
+  job.kind = pipeline.OpaqueTexels(diffuse, texture) ? OpaqueRowKind(texture, target) : eTexelRow::PerPixel;
 }
-
-// A 1-5-5-5 texel (or a vector of them) turned in place into 5-6-5, as
-// widening to 8 bits and narrowing again gives it: red and blue keep their
-// fields, the 5 green bits g become g << 1 | g >> 4.
-template <typename T>
-constexpr void To565(T& t) {
-  t = static_cast<T>(((t << 1) & 0xFFC0) | ((t >> 4) & 0x20) | (t & 0x1F));
-}
-static_assert([] {
-  for (uint32_t t = 0; t < 0x10000; ++t) {
-    auto texel = static_cast<uint16_t>(t);
-    To565(texel);
-    if (texel != ArgbToPixel(PixelFormat::R5G6B5, PixelToArgb(PixelFormat::A1R5G5B5, t))) return false;
-  }
-  return true;
-}());
 
 // Eight 32-bit or sixteen 16-bit pixels at once. Vectors are copied in and
 // out with memcpy, so pixels need no alignment, and are handed to helpers
 // by reference only.
 using u32x8 = uint32_t __attribute__((vector_size(32)));
 using u16x16 = uint16_t __attribute__((vector_size(32)));
-using i16x16 = int16_t __attribute__((vector_size(32)));
 
 // Calls vector(out, src) for each whole vector's worth of pixels of each
 // row, and pixel(out, src) for the pixels left at a row's end.
@@ -417,11 +411,6 @@ __attribute__((always_inline)) inline void ForEachPixel(const cRows& r, Vector v
     for (; i + kLanes <= r.width; i += kLanes) vector(out + kBytes * i, src + kBytes * i);
     for (; i < r.width; ++i) pixel(out + kBytes * i, src + kBytes * i);
   }
-}
-
-// In place: all ones where a 1-5-5-5 texel's alpha bit is set, else 0.
-__attribute__((always_inline)) inline void AlphaBitMask(u16x16& t) {
-  t = reinterpret_cast<u16x16>(reinterpret_cast<i16x16>(t) >> 15);
 }
 
 // Opaque texels replace, transparent ones leave; true when a texel of
@@ -462,33 +451,6 @@ KORVANE_SIMD_CLONES void CopyRows32(const cRows r, uint32_t opaqueBits) {
       [&](uint8_t* out, const uint8_t* src) { StorePixel(out, 4, LoadPixel(src, 4) | opaqueBits); });
 }
 
-// The alpha bit of a 1-5-5-5 texel decides alone. With `to565` the texel
-// is converted for a 5-6-5 target.
-template <bool kTo565>
-__attribute__((always_inline)) inline void BlendRows16(const cRows& r) {
-  ForEachPixel<2>(
-      r,
-      [](uint8_t* out, const uint8_t* src) {
-        u16x16 s, d;
-        std::memcpy(&s, src, sizeof s);
-        std::memcpy(&d, out, sizeof d);
-        u16x16 take = s;
-        AlphaBitMask(take);
-        if constexpr (kTo565) To565(s);
-        d = (s & take) | (d & ~take);
-        std::memcpy(out, &d, sizeof d);
-      },
-      [](uint8_t* out, const uint8_t* src) {
-        uint16_t s = static_cast<uint16_t>(LoadPixel(src, 2));
-        if (!(s & 0x8000)) return;
-        if constexpr (kTo565) To565(s);
-        StorePixel(out, 2, s);
-      });
-}
-
-KORVANE_SIMD_CLONES void BlendRows1555(const cRows r) { BlendRows16<false>(r); }
-KORVANE_SIMD_CLONES void BlendRows1555To565(const cRows r) { BlendRows16<true>(r); }
-
 KORVANE_SIMD_CLONES void CopyRows1555To565(const cRows r) {
   ForEachPixel<2>(
       r,
@@ -524,7 +486,7 @@ void DrawTexelRows(const cTexelRowJob& job, const cRows& r, const cPixelPipeline
       if (BlendRows32(r)) BlendPartialTexels(r, pipeline);
       return;
     case eTexelRow::Copy32: CopyRows32(r, opaqueBits); return;
-    case eTexelRow::Blend1555: BlendRows1555(r); return;
+    case eTexelRow::Blend1555: CopyKeyedRows16(r, 0x8000, 0, false); return;
     case eTexelRow::CopyOpaque32: CopyRows32(r, 0xFF000000u); return;
     case eTexelRow::Copy1555:
     case eTexelRow::Copy565:
@@ -532,7 +494,7 @@ void DrawTexelRows(const cTexelRowJob& job, const cRows& r, const cPixelPipeline
         std::memmove(r.out + static_cast<ptrdiff_t>(y) * r.outPitch, r.src + static_cast<ptrdiff_t>(y) * r.srcPitch,
                      2 * r.width);
       return;
-    case eTexelRow::Blend1555To565: BlendRows1555To565(r); return;
+    case eTexelRow::Blend1555To565: CopyKeyedRows16(r, 0x8000, 0, true); return;
     case eTexelRow::Copy1555To565: CopyRows1555To565(r); return;
     case eTexelRow::ScaleBlend32: ScaleBlendRows32(r, job.mix, opaqueBits); return;
     case eTexelRow::ScaleBlend16: BlendRows16(r, job.tables); return;
@@ -541,16 +503,12 @@ void DrawTexelRows(const cTexelRowJob& job, const cRows& r, const cPixelPipeline
 }
 
 // The covered part of a rectangle and the texel column and row of each of
-// its pixels.
+// its pixels, and whether each column's (row's) texel follows the last.
 struct cQuadSpan {
   int64_t left, right, top, bottom;
   const std::vector<int>* columns;
   const std::vector<int>* rows;
-  bool ConsecutiveColumns() const {
-    for (size_t k = 1; k < columns->size(); ++k)
-      if ((*columns)[k] != (*columns)[k - 1] + 1) return false;
-    return true;
-  }
+  bool consecutiveColumns, consecutiveRows;
 };
 
 // A rectangle of texels the stage hands on unchanged or scales: runs of
@@ -561,12 +519,14 @@ void DrawTexelRect(cPixelBuffer& target, const cPixelBuffer& texture, const cPix
   const std::vector<int>& rows = *span.rows;
   const std::vector<int>& columns = *span.columns;
   const auto texelBytes = static_cast<size_t>(texture.BytesPerPixel());
-  const bool consecutive = span.ConsecutiveColumns();
+  const bool consecutive = span.consecutiveColumns;
   thread_local std::vector<uint8_t> gathered;
   int gatheredRow = -1;
   for (size_t y = 0; y < rows.size();) {
     size_t count = 1;
-    if (consecutive)
+    if (consecutive && span.consecutiveRows)
+      count = rows.size();
+    else if (consecutive)
       while (y + count < rows.size() && rows[y + count] == rows[y] + static_cast<int>(count)) ++count;
     const uint8_t* src = texture.Row(rows[y]) + static_cast<size_t>(columns.front()) * texelBytes;
     if (!consecutive) {
@@ -736,11 +696,12 @@ bool ExactInDoubles(int64_t first, int64_t step, int64_t n) {
 
 // The kernel a triangle's rows of texels can take: only when every vertex
 // has the one colour the stage scales the texels by.
-cTexelRowJob TriangleRowJob(const cPixelBuffer& target, const cPixelBuffer* texture, const cPixelPipeline& pipeline,
-                            const cTLVertex& a, const cTLVertex& b, const cTLVertex& c) {
+void TriangleRowJob(const cPixelBuffer& target, const cPixelBuffer* texture, const cPixelPipeline& pipeline,
+                    const cTLVertex& a, const cTLVertex& b, const cTLVertex& c, cTexelRowJob& job) {
   if (texture == nullptr || a.diffuse != b.diffuse || a.diffuse != c.diffuse || !pipeline.ReadsTexture())
-    return cTexelRowJob{};
-  return RowJobFor(texture->Format(), target.Format(), pipeline, a.diffuse);
+    job.kind = eTexelRow::PerPixel;
+  else
+    RowJobFor(texture->Format(), target.Format(), pipeline, a.diffuse, job);
 }
 
 // Pixels whose centres lie inside the triangle, row by row: each row's
@@ -774,7 +735,10 @@ void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexe
   const int bytes = pipeline.Bytes();
   const bool oneColour = a->diffuse == b->diffuse && a->diffuse == c->diffuse;
   thread_local cTexelRowJob job;
-  job = rowKernels ? TriangleRowJob(target, texture, pipeline, *a, *b, *c) : cTexelRowJob{};
+  if (rowKernels)
+    TriangleRowJob(target, texture, pipeline, *a, *b, *c, job);
+  else
+    job.kind = eTexelRow::PerPixel;
   const int texelBytes = texture != nullptr ? texture->BytesPerPixel() : 4;
   thread_local std::vector<uint8_t> texelRow;
   thread_local std::vector<int> texelColumns, texelRows;
@@ -867,18 +831,19 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
   const cPixelPipeline pipeline(state, target.Format());
   const uint32_t diffuse = v[0].diffuse;
   thread_local std::vector<int> columns, rows;
-  const cQuadSpan span{left, right, top, bottom, &columns, &rows};
   const cTexelFetch texels(texture);
   if (!pipeline.ReadsTexture() || texture == nullptr) {
     // Every pixel takes the same colour (without a texture, every texel is
     // the same).
-    DrawColourRect(target, pipeline, pipeline.Shade(kAbsentTexel, diffuse), span);
+    DrawColourRect(target, pipeline, pipeline.Shade(kAbsentTexel, diffuse),
+                   cQuadSpan{left, right, top, bottom, &columns, &rows, false, false});
     return;
   }
-  SampleAxis(columns, left, right, p[0].x, p[2].x, v[0].u, v[2].u, texels.Width());
-  SampleAxis(rows, top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texels.Height());
+  const bool consecutiveColumns = SampleAxis(columns, left, right, p[0].x, p[2].x, v[0].u, v[2].u, texels.Width());
+  const bool consecutiveRows = SampleAxis(rows, top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texels.Height());
+  const cQuadSpan span{left, right, top, bottom, &columns, &rows, consecutiveColumns, consecutiveRows};
   thread_local cTexelRowJob job;
-  job = RowJobFor(texture->Format(), target.Format(), pipeline, diffuse);
+  RowJobFor(texture->Format(), target.Format(), pipeline, diffuse, job);
   if (job.kind != eTexelRow::PerPixel) {
     DrawTexelRect(target, *texture, pipeline, job, span);
     return;
