@@ -156,8 +156,9 @@ bool WriteProject(const std::filesystem::path& folder, ProjectContent& content) 
 // ---- The second project ------------------------------------------------------------
 
 // Its sound effects' folder: a folder in a folder, both named with
-// characters whose second byte is '\' ("ソ", "表").
-constexpr std::string_view kSecondSoundFolder = "音ソ\\表示";
+// characters whose second byte is '\' ("ソ", "表"), the folders parted by
+// '/' and the files by '\' as a project edited by hand may have them.
+constexpr std::string_view kSecondSoundFolder = "音ソ/表示";
 
 // `path` (in the effects' folder) as it lies in the second project's.
 std::string InSecondSoundFolder(std::string_view path) {
