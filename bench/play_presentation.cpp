@@ -125,7 +125,8 @@ BENCHMARK(ScreenColour)
 
 // 300 characters of 32 x 32 spread over the view, each drawn through a
 // character effect of the kind given (0 none, 7 rotation, 12 lens, 15
-// mosaic), at giant factor 1 or 2.
+// mosaic), at giant factor 1 or 2: the frame's median and 99th percentile,
+// also in memcpys of one 640 x 480 x 32 frame measured in the same run.
 void ThreeHundredCharacters(benchmark::State& state) {
   const bool d3d = state.range(0) != 0;
   const int32_t kind = static_cast<int32_t>(state.range(1)), giant = static_cast<int32_t>(state.range(2));
@@ -155,8 +156,9 @@ void ThreeHundredCharacters(benchmark::State& state) {
     chara.m_CharaEffect.effectNumber = kind != 0 ? 1 : 0;
     chara.m_CharaEffect.current = 4;
   }
-  for (auto _ : state)
+  drawbench::TimeAgainstCopies(state, size_t{kScreenWidth} * kScreenHeight * 4, [&] {
     for (cChara& chara : charas) chara.Draw(&BackBuffer, 1);
+  });
   Database = saved;
   ObjectSheets = {};
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 300);

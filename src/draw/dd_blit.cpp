@@ -12,6 +12,7 @@
 #include "draw/dd_batch.h"
 #include "draw/dd_palette.h"
 #include "draw/dd_pixel_local.h"
+#include "draw/dd_texel_rows_local.h"
 #include "support/message_box.h"
 #include "support/report_log.h"
 
@@ -68,6 +69,14 @@ bool CopiedValue(uint32_t src, int32_t trans, bool toFullBackBuffer, uint32_t& o
   return true;
 }
 
+// A same-size row of texels by the rules of CopiedValue.
+void CopyTexelRow(BYTE* out, const BYTE* in, int64_t n, int32_t trans, bool toFullBackBuffer) {
+  if (DDColorBits == 16)
+    DDCopyTexelRow16(out, in, static_cast<size_t>(n), trans == 1, toFullBackBuffer);
+  else
+    DDCopyTexelRow32(out, in, static_cast<size_t>(n), trans == 1);
+}
+
 int32_t StretchByLock(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrc,
                       int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t trans) {
   cSurfaceLock dst, src;
@@ -89,16 +98,18 @@ int32_t StretchByLock(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int
     if (!RowInside(src.m_lpSD, syRow)) continue;
     BYTE* out = dst.m_lpBits + dy * dst.m_nPitch;
     const BYTE* in = src.m_lpBits + syRow * src.m_nPitch;
+    if (sameSize) {
+      // The columns whose texels lie inside the source, as one row.
+      const int64_t from = std::max<int64_t>(firstColumn, -static_cast<int64_t>(sx));
+      const int64_t to = std::min<int64_t>(endColumn, src.m_lpSD->nWidth - static_cast<int64_t>(sx));
+      if (from < to) CopyTexelRow(out + (x + from) * bytes, in + (sx + from) * bytes, to - from, trans, toFullBackBuffer);
+      continue;
+    }
     for (int64_t k = firstColumn; k < endColumn; ++k) {
       const int64_t dx = x + k;
-      int64_t column;
-      if (sameSize) {
-        column = sx + k;
-      } else {
-        const int64_t o = static_cast<int64_t>(static_cast<float>(k) * rx);
-        if (sw >= 0 ? (o < 0 || o > sw - 1) : (o < sw + 1 || o > 0)) continue;
-        column = sw >= 0 ? sx + o : sx + o - 1;
-      }
+      const int64_t o = static_cast<int64_t>(static_cast<float>(k) * rx);
+      if (sw >= 0 ? (o < 0 || o > sw - 1) : (o < sw + 1 || o > 0)) continue;
+      const int64_t column = sw >= 0 ? sx + o : sx + o - 1;
       if (!ColumnInside(src.m_lpSD, column)) continue;
       uint32_t value;
       if (CopiedValue(LoadPixel(in + column * bytes, bytes), trans, toFullBackBuffer, value))
@@ -140,10 +151,11 @@ void FillByLock(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h,
   if (!CutToSurface(lpSD, x, y, w, h) || !lock.Lock(lpSD) || (DDColorBits != 16 && DDColorBits != 32)) return;
   const uint32_t value = DDColorBits == 16 ? NarrowToLayout(color) : color;
   const int bytes = DDColorBits / 8;
-  for (int32_t row = y; row < y + h; ++row) {
-    BYTE* out = lock.m_lpBits + static_cast<ptrdiff_t>(row) * lock.m_nPitch;
-    for (int32_t column = x; column < x + w; ++column) StorePixel(out + column * bytes, bytes, value);
-  }
+  // The first row pixel by pixel, the others copied from it.
+  BYTE* first = lock.m_lpBits + static_cast<ptrdiff_t>(y) * lock.m_nPitch + static_cast<ptrdiff_t>(x) * bytes;
+  for (int32_t column = 0; column < w; ++column) StorePixel(first + column * bytes, bytes, value);
+  for (int32_t row = 1; row < h; ++row)
+    std::memcpy(first + static_cast<ptrdiff_t>(row) * lock.m_nPitch, first, static_cast<size_t>(w) * bytes);
 }
 
 void FillRenderTarget(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t color) {
@@ -543,7 +555,11 @@ bool DDLock(DDSURFACEDATA* lpSD, DDSURFACEDESC2* pDesc, BYTE** ppBits, int32_t n
   return true;
 }
 
-bool cSurfaceLock::Lock(DDSURFACEDATA* lpSD) {
+bool cSurfaceLock::Lock(DDSURFACEDATA* lpSD) { return Lock(lpSD, false); }
+
+bool cSurfaceLock::LockForReading(DDSURFACEDATA* lpSD) { return Lock(lpSD, true); }
+
+bool cSurfaceLock::Lock(DDSURFACEDATA* lpSD, bool readOnly) {
   Unlock();
   if (lpSD == nullptr) return false;
   m_nBpp = DDColorBits;
@@ -559,7 +575,13 @@ bool cSurfaceLock::Lock(DDSURFACEDATA* lpSD) {
     DDRedirectBackBuffer(&lpSD);
     DTSURFACE& dt = *lpSD->lpDT;
     D3DLOCKED_RECT locked;
-    if (dt.bRenderTarget && lpSD != &BackBuffer) {
+    // Only a render target that could be read back is read in place, so
+    // that reading fails where reading back would.
+    m_bInPlace = dt.bRenderTarget && lpSD != &BackBuffer && readOnly && dt.lpSurface != nullptr &&
+                 dt.lpSystemSurface != nullptr && SUCCEEDED(dt.lpSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY));
+    if (m_bInPlace) {
+      // Read where it is: nothing to read back first or upload after.
+    } else if (dt.bRenderTarget && lpSD != &BackBuffer) {
       if (FAILED(lpDevice->GetRenderTargetData(dt.lpSurface, dt.lpSystemSurface)))
         ECLogPrintf("%s", "FAILED( lpDevice->GetRenderTargetData(lpSD->lpDT->lpSurface,lpSD->lpDT->lpSystemSurface) )");
       if (dt.lpSystemSurface == nullptr || FAILED(dt.lpSystemSurface->LockRect(&locked, nullptr, 0))) {
@@ -590,7 +612,7 @@ void cSurfaceLock::Unlock() {
     DTSURFACE& dt = *m_lpSD->lpDT;
     if (m_lpSD == &BackBuffer) {
       if (FAILED(dt.lpSurface->UnlockRect())) ECLogPrintf("%s", "Back :: D3D_OK != m_lpSD->lpDT->lpSurface->UnlockRect();");
-    } else if (dt.bRenderTarget) {
+    } else if (dt.bRenderTarget && !m_bInPlace) {
       if (FAILED(dt.lpSystemSurface->UnlockRect()))
         ECLogPrintf("%s", "D3D_OK != m_lpSD->lpDT->lpSystemSurface->UnlockRect();");
       if (FAILED(lpDevice->UpdateSurface(dt.lpSystemSurface, nullptr, dt.lpSurface, nullptr)))
@@ -603,4 +625,5 @@ void cSurfaceLock::Unlock() {
   }
   m_lpSD = nullptr;
   m_lpBits = nullptr;
+  m_bInPlace = false;
 }

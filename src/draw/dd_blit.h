@@ -114,6 +114,9 @@ class cSurfaceLock {
   cSurfaceLock& operator=(const cSurfaceLock&) = delete;
 
   bool Lock(DDSURFACEDATA* lpSD);
+  // For reading only: a render target is read in place (nothing is read
+  // back or uploaded); the pixels must not be written.
+  bool LockForReading(DDSURFACEDATA* lpSD);
   void Unlock();
 
   DDSURFACEDATA* m_lpSD = nullptr;  // the resolved record
@@ -122,4 +125,8 @@ class cSurfaceLock {
   int32_t m_nPitchPixels = 0;
   int32_t m_nBpp = 0;               // DDColorBits
   int32_t m_nBytes = 0;             // bytes per pixel
+
+ private:
+  bool Lock(DDSURFACEDATA* lpSD, bool readOnly);
+  bool m_bInPlace = false;  // a render target read where it is
 };

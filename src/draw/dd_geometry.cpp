@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "draw/dd_backend.h"
@@ -129,41 +130,64 @@ struct cLens {
   int32_t trans;
   bool clear;
 
+  // The rows j and -j are drawn together from one set of offsets.
   template <eLensRule kRule>
   void Draw(const cPixels& dst, const cPixels& src) const {
     const int64_t r2 = radius * radius;
     const cColorKey isKey(src.bytes);
-    thread_local std::vector<int32_t> a, b;
+    thread_local std::vector<int32_t> offsets;
     // Only rows and columns of the destination are visited.
     const int64_t firstRow = std::max(-radius, -cy), lastRow = std::min(radius, dst.height - 1 - cy);
     const int64_t firstColumn = std::max(-radius, -cx), lastColumn = std::min(radius, dst.width - 1 - cx);
-    for (int64_t j = firstRow; j <= lastRow; ++j) {
-      // The circle's own part of the row; with clearing the rest of the
-      // lens square is cleared.
-      const int64_t reach = SqrtTruncated(static_cast<double>(r2 - j * j));
+    if (firstColumn > lastColumn || firstRow > lastRow) return;
+    // The distances t of the rows -t and t that the destination holds.
+    const int64_t nearRow = firstRow > 0 ? firstRow : lastRow < 0 ? -lastRow : 0;
+    const int64_t farRow = std::max(std::abs(firstRow), std::abs(lastRow));
+    for (int64_t t = nearRow; t <= farRow; ++t) {
+      const bool upper = -t >= firstRow && -t <= lastRow, lower = t != 0 && t >= firstRow && t <= lastRow;
+      if (!upper && !lower) continue;
+      // The circle's own part of the rows: the square root can put a point
+      // on the rim a hair inside, the exact test decides. With clearing the
+      // rest of the lens square is cleared.
+      int64_t reach = SqrtTruncated(static_cast<double>(r2 - t * t));
+      while (reach >= 0 && reach * reach + t * t > r2) --reach;
       const int64_t from = std::max(firstColumn, -reach), to = std::min(lastColumn, reach);
-      uint8_t* row = dst.At(cx, cy + j);
-      auto clearRange = [&](int64_t i0, int64_t i1) {
-        for (int64_t i = i0; i < i1; ++i) StorePixel(row + i * dst.bytes, dst.bytes, 0);
-      };
-      if (clear) clearRange(firstColumn, std::min(from, lastColumn + 1));
-      if (from <= to) {
-        const auto n = static_cast<size_t>(to - from + 1);
-        a.resize(n), b.resize(n);
-        DDLensOffsets(from, n, j, depth, heightSquared, a.data(), b.data());
+      const size_t n = from <= to ? static_cast<size_t>(to - from + 1) : 0;
+      offsets.resize(3 * n);
+      const cLensOffsets o{offsets.data(), offsets.data() + n, offsets.data() + 2 * n};
+      if (n != 0) DDLensOffsets(from, n, t, depth, heightSquared, o);
+      if (upper) DrawRow<kRule>(dst, src, -t, from, to, o.a, o.bMinus, isKey);
+      if (lower) DrawRow<kRule>(dst, src, t, from, to, o.a, o.bPlus, isKey);
+    }
+  }
+
+  // Row j: the points from..to of the circle by the rule, their offsets
+  // a[k] and b[k] at column from + k; the rest of the lens square's row
+  // cleared when clearing.
+  template <eLensRule kRule>
+  void DrawRow(const cPixels& dst, const cPixels& src, int64_t j, int64_t from, int64_t to, const int32_t* a,
+               const int32_t* b, const cColorKey& isKey) const {
+    const int64_t firstColumn = std::max(-radius, -cx), lastColumn = std::min(radius, dst.width - 1 - cx);
+    uint8_t* row = dst.At(cx, cy + j);
+    auto clearRange = [&](int64_t i0, int64_t i1) {
+      for (int64_t i = i0; i < i1; ++i) StorePixel(row + i * dst.bytes, dst.bytes, 0);
+    };
+    if (clear) clearRange(firstColumn, std::min(from, lastColumn + 1));
+    if (from <= to) {
+      const auto n = static_cast<size_t>(to - from + 1);
+      if constexpr (kRule == eLensRule::kOpaqueTexel32) {
+        DDLensRow32(row + from * dst.bytes, n, {src.bits, src.pitch, src.width, src.height}, scx, scy, a, b,
+                    clear);
+      } else {
         for (size_t k = 0; k < n; ++k) {
           uint8_t* out = row + (from + static_cast<int64_t>(k)) * dst.bytes;
           const int64_t u = scx + a[k], v = scy + b[k];
-          // The square root above can put a point on the rim a hair inside:
-          // the exact test decides.
-          const int64_t i = from + static_cast<int64_t>(k);
-          const bool copied =
-              i * i + j * j <= r2 && src.Inside(u, v) && CopyByRule<kRule>(out, src.At(u, v), trans, isKey);
+          const bool copied = src.Inside(u, v) && CopyByRule<kRule>(out, src.At(u, v), trans, isKey);
           if (!copied && clear) StorePixel(out, dst.bytes, 0);
         }
       }
-      if (clear) clearRange(std::max(to + 1, firstColumn), lastColumn + 1);
     }
+    if (clear) clearRange(std::max(to + 1, firstColumn), lastColumn + 1);
   }
 
   void Draw(const cPixels& dst, const cPixels& src, eLensRule rule) const {
@@ -400,7 +424,10 @@ bool DDLens(DDSURFACEDATA* lpDstSD, int32_t cx, int32_t cy, int32_t nRadius, int
     DDRedirectBackBuffer(&lpSrcSD);
   }
   cSurfaceLock dst, src;
-  if (!dst.Lock(lpDstSD) || !src.Lock(lpSrcSD)) return false;
+  if (!dst.Lock(lpDstSD)) return false;
+  // The source is only read, unless it is the destination itself, which
+  // refuses a second lock.
+  if (!(lpSrcSD == dst.m_lpSD ? src.Lock(lpSrcSD) : src.LockForReading(lpSrcSD))) return false;
   const bool clear = bClear != 0 && lpDTCon != nullptr && DDColorBits == 32;
   const cLens lens{cx,     cy,   nRadius, nDepth, scx, scy, static_cast<double>(sphere) * static_cast<double>(sphere),
                    bTrans, clear};

@@ -263,7 +263,9 @@ class cEffectDraw {
   // A lens over the box's centre shifted by (p3, p4) times the giant
   // factor, wide enough to cover the picture from there. Under Direct3D, or
   // tinted, it is drawn into a cleared work square first, which is then
-  // put on the target.
+  // put on the target. The lens draws only its own square at the work
+  // square's middle and the rest would stay transparent, so only that part
+  // is cleared and put on the target.
   void Lens(int32_t shiftX, int32_t shiftY) const {
     const int32_t ox = Times(shiftX, giant_), oy = Times(shiftY, giant_);
     const int64_t reach = std::max(std::abs(int64_t{ox}), std::abs(int64_t{oy})) + box_.w / 2;
@@ -280,12 +282,18 @@ class cEffectDraw {
     DDSURFACEDATA* work = ObjectSheets.lpSecondWork;
     if (work == nullptr || radius < 0) return;
     const int32_t side = lpDDCon != nullptr && DDColorBits == 32 ? 2 * radius : 4 * radius;
-    FillTransparent(work, 0, 0, side, side);
-    DDLens(work, side / 2, side / 2, radius, depth, s.sd, scx, scy, 1, 1);
+    const int32_t middle = side / 2;
+    const int32_t first = std::max(middle - radius, 0);
+    const int32_t size = static_cast<int32_t>(std::min<int64_t>(side, int64_t{middle} + radius + 1) - first);
+    // A Direct3D 32-bit lens clears every point of its square that it does
+    // not draw; one that is refused draws nothing at all.
+    if (lpDTCon == nullptr || DDColorBits != 32) FillTransparent(work, first, first, size, size);
+    if (!DDLens(work, middle, middle, radius, depth, s.sd, scx, scy, 1, 1)) return;
+    const int32_t x = cx - middle + first, y = cy - middle + first;
     if (info_.bTint != 0 && !scaled_)
-      DDBltState(target_, cx - side / 2, cy - side / 2, side, side, work, 0, 0, 1, info_.tint);
+      DDBltState(target_, x, y, size, size, work, first, first, 1, info_.tint);
     else
-      DDBlt(target_, cx - side / 2, cy - side / 2, side, side, work, 0, 0, 1);
+      DDBlt(target_, x, y, size, size, work, first, first, 1);
   }
 
   // Pulled toward palette colour `colour` at `level`; a tinted picture is

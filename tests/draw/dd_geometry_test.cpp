@@ -9,6 +9,7 @@
 
 #include "draw/dd_batch.h"
 #include "draw/draw_test_util.h"
+#include "support/double_to_int.h"
 
 namespace {
 
@@ -339,6 +340,102 @@ TEST_P(GeometryTest, HugeLensesStayWithinTheDestination) {
             "1,1 1,1 1,1 1,1\n"
             "1,1 1,1 1,1 1,1\n");
 }
+
+// Every lens point as the rule reads, on every back end and depth: the
+// point's source offsets worked out one by one, a transparent source pixel
+// (the picture's first, kKey) or one outside the picture leaves the point,
+// which bClear then sets to 0 (Direct3D 32 bits); the other points of the
+// square are cleared too. The source is a system-memory picture or a
+// render target drawn on after loading (so that only its own pixels are
+// current), the destination a render target or system memory. A lens no
+// taller than its depth is refused and draws nothing.
+class LensTableTest : public PaletteBackendTest {
+ protected:
+  struct Lens {
+    int32_t cx, cy, radius, depth, scx, scy, clear;
+  };
+
+  // The destination's raw pixels after `lens`, worked out from the raw
+  // pixels before and the source's.
+  static std::vector<uint32_t> Expected(const Lens& l, std::vector<uint32_t> out, int w, int h,
+                                        const std::vector<uint32_t>& in, int sw, int sh, bool clears) {
+    const int64_t r = l.radius, d = l.depth;
+    const int64_t sphere = DoubleToInt(std::sqrt(static_cast<double>(r * r + d * d)));
+    if (sphere <= d) return out;  // refused
+    const uint32_t key = in[0];
+    for (int64_t j = -r; j <= r; ++j) {
+      for (int64_t i = -r; i <= r; ++i) {
+        const int64_t x = l.cx + i, y = l.cy + j;
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        bool copied = false;
+        if (i * i + j * j <= r * r) {
+          const double z = std::sqrt(static_cast<double>(sphere * sphere - (i * i + j * j)));
+          const int64_t a = z != 0 ? DoubleToInt(static_cast<double>(i * d) / z + 0.5) : i;
+          const int64_t b = z != 0 ? DoubleToInt(static_cast<double>(j * d) / z + 0.5) : j;
+          const int64_t u = l.scx + a, v = l.scy + b;
+          if (u >= 0 && v >= 0 && u < sw && v < sh && in[static_cast<size_t>(v * sw + u)] != key) {
+            out[static_cast<size_t>(y * w + x)] = in[static_cast<size_t>(v * sw + u)];
+            copied = true;
+          }
+        }
+        if (!copied && clears && l.clear != 0) out[static_cast<size_t>(y * w + x)] = 0;
+      }
+    }
+    return out;
+  }
+};
+
+TEST_P(LensTableTest, EveryPointFollowsTheRule) {
+  constexpr int kSourceW = 24, kSourceH = 20, kW = 30, kH = 26;
+  // Test colours in a scattered pattern, the first pixel and a few more
+  // transparent.
+  std::vector<uint32_t> indices;
+  for (uint32_t k = 0; k < kSourceW * kSourceH; ++k) indices.push_back(k % 7 == 0 ? kKey : 1 + (k * 5 + k / 9) % 12);
+  const std::vector<Lens> lenses = {
+      {15, 13, 9, 6, 12, 10, 1},    {15, 13, 9, 6, 12, 10, 0},  {2, 3, 8, 2, 5, 4, 1},      {28, 24, 7, 3, 20, 17, 1},
+      {15, 13, 12, 0, 11, 9, 1},    {10, 20, 40, 3, 12, 10, 1}, {-5, 13, 11, 4, 3, 10, 0},  {15, 30, 6, 1, 12, 19, 1},
+      {15, 13, 10, 10, -3, 25, 1}, {15, 13, 13, 2, 23, 0, 1},
+      {15, 13, 10, 1000, 12, 10, 1},  // no taller than its depth: refused
+  };
+  const bool clears = GetParam().d3d && GetParam().bits == 32;
+  DDSURFACEDATA loaded;
+  LoadPicture(loaded, "lens.bmp", Picture8(kSourceW, kSourceH, indices), 1, DTMEMORYTYPE_SYSTEM);
+  for (const bool systemSource : {true, false}) {
+    // The render target: the picture copied in, then partly filled.
+    DDSURFACEDATA made;
+    if (!systemSource) {
+      ASSERT_TRUE(DDCreateSurface(&made, kSourceW, kSourceH, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+      DDBlt(&made, 0, 0, kSourceW, kSourceH, &loaded, 0, 0, 0);
+      DDFillRect(&made, 4, 2, 6, 5, kYellow);
+    }
+    DDSURFACEDATA& picture = systemSource ? loaded : made;
+    const std::vector<uint32_t> in = RawPixels(picture);
+    if (!systemSource && GetParam().d3d) {
+      const cPixelBuffer& copy = picture.lpDT->lpSystemSurface->Pixels();
+      ASSERT_NE(copy.Pixel(5, 3), in[3 * kSourceW + 5]) << "the render target's system copy is not behind";
+    }
+    for (const bool systemTarget : {true, false}) {
+      DDSURFACEDATA target;
+      MakeTarget(target, kW, kCyan, systemTarget, kH);
+      for (const Lens& l : lenses) {
+        SCOPED_TRACE(testing::Message() << (systemSource ? "system" : "render-target") << " source, "
+                                        << (systemTarget ? "system" : "render-target") << " target, lens at " << l.cx
+                                        << "," << l.cy << " radius " << l.radius << " depth " << l.depth << " from "
+                                        << l.scx << "," << l.scy << " clear " << l.clear);
+        DDClear(&target, kCyan);
+        const std::vector<uint32_t> expected = Expected(l, RawPixels(target), kW, kH, in, kSourceW, kSourceH, clears);
+        const bool drawn = l.radius * l.radius + l.depth * l.depth >= (l.depth + 1) * (l.depth + 1);
+        EXPECT_EQ(DDLens(&target, l.cx, l.cy, l.radius, l.depth, &picture, l.scx, l.scy, 1, l.clear), drawn);
+        EXPECT_TRUE(SamePixels(RawPixels(target), expected, kW, kH));
+      }
+      DDReleaseSurface(&target);
+    }
+    if (!systemSource) DDReleaseSurface(&made);
+  }
+  DDReleaseSurface(&loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, LensTableTest, ::testing::ValuesIn(AllBackends()), BackendName);
 
 // ---- rotation ----
 

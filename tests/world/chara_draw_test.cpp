@@ -1,5 +1,7 @@
 #include "world/chara_draw.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,11 +9,14 @@
 #include "data/database.h"
 #include "data/stage.h"
 #include "data/system_data.h"
+#include "draw/dd_blit.h"
+#include "draw/dd_geometry.h"
 #include "draw/dd_state.h"
 #include "draw/draw_test_util.h"
 #include "draw/dd_surface.h"
 #include "draw/picture_table.h"
 #include "flow/flow_state_keeper.h"
+#include "support/double_to_int.h"
 #include "support/process_state.h"
 #include "support/process_state_keeper.h"
 #include "world/chara.h"
@@ -393,6 +398,65 @@ TEST_P(EffectKindsTest, EachKindDrawsTheCellAtItsBox) {
 INSTANTIATE_TEST_SUITE_P(Backends, EffectKindsTest,
                          ::testing::Values(Backend{"DD32Window", false, 32, 1}, Backend{"D3D32Window", true, 32, 1}),
                          BackendName);
+
+// A giant's lens under Direct3D, pixel for pixel as the whole work square
+// of side 4 x radius draws it: cleared, the lens drawn at its middle and
+// the square put on the back buffer (all of it transparent when the lens
+// is refused). The work sheets hold opaque leftovers
+// (stripes in the sheet the lens reads beyond the stretched picture), and
+// boxes stand inside and across the back buffer's edges.
+class GiantLensTest : public CharaDrawTest, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override { Prepare(GetParam()); }
+
+  static void Leftovers() {
+    DDFillRectD3D(ObjectSheets.lpSecondWork, 0, 0, 1024, 1024, 0xFF3060C0);
+    for (int32_t x = 0; x < 640; x += 24) DDFillRectD3D(ObjectSheets.lpWork, x, 0, 12, 480, 0xFFC08020 + x);
+  }
+};
+
+TEST_P(GiantLensTest, DrawsWhatTheWholeWorkSquareDraws) {
+  struct Case {
+    int32_t giant, shiftX, shiftY;
+    double value;
+    int32_t x, y;
+  };
+  const std::vector<Case> cases = {
+      {2, 0, 0, 100, 200, 100}, {2, 5, -3, 20, 200, 100}, {2, -16, 16, 3, 300, 200}, {2, 4, 0, 4, -20, -30},
+      {2, 0, 7, 8, 600, 440},   {3, -2, 1, 5, 280, 180},  {3, 16, -16, 1, 610, -40},
+      {2, 0, 0, 600, 200, 100},  // a lens no taller than its depth: refused
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "giant " << c.giant << " shift " << c.shiftX << "," << c.shiftY << " value "
+                                    << c.value << " at " << c.x << "," << c.y);
+    CharaList.clear();
+    cCharaDef def;
+    def.giantFactor = static_cast<int8_t>(c.giant);
+    cChara& chara = Chara(0, def);
+    chara.SetGiant(c.giant, 1);
+    chara.m_Box.x1 = c.x;
+    chara.m_Box.y1 = c.y;
+    Effect(chara, 12, {100, 5, c.shiftX, c.shiftY}, c.value);
+    Leftovers();
+    DDClear(&BackBuffer, kWhite);
+    chara.Draw(&BackBuffer, 1);
+    const std::vector<uint32_t> drawn = RawPixels(BackBuffer);
+
+    // The picture stretched into the work sheet stays there for the lens to read.
+    const int32_t w = 32 * c.giant, ox = c.shiftX * c.giant, oy = c.shiftY * c.giant;
+    const int32_t radius = DoubleToInt(1.4142135623730951 * (std::max(std::abs(ox), std::abs(oy)) + w / 2));
+    const int32_t side = 4 * radius, cx = c.x + w / 2 + ox, cy = c.y + w / 2 + oy;
+    DDFillRectD3D(ObjectSheets.lpSecondWork, 0, 0, 1024, 1024, 0xFF3060C0);
+    DDClear(&BackBuffer, kWhite);
+    FillTransparent(ObjectSheets.lpSecondWork, 0, 0, side, side);
+    DDLens(ObjectSheets.lpSecondWork, side / 2, side / 2, radius, DoubleToInt(c.value) * c.giant, ObjectSheets.lpWork,
+           w / 2 + ox, w / 2 + oy, 1, 1);
+    DDBlt(&BackBuffer, cx - side / 2, cy - side / 2, side, side, ObjectSheets.lpSecondWork, 0, 0, 1);
+    EXPECT_TRUE(SamePixels(drawn, RawPixels(BackBuffer), 640, 480));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Direct3D, GiantLensTest, ::testing::ValuesIn(kDirect3DBackends), BackendName);
 
 // HP and SP gauges from a gauge sheet whose rows are each one colour.
 class GaugeTest : public CharaDrawTest {

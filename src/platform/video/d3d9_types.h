@@ -66,6 +66,9 @@ constexpr DWORD D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD = 0x20;
 constexpr DWORD D3DPTEXTURECAPS_POW2 = 0x2;
 constexpr DWORD D3DPTEXTURECAPS_SQUAREONLY = 0x20;
 
+// A lock that only reads: render targets allow it too.
+constexpr DWORD D3DLOCK_READONLY = 0x10;
+
 constexpr DWORD D3DCLEAR_TARGET = 0x1;
 constexpr DWORD D3DCLEAR_ZBUFFER = 0x2;
 constexpr DWORD D3DCLEAR_STENCIL = 0x4;

@@ -111,8 +111,11 @@ void IDirect3DSurface9::LoseContent() {
   if (pool_ == D3DPOOL_DEFAULT) pixels_.Zero();
 }
 
-HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD /*flags*/) {
-  if (locked == nullptr || !lockable_ || locked_) return D3DERR_INVALIDCALL;
+HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+  // A render target is read in place while the device holds its content.
+  const bool readsRenderTarget = (flags & D3DLOCK_READONLY) != 0 && IsRenderTarget();
+  if (locked == nullptr || !(lockable_ || readsRenderTarget) || locked_) return D3DERR_INVALIDCALL;
+  if (readsRenderTarget && device_->state_ != IDirect3DDevice9::eState::Operational) return D3DERR_DEVICELOST;
   RECT area = rect != nullptr ? *rect : pixels_.Bounds();
   if (IsRectEmpty(area) || area.left < 0 || area.top < 0 || area.right > pixels_.Width() ||
       area.bottom > pixels_.Height())
