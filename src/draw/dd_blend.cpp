@@ -155,10 +155,22 @@ struct cColourMix {
   uint32_t operator()(uint32_t v) const {
     return averages ? (v + colour) >> 1 : static_cast<uint32_t>(static_cast<float>(v) * k + colourTerm);
   }
+  // The same mix as one product and one sum in single precision: halves
+  // of bytes and their sums are exact floats, so averaging is v x 0.5 plus
+  // colour x 0.5 truncated.
+  float Scale() const { return averages ? 0.5f : k; }
+  float Term() const { return averages ? static_cast<float>(colour) * 0.5f : colourTerm; }
   uint32_t colour;
   bool averages;
   float k, colourTerm;
 };
+static_assert([] {
+  for (uint32_t c = 0; c < 256; ++c)
+    for (uint32_t v = 0; v < 256; ++v)
+      if (static_cast<uint32_t>(static_cast<float>(v) * 0.5f + static_cast<float>(c) * 0.5f) != (v + c) >> 1)
+        return false;
+  return true;
+}());
 
 // Direct3D's 16-bit textures are 1-5-5-5 (each field 5 bits at 10, 5 and
 // 0): each field of a texel maps through a table of its 32 values, in
@@ -192,14 +204,14 @@ void ColorBltLoop16(const cSurfaceLock& dst, const cSurfaceLock& src, const cBli
   ForEachRun<2>(dst, src, b, [&](const cRows& rows) { MapFields16(rows, tables); });
 }
 
+// Each colour channel of a texel mixed by cColourMix, alpha set; with
+// trans, transparent texels are left out.
 void ColorBltLoop32(const cSurfaceLock& dst, const cSurfaceLock& src, const cBlit& b, int32_t trans,
                     const PALETTEENTRY& colour, int32_t level) {
   const cColourMix red(colour.peRed, level), green(colour.peGreen, level), blue(colour.peBlue, level);
-  ForEachPoint<4>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
-    const uint32_t texel = LoadPixel(in, 4);
-    if (trans == 1 && DDIsTransparentTexel(texel, 32)) return;
-    StorePixel(out, 4, MakeArgb(255, red(ArgbRed(texel)), green(ArgbGreen(texel)), blue(ArgbBlue(texel))));
-  });
+  // The three mixes share their level, so their scales are the same.
+  const cScaledColour32 scaled{red.Scale(), {blue.Term(), green.Term(), red.Term()}, trans == 1};
+  ForEachRun<4>(dst, src, b, [&](const cRows& rows) { ScaleColourRows32(rows, scaled); });
 }
 
 bool ColorBltDirect3D(cBlit b, int32_t trans, const PALETTEENTRY& colour, int32_t level) {

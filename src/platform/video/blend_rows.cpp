@@ -15,6 +15,8 @@ namespace {
 using u32x16 = uint32_t __attribute__((vector_size(64)));
 using u16x32 = cBlendTables16::u16x32;
 using i16x32 = int16_t __attribute__((vector_size(64)));
+using i32x16 = int32_t __attribute__((vector_size(64)));
+using f32x16 = float __attribute__((vector_size(64)));
 
 // In place: x / 255 rounded, for x <= 65025, in every lane, as Div255Round.
 __attribute__((always_inline)) inline void DivideBy255(u16x32& x) {
@@ -318,6 +320,34 @@ KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void WeighRowsClone32
   });
 }
 
+// In place: one channel's bytes, in the low byte of each lane, times scale
+// plus term in single precision, truncated (every result fits an int32
+// lane).
+__attribute__((always_inline)) inline void ScaleChannel(u32x16& bytes, float scale, float term) {
+  const f32x16 product = __builtin_convertvector(reinterpret_cast<i32x16>(bytes), f32x16) * scale;
+  bytes = reinterpret_cast<u32x16>(__builtin_convertvector(product + term, i32x16));
+}
+
+KORVANE_SIMD_CLONES void ScaleColourRowsClone32(const cRows r, const cScaledColour32& c) {
+  const float scale = c.scale, blueTerm = c.term[0], greenTerm = c.term[1], redTerm = c.term[2];
+  const bool keyed = c.keyed;
+  ForEachVector<4>(r, [&](uint8_t* out, const uint8_t* src) {
+    u32x16 s, d;
+    std::memcpy(&s, src, sizeof s);
+    std::memcpy(&d, out, sizeof d);
+    u32x16 red = (s >> 16) & 0xFF, green = (s >> 8) & 0xFF, blue = s & 0xFF;
+    ScaleChannel(red, scale, redTerm);
+    ScaleChannel(green, scale, greenTerm);
+    ScaleChannel(blue, scale, blueTerm);
+    u32x16 o = 0xFF000000u | red << 16 | green << 8 | blue;
+    if (keyed) {
+      const u32x16 left = reinterpret_cast<u32x16>((s >> 24) == 0);
+      o = (d & left) | (o & ~left);
+    }
+    std::memcpy(out, &o, sizeof o);
+  });
+}
+
 // The target half of the tables: each field value widened and weighed by
 // its channel's factor (0 blue, 1 green, 2 red, 3 alpha), and the alpha bit
 // a 1-5-5-5 target keeps, its alpha (0 or 255) blended with alphaTerm.
@@ -402,3 +432,5 @@ void CopyKeyedRows16(const cRows r, uint16_t keyMask, uint16_t key, bool to565) 
 void AverageTexelRows16(const cRows r, bool to565, bool keyed) { AverageTexelRowsClone16(r, to565, keyed); }
 
 void WeighRows32(const cRows r, const cWeighedColour32& weighed) { WeighRowsClone32(r, weighed); }
+
+void ScaleColourRows32(const cRows r, const cScaledColour32& scaled) { ScaleColourRowsClone32(r, scaled); }

@@ -165,4 +165,58 @@ TEST(BlendRowsTest, WeighedColoursGiveWhatWeighingEachPixelGives) {
     }
 }
 
+// Each colour byte times a scale plus its channel's term, in single
+// precision and truncated, under an alpha of 255; with the key, texels of
+// alpha 0 leave their pixel: as mixing each pixel gives. The scales are a
+// colour blit's (averaging, and weights of 64, 32, 16 and 0 in 1/255 with
+// the colour weighed by the rest), and every byte is mixed with every
+// colour at each of them.
+TEST(BlendRowsTest, ScaledColoursGiveWhatScalingEachPixelGives) {
+  auto mixOf = [](uint32_t weight, const uint32_t (&colour)[3], bool keyed) {
+    const float k = static_cast<float>(weight) * 0.003921569f;
+    cScaledColour32 scaled{k, {}, keyed};
+    for (int c = 0; c < 3; ++c)
+      scaled.term[c] = weight == 128 ? static_cast<float>(colour[c]) * 0.5f : static_cast<float>(colour[c]) * (1.0f - k);
+    if (weight == 128) scaled.scale = 0.5f;
+    return scaled;
+  };
+  auto mixed = [](const cScaledColour32& m, uint32_t texel) {
+    uint32_t channel[3];
+    for (int c = 0; c < 3; ++c)
+      channel[c] = static_cast<uint32_t>(static_cast<float>((texel >> (8 * c)) & 0xFF) * m.scale + m.term[c]);
+    return MakeArgb(255, channel[2], channel[1], channel[0]);
+  };
+  cPixelSequence next;
+  for (const uint32_t weight : {128u, 64u, 32u, 16u, 0u}) {
+    for (uint32_t c = 0; c < 256; ++c) {
+      const cScaledColour32 m = mixOf(weight, {c, 255 - c, c ^ 0x5A}, false);
+      std::vector<uint32_t> src(256), out(256), expected(256);
+      for (uint32_t v = 0; v < 256; ++v) {
+        src[v] = 0x01000000u | v << 16 | (255 - v) << 8 | v;
+        expected[v] = mixed(m, src[v]);
+      }
+      ScaleColourRows32(cRows{reinterpret_cast<uint8_t*>(out.data()), 1024, reinterpret_cast<const uint8_t*>(src.data()),
+                              1024, 256, 1},
+                        m);
+      ASSERT_EQ(out, expected) << "weight " << weight << " colour " << c;
+    }
+    for (const bool keyed : {false, true})
+      for (const size_t width : kWidths) {
+        SCOPED_TRACE(::testing::Message() << "weight " << weight << (keyed ? " keyed" : "") << " width " << width);
+        const cScaledColour32 m = mixOf(weight, {30, 60, 200}, keyed);
+        std::vector<uint32_t> src(kRows * kPitch), out(kRows * kPitch);
+        for (uint32_t& p : src) p = next() % 4 == 0 ? next() & 0xFFFFFF : next();
+        for (uint32_t& p : out) p = next();
+        std::vector<uint32_t> expected = out;
+        for (size_t y = 0; y < kRows; ++y)
+          for (size_t x = 0; x < width; ++x) {
+            const uint32_t t = src[y * kPitch + x];
+            if (!keyed || t >> 24 != 0) expected[y * kPitch + x] = mixed(m, t);
+          }
+        ScaleColourRows32(RowsOf(out, src, width), m);
+        EXPECT_EQ(out, expected);
+      }
+  }
+}
+
 }  // namespace
