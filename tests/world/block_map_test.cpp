@@ -12,6 +12,20 @@ using testutil::Px;
 
 class BlockMapTest : public testutil::BlockWorldTest {};
 
+// A block of `hitType` that holds once stage variable 1 is 1, and from then
+// on (its conditions latch).
+cBlockDef OnceOnlyBlock(int8_t hitType) {
+  cCond condition;
+  condition.kind = kCondStageVar;
+  condition.value = 1;
+  cBlockDef block;
+  block.graphicNo = 1;
+  block.hitType = hitType;
+  block.condOnce = 1;
+  block.conditions = {condition};
+  return block;
+}
+
 // A 3 x 2 stage: rows of 32 cells (3 + 20 columns rounded up), 22 rows.
 TEST_F(BlockMapTest, CellsFollowTheRowStrideAndTheMargin) {
   DrawBlockMap({"#..", "..X"});
@@ -106,14 +120,7 @@ TEST_F(BlockMapTest, AnEdgePickAsksTheConditionsOfEverySample) {
   DrawBlockMap({"#.", "..", "#."});
   Player.resize(1);
   const int32_t top = BlockMap.CellOfBlock(0, 0), middle = BlockMap.CellOfBlock(0, 1);
-  cCond condition;
-  condition.kind = kCondStageVar;
-  condition.value = 1;
-  cBlockDef block;
-  block.graphicNo = 1;
-  block.hitType = kHitDeadly;
-  block.condOnce = 1;
-  block.conditions = {condition};
+  const cBlockDef block = OnceOnlyBlock(kHitDeadly);
   BlockMap.SetCell(middle, block);
   BlockMap.SetCell(BlockMap.CellOfBlock(1, 0), block);
   const cEdgeSamples column{Px(0) + 8, Px(0) + 8, 0, 32, 3};
@@ -139,13 +146,7 @@ TEST_F(BlockMapTest, EachCellKeepsItsOwnBlockAndLatch) {
   DrawBlockMap({".."});
   Player.resize(1);
   const int32_t left = BlockMap.CellOfBlock(0, 0), right = BlockMap.CellOfBlock(1, 0);
-  cCond condition;
-  condition.kind = kCondStageVar;
-  condition.value = 1;
-  cBlockDef block;
-  block.graphicNo = 1;
-  block.condOnce = 1;
-  block.conditions = {condition};
+  const cBlockDef block = OnceOnlyBlock(kHitSolid);
   BlockMap.SetCell(left, block);
   BlockMap.SetCell(right, block);
   field_.m_StageVars[0] = 1;
