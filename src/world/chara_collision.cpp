@@ -319,7 +319,7 @@ class cGroupCollision {
     }
     if (snapshot.finite == snapshot.lastFinite) {
       for (cCandidate& member : snapshot.byLeft) member.box = BoxOf(view, *member.object);
-      InsertionSort(snapshot.byLeft, LeftOf);
+      InsertionSort(snapshot.byLeft, [](const cCandidate& a, const cCandidate& b) { return LeftOf(a, b); });
     } else {
       snapshot.byLeft.clear();
       for (const cMembership& member : snapshot.finite)
