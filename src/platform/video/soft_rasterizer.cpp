@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <immintrin.h>
 #include <utility>
 #include <vector>
 
@@ -454,7 +455,7 @@ __attribute__((always_inline)) inline void ForEachPixel(const cRows& r, Vector v
 // Opaque texels replace, transparent ones leave; true when a texel of
 // partial alpha was met (left for the blender). (alpha + 1) & 0xFE is 0 for
 // alpha 0 and 255 only.
-KORVANE_SIMD_CLONES bool BlendRows32(const cRows r) {
+KORVANE_SIMD_CLONES bool BlendRowsSelect32(const cRows r) {
   u32x8 partial{};
   uint32_t partialAtEnds = 0;
   ForEachPixel<4>(
@@ -476,6 +477,33 @@ KORVANE_SIMD_CLONES bool BlendRows32(const cRows r) {
   for (int lane = 0; lane < 8; ++lane) partialAtEnds |= partial[lane];
   return partialAtEnds != 0;
 }
+
+// Where the processor stores chosen lanes, only the opaque texels are
+// stored and the target is never loaded; each row's last part goes through
+// masked loads and stores, which do not touch the bytes past the row.
+// Returns the lanes of partial alpha (neither 0 nor 255).
+KORVANE_TARGET_AVX512 inline __mmask16 StoreOpaque32(uint8_t* out, __m512i s, __mmask16 lanes) {
+  const __m512i alphaBits = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+  const __mmask16 opaque = _mm512_mask_cmpeq_epi32_mask(lanes, _mm512_and_si512(s, alphaBits), alphaBits);
+  _mm512_mask_storeu_epi32(out, opaque, s);
+  return _mm512_mask_test_epi32_mask(lanes & ~opaque, s, alphaBits);
+}
+
+KORVANE_TARGET_AVX512 bool BlendRowsMasked32(const cRows r) {
+  __mmask16 partial = 0;
+  for (size_t y = 0; y < r.count; ++y) {
+    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
+    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
+    size_t i = 0;
+    for (; i + 16 <= r.width; i += 16) partial |= StoreOpaque32(out + 4 * i, _mm512_loadu_si512(src + 4 * i), 0xFFFF);
+    if (i == r.width) continue;
+    const auto rest = static_cast<__mmask16>(_bzhi_u32(~0u, static_cast<unsigned>(r.width - i)));
+    partial |= StoreOpaque32(out + 4 * i, _mm512_maskz_loadu_epi32(rest, src + 4 * i), rest);
+  }
+  return partial != 0;
+}
+
+bool BlendRows32(const cRows& r) { return KorvaneRunsAvx512() ? BlendRowsMasked32(r) : BlendRowsSelect32(r); }
 
 KORVANE_SIMD_CLONES void CopyRows32(const cRows r, uint32_t opaqueBits) {
   ForEachPixel<4>(
