@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <immintrin.h>
 #include <vector>
 
 #include "draw/dd_lens_local.h"
@@ -146,14 +147,59 @@ inline void LensRow32(Word* __restrict pixels, const Word* __restrict texels, co
   }
 }
 
-}  // namespace
-
-// Branch-free, so that the texels are gathered many at a time: a point
-// outside the source reads the source's first texel and drops it. The
-// texels are read as 32-bit words that may alias the surface's bytes.
-KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default")
-void DDLensRow32(uint8_t* out, size_t n, const cLensSource32& src, int64_t u0, int64_t v0, const int32_t* a,
-                 const int32_t* b, bool clear) {
+// Branch-free, so that the compiler can work on many points at a time: a
+// point outside the source reads the source's first texel and drops it.
+// The texels are read as 32-bit words that may alias the surface's bytes.
+KORVANE_SIMD_CLONES
+void LensRow32Portable(uint8_t* out, size_t n, const cLensSource32& src, int64_t u0, int64_t v0, const int32_t* a,
+                       const int32_t* b, bool clear) {
   LensRow32(reinterpret_cast<Word*>(out), reinterpret_cast<const Word*>(src.bits), a, b, n,
             static_cast<uint32_t>(src.pitch / 4), src.width, src.height, u0, v0, clear);
+}
+
+// Where the row fits 32-bit lanes: every co-ordinate of the source and
+// the row's origin within 2^30 of 0. A point's offset is an int32, so a sum
+// u0 + a that wraps in 32 bits lands at 2^30 or above: outside, as it is.
+constexpr int64_t kLaneReach = int64_t{1} << 30;
+
+bool FitsLanes(const cLensSource32& src, int64_t u0, int64_t v0) {
+  return std::abs(u0) <= kLaneReach && std::abs(v0) <= kLaneReach && src.width <= kLaneReach &&
+         src.height <= kLaneReach;
+}
+
+// 16 points at a time: the texels of the points inside the source are
+// gathered (the others are not read), those of alpha above 0 stored, the
+// rest of the points cleared or left.
+KORVANE_TARGET_AVX512 void LensRow32Avx512(uint8_t* out, size_t n, const cLensSource32& src, int64_t u0, int64_t v0,
+                                           const int32_t* a, const int32_t* b, bool clear) {
+  const __m512i originU = _mm512_set1_epi32(static_cast<int32_t>(u0));
+  const __m512i originV = _mm512_set1_epi32(static_cast<int32_t>(v0));
+  const __m512i width = _mm512_set1_epi32(static_cast<int32_t>(src.width));
+  const __m512i height = _mm512_set1_epi32(static_cast<int32_t>(src.height));
+  const __m512i pitch = _mm512_set1_epi32(static_cast<int32_t>(src.pitch / 4));
+  const __m512i alpha = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  for (size_t k = 0; k < n; k += 16) {
+    const __mmask16 lanes = n - k >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (n - k)) - 1);
+    const __m512i u = _mm512_add_epi32(originU, _mm512_maskz_loadu_epi32(lanes, a + k));
+    const __m512i v = _mm512_add_epi32(originV, _mm512_maskz_loadu_epi32(lanes, b + k));
+    const __mmask16 inside = _mm512_mask_cmplt_epu32_mask(_mm512_mask_cmplt_epu32_mask(lanes, u, width), v, height);
+    const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(v, pitch), u);
+    const __m512i texel = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inside, at, src.bits, 4);
+    const __mmask16 copied = _mm512_mask_test_epi32_mask(inside, texel, alpha);
+    uint8_t* pixels = out + 4 * k;
+    if (clear)
+      _mm512_mask_storeu_epi32(pixels, lanes, _mm512_maskz_mov_epi32(copied, texel));
+    else
+      _mm512_mask_storeu_epi32(pixels, copied, texel);
+  }
+}
+
+}  // namespace
+
+void DDLensRow32(uint8_t* out, size_t n, const cLensSource32& src, int64_t u0, int64_t v0, const int32_t* a,
+                 const int32_t* b, bool clear) {
+  if (KorvaneRunsAvx512() && FitsLanes(src, u0, v0))
+    LensRow32Avx512(out, n, src, u0, v0, a, b, clear);
+  else
+    LensRow32Portable(out, n, src, u0, v0, a, b, clear);
 }

@@ -401,6 +401,7 @@ TEST_P(LensTableTest, EveryPointFollowsTheRule) {
       // for the columns they draw.
       {16, 12, 9, 3, 12, 10, 1},    {3, 22, 9, 6, 20, 5, 0},    {14, 12, 260, 300, 12, 10, 1},
       {-200, 13, 230, 40, 12, 10, 1}, {30, -150, 201, 9, 12, 10, 1},
+      {15, 13, 9, 6, 1100000000, 10, 1},  // read from far outside the source
   };
   const bool clears = GetParam().d3d && GetParam().bits == 32;
   DDSURFACEDATA loaded;
