@@ -43,6 +43,8 @@ struct MessageQueue {
   bool idle = false;
   // The flag the thread waits for in WaitForFlagOrQuit, or null.
   const MessageWaitFlag* waitingFor = nullptr;
+  // Called when a WM_QUIT is posted to the thread (QuitWatch), or null.
+  const std::function<void()>* onQuit = nullptr;
 };
 
 struct Window {
@@ -126,9 +128,11 @@ Window* FindWindow(HWND window, const Lock&) {
 
 void Append(MessageQueue& queue, const MSG& msg, const Lock& lock) {
   queue.posted.push_back(msg);
-  if (msg.message == WM_QUIT) ++queue.quitsPosted;
   queue.idle = false;
   Wake(queue, lock);
+  if (msg.message != WM_QUIT) return;
+  ++queue.quitsPosted;
+  if (queue.onQuit != nullptr) (*queue.onQuit)();
 }
 
 LRESULT CallProcedure(const MSG& msg, Lock& lock) {
@@ -419,6 +423,18 @@ WaitEnd WaitForFlagOrQuit(const MessageWaitFlag& flag, int timeoutMs) {
 bool WaitForQuit(int timeoutMs) {
   static const MessageWaitFlag never;
   return WaitForFlagOrQuit(never, timeoutMs) == WaitEnd::kQuit;
+}
+
+QuitWatch::QuitWatch(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {
+  Lock lock(TheRegistry().mutex);
+  MessageQueue& queue = ownQueue.Get(lock);
+  hidden_ = queue.onQuit;
+  queue.onQuit = &onQuit_;
+}
+
+QuitWatch::~QuitWatch() {
+  Lock lock(TheRegistry().mutex);
+  ownQueue.Get(lock).onQuit = hidden_;
 }
 
 LRESULT DispatchMessage(const MSG* message) {

@@ -24,6 +24,7 @@
 //   leaves through that call, and a sender waiting for it gets 0.
 
 #include <atomic>
+#include <functional>
 
 #include "platform/win_types.h"
 
@@ -108,6 +109,23 @@ WaitEnd WaitForFlagOrQuit(const MessageWaitFlag& flag, int timeoutMs = kWaitFore
 // As WaitForFlagOrQuit with a flag that is never set: true when a WM_QUIT
 // waits, false once `timeoutMs` has passed.
 bool WaitForQuit(int timeoutMs);
+
+// While one lives, a WM_QUIT posted to the thread that made it calls
+// `onQuit` on the posting thread, with the queues' lock held (so it must not
+// post, send or wait for messages). Lets a thread blocked on something other
+// than its messages see a quit at once: `onQuit` wakes that wait.
+class QuitWatch {
+ public:
+  explicit QuitWatch(std::function<void()> onQuit);
+  ~QuitWatch();
+  QuitWatch(const QuitWatch&) = delete;
+  QuitWatch& operator=(const QuitWatch&) = delete;
+
+ private:
+  std::function<void()> onQuit_;
+  // The watch this one hides while it lives (watches nest).
+  const std::function<void()>* hidden_ = nullptr;
+};
 
 // Calls the procedure of the message's window; a thread message, or one for
 // a window that no longer exists, goes nowhere and gives 0.

@@ -470,6 +470,33 @@ TEST_F(MessagesTest, AFlagWaitReturnsAtOnceOnAFlagAlreadySetAndOtherwiseTimesOut
   EXPECT_FALSE(WaitForQuit(0));
 }
 
+// A quit posted to a thread calls its innermost watch (on the posting
+// thread); other posts call none, and a watch gone is not called.
+TEST_F(MessagesTest, AQuitCallsTheWatchOfTheThreadItIsPostedTo) {
+  std::atomic<int> outer{0}, inner{0};
+  const DWORD self = GetCurrentThreadId();
+  {
+    const QuitWatch outerWatch([&] { ++outer; });
+    {
+      const QuitWatch innerWatch([&] { ++inner; });
+      std::thread([&] {
+        PostThreadMessage(self, WM_APP, 0, 0);
+        PostThreadMessage(self, WM_QUIT, 0, 0);
+      }).join();
+      EXPECT_EQ(inner, 1);
+      EXPECT_EQ(outer, 0);
+    }
+    PostQuitMessage(0);
+    EXPECT_EQ(outer, 1);
+  }
+  PostQuitMessage(0);
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(inner, 1);
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
 TEST_F(MessagesTest, OnlyTheOwnerDestroysAWindow) {
   const HWND window = CreateWindowHandle(RecordingProc);
   bool destroyed = true;
