@@ -135,27 +135,22 @@ struct cLens {
   void Draw(const cPixels& dst, const cPixels& src) const {
     const int64_t r2 = radius * radius;
     const cColorKey isKey(src.bytes);
-    thread_local std::vector<int32_t> offsets;
     // Only rows and columns of the destination are visited.
     const int64_t firstRow = std::max(-radius, -cy), lastRow = std::min(radius, dst.height - 1 - cy);
     const int64_t firstColumn = std::max(-radius, -cx), lastColumn = std::min(radius, dst.width - 1 - cx);
     if (firstColumn > lastColumn || firstRow > lastRow) return;
+    cLensOffsetRows offsets(radius, depth, heightSquared);
     // The distances t of the rows -t and t that the destination holds.
     const int64_t nearRow = firstRow > 0 ? firstRow : lastRow < 0 ? -lastRow : 0;
     const int64_t farRow = std::max(std::abs(firstRow), std::abs(lastRow));
     for (int64_t t = nearRow; t <= farRow; ++t) {
       const bool upper = -t >= firstRow && -t <= lastRow, lower = t != 0 && t >= firstRow && t <= lastRow;
       if (!upper && !lower) continue;
-      // The circle's own part of the rows: the square root can put a point
-      // on the rim a hair inside, the exact test decides. With clearing the
-      // rest of the lens square is cleared.
-      int64_t reach = SqrtTruncated(static_cast<double>(r2 - t * t));
-      while (reach >= 0 && reach * reach + t * t > r2) --reach;
+      // The circle's own part of the rows; with clearing the rest of the
+      // lens square is cleared.
+      const int64_t reach = DDLensReach(r2, t);
       const int64_t from = std::max(firstColumn, -reach), to = std::min(lastColumn, reach);
-      const size_t n = from <= to ? static_cast<size_t>(to - from + 1) : 0;
-      offsets.resize(3 * n);
-      const cLensOffsets o{offsets.data(), offsets.data() + n, offsets.data() + 2 * n};
-      if (n != 0) DDLensOffsets(from, n, t, depth, heightSquared, o);
+      const cLensOffsetRows::cRow o = from <= to ? offsets.Row(t, from, to) : cLensOffsetRows::cRow{};
       if (upper) DrawRow<kRule>(dst, src, -t, from, to, o.a, o.bMinus, isKey);
       if (lower) DrawRow<kRule>(dst, src, t, from, to, o.a, o.bPlus, isKey);
     }

@@ -78,20 +78,27 @@ void cBlockMap::Clear() {
 // Visits the samples in order with `visit`(cell, x), the cell found with
 // the checks of CellOfColumnRow (kNoCell outside the grid), until a visit
 // returns false.
+// Two samples, the edge of an object of normal size, are walked without
+// the loop.
 template <typename Visit>
 void cBlockMap::ForEachSample(const cEdgeSamples& samples, Visit&& visit) const {
   const int32_t bits = m_nStrideBits;
   const uint64_t columns = uint64_t{1} << bits;
   const auto rows = static_cast<uint64_t>(m_nRows);
-  int64_t x = samples.x;
-  int64_t y = samples.y;
-  for (int32_t i = 0; i < samples.count; ++i, x += samples.stepX, y += samples.stepY) {
+  const auto cellOf = [&](int64_t x, int64_t y) {
     // A negative column or row turns into a huge unsigned one.
     const auto cx = static_cast<uint64_t>(x >> 5);
     const auto cy = static_cast<uint64_t>(y >> 5);
-    const int32_t cell = cx < columns && cy < rows ? static_cast<int32_t>(cx + (cy << bits)) : kNoCell;
-    if (!visit(cell, x)) return;
+    return cx < columns && cy < rows ? static_cast<int32_t>(cx + (cy << bits)) : kNoCell;
+  };
+  int64_t x = samples.x;
+  int64_t y = samples.y;
+  if (samples.count == 2) {
+    if (visit(cellOf(x, y), x)) visit(cellOf(x + samples.stepX, y + samples.stepY), x + samples.stepX);
+    return;
   }
+  for (int32_t i = 0; i < samples.count; ++i, x += samples.stepX, y += samples.stepY)
+    if (!visit(cellOf(x, y), x)) return;
 }
 
 // Without a block with conditions among the samples, nothing is asked and

@@ -63,12 +63,12 @@ void RaiseTouched(cGameObj& victim, cGameObj& attacker) {
 
 // The members of one group list that may collide, each with the box it
 // collides with and its place in the list, kept compact and sorted by the
-// left edge of the box: a query finds the few members near a box without
-// visiting the others, and visits those that overlap it in list order.
-// A snapshot holds until something runs commands in the middle of the pass
-// (a defeat with its death flows, an item handed over); then it is taken
-// again. Flows that triggers start run their commands later, in their
-// object's own turn.
+// left edge of the box, and split into bands across the stage's height: a
+// query finds the few members near a box without visiting the others, and
+// visits those that overlap it in list order. A snapshot holds until
+// something runs commands in the middle of the pass (a defeat with its
+// death flows, an item handed over); then it is taken again. Flows that
+// triggers start run their commands later, in their object's own turn.
 struct cCandidate {
   ObjectBox box;
   cGameObj* object;
@@ -81,6 +81,22 @@ bool LeftOf(const cCandidate& a, const cCandidate& b) {
   return a.box.x1 < b.box.x1 || (a.box.x1 == b.box.x1 && a.order < b.order);
 }
 
+// Sorts members that are nearly in order, or few: each member moves left
+// past the few that belong after it.
+template <typename Before>
+void InsertionSort(std::vector<cCandidate>& members, Before before) {
+  for (auto next = members.begin(); next != members.end(); ++next) {
+    if (next == members.begin() || !before(*next, *std::prev(next))) continue;
+    const cCandidate moving = *next;
+    auto hole = next;
+    do {
+      *hole = *std::prev(hole);
+      --hole;
+    } while (hole != members.begin() && before(moving, *std::prev(hole)));
+    *hole = moving;
+  }
+}
+
 // A member and its place in the list.
 struct cMembership {
   cGameObj* object;
@@ -88,8 +104,114 @@ struct cMembership {
   bool operator==(const cMembership&) const = default;
 };
 
+// A member in a band, with the first band it lies in: a query that spans
+// several bands reports it only in the first band both share.
+struct cBandMember {
+  cCandidate candidate;
+  int32_t firstBand;
+};
+
+// Horizontal bands of equal height over the members' boxes, each holding
+// the members whose box reaches into it, sorted by left edge. A band is at
+// least as high as the tallest box, so a box lies in at most two bands (a
+// third at most from rounding) and the bands hold at most three entries per
+// member; their count is capped, so a stage spread far up and down only
+// makes the bands higher. The members are split into the bands at the
+// first query that reaches their height; most passes ask few or none.
+class cBands {
+ public:
+  static constexpr int32_t kMaxBands = 64;
+
+  // Measures the bands over `byLeft` (sorted by left edge), which must stay
+  // as it is while they are used.
+  void Take(const std::vector<cCandidate>& byLeft) {
+    double top = byLeft.empty() ? 0 : byLeft.front().box.y1;
+    double bottom = top;
+    double tallest = 0;
+    for (const cCandidate& member : byLeft) {
+      const auto [low, high] = std::minmax(member.box.y1, member.box.y2);
+      top = std::min(top, low);
+      bottom = std::max(bottom, high);
+      tallest = std::max(tallest, high - low);
+    }
+    source_ = &byLeft;
+    split_ = false;
+    top_ = top;
+    bottom_ = bottom;
+    height_ = std::max({tallest, (bottom - top) / kMaxBands, 1.0});
+    // Boxes spread beyond the range of doubles make the height endless and
+    // the span NaN: every box then falls in the first band.
+    const double span = (bottom - top) / height_;
+    count_ = span < kMaxBands ? static_cast<int32_t>(span) + 1 : kMaxBands;
+  }
+
+  // Adds the members whose left edge lies in [`left`, `box`.x2], that
+  // overlap `box` and come after place `after` to `found`, each once.
+  void Overlapping(const ObjectBox& box, double left, int32_t after, std::vector<cCandidate>& found) {
+    const auto [low, high] = std::minmax(box.y1, box.y2);
+    // Only boxes that reach into the members' height can overlap one.
+    if (!(low <= bottom_ && high >= top_)) return;
+    if (!split_) Split();
+    const int32_t first = BandOf(low);
+    const int32_t last = BandOf(high);
+    for (int32_t band = first; band <= last; ++band) {
+      const auto begin = members_.begin() + starts_[static_cast<size_t>(band)];
+      const auto end = members_.begin() + starts_[static_cast<size_t>(band) + 1];
+      const auto from =
+          std::lower_bound(begin, end, left, [](const cBandMember& m, double x) { return m.candidate.box.x1 < x; });
+      for (auto member = from; member != end && member->candidate.box.x1 <= box.x2; ++member)
+        if (std::max(member->firstBand, first) == band && member->candidate.order > after &&
+            BoxesOverlap(member->candidate.box, box))
+          found.push_back(member->candidate);
+    }
+  }
+
+ private:
+  // Counts the members of each band, then places them, in left-edge order.
+  void Split() {
+    const std::vector<cCandidate>& byLeft = *source_;
+    spans_.resize(byLeft.size());
+    starts_.assign(static_cast<size_t>(count_) + 1, 0);
+    for (size_t i = 0; i < byLeft.size(); ++i) {
+      const auto [low, high] = std::minmax(byLeft[i].box.y1, byLeft[i].box.y2);
+      spans_[i] = {BandOf(low), BandOf(high)};
+      for (int32_t band = spans_[i].first; band <= spans_[i].second; ++band) ++starts_[static_cast<size_t>(band) + 1];
+    }
+    for (size_t band = 1; band < starts_.size(); ++band) starts_[band] += starts_[band - 1];
+    members_.resize(static_cast<size_t>(starts_.back()));
+    fill_.assign(starts_.begin(), std::prev(starts_.end()));
+    for (size_t i = 0; i < byLeft.size(); ++i) {
+      const auto [first, last] = spans_[i];
+      for (int32_t band = first; band <= last; ++band)
+        members_[static_cast<size_t>(fill_[static_cast<size_t>(band)]++)] = {byLeft[i], first};
+    }
+    split_ = true;
+  }
+
+  // The band `y` lies in: those beyond the ends in the end bands, NaN in
+  // the first (a NaN box overlaps nothing). Past the first band, dropping
+  // the fraction rounds down.
+  int32_t BandOf(double y) const {
+    const double band = (y - top_) / height_;
+    if (!(band >= 1)) return 0;
+    return band >= count_ - 1 ? count_ - 1 : static_cast<int32_t>(band);
+  }
+
+  const std::vector<cCandidate>* source_ = nullptr;
+  bool split_ = false;
+  double top_ = 0;
+  double bottom_ = 0;
+  double height_ = 1;
+  int32_t count_ = 1;
+  std::vector<std::pair<int32_t, int32_t>> spans_;  // each member's first and last band
+  std::vector<int32_t> starts_;  // band b holds members_[starts_[b], starts_[b + 1])
+  std::vector<int32_t> fill_;
+  std::vector<cBandMember> members_;
+};
+
 struct cSnapshot {
   std::vector<cCandidate> byLeft;  // members with finite boxes, by box.x1
+  cBands bands;                    // the same split into bands
   std::vector<cCandidate> odd;     // members whose box is not finite
   // The members of byLeft in list order: while they stay the same from one
   // snapshot to the next, the last order is nearly right (objects move a
@@ -101,15 +223,18 @@ struct cSnapshot {
 
   // The members overlapping `box` that come after place `after`, in list
   // order, into `found`.
-  void Overlapping(const ObjectBox& box, int32_t after, std::vector<cCandidate>& found) const {
+  void Overlapping(const ObjectBox& box, int32_t after, std::vector<cCandidate>& found) {
     found.clear();
-    const auto from =
-        std::ranges::lower_bound(byLeft, box.x1 - widest, {}, [](const cCandidate& c) { return c.box.x1; });
-    for (auto member = from; member != byLeft.end() && member->box.x1 <= box.x2; ++member)
-      if (member->order > after && BoxesOverlap(member->box, box)) found.push_back(*member);
+    bands.Overlapping(box, box.x1 - widest, after, found);
     for (const cCandidate& member : odd)
       if (member.order > after && BoxesOverlap(member.box, box)) found.push_back(member);
-    std::ranges::sort(found, {}, &cCandidate::order);
+    // A box seldom overlaps more than a few members.
+    constexpr size_t kFew = 16;
+    const auto inList = [](const cCandidate& a, const cCandidate& b) { return a.order < b.order; };
+    if (found.size() <= kFew)
+      InsertionSort(found, inList);
+    else
+      std::ranges::sort(found, inList);
   }
 };
 
@@ -172,7 +297,7 @@ class cGroupCollision {
     return view == cView::kShotTargets ? member.m_HitB.rect : member.m_HitA.rect;
   }
 
-  const cSnapshot& Snapshot(cView view, int32_t group) {
+  cSnapshot& Snapshot(cView view, int32_t group) {
     cSnapshot& snapshot = snapshots_.views[view == cView::kShotTargets ? 0 : 1][static_cast<size_t>(group)];
     if (snapshot.takenAt == snapshots_.edits) return snapshot;
     std::swap(snapshot.finite, snapshot.lastFinite);
@@ -194,30 +319,16 @@ class cGroupCollision {
     }
     if (snapshot.finite == snapshot.lastFinite) {
       for (cCandidate& member : snapshot.byLeft) member.box = BoxOf(view, *member.object);
-      InsertionSort(snapshot.byLeft);
+      InsertionSort(snapshot.byLeft, [](const cCandidate& a, const cCandidate& b) { return LeftOf(a, b); });
     } else {
       snapshot.byLeft.clear();
       for (const cMembership& member : snapshot.finite)
         snapshot.byLeft.push_back({BoxOf(view, *member.object), member.object, member.order});
       std::ranges::sort(snapshot.byLeft, LeftOf);
     }
+    snapshot.bands.Take(snapshot.byLeft);
     snapshot.takenAt = snapshots_.edits;
     return snapshot;
-  }
-
-  // Sorts a nearly sorted snapshot: each member moves left past the few
-  // that now lie right of it.
-  static void InsertionSort(std::vector<cCandidate>& members) {
-    for (auto next = members.begin(); next != members.end(); ++next) {
-      if (next == members.begin() || !LeftOf(*next, *std::prev(next))) continue;
-      const cCandidate moving = *next;
-      auto hole = next;
-      do {
-        *hole = *std::prev(hole);
-        --hole;
-      } while (hole != members.begin() && LeftOf(moving, *std::prev(hole)));
-      *hole = moving;
-    }
   }
 
   // Something ran commands: objects may have moved, come or been defeated.

@@ -396,6 +396,12 @@ TEST_P(LensTableTest, EveryPointFollowsTheRule) {
       {15, 13, 12, 0, 11, 9, 1},    {10, 20, 40, 3, 12, 10, 1}, {-5, 13, 11, 4, 3, 10, 0},  {15, 30, 6, 1, 12, 19, 1},
       {15, 13, 10, 10, -3, 25, 1}, {15, 13, 13, 2, 23, 0, 1},
       {15, 13, 10, 1000, 12, 10, 1},  // no taller than its depth: refused
+      // Lenses of one radius and depth share their offsets, also after
+      // lenses of other sizes; lenses too large to keep them work them out
+      // for the columns they draw.
+      {16, 12, 9, 3, 12, 10, 1},    {3, 22, 9, 6, 20, 5, 0},    {14, 12, 260, 300, 12, 10, 1},
+      {-200, 13, 230, 40, 12, 10, 1}, {30, -150, 201, 9, 12, 10, 1},
+      {15, 13, 9, 6, 1100000000, 10, 1},  // read from far outside the source
   };
   const bool clears = GetParam().d3d && GetParam().bits == 32;
   DDSURFACEDATA loaded;

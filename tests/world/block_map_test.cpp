@@ -133,6 +133,8 @@ TEST_F(BlockMapTest, AnEdgePickAsksTheConditionsOfEverySample) {
   EXPECT_EQ(BlockMap.PickHighest(column, 0), middle) << "held: deadly before solid";
   field_.m_StageVars[0] = 0;
   EXPECT_EQ(BlockMap.PickHighest(column, 0), middle) << "latched";
+  const cEdgeSamples pair{Px(0) + 8, Px(1) + 8, 0, 32, 2};
+  EXPECT_EQ(BlockMap.PickHighest(pair, 0), middle) << "the first of two samples has conditions";
   EXPECT_EQ(BlockMap.ConditionsHeld(BlockMap.CellOfBlock(1, 0)), 0) << "never asked";
   field_.m_StageVars[0] = 1;
   EXPECT_EQ(BlockMap.PickHighestNearest(row, 0, Px(0) + 8), BlockMap.CellOfBlock(1, 0)) << "deadly before nearer";

@@ -320,6 +320,64 @@ TEST_F(GroupCollisionTest, BodiesThatPassEachOtherBetweenPassesAreStillStruck) {
   }
 }
 
+// Bodies strewn over many rows and heights (the search splits them into
+// bands across the stage, a body often in two): every pass each shot
+// strikes, and each body touches, exactly the bodies overlapping it, once
+// and in list order, however the bodies moved since the last pass.
+TEST_F(GroupCollisionTest, BodiesInManyRowsAreStruckAndTouchedOnceInListOrder) {
+  Stage.CharaInvincibleFrames = 0;
+  cCharaDef sturdy = Def();
+  sturdy.maxHP = 10000;
+  Body& owner = AddBody("owner", 2, 5000, 5000);
+  std::vector<std::pair<std::string, Body*>> targets;
+  std::vector<std::pair<std::string, Body*>> touchers;
+  for (int32_t i = 0; i < 60; ++i) {
+    const std::string name = "t" + std::to_string(i);
+    targets.emplace_back(name, &AddBody(name, 1, 0, 0, sturdy));
+  }
+  for (int32_t i = 0; i < 6; ++i) {
+    const std::string name = "u" + std::to_string(i);
+    touchers.emplace_back(name, &AddBody(name, 2, 0, 0, sturdy));
+  }
+  cEdShot piercing = Power(1);
+  piercing.passCharas = 1;
+  uint32_t seed = 11;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) % range);
+  };
+  // A box somewhere in a 600 x 600 square, up to 40 high (seldom upside down).
+  const auto randomBox = [&] {
+    const double x = next(600), y = next(600), w = next(40), h = next(41);
+    return next(8) == 0 ? ObjectBox{x, y + h, x + w, y} : ObjectBox{x, y, x + w, y + h};
+  };
+  for (int32_t pass = 0; pass < 12; ++pass) {
+    SCOPED_TRACE("pass " + std::to_string(pass));
+    for (auto& body : {&targets, &touchers})
+      for (auto& [name, placed] : *body) placed->m_HitA.rect = placed->m_HitB.rect = randomBox();
+    std::vector<ObjectBox> shots;
+    for (int32_t i = 0; i < 6; ++i) shots.push_back(randomBox());
+    Strings expected;
+    for (const ObjectBox& shot : shots)
+      for (const auto& [name, target] : targets)
+        if (BoxesOverlap(target->m_HitB.rect, shot))
+          for (const char* trigger : {" 7 by owner", " 1 by owner"}) expected.push_back(name + trigger);
+    for (const auto& [name, target] : targets)
+      for (const auto& [other, toucher] : touchers)
+        if (BoxesOverlap(target->m_HitA.rect, toucher->m_HitA.rect)) {
+          expected.push_back(other + " 4 by " + name);
+          expected.push_back(name + " 4 by " + other);
+        }
+    for (const ObjectBox& box : shots) {
+      cShot& shot = AddShot(2, 0, 0, piercing, &owner);
+      shot.m_Box = shot.m_Hit.rect = box;
+    }
+    Collide();
+    EXPECT_EQ(TakeTriggers(), expected);
+    ShotList::Clear(field_);
+  }
+}
+
 TEST_F(GroupCollisionTest, ABodyStrikingForItsParentStrikesInItsName) {
   Body& parent = AddBody("parent", 2, 0, 0);
   cCharaDef def = Def();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <immintrin.h>
 #include <utility>
 #include <vector>
 
@@ -284,6 +285,12 @@ bool IsAxisAlignedQuad(const cTLVertex* v, const cFixedPoint* p) {
          v[0].diffuse == v[2].diffuse && v[0].diffuse == v[3].diffuse;
 }
 
+// The sub-texel position (x 256, plus the rounding half) that the sampling of
+// a quad side computes for a pixel `offset` 1/256 pixel from the side's first edge.
+double SamplePosition(double t0, double offset, double slope, int size) {
+  return (t0 + offset * slope) * size * kSubPixels + 0.5;
+}
+
 // The texels of n pixels of a quad side, as TexelIndex computes them, when
 // every pixel samples inside the texture: a co-ordinate x in 1/256 texel
 // (plus a half) floors to a texel inside when 0 <= x < size x 256, and
@@ -296,7 +303,7 @@ KORVANE_SIMD_CLONES bool SampleInside(int* out, int n, double t0, double firstOf
   const double limit = size * kSubPixels;
   constexpr double kOutside = -kSubPixels;  // texel -1
   for (int k = 0; k < n; ++k) {
-    const double x = (t0 + (firstOffset + 256.0 * k) * slope) * size * kSubPixels + 0.5;
+    const double x = SamplePosition(t0, firstOffset + 256.0 * k, slope, size);
     out[k] = static_cast<int>(x >= 0.0 && x < limit ? x : kOutside) >> 8;
   }
   int least = 0, strays = 0;
@@ -323,6 +330,38 @@ bool SampleAxis(std::vector<int>& out, int64_t first, int64_t end, int64_t e0, i
     out[static_cast<size_t>(k)] = TexelIndex((t0 + (firstOffset + 256.0 * k) * slope) * size, size);
   for (size_t k = 1; k < out.size(); ++k)
     if (out[k] != out[k - 1] + 1) return false;
+  return true;
+}
+
+// True when the covered columns (or rows) first..end - 1 of a quad side sample
+// one texel after another, forward, all inside the texture, as SampleAxis
+// finds them; the first one's texel in `firstTexel`. Unscaled blits take
+// this way and skip sampling each pixel.
+//
+// Why the texels are SampleAxis's: its positions are an affine function of
+// the pixel, computed with a rounding error far below 1/256 texel for the
+// co-ordinates and sizes accepted here. When the first and the last pixel
+// sample at least 2/256 texel inside texels n - 1 apart, the distance of
+// every pixel's position from the start of "its" texel (first texel plus
+// the pixel's index) is affine too, lies between those of the two ends,
+// and so stays inside that texel. Stretched, squeezed, mirrored and flipped
+// sides fail the test of the last pixel.
+bool RunsOnUnscaled(int64_t first, int64_t end, int64_t e0, int64_t e1, double t0, double t1, int size,
+                    int& firstTexel) {
+  constexpr double kLargest = 65536.0, kMargin = 2.0;
+  if (e0 == e1 || size > kLargest || !(std::fabs(t0) <= kLargest) || !(std::fabs(t1) <= kLargest)) return false;
+  const double slope = (t1 - t0) / static_cast<double>(e1 - e0);
+  const auto firstOffset = static_cast<double>(first * 256 - e0);
+  const double head = SamplePosition(t0, firstOffset, slope, size);
+  const double tail = SamplePosition(t0, firstOffset + 256.0 * static_cast<double>(end - 1 - first), slope, size);
+  if (!(head >= 0.0) || !(tail < size * kSubPixels)) return false;
+  const int64_t texel = FloorToInt(head) >> 8;
+  const auto nearCentre = [](double position, int64_t texelIndex) {
+    const double within = position - kSubPixels * static_cast<double>(texelIndex);
+    return within >= kMargin && within <= kSubPixels - kMargin;
+  };
+  if (!nearCentre(head, texel) || !nearCentre(tail, texel + (end - 1 - first))) return false;
+  firstTexel = static_cast<int>(texel);
   return true;
 }
 
@@ -416,7 +455,7 @@ __attribute__((always_inline)) inline void ForEachPixel(const cRows& r, Vector v
 // Opaque texels replace, transparent ones leave; true when a texel of
 // partial alpha was met (left for the blender). (alpha + 1) & 0xFE is 0 for
 // alpha 0 and 255 only.
-KORVANE_SIMD_CLONES bool BlendRows32(const cRows r) {
+KORVANE_SIMD_CLONES bool BlendRowsSelect32(const cRows r) {
   u32x8 partial{};
   uint32_t partialAtEnds = 0;
   ForEachPixel<4>(
@@ -438,6 +477,33 @@ KORVANE_SIMD_CLONES bool BlendRows32(const cRows r) {
   for (int lane = 0; lane < 8; ++lane) partialAtEnds |= partial[lane];
   return partialAtEnds != 0;
 }
+
+// Where the processor stores chosen lanes, only the opaque texels are
+// stored and the target is never loaded; each row's last part goes through
+// masked loads and stores, which do not touch the bytes past the row.
+// Returns the lanes of partial alpha (neither 0 nor 255).
+KORVANE_TARGET_AVX512 inline __mmask16 StoreOpaque32(uint8_t* out, __m512i s, __mmask16 lanes) {
+  const __m512i alphaBits = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+  const __mmask16 opaque = _mm512_mask_cmpeq_epi32_mask(lanes, _mm512_and_si512(s, alphaBits), alphaBits);
+  _mm512_mask_storeu_epi32(out, opaque, s);
+  return _mm512_mask_test_epi32_mask(lanes & ~opaque, s, alphaBits);
+}
+
+KORVANE_TARGET_AVX512 bool BlendRowsMasked32(const cRows r) {
+  __mmask16 partial = 0;
+  for (size_t y = 0; y < r.count; ++y) {
+    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
+    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
+    size_t i = 0;
+    for (; i + 16 <= r.width; i += 16) partial |= StoreOpaque32(out + 4 * i, _mm512_loadu_si512(src + 4 * i), 0xFFFF);
+    if (i == r.width) continue;
+    const auto rest = static_cast<__mmask16>(_bzhi_u32(~0u, static_cast<unsigned>(r.width - i)));
+    partial |= StoreOpaque32(out + 4 * i, _mm512_maskz_loadu_epi32(rest, src + 4 * i), rest);
+  }
+  return partial != 0;
+}
+
+bool BlendRows32(const cRows& r) { return KorvaneRunsAvx512() ? BlendRowsMasked32(r) : BlendRowsSelect32(r); }
 
 KORVANE_SIMD_CLONES void CopyRows32(const cRows r, uint32_t opaqueBits) {
   ForEachPixel<4>(
@@ -839,11 +905,23 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
                    cQuadSpan{left, right, top, bottom, &columns, &rows, false, false});
     return;
   }
+  thread_local cTexelRowJob job;
+  RowJobFor(texture->Format(), target.Format(), pipeline, diffuse, job);
+  int firstColumn = 0, firstRow = 0;
+  if (job.kind != eTexelRow::PerPixel &&
+      RunsOnUnscaled(left, right, p[0].x, p[2].x, v[0].u, v[2].u, texels.Width(), firstColumn) &&
+      RunsOnUnscaled(top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texels.Height(), firstRow)) {
+    const auto texelBytes = static_cast<size_t>(texture->BytesPerPixel());
+    DrawTexelRows(job,
+                  cRows{target.Row(static_cast<int>(top)) + left * pipeline.Bytes(), target.Pitch(),
+                        texture->Row(firstRow) + static_cast<size_t>(firstColumn) * texelBytes, texture->Pitch(),
+                        static_cast<size_t>(right - left), static_cast<size_t>(bottom - top)},
+                  pipeline);
+    return;
+  }
   const bool consecutiveColumns = SampleAxis(columns, left, right, p[0].x, p[2].x, v[0].u, v[2].u, texels.Width());
   const bool consecutiveRows = SampleAxis(rows, top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texels.Height());
   const cQuadSpan span{left, right, top, bottom, &columns, &rows, consecutiveColumns, consecutiveRows};
-  thread_local cTexelRowJob job;
-  RowJobFor(texture->Format(), target.Format(), pipeline, diffuse, job);
   if (job.kind != eTexelRow::PerPixel) {
     DrawTexelRect(target, *texture, pipeline, job, span);
     return;
