@@ -33,8 +33,8 @@ int64_t RoundHalfAway(double v) {
 }
 
 bool Snap(const cTLVertex& v, cFixedPoint& out) {
-  if (!std::isfinite(v.x) || !std::isfinite(v.y) || std::fabs(v.x) > kGuardBand || std::fabs(v.y) > kGuardBand)
-    return false;
+  // Also false for infinities and NaN.
+  if (!(std::fabs(v.x) <= kGuardBand) || !(std::fabs(v.y) <= kGuardBand)) return false;
   out.x = RoundHalfAway(static_cast<double>(v.x) * kSubPixels);
   out.y = RoundHalfAway(static_cast<double>(v.y) * kSubPixels);
   return true;
@@ -345,24 +345,26 @@ bool SampleAxis(std::vector<int>& out, int64_t first, int64_t end, int64_t e0, i
 // every pixel's position from the start of "its" texel (first texel plus
 // the pixel's index) is affine too, lies between those of the two ends,
 // and so stays inside that texel. Stretched, squeezed, mirrored and flipped
-// sides fail the test of the last pixel.
-bool RunsOnUnscaled(int64_t first, int64_t end, int64_t e0, int64_t e1, double t0, double t1, int size,
-                    int& firstTexel) {
+// sides fail the test of the last pixel. Inlined and without branches, so
+// that the arithmetic of a quad's two sides overlaps.
+__attribute__((always_inline)) inline bool RunsOnUnscaled(int64_t first, int64_t end, int64_t e0, int64_t e1,
+                                                          double t0, double t1, int size, int& firstTexel) {
   constexpr double kLargest = 65536.0, kMargin = 2.0;
-  if (e0 == e1 || size > kLargest || !(std::fabs(t0) <= kLargest) || !(std::fabs(t1) <= kLargest)) return false;
-  const double slope = (t1 - t0) / static_cast<double>(e1 - e0);
+  const bool usable = (e0 != e1) & (size <= kLargest) & (std::fabs(t0) <= kLargest) & (std::fabs(t1) <= kLargest);
+  const double slope = (t1 - t0) / static_cast<double>(usable ? e1 - e0 : 1);
   const auto firstOffset = static_cast<double>(first * 256 - e0);
   const double head = SamplePosition(t0, firstOffset, slope, size);
   const double tail = SamplePosition(t0, firstOffset + 256.0 * static_cast<double>(end - 1 - first), slope, size);
-  if (!(head >= 0.0) || !(tail < size * kSubPixels)) return false;
-  const int64_t texel = FloorToInt(head) >> 8;
+  const double limit = size * kSubPixels;
+  const bool inside = usable & (head >= 0.0) & (head < limit) & (tail >= 0.0) & (tail < limit);
+  // Positions inside the texture are below 2^31: truncation is the floor.
+  const int texel = static_cast<int>(inside ? head : 0.0) >> 8;
   const auto nearCentre = [](double position, int64_t texelIndex) {
     const double within = position - kSubPixels * static_cast<double>(texelIndex);
-    return within >= kMargin && within <= kSubPixels - kMargin;
+    return (within >= kMargin) & (within <= kSubPixels - kMargin);
   };
-  if (!nearCentre(head, texel) || !nearCentre(tail, texel + (end - 1 - first))) return false;
-  firstTexel = static_cast<int>(texel);
-  return true;
+  firstTexel = texel;
+  return inside & nearCentre(head, texel) & nearCentre(tail, texel + (end - 1 - first));
 }
 
 // ---- rows of texels that the stage hands on unchanged ----
@@ -897,7 +899,6 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
   const cPixelPipeline pipeline(state, target.Format());
   const uint32_t diffuse = v[0].diffuse;
   thread_local std::vector<int> columns, rows;
-  const cTexelFetch texels(texture);
   if (!pipeline.ReadsTexture() || texture == nullptr) {
     // Every pixel takes the same colour (without a texture, every texel is
     // the same).
@@ -908,9 +909,9 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
   thread_local cTexelRowJob job;
   RowJobFor(texture->Format(), target.Format(), pipeline, diffuse, job);
   int firstColumn = 0, firstRow = 0;
-  if (job.kind != eTexelRow::PerPixel &&
-      RunsOnUnscaled(left, right, p[0].x, p[2].x, v[0].u, v[2].u, texels.Width(), firstColumn) &&
-      RunsOnUnscaled(top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texels.Height(), firstRow)) {
+  const bool columnsRunOn = RunsOnUnscaled(left, right, p[0].x, p[2].x, v[0].u, v[2].u, texture->Width(), firstColumn);
+  const bool rowsRunOn = RunsOnUnscaled(top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texture->Height(), firstRow);
+  if (job.kind != eTexelRow::PerPixel && columnsRunOn && rowsRunOn) {
     const auto texelBytes = static_cast<size_t>(texture->BytesPerPixel());
     DrawTexelRows(job,
                   cRows{target.Row(static_cast<int>(top)) + left * pipeline.Bytes(), target.Pitch(),
@@ -919,6 +920,7 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
                   pipeline);
     return;
   }
+  const cTexelFetch texels(texture);
   const bool consecutiveColumns = SampleAxis(columns, left, right, p[0].x, p[2].x, v[0].u, v[2].u, texels.Width());
   const bool consecutiveRows = SampleAxis(rows, top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texels.Height());
   const cQuadSpan span{left, right, top, bottom, &columns, &rows, consecutiveColumns, consecutiveRows};
