@@ -265,7 +265,8 @@ class cEffectDraw {
   // tinted, it is drawn into a cleared work square first, which is then
   // put on the target. The lens draws only its own square at the work
   // square's middle and the rest would stay transparent, so only that part
-  // is cleared and put on the target.
+  // is cleared and put on the target; where that gives the same pixels the
+  // lens is drawn on the target directly.
   void Lens(int32_t shiftX, int32_t shiftY) const {
     const int32_t ox = Times(shiftX, giant_), oy = Times(shiftY, giant_);
     const int64_t reach = std::max(std::abs(int64_t{ox}), std::abs(int64_t{oy})) + box_.w / 2;
@@ -285,6 +286,10 @@ class cEffectDraw {
     const int32_t middle = side / 2;
     const int32_t first = std::max(middle - radius, 0);
     const int32_t size = static_cast<int32_t>(std::min<int64_t>(side, int64_t{middle} + radius + 1) - first);
+    if (DrawsLensDirectly(work, int64_t{first} + size, s.sd)) {
+      DDLens(target_, cx, cy, radius, depth, s.sd, scx, scy, 1, 0);
+      return;
+    }
     // A Direct3D 32-bit lens clears every point of its square that it does
     // not draw; one that is refused draws nothing at all.
     if (lpDTCon == nullptr || DDColorBits != 32) FillTransparent(work, first, first, size, size);
@@ -294,6 +299,17 @@ class cEffectDraw {
       DDBltState(target_, x, y, size, size, work, first, first, 1, info_.tint);
     else
       DDBlt(target_, x, y, size, size, work, first, first, 1);
+  }
+
+  // Under Direct3D at 32 bits the cleared work square holds the lens's
+  // texels where it copies one and 0 elsewhere, and the keyed copy onto the
+  // target leaves the 0s out: the lens drawn on the target without clearing
+  // gives the same pixels, when the work square (up to `end` on each axis)
+  // is not cut by the work sheet, the copy is not tinted and the lens does
+  // not read the target itself.
+  bool DrawsLensDirectly(const DDSURFACEDATA* work, int64_t end, const DDSURFACEDATA* source) const {
+    return lpDTCon != nullptr && DDColorBits == 32 && (info_.bTint == 0 || scaled_) && source != target_ &&
+           end <= work->nWidth && end <= work->nHeight;
   }
 
   // Pulled toward palette colour `colour` at `level`; a tinted picture is

@@ -425,6 +425,7 @@ TEST_P(GiantLensTest, DrawsWhatTheWholeWorkSquareDraws) {
       {2, 0, 0, 100, 200, 100}, {2, 5, -3, 20, 200, 100}, {2, -16, 16, 3, 300, 200}, {2, 4, 0, 4, -20, -30},
       {2, 0, 7, 8, 600, 440},   {3, -2, 1, 5, 280, 180},  {3, 16, -16, 1, 610, -40},
       {2, 0, 0, 600, 200, 100},  // a lens no taller than its depth: refused
+      {3, 100, 0, 5, 100, 100},  // a work square cut by the work sheet
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "giant " << c.giant << " shift " << c.shiftX << "," << c.shiftY << " value "
