@@ -58,7 +58,7 @@ class cShowingStage {
       state.SkipWithError("the drawing library did not start");
       return;
     }
-    bAppActive = 1;
+    bAppActive.Set(true);
     SystemData.bReplay = 0;
     SceneManager.m_nPlayMode = kPlayFree;
     Stage = cStage();
@@ -83,7 +83,7 @@ class cShowingStage {
     GameFont[1].Release();
     for (DDSURFACEDATA& sd : PictureSD) DDReleaseSurface(&sd);
     DDRelease();
-    bAppActive = 0;
+    bAppActive.Set(false);
   }
   bool Ok() const { return ok_; }
   cScenePlay& Scene() { return *scene_; }

@@ -50,10 +50,10 @@ void BlockingLoop() {
 }
 
 void SendRequest(benchmark::State& state, void (*loop)()) {
-  bAppActive = 1;
+  bAppActive.Set(true);
   const WindowThread served(loop);
   for (auto _ : state) benchmark::DoNotOptimize(SendMessage(served.window(), kReqPlaySound, 0, 0));
-  bAppActive = 0;
+  bAppActive.Set(false);
 }
 BENCHMARK_CAPTURE(SendRequest, ServedByTheGameWindowLoop, GameWindowLoop)->UseRealTime();
 BENCHMARK_CAPTURE(SendRequest, ServedByABlockingLoop, BlockingLoop)->UseRealTime();

@@ -41,6 +41,10 @@ struct MessageQueue {
   // True while the thread blocks for messages with none to take: everything
   // posted and sent to it so far has been handled.
   bool idle = false;
+  // The flag the thread waits for in WaitForFlagOrQuit, or null.
+  const MessageWaitFlag* waitingFor = nullptr;
+  // Called when a WM_QUIT is posted to the thread (QuitWatch), or null.
+  const std::function<void()>* onQuit = nullptr;
 };
 
 struct Window {
@@ -67,6 +71,8 @@ Registry& TheRegistry() {
 }
 
 using Lock = std::unique_lock<std::mutex>;
+using Clock = std::chrono::steady_clock;
+constexpr Clock::time_point kNoDeadline = Clock::time_point::max();
 
 // Wakes the queue's thread from a wait for messages, on the display too.
 void Wake(MessageQueue& queue, const Lock&) {
@@ -122,9 +128,11 @@ Window* FindWindow(HWND window, const Lock&) {
 
 void Append(MessageQueue& queue, const MSG& msg, const Lock& lock) {
   queue.posted.push_back(msg);
-  if (msg.message == WM_QUIT) ++queue.quitsPosted;
   queue.idle = false;
   Wake(queue, lock);
+  if (msg.message != WM_QUIT) return;
+  ++queue.quitsPosted;
+  if (queue.onQuit != nullptr) (*queue.onQuit)();
 }
 
 LRESULT CallProcedure(const MSG& msg, Lock& lock) {
@@ -173,9 +181,10 @@ void RunPump(MessageQueue& queue, Lock& lock) {
   RunAllSent(queue, lock);
 }
 
-// Blocks until something may have arrived: a post, a send, or (with a pump
-// installed) an event of the display, or the pump's next call is due.
-void WaitForArrival(MessageQueue& queue, Lock& lock) {
+// Blocks until something may have arrived: a post, a send, a set of the
+// flag waited for, (with a pump installed) an event of the display, or the
+// pump's next call or `deadline` is due.
+void WaitForArrival(MessageQueue& queue, Lock& lock, Clock::time_point deadline = kNoDeadline) {
   queue.idle = true;
   TheRegistry().idleChanged.notify_all();
   if (queue.pump.wait != nullptr) {
@@ -183,12 +192,19 @@ void WaitForArrival(MessageQueue& queue, Lock& lock) {
     // the display's wait.
     queue.inPumpWait = true;
     const auto wait = queue.pump.wait;
+    auto timeout = std::chrono::milliseconds(kPumpWaitMs);
+    if (deadline != kNoDeadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      timeout = std::clamp(left, std::chrono::milliseconds(0), timeout);
+    }
     lock.unlock();
-    wait(kPumpWaitMs);
+    wait(static_cast<int>(timeout.count()));
     lock.lock();
     queue.inPumpWait = false;
   } else if (queue.pump.pump != nullptr) {
-    queue.wake.wait_for(lock, std::chrono::milliseconds(1));
+    queue.wake.wait_until(lock, std::min(deadline, Clock::now() + std::chrono::milliseconds(1)));
+  } else if (deadline != kNoDeadline) {
+    queue.wake.wait_until(lock, deadline);
   } else {
     queue.wake.wait(lock);
   }
@@ -366,6 +382,59 @@ void WaitMessageOrThreadEnd(const ThreadHandle& thread) {
   });
   Lock lock(TheRegistry().mutex);
   WaitForMessageOr(ownQueue.Get(lock), lock, [&thread] { return thread.HasEnded(); });
+}
+
+void MessageWaitFlag::Set(bool set) {
+  if (!set) {
+    set_ = false;
+    return;
+  }
+  // Set under the queues' lock, which a waiter holds from its check of the
+  // flag until it blocks: the set cannot fall between the two.
+  Registry& registry = TheRegistry();
+  Lock lock(registry.mutex);
+  set_ = true;
+  for (const auto& [id, queue] : registry.queues)
+    if (queue->waitingFor == this) Wake(*queue, lock);
+}
+
+WaitEnd WaitForFlagOrQuit(const MessageWaitFlag& flag, int timeoutMs) {
+  WaitWhileSuspended();
+  const Clock::time_point deadline =
+      timeoutMs == kWaitForever ? kNoDeadline : Clock::now() + std::chrono::milliseconds(timeoutMs);
+  Lock lock(TheRegistry().mutex);
+  MessageQueue& queue = ownQueue.Get(lock);
+  // Cleared however the wait ends, a sent message's exception included.
+  struct Waiting {
+    MessageQueue& queue;
+    ~Waiting() { queue.waitingFor = nullptr; }
+  } waiting{queue};
+  queue.waitingFor = &flag;
+  for (;;) {
+    RunAllSent(queue, lock);
+    RunPump(queue, lock);
+    if (flag.IsSet()) return WaitEnd::kFlagSet;
+    if (queue.quitsPosted > 0) return WaitEnd::kQuit;
+    if (Clock::now() >= deadline) return WaitEnd::kTimeout;
+    WaitForArrival(queue, lock, deadline);
+  }
+}
+
+bool WaitForQuit(int timeoutMs) {
+  static const MessageWaitFlag never;
+  return WaitForFlagOrQuit(never, timeoutMs) == WaitEnd::kQuit;
+}
+
+QuitWatch::QuitWatch(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {
+  Lock lock(TheRegistry().mutex);
+  MessageQueue& queue = ownQueue.Get(lock);
+  hidden_ = queue.onQuit;
+  queue.onQuit = &onQuit_;
+}
+
+QuitWatch::~QuitWatch() {
+  Lock lock(TheRegistry().mutex);
+  ownQueue.Get(lock).onQuit = hidden_;
 }
 
 LRESULT DispatchMessage(const MSG* message) {

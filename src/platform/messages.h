@@ -23,6 +23,9 @@
 //   WaitMessage and its own cross-thread sends. A procedure that throws
 //   leaves through that call, and a sender waiting for it gets 0.
 
+#include <atomic>
+#include <functional>
+
 #include "platform/win_types.h"
 
 class ThreadHandle;
@@ -79,13 +82,58 @@ void WaitMessage();
 // that waits for another one to finish still takes its messages, without
 // polling (in the manner of a message wait on a thread handle).
 void WaitMessageOrThreadEnd(const ThreadHandle& thread);
+// A flag that threads wait for together with a WM_QUIT (in the manner of an
+// event handle given to MsgWaitForMultipleObjects): setting it wakes every
+// thread waiting for it, so no waiter polls.
+class MessageWaitFlag {
+ public:
+  explicit MessageWaitFlag(bool set = false) : set_(set) {}
+  MessageWaitFlag(const MessageWaitFlag&) = delete;
+  MessageWaitFlag& operator=(const MessageWaitFlag&) = delete;
+
+  // Sets or clears the flag; setting it wakes the threads waiting for it.
+  void Set(bool set);
+  bool IsSet() const { return set_; }
+
+ private:
+  std::atomic<bool> set_;
+};
+
+constexpr int kWaitForever = -1;
+enum class WaitEnd { kFlagSet, kQuit, kTimeout };
+// Runs the messages sent to the calling thread until `flag` is set, a
+// WM_QUIT waits in its queue (left there) or `timeoutMs` has passed (never
+// with kWaitForever). A set flag wins over a quit. Other posted messages
+// stay queued and do not end the wait.
+WaitEnd WaitForFlagOrQuit(const MessageWaitFlag& flag, int timeoutMs = kWaitForever);
+// As WaitForFlagOrQuit with a flag that is never set: true when a WM_QUIT
+// waits, false once `timeoutMs` has passed.
+bool WaitForQuit(int timeoutMs);
+
+// While one lives, a WM_QUIT posted to the thread that made it calls
+// `onQuit` on the posting thread, with the queues' lock held (so it must not
+// post, send or wait for messages). Lets a thread blocked on something other
+// than its messages see a quit at once: `onQuit` wakes that wait.
+class QuitWatch {
+ public:
+  explicit QuitWatch(std::function<void()> onQuit);
+  ~QuitWatch();
+  QuitWatch(const QuitWatch&) = delete;
+  QuitWatch& operator=(const QuitWatch&) = delete;
+
+ private:
+  std::function<void()> onQuit_;
+  // The watch this one hides while it lives (watches nest).
+  const std::function<void()>* hidden_ = nullptr;
+};
+
 // Calls the procedure of the message's window; a thread message, or one for
 // a window that no longer exists, goes nowhere and gives 0.
 LRESULT DispatchMessage(const MSG* message);
 
-// True while a WM_QUIT waits in the calling thread's queue. Loops that poll
-// a flag set by a send (ReqDone) must stop on it too, since a send given up
-// because of the quit never sets the flag.
+// True while a WM_QUIT waits in the calling thread's queue. A wait for a
+// flag set by a send (ReqDone) must stop on it too, since a send given up
+// because of the quit never sets the flag: WaitForFlagOrQuit does.
 bool QuitRequested();
 
 // Blocks until thread `threadId` has handled every message posted and sent

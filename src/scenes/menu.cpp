@@ -214,12 +214,9 @@ void DrawFramedMenuScreen(DDSURFACEDATA& screen, const char* heading) {
 }
 
 void SendNameEntryRequest() {
-  NameDlgDone = 0;
+  NameDlgDone.Set(false);
   SendMessage(hWndMain, kReqNameEntry, 0, 0);
-  while (NameDlgDone == 0) {
-    if (QuitRequested()) return;
-    Sleep(1);
-  }
+  WaitForFlagOrQuit(NameDlgDone);
 }
 
 void RequestMenuMusic(int32_t screen) {

@@ -32,8 +32,8 @@ enum class cTurn { kQuit, kIdle, kFrame };
 cTurn TakeTurn() {
   MSG msg;
   if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return msg.message == WM_QUIT ? cTurn::kQuit : cTurn::kIdle;
-  if (bAppActive == 0) {
-    FrameSleep(1);
+  if (!bAppActive.IsSet()) {
+    WaitForFlagOrQuit(bAppActive);
     return cTurn::kIdle;
   }
   return cTurn::kFrame;

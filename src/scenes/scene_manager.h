@@ -92,7 +92,7 @@ class cSceneManager {
 
 extern cSceneManager SceneManager;
 
-// The DirectDraw frame limiter of every frame loop: waits (Sleep(1) at a
-// time) until LimitFrame lets the frame start. Nothing on Direct3D, whose
+// The DirectDraw frame limiter of every frame loop: sleeps until
+// LimitFrame lets the frame start. Nothing on Direct3D, whose
 // present paces.
 void WaitFrame();

@@ -115,7 +115,9 @@ void cScenePlay::GrantExtraLives(int32_t totalBefore, int32_t totalAfter) {
       PostCloseMessage(hWndMain);
       return;
     }
-    while (bAppActive == 0 && m_bAbort == 0) FrameSleep(1);
+    // An inactive game waits to be active again; a quit ends the wait, and
+    // the game loop then ends.
+    if (m_bAbort == 0 && WaitForFlagOrQuit(bAppActive) == WaitEnd::kQuit) return;
   }
 }
 

@@ -29,7 +29,7 @@ bool ChooseToOpen(std::string& path, const char* folder, const char* title, cons
 
 void Served(bool result) {
   ReqResult = result ? 1 : 0;
-  ReqDone = 1;
+  ReqDone.Set(true);
 }
 
 }  // namespace

@@ -70,14 +70,14 @@
 #include "world/shot.h"
 
 int32_t bFromEditor = 0;
-std::atomic<int32_t> bAppActive{0};
+MessageWaitFlag bAppActive;
 uint8_t bGameStarted = 0;
 int32_t bWindowed = 0;
 int32_t bTimerPacing = 0;
 int32_t bTestPlay = 0;
-std::atomic<int32_t> ReqDone{0};
+MessageWaitFlag ReqDone;
 std::atomic<int32_t> ReqResult{0};
-std::atomic<int32_t> NameDlgDone{0};
+MessageWaitFlag NameDlgDone;
 
 cWindowList WindowList;
 cMainWindow MainWindow;

@@ -176,9 +176,9 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_ACTIVATEAPP:
       // A full-screen Direct3D device comes back before the game draws again.
-      if (bAppActive == 0 && wParam != 0 && lpDTCon != nullptr && DDWindowMode == 0)
+      if (!bAppActive.IsSet() && wParam != 0 && lpDTCon != nullptr && DDWindowMode == 0)
         SendMessage(hWndMain, kReqRestoreDevice, 0, 0);
-      bAppActive = wParam != 0 ? 1 : 0;
+      bAppActive.Set(wParam != 0);
       return 0;
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) PostMessage(hwnd, WM_CLOSE, 0, 0);

@@ -89,5 +89,5 @@ void RunNameEntryRequest() {
   }
   DDDialogMode(0);
   ResumeAllThreads();
-  NameDlgDone = 1;
+  NameDlgDone.Set(true);
 }

@@ -108,8 +108,8 @@ unsigned GameLoop(void* /*param*/) {
         ECLogWrite("GameLoop WM_QUIT!");
         return 1;
       }
-    } else if (bAppActive == 0) {
-      Sleep(1);
+    } else if (!bAppActive.IsSet()) {
+      WaitForFlagOrQuit(bAppActive);
     } else if (FrameStep() == 0) {
       PostCloseMessage(hWndMain);
       return 1;

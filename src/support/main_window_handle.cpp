@@ -17,11 +17,7 @@ cCloseRequestsHeld::cCloseRequestsHeld() { ++closeRequestsHeld; }
 cCloseRequestsHeld::~cCloseRequestsHeld() { --closeRequestsHeld; }
 
 int32_t SendFileRequest(UINT request, WPARAM wParam) {
-  ReqDone = 0;
+  ReqDone.Set(false);
   SendMessage(hWndMain, request, wParam, 0);
-  while (ReqDone == 0) {
-    if (QuitRequested()) return 0;
-    Sleep(1);
-  }
-  return ReqResult;
+  return WaitForFlagOrQuit(ReqDone) == WaitEnd::kFlagSet ? ReqResult.load() : 0;
 }

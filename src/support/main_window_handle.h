@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/messages.h"
 #include "platform/win_types.h"
 
 // The game window; null before it exists and after it is destroyed. Atomic:
@@ -30,7 +31,7 @@ class cCloseRequestsHeld {
 };
 
 // The requests. For the four dialog requests the sender clears the done
-// flag before sending and waits until it is 1 (sleeping 1 ms at a time);
+// flag before sending and waits until it is set (or a quit is told to it);
 // the window sets it when the request has been served, also when it failed.
 constexpr UINT kReqNameEntry = WM_USER + 1;   // the ranking name dialog; sets NameDlgDone
 constexpr UINT kReqOpenStage = WM_USER + 2;   // open a stage file and play it; ReqDone, ReqResult
@@ -41,13 +42,14 @@ constexpr UINT kReqPlayMusic = WM_USER + 6;   // wParam 0..3 a menu screen's mus
 constexpr UINT kReqRestoreDevice = WM_USER + 100;  // restore the Direct3D device
 
 // Done flags and the result of the last file request (1 a file was chosen
-// and used, 0 cancelled). Written by the window thread, polled by the sender.
-extern std::atomic<int32_t> ReqDone;
+// and used, 0 cancelled). Written by the window thread; the sender waits for
+// the flag.
+extern MessageWaitFlag ReqDone;
 extern std::atomic<int32_t> ReqResult;
-extern std::atomic<int32_t> NameDlgDone;
+extern MessageWaitFlag NameDlgDone;
 
 // Sends one of the file requests (open stage, open replay, save replay) to
-// the main window and waits, 1 ms at a time, until it has been served.
+// the main window and waits until it has been served.
 // ReqResult: 1 when a file was chosen and used; 0 when the dialog was
 // cancelled or a quit for the calling thread ended the wait.
 int32_t SendFileRequest(UINT request, WPARAM wParam);

@@ -2,14 +2,16 @@
 // How the program was started and what state it runs in, set by process
 // entry and start-up on the window thread and read by every layer.
 
-#include <atomic>
 #include <cstdint>
+
+#include "platform/messages.h"
 
 // 1 when the editor started the program for test play.
 extern int32_t bFromEditor;
-// 1 while the game window is the active application; the game thread steps
-// frames only then. Set by the window thread, read by the game thread.
-extern std::atomic<int32_t> bAppActive;
+// Set while the game window is the active application; the game thread steps
+// frames only then, and waits for it (or its quit) meanwhile. Set by the
+// window thread, read by the game thread.
+extern MessageWaitFlag bAppActive;
 // 1 from just before the game thread starts.
 extern uint8_t bGameStarted;
 // 1 when the game runs in a window rather than full screen.

@@ -406,6 +406,97 @@ TEST_F(MessagesTest, AThreadsEndWakesAWaitForMessagesOrThatEnd) {
   }
 }
 
+// A wait for a flag or a quit, on a plain queue and on the display's wait
+// alike: another thread's post leaves it waiting, its send runs in it, and
+// the flag or a quit ends it; the quit and the post stay queued for the
+// loop that takes them. The other thread starts only once the waiter
+// blocks, and the display wait counts no timeout.
+TEST_F(MessagesTest, AFlagWaitEndsOnTheFlagOrAQuitAndRunsSendsMeanwhile) {
+  struct Case {
+    bool onDisplay;
+    bool quit;
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    FakeDisplayWait::woken = false;
+    FakeDisplayWait::waits = FakeDisplayWait::wakes = FakeDisplayWait::timeouts = 0;
+    if (c.onDisplay) SetThreadMessagePump({FakeDisplayWait::Pump, FakeDisplayWait::Wait, FakeDisplayWait::Wake});
+    const HWND window = CreateWindowHandle(RecordingProc);
+    MessageWaitFlag flag;
+    std::atomic<bool> done{false};
+    LRESULT sent = 0;
+    std::thread other([&, waiter = GetCurrentThreadId()] {
+      WaitForThreadIdle(waiter, 60000);
+      PostThreadMessage(waiter, WM_APP, 0, 0);
+      sent = SendMessage(window, WM_USER + 1, 1, 0);
+      if (c.quit)
+        PostThreadMessage(waiter, WM_QUIT, 0, 0);
+      else
+        flag.Set(true);
+      done = true;
+    });
+    EXPECT_EQ(WaitForFlagOrQuit(flag), c.quit ? WaitEnd::kQuit : WaitEnd::kFlagSet) << c.onDisplay;
+    // Should the wait have ended early, the send still runs here.
+    MSG msg;
+    while (!done) {
+      PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      Sleep(0);
+    }
+    other.join();
+    EXPECT_EQ(sent, 2);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_APP);
+    EXPECT_EQ(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE), c.quit);
+    if (c.quit) {
+      EXPECT_EQ(msg.message, WM_QUIT);
+    }
+    EXPECT_EQ(FakeDisplayWait::timeouts, 0) << c.onDisplay;
+    SetThreadMessagePump({});
+    DestroyWindow(window);
+  }
+}
+
+// A flag set before the wait ends it at once, even with a quit queued too;
+// a cleared flag and no quit wait out the time given.
+TEST_F(MessagesTest, AFlagWaitReturnsAtOnceOnAFlagAlreadySetAndOtherwiseTimesOut) {
+  MessageWaitFlag flag(true);
+  PostQuitMessage(0);
+  EXPECT_EQ(WaitForFlagOrQuit(flag), WaitEnd::kFlagSet);
+  EXPECT_TRUE(WaitForQuit(kWaitForever));
+  flag.Set(false);
+  EXPECT_EQ(WaitForFlagOrQuit(flag, 0), WaitEnd::kQuit);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WaitForFlagOrQuit(flag, 5), WaitEnd::kTimeout);
+  EXPECT_FALSE(WaitForQuit(0));
+}
+
+// A quit posted to a thread calls its innermost watch (on the posting
+// thread); other posts call none, and a watch gone is not called.
+TEST_F(MessagesTest, AQuitCallsTheWatchOfTheThreadItIsPostedTo) {
+  std::atomic<int> outer{0}, inner{0};
+  const DWORD self = GetCurrentThreadId();
+  {
+    const QuitWatch outerWatch([&] { ++outer; });
+    {
+      const QuitWatch innerWatch([&] { ++inner; });
+      std::thread([&] {
+        PostThreadMessage(self, WM_APP, 0, 0);
+        PostThreadMessage(self, WM_QUIT, 0, 0);
+      }).join();
+      EXPECT_EQ(inner, 1);
+      EXPECT_EQ(outer, 0);
+    }
+    PostQuitMessage(0);
+    EXPECT_EQ(outer, 1);
+  }
+  PostQuitMessage(0);
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(inner, 1);
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
 TEST_F(MessagesTest, OnlyTheOwnerDestroysAWindow) {
   const HWND window = CreateWindowHandle(RecordingProc);
   bool destroyed = true;

@@ -19,6 +19,7 @@
 #include "flow/executors.h"
 #include "platform/input/fake_input.h"
 #include "platform/input/keyboard.h"
+#include "platform/messages.h"
 #include "platform/threads.h"
 #include "scenes/pause_thread.h"
 #include "scenes/play_steps_recorder.h"
@@ -51,7 +52,7 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kReqSaveReplay) {
     ++ReplaySaves();
     if (OnReplaySave()) OnReplaySave()();
-    ReqDone = 1;
+    ReqDone.Set(true);
     return 0;
   }
   return DefWindowProc(window, message, wParam, lParam);
@@ -70,7 +71,7 @@ class PauseThreadTest : public testutil::SceneTest {
     scene_->m_bTimeStopped = 1;
     Sounds().clear();
     ReplaySaves() = 0;
-    bAppActive = 1;
+    bAppActive.Set(true);
     testWindow_ = CreateWindowHandle(WindowProc);
     hWndMain = testWindow_;
   }
@@ -199,6 +200,28 @@ TEST_F(PauseThreadTest, ACloseDuringAWaitEndsItAndThePlayFrameClosesAgain) {
   EXPECT_TRUE(scene().m_MessageList.empty());
   scene().PlayFrame();
   EXPECT_EQ(CloseRequestCount(), 1);
+}
+
+// The window loses the focus before a hold: its loop waits (the thread
+// idles) and draws nothing until the window is active again.
+TEST_F(PauseThreadTest, AnInactiveHoldWaitsAndDrawsItsFramesOnceTheWindowIsActiveAgain) {
+  bAppActive.Set(false);
+  std::atomic<bool> activeAtFirstFrame{false};
+  At(1, [&] { activeAtFirstFrame = bAppActive.IsSet(); });
+  // The window thread: activates the window once the loop waits.
+  std::thread window([&] {
+    while (!thPause.IsRunning()) std::this_thread::yield();
+    const DWORD loop = thPause.m_dwThreadId;
+    while (!PostThreadMessage(loop, WM_APP, 0, 0)) std::this_thread::yield();
+    WaitForThreadIdle(loop, 60000);
+    bAppActive.Set(true);
+  });
+  cJobRequest job;
+  job.Set(3, 0, 4, 0);
+  EXPECT_EQ(scene().HoldGame(job), 1);
+  window.join();
+  EXPECT_TRUE(activeAtFirstFrame);
+  EXPECT_EQ(host_.presented, 4);
 }
 
 // As the program runs it: the game thread (the test's) holds for a message

@@ -35,7 +35,7 @@ LRESULT NameAnsweringProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   if (message == kReqNameEntry) {
     ++NameRequests;
     UserOption.RankingEntryName = "XYZ";
-    NameDlgDone = 1;
+    NameDlgDone.Set(true);
     return 0;
   }
   return testutil::SoundRecordingProc(window, message, wParam, lParam);

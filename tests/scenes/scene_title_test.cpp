@@ -41,7 +41,7 @@ struct TitleWindow {
       case kReqOpenReplay:
         fileRequests.push_back(message);
         ReqResult = fileAnswer;
-        ReqDone = 1;
+        ReqDone.Set(true);
         return 0;
       default: return DefWindowProc(window, message, wParam, lParam);
     }

@@ -53,7 +53,7 @@ std::string& EnteredName() {
 LRESULT NameEntryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kReqNameEntry) {
     SceneManager.m_pScenePlay->m_strRankName = EnteredName();
-    NameDlgDone = 1;
+    NameDlgDone.Set(true);
     return 0;
   }
   return testutil::SoundRecordingProc(window, message, wParam, lParam);
@@ -84,7 +84,7 @@ class StageEndTest : public testutil::SceneTest {
     steps_.Name(AddHero(), "hero");
     scene_ = &StartPlayScene(kPlayFrame);
     scene_->m_pSteps = &steps_;
-    bAppActive = 1;
+    bAppActive.Set(true);
     ResetRecordedMessageBoxes();
   }
   ~StageEndTest() override {

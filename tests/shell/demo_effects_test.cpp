@@ -96,7 +96,7 @@ class DemoStageClearTest : public DemoEffectsTest, public ::testing::WithParamIn
 TEST_P(DemoStageClearTest, AWalkRightWithJumpsClearsTheStage) {
   const std::string stored = GetParam().substr(0, GetParam().rfind('_'));  // the base name, as a player names it
   ASSERT_TRUE(AppInit(stored.c_str(), SW_SHOWNORMAL));
-  bAppActive = 1;  // the window has the focus: a message or picture that holds the game runs its frames
+  bAppActive.Set(true);  // the window has the focus: a message or picture that holds the game runs its frames
   cFakeInput keys;
   int shown = 0;
   FrameHost.present = [&keys, &shown] {

@@ -40,10 +40,10 @@ class ReplayRequestTest : public testutil::LoggedTest {
   // Serves `request` with the dialog answered by `answer`; ReqResult comes back.
   static int Serve(void (*request)(), std::function<void(HWND)> answer) {
     SetDialogScript(std::move(answer));
-    ReqDone = 0;
+    ReqDone.Set(false);
     ReqResult = -1;
     request();
-    EXPECT_EQ(ReqDone, 1);
+    EXPECT_TRUE(ReqDone.IsSet());
     return ReqResult;
   }
   static void SaveCurrent() { RunSaveReplayRequest(0); }

@@ -97,10 +97,10 @@ class MainWindowTest : public testutil::ProjectDirTest {
 // default button with no name chosen leaves them open, and they are cancelled.
 TEST_F(MainWindowTest, FileRequestsWithoutAPersonAreCancelled) {
   for (UINT request : {kReqOpenStage, kReqOpenReplay, kReqSaveReplay}) {
-    ReqDone = 0;
+    ReqDone.Set(false);
     ReqResult = 1;
     Send(request);
-    EXPECT_EQ(ReqDone, 1) << request;
+    EXPECT_TRUE(ReqDone.IsSet()) << request;
     EXPECT_EQ(ReqResult, 0) << request;
   }
 }
@@ -161,9 +161,9 @@ TEST_F(MainWindowTest, WithoutSoundTheRequestsDoNothing) {
 
 TEST_F(MainWindowTest, ActivationAndTheEscapeKey) {
   Send(WM_ACTIVATEAPP, 1);
-  EXPECT_EQ(bAppActive, 1);
+  EXPECT_TRUE(bAppActive.IsSet());
   Send(WM_ACTIVATEAPP, 0);
-  EXPECT_EQ(bAppActive, 0);
+  EXPECT_FALSE(bAppActive.IsSet());
   Send(WM_KEYDOWN, 'A');
   EXPECT_EQ(CloseRequestCount(), 0);
   Send(WM_KEYDOWN, VK_ESCAPE);
@@ -224,10 +224,10 @@ TEST_F(MainWindowTest, ACloseWhileADialogIsUpCancelsItAndThenEndsTheThreads) {
   Worker::Ended().clear();
   ASSERT_TRUE(thGame.Start(Worker::Run, const_cast<char*>("game")));
   SetDialogScript([](HWND) { PostMessage(MainWindow.m_hWnd, WM_CLOSE, 0, 0); });
-  NameDlgDone = 0;
+  NameDlgDone.Set(false);
   Send(kReqNameEntry);
   SetDialogScript({});
-  EXPECT_EQ(NameDlgDone, 1) << "the dialog returned";
+  EXPECT_TRUE(NameDlgDone.IsSet()) << "the dialog returned";
   EXPECT_TRUE(IsWindow(MainWindow.m_hWnd)) << "the close waits for the dialog";
   EXPECT_TRUE(Worker::Ended().empty());
 

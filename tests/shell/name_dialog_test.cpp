@@ -36,9 +36,9 @@ class NameDialogTest : public testutil::LoggedTest {
       GetDlgItemText(dialog, kNameEdit, shown);
       answer(dialog);
     });
-    NameDlgDone = 0;
+    NameDlgDone.Set(false);
     RunNameEntryRequest();
-    EXPECT_EQ(NameDlgDone, 1);
+    EXPECT_TRUE(NameDlgDone.IsSet());
     return shown;
   }
   static std::pair<DWORD, DWORD> Selection(HWND dialog) {

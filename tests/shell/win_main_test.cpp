@@ -55,12 +55,14 @@ class GameLoopTest : public testutil::LoggedTest {
   testutil::StartStateKeeper keeper_;
 };
 
+// An inactive loop waits (its thread idles) and runs its frames once the
+// window is active again.
 TEST_F(GameLoopTest, FramesRunOnlyWhileActiveAndAFailedFrameClosesTheGame) {
   ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
-  Sleep(30);
+  ASSERT_TRUE(WaitForThreadIdle(thGame.m_dwThreadId, 60000));
   EXPECT_EQ(framesStepped, 0);
-  bAppActive = 1;
-  while (!thGame.m_hThread->HasEnded()) Sleep(1);
+  bAppActive.Set(true);
+  thGame.m_hThread->WaitForEnd();
   EXPECT_EQ(framesStepped, 5);
   EXPECT_EQ(CloseRequestCount(), 1);
 }

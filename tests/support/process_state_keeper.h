@@ -17,7 +17,7 @@ class ProcessStateKeeper {
   ProcessStateKeeper() = default;
   ~ProcessStateKeeper() {
     bFromEditor = fromEditor_;
-    bAppActive = appActive_;
+    bAppActive.Set(appActive_);
     bGameStarted = gameStarted_;
     bWindowed = windowed_;
     bTimerPacing = timerPacing_;
@@ -29,7 +29,7 @@ class ProcessStateKeeper {
 
  private:
   int32_t fromEditor_ = bFromEditor;
-  int32_t appActive_ = bAppActive;
+  bool appActive_ = bAppActive.IsSet();
   uint8_t gameStarted_ = bGameStarted;
   int32_t windowed_ = bWindowed;
   int32_t timerPacing_ = bTimerPacing;

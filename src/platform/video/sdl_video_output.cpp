@@ -8,11 +8,6 @@
 
 namespace {
 
-// How often a presenting thread that waits looks for a quit told to it. The
-// window thread's serving wakes it at once; this only bounds how late a
-// quit is seen, so it need not wake the thread many times a frame.
-constexpr auto kQuitCheckInterval = std::chrono::milliseconds(10);
-
 DisplayMode ReadDesktopMode(SDL_Window* window) {
   DisplayMode mode{640, 480, 32, 60};
   SDL_DisplayMode desktop;
@@ -81,6 +76,7 @@ void cSdlVideoOutput::Present(const cFrameView& frame, int syncRate) {
 }
 
 void cSdlVideoOutput::HandOver(std::vector<uint32_t>& pixels, int width, int height, int syncRate) {
+  const QuitWatch quitEndsTheWait([this] { WakeWaitingThreads(); });
   std::unique_lock lock(mutex_);
   if (shutDown_) return;
   pending_.swap(pixels);
@@ -105,17 +101,18 @@ void cSdlVideoOutput::WakeWindowThread() {
 }
 
 // A thread told to quit stops waiting: the window thread that ends it waits
-// for it to end and serves nothing meanwhile.
+// for it to end and serves nothing meanwhile. The caller holds a QuitWatch
+// made before it took the lock, so a quit posted to it wakes this wait.
 template <typename Done>
 void cSdlVideoOutput::WaitForWindowThread(std::unique_lock<std::mutex>& lock, Done done) {
-  const auto giveUp = std::chrono::steady_clock::now() + serveTimeout_;
-  const auto finished = [&] { return done() || shutDown_; };
-  while (!served_.wait_for(lock, kQuitCheckInterval, finished) && std::chrono::steady_clock::now() < giveUp) {
-    lock.unlock();
-    const bool quit = QuitRequested();
-    lock.lock();
-    if (quit) return;
-  }
+  served_.wait_for(lock, serveTimeout_, [&] { return done() || shutDown_ || QuitRequested(); });
+}
+
+// Called with the queues' lock held (QuitWatch): takes only this output's
+// lock, which is never held while the queues' lock is taken.
+void cSdlVideoOutput::WakeWaitingThreads() {
+  { const std::lock_guard lock(mutex_); }
+  served_.notify_all();
 }
 
 bool cSdlVideoOutput::ServeFrame() {
@@ -252,6 +249,7 @@ void cSdlVideoOutput::HandOverWindowChanges(bool wait) {
     ApplyWindowChanges();
     return;
   }
+  const QuitWatch quitEndsTheWait([this] { WakeWaitingThreads(); });
   std::unique_lock lock(mutex_);
   if (shutDown_) return;
   const uint64_t mine = ++changesAsked_;

@@ -83,6 +83,8 @@ class cSdlVideoOutput : public cVideoOutput {
   // thread takes too long or this thread is told to quit.
   template <typename Done>
   void WaitForWindowThread(std::unique_lock<std::mutex>& lock, Done done);
+  // Wakes the threads in WaitForWindowThread to look again.
+  void WakeWaitingThreads();
   void ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, int syncRate);
   // Draws the texture (the last frame shown) scaled into the window.
   void DrawTexture();
