@@ -132,8 +132,7 @@ void PickEdgeBlockAtFactor10(benchmark::State& state) {
     for (Walker& walker : world.walkers) {
       const auto x = static_cast<int32_t>(walker.m_Box.x1);
       benchmark::DoNotOptimize(world.field.PickEdgeBlock(walker, x, static_cast<int32_t>(walker.m_Box.y1), x,
-                                                         static_cast<int32_t>(walker.m_Box.y2))
-                                   .cell);
+                                                         static_cast<int32_t>(walker.m_Box.y2)));
     }
   state.SetItemsProcessed(state.iterations() * kObjects);
 }

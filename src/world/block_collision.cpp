@@ -96,8 +96,8 @@ constexpr int32_t kWallRight = 1;
 int32_t SideCollision(cPlayField& field, cGameObj& object, int32_t side) {
   if (PassesBlocks(object)) return kGoOn;
   const int32_t x = Pixel(side == kWallLeft ? object.m_Box.x1 : object.m_Box.x2);
-  const cPickedCell picked = field.PickEdgeBlock(object, x, Pixel(object.m_Box.y1), x, Pixel(object.m_Box.y2));
-  const int8_t type = BlockMap.HitTypeOf(picked, object.m_nGroup);
+  const int32_t cell = field.PickEdgeBlock(object, x, Pixel(object.m_Box.y1), x, Pixel(object.m_Box.y2));
+  const int8_t type = BlockMap.GetHitType(cell, object.m_nGroup);
   if (type == kHitNone) return kGoOn;
   if (IsFatal(object, type)) return kDies;
   const int32_t intoColumn = x & (kBlockPixels - 1);
@@ -124,9 +124,9 @@ void BecomeAirborne(cGameObj& object) {
 
 }  // namespace
 
-cPickedCell cPlayField::PickEdgeBlock(cGameObj& object, int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+int32_t cPlayField::PickEdgeBlock(cGameObj& object, int32_t ax, int32_t ay, int32_t bx, int32_t by) {
   const int32_t samples = object.m_Def.giantFactor + 1;
-  if (samples <= 0) return {};
+  if (samples <= 0) return 0;
   if (ax == bx) {
     const int64_t step = int64_t{object.m_nBaseHeight} - 1;
     return BlockMap.PickHighest({ax, ay, 0, step, samples}, object.m_nGroup);
@@ -136,7 +136,7 @@ cPickedCell cPlayField::PickEdgeBlock(cGameObj& object, int32_t ax, int32_t ay, 
     const int64_t step = int64_t{object.m_nBaseWidth} - 1;
     return BlockMap.PickHighestNearest({ax, ay, step, 0, samples}, object.m_nGroup, middle);
   }
-  return {};
+  return 0;
 }
 
 // An odd giant factor samples one point more, so that a sample always
@@ -194,8 +194,8 @@ int32_t cPlayField::BlockCollideY(cGameObj& object) {
 int32_t cPlayField::BlockCollideTop(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
   const int32_t y1 = Pixel(object.m_Box.y1);
-  const cPickedCell picked = PickEdgeBlock(object, Pixel(object.m_Box.x1), y1, Pixel(object.m_Box.x2), y1);
-  const int8_t type = BlockMap.HitTypeOf(picked, object.m_nGroup);
+  const int32_t cell = PickEdgeBlock(object, Pixel(object.m_Box.x1), y1, Pixel(object.m_Box.x2), y1);
+  const int8_t type = BlockMap.GetHitType(cell, object.m_nGroup);
   if (type == kHitNone) return kGoOn;
   if (IsFatal(object, type)) return kDies;
   object.HitCeiling();
@@ -207,9 +207,8 @@ int32_t cPlayField::BlockCollideTop(cGameObj& object) {
 int32_t cPlayField::BlockCollideBottom(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
   const int32_t y2 = Pixel(object.m_Box.y2);
-  const cPickedCell picked = PickEdgeBlock(object, Pixel(object.m_Box.x1), y2, Pixel(object.m_Box.x2), y2);
-  object.m_nCellUnder = picked.cell;
-  const int8_t type = BlockMap.HitTypeOf(picked, object.m_nGroup);
+  object.m_nCellUnder = PickEdgeBlock(object, Pixel(object.m_Box.x1), y2, Pixel(object.m_Box.x2), y2);
+  const int8_t type = BlockMap.GetHitType(object.m_nCellUnder, object.m_nGroup);
   if (type == kHitNone) {
     object.m_nCellUnder = kNoCell;
     if (object.m_nAirSteps < std::numeric_limits<int32_t>::max() && ++object.m_nAirSteps == Stage.AirborneSteps)
@@ -231,9 +230,8 @@ int32_t cPlayField::BlockCollideBottom(cGameObj& object) {
 int32_t cPlayField::BlockCollideFloorCeiling(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
   const int32_t y2 = Pixel(object.m_Box.y2);
-  const cPickedCell picked = PickEdgeBlock(object, Pixel(object.m_Box.x1), y2, Pixel(object.m_Box.x2), y2);
-  int32_t cell = picked.cell;
-  const int8_t type = BlockMap.HitTypeOf(picked, object.m_nGroup);
+  int32_t cell = PickEdgeBlock(object, Pixel(object.m_Box.x1), y2, Pixel(object.m_Box.x2), y2);
+  const int8_t type = BlockMap.GetHitType(cell, object.m_nGroup);
   if (type == kHitNone) {
     object.m_nCellUnder = kNoCell;
   } else {

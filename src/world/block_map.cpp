@@ -104,9 +104,8 @@ void cBlockMap::ForEachSample(const cEdgeSamples& samples, Visit&& visit) const 
 // Without a block with conditions among the samples, nothing is asked and
 // nothing can change: the hit types are read straight from the cells. The
 // first sample with conditions sends the whole pick to the asking walk.
-// Without samples the pick is cell 0, whose type is asked.
 template <typename Offer>
-cPickedCell cBlockMap::Pick(const cEdgeSamples& samples, int32_t group, Offer&& offer) {
+int32_t cBlockMap::Pick(const cEdgeSamples& samples, int32_t group, Offer&& offer) {
   const cBlockHit* hits = m_Hits.data();
   cCellChoice best;
   bool asks = false;
@@ -120,27 +119,25 @@ cPickedCell cBlockMap::Pick(const cEdgeSamples& samples, int32_t group, Offer&& 
     if (!asks) offer(best, cell, TypeFor(hit, group), x);
     return !asks;
   });
-  if (asks) return PickAsking(samples, group, offer);
-  return {best.cell, samples.count > 0 ? best.type : kAskType};
+  return asks ? PickAsking(samples, group, offer) : best.cell;
 }
 
-// The picked cell may have conditions: its type is asked again when used.
 template <typename Offer>
-cPickedCell cBlockMap::PickAsking(const cEdgeSamples& samples, int32_t group, Offer&& offer) {
+int32_t cBlockMap::PickAsking(const cEdgeSamples& samples, int32_t group, Offer&& offer) {
   cCellChoice best;
   ForEachSample(samples, [&](int32_t cell, int64_t x) {
     offer(best, cell, GetHitType(cell, group), x);
     return true;
   });
-  return {best.cell, kAskType};
+  return best.cell;
 }
 
-cPickedCell cBlockMap::PickHighest(const cEdgeSamples& samples, int32_t group) {
+int32_t cBlockMap::PickHighest(const cEdgeSamples& samples, int32_t group) {
   return Pick(samples, group,
               [](cCellChoice& best, int32_t cell, int8_t type, int64_t) { best.OfferHigher(cell, type); });
 }
 
-cPickedCell cBlockMap::PickHighestNearest(const cEdgeSamples& samples, int32_t group, int64_t middle) {
+int32_t cBlockMap::PickHighestNearest(const cEdgeSamples& samples, int32_t group, int64_t middle) {
   return Pick(samples, group, [middle](cCellChoice& best, int32_t cell, int8_t type, int64_t x) {
     best.OfferNearer(cell, type, MapDistance(x, middle));
   });

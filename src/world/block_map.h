@@ -60,14 +60,6 @@ struct cCellChoice {
   }
 };
 
-// A cell picked among samples, with its hit type when the pick read it
-// without asking anything; kAskType when the type must be asked.
-constexpr int8_t kAskType = -1;
-struct cPickedCell {
-  int32_t cell = 0;
-  int8_t type = kAskType;
-};
-
 // How far apart two map coordinates are.
 constexpr int64_t MapDistance(int64_t a, int64_t b) { return a < b ? b - a : a - b; }
 
@@ -123,15 +115,10 @@ class cBlockMap {
   // The cell picked among the samples of an edge: the one whose hit type
   // for `group` is highest, the first of equals. Every sample's hit type
   // is asked in order, as GetHitType asks it (setting latches).
-  cPickedCell PickHighest(const cEdgeSamples& samples, int32_t group);
+  int32_t PickHighest(const cEdgeSamples& samples, int32_t group);
   // The same for samples along a row, where among equals the one nearest
   // map column `middle` wins, and the first of those.
-  cPickedCell PickHighestNearest(const cEdgeSamples& samples, int32_t group, int64_t middle);
-  // The hit type of a picked cell for `group`, as GetHitType gives it now:
-  // the one the pick read, or asked anew when the pick had to ask.
-  int8_t HitTypeOf(const cPickedCell& picked, int32_t group) {
-    return picked.type != kAskType ? picked.type : GetHitType(picked.cell, group);
-  }
+  int32_t PickHighestNearest(const cEdgeSamples& samples, int32_t group, int64_t middle);
   // The definition cell `index` names; a bad index goes to the guard of the
   // cell vector.
   const cBlockDef& Def(int32_t index) const { return m_Defs[m_CellDefs[index]]; }
@@ -163,9 +150,9 @@ class cBlockMap {
   template <typename Visit>
   void ForEachSample(const cEdgeSamples& samples, Visit&& visit) const;
   template <typename Offer>
-  cPickedCell Pick(const cEdgeSamples& samples, int32_t group, Offer&& offer);
+  int32_t Pick(const cEdgeSamples& samples, int32_t group, Offer&& offer);
   template <typename Offer>
-  [[gnu::noinline]] cPickedCell PickAsking(const cEdgeSamples& samples, int32_t group, Offer&& offer);
+  [[gnu::noinline]] int32_t PickAsking(const cEdgeSamples& samples, int32_t group, Offer&& offer);
 
   // Per cell: the entry of m_Defs it names.
   cCheckedVector<int32_t> m_CellDefs;

@@ -19,7 +19,6 @@
 #include "flow/flow_run.h"
 #include "support/checked_vector.h"
 #include "support/thread.h"
-#include "world/block_map.h"
 #include "world/chara.h"
 #include "world/effect.h"
 #include "world/item.h"
@@ -149,8 +148,8 @@ class cPlayField {
   // object's box, vertical or horizontal, sampled at its giant factor + 1
   // points: deadly before solid before empty, ties to the top, or on a
   // horizontal edge to the middle and then to the left. Cell 0 for any
-  // other segment. BlockMap.HitTypeOf gives the picked cell's hit type.
-  cPickedCell PickEdgeBlock(cGameObj& object, int32_t ax, int32_t ay, int32_t bx, int32_t by);
+  // other segment.
+  int32_t PickEdgeBlock(cGameObj& object, int32_t ax, int32_t ay, int32_t bx, int32_t by);
   // The hero's cell under its feet: its bottom row sampled from x1 to x2.
   int32_t PickFootBlock(cGameObj& hero);
   // The most relevant of the four corner cells of `cells` for `group`;

@@ -54,9 +54,7 @@ TEST_F(BlockCollisionTest, EdgeSamplesPickTheMostRelevantCell) {
     DrawBlockMap(c.map);
     Mover object(0, 0, c.baseW, c.baseH);
     object.m_Def.giantFactor = static_cast<int8_t>(c.giant);
-    const cPickedCell picked = field_.PickEdgeBlock(object, c.ax, c.ay, c.bx, c.by);
-    EXPECT_EQ(picked.cell, Cell(c.cellX, c.cellY)) << c.name;
-    EXPECT_EQ(BlockMap.HitTypeOf(picked, 0), BlockMap.GetHitType(picked.cell, 0)) << c.name;
+    EXPECT_EQ(field_.PickEdgeBlock(object, c.ax, c.ay, c.bx, c.by), Cell(c.cellX, c.cellY)) << c.name;
   }
 }
 

@@ -126,20 +126,18 @@ TEST_F(BlockMapTest, AnEdgePickAsksTheConditionsOfEverySample) {
   const cEdgeSamples column{Px(0) + 8, Px(0) + 8, 0, 32, 3};
   const cEdgeSamples row{Px(0) + 8, Px(0) + 8, 32, 0, 2};
   field_.m_StageVars[0] = 0;
-  EXPECT_EQ(BlockMap.PickHighest(column, 0).cell, top) << "not held: empty";
+  EXPECT_EQ(BlockMap.PickHighest(column, 0), top) << "not held: empty";
   EXPECT_EQ(BlockMap.ConditionsHeld(middle), 0);
-  EXPECT_EQ(BlockMap.PickHighestNearest(row, 0, Px(1) + 8).cell, top) << "not held: empty";
+  EXPECT_EQ(BlockMap.PickHighestNearest(row, 0, Px(1) + 8), top) << "not held: empty";
   field_.m_StageVars[0] = 1;
-  EXPECT_EQ(BlockMap.PickHighest(column, 0).cell, middle) << "held: deadly before solid";
-  EXPECT_EQ(BlockMap.HitTypeOf(BlockMap.PickHighest(column, 0), 0), kHitDeadly);
-  EXPECT_EQ(BlockMap.HitTypeOf(BlockMap.PickHighest({Px(0) + 8, Px(0) + 8, 0, 32, 1}, 0), 0), kHitSolid);
+  EXPECT_EQ(BlockMap.PickHighest(column, 0), middle) << "held: deadly before solid";
   field_.m_StageVars[0] = 0;
-  EXPECT_EQ(BlockMap.PickHighest(column, 0).cell, middle) << "latched";
+  EXPECT_EQ(BlockMap.PickHighest(column, 0), middle) << "latched";
   const cEdgeSamples pair{Px(0) + 8, Px(1) + 8, 0, 32, 2};
-  EXPECT_EQ(BlockMap.PickHighest(pair, 0).cell, middle) << "the first of two samples has conditions";
+  EXPECT_EQ(BlockMap.PickHighest(pair, 0), middle) << "the first of two samples has conditions";
   EXPECT_EQ(BlockMap.ConditionsHeld(BlockMap.CellOfBlock(1, 0)), 0) << "never asked";
   field_.m_StageVars[0] = 1;
-  EXPECT_EQ(BlockMap.PickHighestNearest(row, 0, Px(0) + 8).cell, BlockMap.CellOfBlock(1, 0)) << "deadly before nearer";
+  EXPECT_EQ(BlockMap.PickHighestNearest(row, 0, Px(0) + 8), BlockMap.CellOfBlock(1, 0)) << "deadly before nearer";
   EXPECT_EQ(BlockMap.ConditionsHeld(BlockMap.CellOfBlock(1, 0)), 1);
 }
 
