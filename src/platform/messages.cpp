@@ -420,11 +420,6 @@ WaitEnd WaitForFlagOrQuit(const MessageWaitFlag& flag, int timeoutMs) {
   }
 }
 
-bool WaitForQuit(int timeoutMs) {
-  static const MessageWaitFlag never;
-  return WaitForFlagOrQuit(never, timeoutMs) == WaitEnd::kQuit;
-}
-
 QuitWatch::QuitWatch(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {
   Lock lock(TheRegistry().mutex);
   MessageQueue& queue = ownQueue.Get(lock);

@@ -106,9 +106,6 @@ enum class WaitEnd { kFlagSet, kQuit, kTimeout };
 // with kWaitForever). A set flag wins over a quit. Other posted messages
 // stay queued and do not end the wait.
 WaitEnd WaitForFlagOrQuit(const MessageWaitFlag& flag, int timeoutMs = kWaitForever);
-// As WaitForFlagOrQuit with a flag that is never set: true when a WM_QUIT
-// waits, false once `timeoutMs` has passed.
-bool WaitForQuit(int timeoutMs);
 
 // While one lives, a WM_QUIT posted to the thread that made it calls
 // `onQuit` on the posting thread, with the queues' lock held (so it must not

@@ -459,15 +459,16 @@ TEST_F(MessagesTest, AFlagWaitEndsOnTheFlagOrAQuitAndRunsSendsMeanwhile) {
 // a cleared flag and no quit wait out the time given.
 TEST_F(MessagesTest, AFlagWaitReturnsAtOnceOnAFlagAlreadySetAndOtherwiseTimesOut) {
   MessageWaitFlag flag(true);
+  const MessageWaitFlag never;
   PostQuitMessage(0);
   EXPECT_EQ(WaitForFlagOrQuit(flag), WaitEnd::kFlagSet);
-  EXPECT_TRUE(WaitForQuit(kWaitForever));
+  EXPECT_EQ(WaitForFlagOrQuit(never), WaitEnd::kQuit);
   flag.Set(false);
   EXPECT_EQ(WaitForFlagOrQuit(flag, 0), WaitEnd::kQuit);
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(WaitForFlagOrQuit(flag, 5), WaitEnd::kTimeout);
-  EXPECT_FALSE(WaitForQuit(0));
+  EXPECT_EQ(WaitForFlagOrQuit(never, 0), WaitEnd::kTimeout);
 }
 
 // A quit posted to a thread calls its innermost watch (on the posting
