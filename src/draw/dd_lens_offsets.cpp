@@ -157,14 +157,17 @@ void LensRow32Portable(uint8_t* out, size_t n, const cLensSource32& src, int64_t
             static_cast<uint32_t>(src.pitch / 4), src.width, src.height, u0, v0, clear);
 }
 
-// Where the row fits 32-bit lanes: every co-ordinate of the source and
-// the row's origin within 2^30 of 0. A point's offset is an int32, so a sum
-// u0 + a that wraps in 32 bits lands at 2^30 or above: outside, as it is.
+// Where the row fits 32-bit lanes: the row's origin within 2^30 of 0 and
+// the whole source (height x words of a row, so every texel's index, and
+// its width and height) at most 2^30 words. A point's offset is an int32,
+// so a sum u0 + a that wraps in 32 bits lands at 2^30 or above: outside,
+// as it is.
 constexpr int64_t kLaneReach = int64_t{1} << 30;
 
 bool FitsLanes(const cLensSource32& src, int64_t u0, int64_t v0) {
-  return std::abs(u0) <= kLaneReach && std::abs(v0) <= kLaneReach && src.width <= kLaneReach &&
-         src.height <= kLaneReach;
+  const int64_t rowWords = src.pitch / 4;
+  return std::abs(u0) <= kLaneReach && std::abs(v0) <= kLaneReach && src.width <= rowWords &&
+         src.height <= kLaneReach && src.height * rowWords <= kLaneReach;
 }
 
 // 16 points at a time: the texels of the points inside the source are
