@@ -8,6 +8,7 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "data/database.h"
 #include "data/stage.h"
@@ -16,6 +17,8 @@
 #include "draw/dd_backend.h"
 #include "draw/dd_surface.h"
 #include "draw/picture_table.h"
+#include "platform/video/direct3d9.h"
+#include "platform/video/direct_draw.h"
 #include "scenes/scene_play.h"
 #include "world/chara.h"
 #include "world/hero.h"
@@ -123,6 +126,16 @@ BENCHMARK(ScreenColour)
     ->ArgsProduct({{0, 1}, {16, 32}})
     ->Unit(benchmark::kMicrosecond);
 
+// The back buffer's raw pixels, to see what a run drew.
+std::vector<uint32_t> BackBufferPixels() {
+  const cPixelBuffer& memory =
+      BackBuffer.lpDT != nullptr ? BackBuffer.lpDT->lpSurface->Pixels() : BackBuffer.lpDDS->lpSurface->Pixels();
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < BackBuffer.nHeight; ++y)
+    for (int x = 0; x < BackBuffer.nWidth; ++x) pixels.push_back(memory.Pixel(x, y));
+  return pixels;
+}
+
 // 300 characters of 32 x 32 spread over the view, each drawn through a
 // character effect of the kind given (0 none, 7 rotation, 12 lens, 15
 // mosaic), at giant factor 1 or 2: the frame's median and 99th percentile,
@@ -156,9 +169,15 @@ void ThreeHundredCharacters(benchmark::State& state) {
     chara.m_CharaEffect.effectNumber = kind != 0 ? 1 : 0;
     chara.m_CharaEffect.current = 4;
   }
+  const std::vector<uint32_t> before = BackBufferPixels();
   drawbench::TimeAgainstCopies(state, size_t{kScreenWidth} * kScreenHeight * 4, [&] {
     for (cChara& chara : charas) chara.Draw(&BackBuffer, 1);
   });
+  const std::vector<uint32_t> after = BackBufferPixels();
+  size_t changed = 0;
+  for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i] ? 1 : 0;
+  state.counters["pixels_drawn"] = static_cast<double>(changed);
+  if (changed == 0) state.SkipWithError("the characters drew nothing");
   Database = saved;
   ObjectSheets = {};
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 300);
