@@ -1,6 +1,13 @@
 #include "platform/close_signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
 #include "platform/box_helper.h"
 
@@ -8,11 +15,34 @@ namespace {
 
 volatile std::sig_atomic_t closeSignalled = 0;
 
+// The watcher's pipe, made once and kept open to the process's end: a
+// handler still running on another thread while the signals are released
+// then never writes to a descriptor closed (and perhaps reused) meanwhile.
+int pipeRead = -1;
+int pipeWrite = -1;
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int> signalPipe{-1};  // the write end once the pipe exists, for the handler
+
+std::mutex wakeMutex;  // held while the wake is called or changed
+void (*wakeOnSignal)() = nullptr;
+
+// Caught while it runs. Never destroyed: a program that keeps the signals
+// caught to its end leaves the watcher blocked in its read.
+std::thread* watcher = nullptr;
+std::atomic<bool> watcherStopping{false};
+
 // A box shown through a helper process would keep the window thread
 // waiting: its helper is ended, so the box returns and the note is taken.
+// The byte wakes the watcher; a full pipe already will.
 extern "C" void NoteCloseSignal(int /*signal*/) {
+  const int savedErrno = errno;
   closeSignalled = 1;
   EndBoxHelper();
+  const char byte = 1;
+  if (const int fd = signalPipe.load(std::memory_order_relaxed); fd >= 0) {
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+  }
+  errno = savedErrno;
 }
 
 void Handle(int signal, void (*handler)(int)) {
@@ -23,16 +53,51 @@ void Handle(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+bool MakePipe() {
+  if (pipeRead >= 0) return true;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  // The watcher blocks on its end; the handler's end never blocks.
+  fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) & ~O_NONBLOCK);
+  pipeRead = ends[0];
+  pipeWrite = ends[1];
+  signalPipe.store(pipeWrite);
+  return true;
+}
+
+void Watch() {
+  char bytes[64];
+  for (;;) {
+    const ssize_t got = read(pipeRead, bytes, sizeof bytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || watcherStopping.load()) return;
+    const std::lock_guard lock(wakeMutex);
+    if (wakeOnSignal != nullptr) wakeOnSignal();
+  }
+}
+
 }  // namespace
 
 void CatchCloseSignals() {
   Handle(SIGTERM, NoteCloseSignal);
   Handle(SIGINT, NoteCloseSignal);
+  // Without a pipe the signals are still noted, only taken later.
+  if (watcher == nullptr && MakePipe()) watcher = new std::thread(Watch);
 }
 
 void ReleaseCloseSignals() {
   Handle(SIGTERM, SIG_DFL);
   Handle(SIGINT, SIG_DFL);
+  if (watcher != nullptr) {
+    watcherStopping.store(true);
+    // Whatever the watcher reads next ends it; a full pipe is read anyway.
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(pipeWrite, &byte, 1);
+    watcher->join();
+    delete watcher;
+    watcher = nullptr;
+    watcherStopping.store(false);
+  }
   closeSignalled = 0;
 }
 
@@ -40,4 +105,9 @@ bool TakeCloseSignal() {
   if (closeSignalled == 0) return false;
   closeSignalled = 0;
   return true;
+}
+
+void SetCloseSignalWake(void (*wake)()) {
+  const std::lock_guard lock(wakeMutex);
+  wakeOnSignal = wake;
 }

@@ -5,10 +5,20 @@
 // the window thread's message pump takes the note and posts WM_CLOSE to
 // the game window (platform/game_window.h). A message box shown meanwhile
 // through a helper process is ended first (platform/box_helper.h).
+//
+// A signal does not end the window thread's wait for display events, so the
+// handler also writes a byte to a pipe, and a watcher thread that reads it
+// calls the wake installed by SetCloseSignalWake (the game window's wake of
+// that wait); the window thread then takes the note at once.
 
-// Installs the handlers; until then the signals end the process at once.
+// Installs the handlers and starts the watcher; until then the signals end
+// the process at once. Once caught, further calls change nothing.
 void CatchCloseSignals();
-// Puts the default handling back and forgets a note not yet taken.
+// Puts the default handling back, stops and joins the watcher and forgets a
+// note not yet taken. The signals may be caught again afterwards.
 void ReleaseCloseSignals();
 // True once for every note: a signal arrived since the last call.
 bool TakeCloseSignal();
+// The watcher calls `wake` (on its own thread) after every signal noted;
+// null: nothing. Once this returns, no call of the wake set before runs.
+void SetCloseSignalWake(void (*wake)());

@@ -93,7 +93,13 @@ Uint32 WakeEventType() {
   return type;
 }
 
-void WaitForDisplayEvents(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+// A dialog on the screen is redrawn a few times a second, so the wait
+// ends when its next redraw is due.
+void WaitForDisplayEvents(int timeoutMs) {
+  const int redrawDueMs = DialogRedrawDueMs();
+  if (redrawDueMs >= 0 && (timeoutMs < 0 || redrawDueMs < timeoutMs)) timeoutMs = redrawDueMs;
+  SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
 
 void WakeDisplayWait() {
   SDL_Event wake{};
@@ -149,10 +155,12 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
   game->output = std::make_unique<cSdlVideoOutput>(window, clientWidth, clientHeight);
   SetVideoOutput(game->output.get());
   // Registered here, on the window thread, before any other thread can wake it.
-  if (WakeEventType() != static_cast<Uint32>(-1))
+  if (WakeEventType() != static_cast<Uint32>(-1)) {
     SetThreadMessagePump({PumpDisplayEvents, WaitForDisplayEvents, WakeDisplayWait});
-  else
+    SetCloseSignalWake(WakeDisplayWait);
+  } else {
     SetThreadMessagePump({PumpDisplayEvents});
+  }
   game->handle = CreateWindowHandle(procedure);
   return game->handle;
 }
@@ -167,6 +175,7 @@ void FocusGameWindow() {
 
 void ReleaseGameWindow() {
   if (game == nullptr) return;
+  SetCloseSignalWake(nullptr);
   SetThreadMessagePump({});
   SetVideoOutput(nullptr);
   game->output.reset();

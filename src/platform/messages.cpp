@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>  // also gives the std::chrono durations
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -192,13 +194,13 @@ void WaitForArrival(MessageQueue& queue, Lock& lock, Clock::time_point deadline 
     // the display's wait.
     queue.inPumpWait = true;
     const auto wait = queue.pump.wait;
-    auto timeout = std::chrono::milliseconds(kPumpWaitMs);
+    int timeoutMs = -1;
     if (deadline != kNoDeadline) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      timeout = std::clamp(left, std::chrono::milliseconds(0), timeout);
+      timeoutMs = static_cast<int>(std::clamp<int64_t>(left.count(), 0, std::numeric_limits<int>::max()));
     }
     lock.unlock();
-    wait(static_cast<int>(timeout.count()));
+    wait(timeoutMs);
     lock.lock();
     queue.inPumpWait = false;
   } else if (queue.pump.pump != nullptr) {

@@ -146,8 +146,8 @@ struct MessagePump {
   // checks call it. Null: no pump (the rest is then unused).
   void (*pump)() = nullptr;
   // Blocks until the display has an event, `wake` was called, or
-  // `timeoutMs` passed. Null: the blocking waits wake every millisecond to
-  // call the pump instead.
+  // `timeoutMs` passed (-1: no time limit). Null: the blocking waits wake
+  // every millisecond to call the pump instead.
   void (*wait)(int timeoutMs) = nullptr;
   // Ends a `wait` now or, called before it, the next one; called from any
   // thread, with the queues' lock held.
@@ -155,7 +155,6 @@ struct MessagePump {
 };
 // Installs the pump for the calling thread (the window thread). Its
 // blocking waits then wait on the display and on the messages posted or
-// sent to it, and wake at least every kPumpWaitMs to call the pump (for
-// what comes from no display event, such as a close signal).
+// sent to it, with no time limit of their own: whatever else must wake
+// them (a close signal) calls `wake`.
 void SetThreadMessagePump(const MessagePump& pump);
-constexpr int kPumpWaitMs = 20;

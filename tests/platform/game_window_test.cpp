@@ -7,10 +7,13 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <semaphore>  // also gives the std::chrono durations
+#include <thread>
 #include <vector>
 
 #include "platform/close_signals.h"
 #include "platform/input/keyboard.h"
+#include "platform/threads.h"
 #include "test_util.h"
 #include "sdl_windows.h"
 
@@ -109,6 +112,27 @@ TEST_F(GameWindowTest, ACloseSignalPostsWmClose) {
   EXPECT_EQ(Taken(), (std::vector<Posted>{{WM_CLOSE, 0, 0}}));
   std::raise(SIGINT);
   EXPECT_EQ(Taken(), (std::vector<Posted>{{WM_CLOSE, 0, 0}}));
+  ReleaseCloseSignals();
+}
+
+// The window thread's wait for display events has no time limit: a signal
+// wakes it through the watcher, and the close is posted at once. A wait
+// that stays blocked is ended after a minute by another message, so that
+// the test fails instead of hanging.
+TEST_F(GameWindowTest, ACloseSignalEndsTheWaitForDisplayEvents) {
+  CatchCloseSignals();
+  const DWORD windowThread = GetCurrentThreadId();
+  std::binary_semaphore taken(0);
+  std::thread signaller([&] {
+    EXPECT_TRUE(WaitForThreadIdle(windowThread, 60000));
+    std::raise(SIGTERM);
+    if (!taken.try_acquire_for(std::chrono::seconds(60))) PostMessage(window_, WM_USER, 0, 0);
+  });
+  MSG msg;
+  ASSERT_TRUE(GetMessage(&msg, window_, 0, 0));
+  taken.release();
+  signaller.join();
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
   ReleaseCloseSignals();
 }
 

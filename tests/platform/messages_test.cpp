@@ -366,7 +366,7 @@ TEST_F(MessagesTest, APostOrASendWakesAThreadWaitingOnTheDisplay) {
     other.join();
     EXPECT_GE(FakeDisplayWait::wakes, 1) << send;
     EXPECT_EQ(FakeDisplayWait::timeouts, 0) << send;
-    EXPECT_EQ(FakeDisplayWait::askedMs, kPumpWaitMs);
+    EXPECT_EQ(FakeDisplayWait::askedMs, -1) << "no time limit of its own";
     SetThreadMessagePump({});
     DestroyWindow(window);
   }

@@ -3,6 +3,7 @@
 // game in order.
 
 #include <csignal>
+#include <semaphore>  // also gives the std::chrono durations
 #include <string>
 #include <vector>
 
@@ -84,6 +85,28 @@ TEST(CloseSignalsTest, TerminateAndInterruptAreNotedOnceEach) {
   std::raise(SIGTERM);
   ReleaseCloseSignals();
   EXPECT_FALSE(TakeCloseSignal());
+}
+
+std::counting_semaphore<> signalWakes(0);
+void CountWake() { signalWakes.release(); }
+
+// Every signal noted calls the wake from the watcher; releasing the signals
+// stops the watcher (the join would hang otherwise), and catching them again
+// starts a new one.
+TEST(CloseSignalsTest, EverySignalCallsTheWakeUntilTheSignalsAreReleased) {
+  SetCloseSignalWake(CountWake);
+  for (int round = 0; round < 2; ++round) {
+    CatchCloseSignals();
+    CatchCloseSignals();  // already caught: still one watcher
+    for (int signal : {SIGTERM, SIGINT}) {
+      std::raise(signal);
+      EXPECT_TRUE(signalWakes.try_acquire_for(std::chrono::seconds(60))) << round << " " << signal;
+      EXPECT_TRUE(TakeCloseSignal());
+    }
+    ReleaseCloseSignals();
+  }
+  EXPECT_FALSE(signalWakes.try_acquire()) << "one wake for each signal";
+  SetCloseSignalWake(nullptr);
 }
 
 }  // namespace

@@ -216,3 +216,14 @@ void RefreshDialogWindows() {
   for (ShownDialog& target : shown)
     if (target.changed || now - target.drawnAt >= kRedrawMs) Draw(target);
 }
+
+int DialogRedrawDueMs() {
+  const Uint32 now = SDL_GetTicks();
+  int due = -1;
+  for (const ShownDialog& target : shown) {
+    const Uint32 since = now - target.drawnAt;
+    const int left = target.changed || since >= kRedrawMs ? 0 : static_cast<int>(kRedrawMs - since);
+    if (due < 0 || left < due) due = left;
+  }
+  return due;
+}

@@ -32,3 +32,6 @@ void MoveDialogWindow(HWND dialog, const RECT& rect);
 bool HandleDialogWindowEvent(const SDL_Event& event);
 // Redraws the shown dialogs that changed or whose time has come.
 void RefreshDialogWindows();
+// Milliseconds until RefreshDialogWindows has a dialog to redraw (0: now);
+// -1 while no dialog is shown.
+int DialogRedrawDueMs();
