@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <semaphore>  // also gives the std::chrono durations
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -171,6 +174,42 @@ INSTANTIATE_TEST_SUITE_P(Lives, ExtraLifeTest,
                                            LifeCase{"UnlimitedLivesGetNoNotice", kUnlimitedLives, 2950, 1150,
                                                     kUnlimitedLives, 0}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The game goes inactive as the first of two notices ends, and a quit comes
+// with it: the wait for the window to be active again ends on the quit, the
+// second life is not given, and the quit stays for the game loop. The frame
+// limiter's sleep before the hold's last check is where the window goes
+// inactive, after the hold's own check for it. Should the quit not end the
+// wait, the window is made active after a minute, and the test fails on a
+// second life instead of hanging.
+TEST_F(StageEndTest, AQuitEndsTheWaitOfAGameInactiveBetweenTwoExtraLives) {
+  SystemData.bScoreExtraLife = 1;
+  SystemData.nExtraLifeScore = 1000;
+  SaveData.nLives = 3;
+  SaveData.nRunScore = 2950;
+  SaveData.nScore = 1150;  // two steps passed
+  const DWORD gameThread = GetCurrentThreadId();
+  host_.afterPresent[30] = [this, gameThread] {
+    FrameHost.sleep = [this, gameThread, first = true](DWORD ms) mutable {
+      host_.now += ms;
+      if (!std::exchange(first, false)) return;
+      bAppActive.Set(false);
+      PostThreadMessage(gameThread, WM_QUIT, 0, 0);
+    };
+  };
+  std::binary_semaphore done(0);
+  std::thread watchdog([&done] {
+    if (!done.try_acquire_for(std::chrono::seconds(60))) bAppActive.Set(true);
+  });
+  scene().AddStageResults();
+  done.release();
+  watchdog.join();
+  EXPECT_EQ(SaveData.nLives, 4);
+  EXPECT_EQ(host_.presented, 30);
+  EXPECT_FALSE(bAppActive.IsSet());
+  MSG msg;
+  EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
 
 // ---- Where the results would enter the rankings
 
