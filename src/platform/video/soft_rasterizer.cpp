@@ -187,6 +187,7 @@ class cPixelPipeline {
     return !state_.alphaBlend || (state_.srcBlend == D3DBLEND_SRCALPHA && state_.destBlend == D3DBLEND_INVSRCALPHA);
   }
   bool BlendOn() const { return state_.alphaBlend; }
+  const cRasterState& State() const { return state_; }
   int Bytes() const { return bytes_; }
   PixelFormat Format() const { return format_; }
 
@@ -349,22 +350,27 @@ bool SampleAxis(std::vector<int>& out, int64_t first, int64_t end, int64_t e0, i
 // that the arithmetic of a quad's two sides overlaps.
 __attribute__((always_inline)) inline bool RunsOnUnscaled(int64_t first, int64_t end, int64_t e0, int64_t e1,
                                                           double t0, double t1, int size, int& firstTexel) {
-  constexpr double kLargest = 65536.0, kMargin = 2.0;
+  constexpr double kLargest = 65536.0;
+  constexpr int kMargin = 2;
   const bool usable = (e0 != e1) & (size <= kLargest) & (std::fabs(t0) <= kLargest) & (std::fabs(t1) <= kLargest);
-  const double slope = (t1 - t0) / static_cast<double>(usable ? e1 - e0 : 1);
-  const auto firstOffset = static_cast<double>(first * 256 - e0);
-  const double head = SamplePosition(t0, firstOffset, slope, size);
-  const double tail = SamplePosition(t0, firstOffset + 256.0 * static_cast<double>(end - 1 - first), slope, size);
+  // SamplePosition's arithmetic in another order, whose steps overlap more:
+  // the two differ by rounding errors far below the margin.
   const double limit = size * kSubPixels;
+  const double step = (t1 - t0) * limit / static_cast<double>(usable ? e1 - e0 : 1), start = t0 * limit + 0.5;
+  const auto firstOffset = static_cast<double>(first * 256 - e0);
+  const double head = start + firstOffset * step;
+  const double tail = start + (firstOffset + 256.0 * static_cast<double>(end - 1 - first)) * step;
   const bool inside = usable & (head >= 0.0) & (head < limit) & (tail >= 0.0) & (tail < limit);
-  // Positions inside the texture are below 2^31: truncation is the floor.
-  const int texel = static_cast<int>(inside ? head : 0.0) >> 8;
-  const auto nearCentre = [](double position, int64_t texelIndex) {
-    const double within = position - kSubPixels * static_cast<double>(texelIndex);
-    return (within >= kMargin) & (within <= kSubPixels - kMargin);
+  // Positions inside the texture are below 2^31: truncation is the floor,
+  // its low eight bits the whole 1/256 texels of the position within its
+  // texel, so that a position with them in 2..253 lies 2/256 texel inside.
+  const int headFloor = static_cast<int>(inside ? head : 0.0), tailFloor = static_cast<int>(inside ? tail : 0.0);
+  const auto nearCentre = [](int position) {
+    const int within = position & 0xFF;
+    return (within >= kMargin) & (within < 256 - kMargin);
   };
-  firstTexel = texel;
-  return inside & nearCentre(head, texel) & nearCentre(tail, texel + (end - 1 - first));
+  firstTexel = headFloor >> 8;
+  return inside & nearCentre(headFloor) & nearCentre(tailFloor) & ((tailFloor >> 8) - firstTexel == end - 1 - first);
 }
 
 // ---- rows of texels that the stage hands on unchanged ----
@@ -423,14 +429,39 @@ eTexelRow OpaqueRowKind(PixelFormat texture, PixelFormat target) {
 
 // Into `job`: the kernel for the texels of one draw whose vertices share
 // `diffuse`, or the per-pixel path when none fits.
-void RowJobFor(PixelFormat texture, PixelFormat target, const cPixelPipeline& pipeline, uint32_t diffuse,
-               cTexelRowJob& job) {
+void MakeRowJob(PixelFormat texture, PixelFormat target, const cPixelPipeline& pipeline, uint32_t diffuse,
+                cTexelRowJob& job) {
   cTexelMix mix;
   if (pipeline.PlainBlend() && pipeline.TexelMix(diffuse, mix)) {
     TexelRowJob(texture, target, pipeline.BlendOn(), mix, job);
     if (job.kind != eTexelRow::PerPixel) return;
   }
   job.kind = pipeline.OpaqueTexels(diffuse, texture) ? OpaqueRowKind(texture, target) : eTexelRow::PerPixel;
+}
+
+// The last row job made on this thread and everything it was made from.
+struct cMadeRowJob {
+  bool made = false;
+  cRasterState state;
+  PixelFormat texture = PixelFormat::A8R8G8B8, target = PixelFormat::A8R8G8B8;
+  uint32_t diffuse = 0;
+  cTexelRowJob job;
+};
+
+// MakeRowJob's job, made again only when the states, the formats or the
+// vertex colour differ from the last draw's: a run of draws with the same
+// states (sprites, tiles) chooses its kernel, and builds a 16-bit draw's
+// tables, once. Valid until the next call on this thread.
+const cTexelRowJob& RowJobFor(PixelFormat texture, PixelFormat target, const cPixelPipeline& pipeline,
+                              uint32_t diffuse) {
+  thread_local cMadeRowJob last;
+  if (!last.made || last.state != pipeline.State() || last.texture != texture || last.target != target ||
+      last.diffuse != diffuse) {
+    last.made = true;
+    last.state = pipeline.State(), last.texture = texture, last.target = target, last.diffuse = diffuse;
+    MakeRowJob(texture, target, pipeline, diffuse, last.job);
+  }
+  return last.job;
 }
 
 // Eight 32-bit or sixteen 16-bit pixels at once. Vectors are copied in and
@@ -482,27 +513,32 @@ KORVANE_SIMD_CLONES bool BlendRowsSelect32(const cRows r) {
 
 // Where the processor stores chosen lanes, only the opaque texels are
 // stored and the target is never loaded; each row's last part goes through
-// masked loads and stores, which do not touch the bytes past the row.
-// Returns the lanes of partial alpha (neither 0 nor 255).
-KORVANE_TARGET_AVX512 inline __mmask16 StoreOpaque32(uint8_t* out, __m512i s, __mmask16 lanes) {
+// masked loads and stores, which do not touch the bytes past the row (the
+// lanes not loaded read as 0, a transparent texel). Texels of partial alpha
+// are found as BlendRowsSelect32 finds them, from alpha + 1 added into each
+// lane's top byte and ORed over the rows: its bits 1..7 stay clear for
+// alphas 255 and 0 alone. (Moving each vector's lanes of partial alpha
+// into a general register made the kernel half as slow again.)
+KORVANE_TARGET_AVX512 inline void StoreOpaque32(uint8_t* out, __m512i s, __mmask16 lanes, __m512i& alphasPlusOne) {
   const __m512i alphaBits = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
   const __mmask16 opaque = _mm512_mask_cmpeq_epi32_mask(lanes, _mm512_and_si512(s, alphaBits), alphaBits);
   _mm512_mask_storeu_epi32(out, opaque, s);
-  return _mm512_mask_test_epi32_mask(lanes & ~opaque, s, alphaBits);
+  alphasPlusOne = _mm512_or_si512(alphasPlusOne, _mm512_add_epi32(s, _mm512_set1_epi32(0x01000000)));
 }
 
 KORVANE_TARGET_AVX512 bool BlendRowsMasked32(const cRows r) {
-  __mmask16 partial = 0;
+  __m512i alphasPlusOne = _mm512_setzero_si512();
   for (size_t y = 0; y < r.count; ++y) {
     uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
     const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
     size_t i = 0;
-    for (; i + 16 <= r.width; i += 16) partial |= StoreOpaque32(out + 4 * i, _mm512_loadu_si512(src + 4 * i), 0xFFFF);
+    for (; i + 16 <= r.width; i += 16)
+      StoreOpaque32(out + 4 * i, _mm512_loadu_si512(src + 4 * i), 0xFFFF, alphasPlusOne);
     if (i == r.width) continue;
     const auto rest = static_cast<__mmask16>(_bzhi_u32(~0u, static_cast<unsigned>(r.width - i)));
-    partial |= StoreOpaque32(out + 4 * i, _mm512_maskz_loadu_epi32(rest, src + 4 * i), rest);
+    StoreOpaque32(out + 4 * i, _mm512_maskz_loadu_epi32(rest, src + 4 * i), rest, alphasPlusOne);
   }
-  return partial != 0;
+  return _mm512_test_epi32_mask(alphasPlusOne, _mm512_set1_epi32(static_cast<int>(0xFE000000u))) != 0;
 }
 
 bool BlendRows32(const cRows& r) { return KorvaneRunsAvx512() ? BlendRowsMasked32(r) : BlendRowsSelect32(r); }
@@ -762,14 +798,16 @@ bool ExactInDoubles(int64_t first, int64_t step, int64_t n) {
   return small(first) && small(step) && (n < 2 || (small(step * (n - 1)) && small(first + step * (n - 1))));
 }
 
+constexpr cTexelRowJob kPerPixel{};
+
 // The kernel a triangle's rows of texels can take: only when every vertex
 // has the one colour the stage scales the texels by.
-void TriangleRowJob(const cPixelBuffer& target, const cPixelBuffer* texture, const cPixelPipeline& pipeline,
-                    const cTLVertex& a, const cTLVertex& b, const cTLVertex& c, cTexelRowJob& job) {
+const cTexelRowJob& TriangleRowJob(const cPixelBuffer& target, const cPixelBuffer* texture,
+                                   const cPixelPipeline& pipeline, const cTLVertex& a, const cTLVertex& b,
+                                   const cTLVertex& c) {
   if (texture == nullptr || a.diffuse != b.diffuse || a.diffuse != c.diffuse || !pipeline.ReadsTexture())
-    job.kind = eTexelRow::PerPixel;
-  else
-    RowJobFor(texture->Format(), target.Format(), pipeline, a.diffuse, job);
+    return kPerPixel;
+  return RowJobFor(texture->Format(), target.Format(), pipeline, a.diffuse);
 }
 
 // Pixels whose centres lie inside the triangle, row by row: each row's
@@ -802,11 +840,7 @@ void DrawTriangle(cPixelBuffer& target, const cPixelBuffer* texture, const cTexe
   const double invArea = 1.0 / static_cast<double>(area);
   const int bytes = pipeline.Bytes();
   const bool oneColour = a->diffuse == b->diffuse && a->diffuse == c->diffuse;
-  thread_local cTexelRowJob job;
-  if (rowKernels)
-    TriangleRowJob(target, texture, pipeline, *a, *b, *c, job);
-  else
-    job.kind = eTexelRow::PerPixel;
+  const cTexelRowJob& job = rowKernels ? TriangleRowJob(target, texture, pipeline, *a, *b, *c) : kPerPixel;
   const int texelBytes = texture != nullptr ? texture->BytesPerPixel() : 4;
   thread_local std::vector<uint8_t> texelRow;
   thread_local std::vector<int> texelColumns, texelRows;
@@ -906,8 +940,7 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
                    cQuadSpan{left, right, top, bottom, &columns, &rows, false, false});
     return;
   }
-  thread_local cTexelRowJob job;
-  RowJobFor(texture->Format(), target.Format(), pipeline, diffuse, job);
+  const cTexelRowJob& job = RowJobFor(texture->Format(), target.Format(), pipeline, diffuse);
   int firstColumn = 0, firstRow = 0;
   const bool columnsRunOn = RunsOnUnscaled(left, right, p[0].x, p[2].x, v[0].u, v[2].u, texture->Width(), firstColumn);
   const bool rowsRunOn = RunsOnUnscaled(top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texture->Height(), firstRow);

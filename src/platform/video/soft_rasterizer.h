@@ -44,6 +44,8 @@ struct cTextureStage {
   DWORD alphaOp = D3DTOP_SELECTARG1;
   DWORD alphaArg1 = D3DTA_TEXTURE;
   DWORD alphaArg2 = D3DTA_CURRENT;
+
+  bool operator==(const cTextureStage&) const = default;
 };
 
 // The device states that decide how a triangle is drawn (Direct3D's
@@ -55,6 +57,8 @@ struct cRasterState {
   DWORD destBlend = D3DBLEND_ZERO;
   D3DCOLOR textureFactor = 0xFFFFFFFF;
   cTextureStage stage;
+
+  bool operator==(const cRasterState&) const = default;
 };
 
 // Draws a strip of `vertexCount` vertices (vertexCount - 2 triangles) onto

@@ -356,6 +356,62 @@ TEST(SoftRasterizerTest, TurnedQuadsDrawTheSameThroughTheRowKernels) {
   }
 }
 
+// The kernel of a draw is chosen again only when something it depends on
+// changes: draws one after another, each differing from the last in one
+// state, the vertex colour or a format, draw as shading each pixel does.
+TEST(SoftRasterizerTest, EachChangeOfStateColourOrFormatChoosesTheKernelAgain) {
+  struct Draw {
+    const char* change;
+    PixelFormat texture, target;
+    D3DCOLOR diffuse;
+    std::function<void(cRasterState&)> set;
+  };
+  const auto keep = [](cRasterState&) {};
+  const std::vector<Draw> draws = {
+      {"first", PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8, 0xFFFFFFFF, keep},
+      {"blending off", PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8, 0xFFFFFFFF,
+       [](cRasterState& s) { s.alphaBlend = false; }},
+      {"vertex colour", PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8, 0x80FF8040, keep},
+      {"colour operation", PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8, 0x80FF8040,
+       [](cRasterState& s) { s.stage.colorOp = D3DTOP_SELECTARG1; }},
+      {"texture factor", PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8, 0xFFFFFFFF,
+       [](cRasterState& s) {
+         s.stage.colorOp = D3DTOP_BLENDFACTORALPHA;
+         s.textureFactor = 0x60FFFFFF;
+       }},
+      {"texture factor again", PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8, 0xFFFFFFFF,
+       [](cRasterState& s) {
+         s.stage.colorOp = D3DTOP_BLENDFACTORALPHA;
+         s.textureFactor = 0xC0FFFFFF;
+       }},
+      {"target format", PixelFormat::A8R8G8B8, PixelFormat::A8R8G8B8, 0xFFFFFFFF, keep},
+      {"16 bits", PixelFormat::A1R5G5B5, PixelFormat::R5G6B5, 0xFFFFFFFF, keep},
+      {"16-bit vertex colour", PixelFormat::A1R5G5B5, PixelFormat::R5G6B5, 0x80408020, keep},
+      {"16-bit vertex colour again", PixelFormat::A1R5G5B5, PixelFormat::R5G6B5, 0xC0FF8040, keep},
+      {"16-bit target format", PixelFormat::A1R5G5B5, PixelFormat::A1R5G5B5, 0xC0FF8040, keep},
+      {"opaque texture", PixelFormat::X8R8G8B8, PixelFormat::X8R8G8B8, 0xFFFFFFFF, keep},
+      {"back to the first", PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8, 0xFFFFFFFF, keep}};
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 214013 + 2531011; };
+  const uint32_t alphas[3] = {0, 0x4D, 0xFF};
+  for (const Draw& d : draws) {
+    SCOPED_TRACE(d.change);
+    cPixelBuffer texture(20, 12, d.texture), fast(24, 16, d.target);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 20; ++x)
+        texture.SetPixel(x, y, ArgbToPixel(d.texture, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 24; ++x) fast.SetPixel(x, y, ArgbToPixel(d.target, next() | 0xFF000000u));
+    cPixelBuffer general = fast;
+    cRasterState state = LibraryState();
+    d.set(state);
+    const auto quad = Quad(2, 3, 20, 12, 0, 0, 20, 12, &texture, d.diffuse);
+    DrawTriangleStrip(fast, &texture, state, quad.data(), 4);
+    DrawTriangleStripGeneral(general, &texture, state, quad.data(), 4);
+    ASSERT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 24, 16));
+  }
+}
+
 // Unscaled blits skip sampling each pixel when the texels run on one by one
 // well inside their texels; they must take the same texels and pixels as
 // the triangle path wherever they lie: sub-pixel positions on both sides of
