@@ -137,6 +137,40 @@ TEST(SoftRasterizerTest, TheRectanglePathMatchesTheTrianglePath) {
   }
 }
 
+// The rectangle path snaps its four corners together; the triangle path
+// snaps each corner alone. Corners on and just beside halves of 1/256
+// pixel, on both sides of zero, move an edge past a pixel centre (or a
+// pixel's texel, for edges off the target) when they round the wrong way;
+// corners at the guard band's edge and past it decide whether anything is
+// drawn.
+TEST(SoftRasterizerTest, QuadCornersSnapAsTriangleCorners) {
+  const cPixelBuffer texture = IndexTexture(256, 256);
+  std::vector<float> halves;
+  for (int n = -1100; n <= 1100; ++n) {
+    const float half = (static_cast<float>(n) + 0.5f) / 256;
+    halves.insert(halves.end(), {half, std::nextafter(half, 0.0f), std::nextafter(half, n < 0 ? -1.0f : 1.0f)});
+  }
+  const float band = 1 << 20;
+  const float farEdges[] = {7.25f, band, -band, std::nextafter(band, 2 * band), NAN, INFINITY};
+  auto draw = [&](float near, float far, const DrawFn& fn) {
+    // Unscaled, so that a corner off by 1/256 moves the texels by 1/256.
+    const float u0 = 0.25f, u1 = u0 + (7.25f - near) / 256;
+    const std::array<cTLVertex, 4> quad = {cTLVertex{near, near, 0, 1, 0xFFFFFFFF, u0, u0},
+                                           cTLVertex{near, far, 0, 1, 0xFFFFFFFF, u0, u1},
+                                           cTLVertex{far, near, 0, 1, 0xFFFFFFFF, u1, u0},
+                                           cTLVertex{far, far, 0, 1, 0xFFFFFFFF, u1, u1}};
+    cPixelBuffer target(8, 8, PixelFormat::A8R8G8B8);
+    target.Fill(target.Bounds(), 0xFF102030);
+    fn(target, &texture, LibraryState(), quad.data(), 4);
+    return Pixels(target);
+  };
+  for (const float far : farEdges)
+    for (const float near : halves) {
+      SCOPED_TRACE(::testing::Message() << "corner " << near << " to " << far);
+      ASSERT_TRUE(testutil::SamePixels(draw(near, far, kFast), draw(near, far, kGeneral), 8, 8));
+    }
+}
+
 // The rectangle path's row kernels against the triangle path, for every
 // pair of texture and target formats the library draws with: textures of
 // mixed alpha (transparent, partial, opaque texels), with and without
