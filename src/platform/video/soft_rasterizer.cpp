@@ -42,9 +42,10 @@ bool Snap(const cTLVertex& v, cFixedPoint& out) {
 
 // The four corners of a quad for the rectangle path, snapped as Snap snaps
 // each one but four co-ordinates to a vector: every blit comes this way, and
-// one corner after another was a tenth of a small blit's time. Inside the guard band a co-ordinate times 256 is
-// below 2^28 in size: exact in a float, its truncation exact in an int32 lane
-// and its fraction exact, so that the float arithmetic rounds as Snap's does.
+// one corner after another was a tenth of a small blit's time. Inside the
+// guard band a co-ordinate times 256 is below 2^28 in size: exact in a
+// float, its truncation exact in an int32 lane and its fraction exact, so
+// that the float arithmetic rounds as Snap's does.
 bool SnapQuad(const cTLVertex* v, cFixedPoint* out) {
   const auto load = [](const cTLVertex& a, const cTLVertex& b) { return _mm_setr_ps(a.x, a.y, b.x, b.y); };
   const __m128 front = load(v[0], v[1]), back = load(v[2], v[3]);
