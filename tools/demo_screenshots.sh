@@ -79,9 +79,9 @@ run story "$(tap 420 Z) $(hold 450 RIGHT 60) $(tap 520 Z) $(tap 1500 UP) $(tap 1
 run gadgets "$(hold 300 RIGHT 300) $(tap 420 Z) $(tap 510 Z)" "24:gadgets" data/stg4/gadgets.stg4
 # The wonder room: the hero stops by the master of the character effects,
 # which it shows in turn while the hero is near; in a second run, by the
-# magician of the screen effects.
+# magician of the screen effects, a walk of 340 frames away.
 run wonders "$(hold 180 RIGHT 100)" "14:effects 16:effects_2" data/stg4/wonders.stg4
-run wonders_sky "$(hold 180 RIGHT 200)" "18:screen_effects 20:screen_effects_2" data/stg4/wonders.stg4
+run wonders_sky "$(hold 180 RIGHT 340)" "18:screen_effects 20:screen_effects_2" data/stg4/wonders.stg4
 # The sign: its message counts the readings and waits for button 1.
 run sign "$(hold 240 RIGHT 50)" "15:message_variables" data/stg4/sign.stg4
 # The turret turns and aims by its code and arrange bindings.
