@@ -23,69 +23,22 @@
 #include "data/user_option.h"
 #include "data/world_map.h"
 
+#include <memory>
+
 namespace testutil {
 
 class DataStateKeeper {
  public:
-  DataStateKeeper() = default;
-  ~DataStateKeeper() {
-    Stage = stage_;
-    PlayStage = playStage_;
-    Database = database_;
-    AnimeStepTable = animeSteps_;
-    EffectStepTable = effectSteps_;
-    AnimeSetStepTables = animeSetSteps_;
-    CharaEffectFwd = charaEffectsForward_;
-    CharaEffectRev = charaEffectsBack_;
-    ScrEffectFwd = screenEffectsForward_;
-    ScrEffectRev = screenEffectsBack_;
-    CommonPalette = commonPalette_;
-    PlayStagePalette = playStagePalette_;
-    SystemData = systemData_;
-    SystemIni = systemIni_;
-    UserOption = userOption_;
-    WindowSetting = windowSetting_;
-    BootSetting = bootSetting_;
-    SaveData = saveData_;
-    SaveDataSnap = saveDataSnap_;
-    SaveDataSnapPrev = saveDataSnapPrev_;
-    SaveSlotList = saveSlots_;
-    Ranking = ranking_;
-    Replay = replay_;
-    ReplayPrev = replayPrev_;
-    WorldMap = worldMap_;
-    LoadContext = loadContext_;
-  }
+  DataStateKeeper();
+  ~DataStateKeeper();
   DataStateKeeper(const DataStateKeeper&) = delete;
   DataStateKeeper& operator=(const DataStateKeeper&) = delete;
 
  private:
-  cStage stage_ = Stage;
-  cStage playStage_ = PlayStage;
-  cDatabase database_ = Database;
-  StepTable animeSteps_ = AnimeStepTable;
-  StepTable effectSteps_ = EffectStepTable;
-  cCheckedVector<StepTable> animeSetSteps_ = AnimeSetStepTables;
-  cCheckedVector<cCharaEffect> charaEffectsForward_ = CharaEffectFwd;
-  cCheckedVector<cCharaEffect> charaEffectsBack_ = CharaEffectRev;
-  cCheckedVector<cScreenEffect> screenEffectsForward_ = ScrEffectFwd;
-  cCheckedVector<cScreenEffect> screenEffectsBack_ = ScrEffectRev;
-  cCommonPalette commonPalette_ = CommonPalette;
-  const cDefPalette* playStagePalette_ = PlayStagePalette;
-  cSystemData systemData_ = SystemData;
-  cSystemIni systemIni_ = SystemIni;
-  cUserOption userOption_ = UserOption;
-  cWindowSetting windowSetting_ = WindowSetting;
-  cBootSetting bootSetting_ = BootSetting;
-  cSaveData saveData_ = SaveData;
-  cSaveData saveDataSnap_ = SaveDataSnap;
-  cSaveData saveDataSnapPrev_ = SaveDataSnapPrev;
-  cCheckedVector<cSaveSlot> saveSlots_ = SaveSlotList;
-  cRanking ranking_ = Ranking;
-  cReplay replay_ = Replay;
-  cReplay replayPrev_ = ReplayPrev;
-  cWorldMap worldMap_ = WorldMap;
-  cLoadContext loadContext_ = LoadContext;
+  // The copies live in one source file: the records' copy constructors and
+  // assignments are then built once, not in every test that holds a keeper.
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
 };
 
 }  // namespace testutil
