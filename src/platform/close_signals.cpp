@@ -19,7 +19,6 @@ volatile std::sig_atomic_t closeSignalled = 0;
 // handler still running on another thread while the signals are released
 // then never writes to a descriptor closed (and perhaps reused) meanwhile.
 int pipeRead = -1;
-int pipeWrite = -1;
 static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<int> signalPipe{-1};  // the write end once the pipe exists, for the handler
 
@@ -31,17 +30,22 @@ void (*wakeOnSignal)() = nullptr;
 std::thread* watcher = nullptr;
 std::atomic<bool> watcherStopping{false};
 
+// Writes one byte to the watcher's pipe, once it exists; safe in a signal
+// handler, and never blocks (a full pipe wakes the watcher already).
+void WakeWatcher(char byte) {
+  if (const int fd = signalPipe.load(std::memory_order_relaxed); fd >= 0) {
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+  }
+}
+
 // A box shown through a helper process would keep the window thread
 // waiting: its helper is ended, so the box returns and the note is taken.
-// The byte wakes the watcher; a full pipe already will.
+// The byte wakes the watcher.
 extern "C" void NoteCloseSignal(int /*signal*/) {
   const int savedErrno = errno;
   closeSignalled = 1;
   EndBoxHelper();
-  const char byte = 1;
-  if (const int fd = signalPipe.load(std::memory_order_relaxed); fd >= 0) {
-    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
-  }
+  WakeWatcher(1);
   errno = savedErrno;
 }
 
@@ -60,8 +64,7 @@ bool MakePipe() {
   // The watcher blocks on its end; the handler's end never blocks.
   fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) & ~O_NONBLOCK);
   pipeRead = ends[0];
-  pipeWrite = ends[1];
-  signalPipe.store(pipeWrite);
+  signalPipe.store(ends[1]);
   return true;
 }
 
@@ -91,8 +94,7 @@ void ReleaseCloseSignals() {
   if (watcher != nullptr) {
     watcherStopping.store(true);
     // Whatever the watcher reads next ends it; a full pipe is read anyway.
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t written = write(pipeWrite, &byte, 1);
+    WakeWatcher(0);
     watcher->join();
     delete watcher;
     watcher = nullptr;

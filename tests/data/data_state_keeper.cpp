@@ -1,5 +1,21 @@
 #include "data/data_state_keeper.h"
 
+#include "data/common_palette.h"
+#include "data/database.h"
+#include "data/def_reference.h"
+#include "data/effect_templates.h"
+#include "data/load_context.h"
+#include "data/player_settings.h"
+#include "data/ranking.h"
+#include "data/replay.h"
+#include "data/save_slot.h"
+#include "data/save_data.h"
+#include "data/stage.h"
+#include "data/system_data.h"
+#include "data/system_ini.h"
+#include "data/user_option.h"
+#include "data/world_map.h"
+
 namespace testutil {
 
 struct DataStateKeeper::Saved {

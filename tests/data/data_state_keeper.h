@@ -1,27 +1,11 @@
 #pragma once
 // Puts back the data layer's long-lived objects as a test found them: the
 // stage and the play stage, the databases with their step tables, the
-// effect templates built from them and the common palette, System.dat
-// and System.ini, the player's options and settings files, the progress and
-// its snapshots and the save slots, the ranking being shown, the replays, the world map and the load
-// context. A fixture
-// that changes any of them holds one keeper.
-
-#include "data/common_palette.h"
-#include "data/database.h"
-#include "data/def_reference.h"
-#include "data/effect_templates.h"
-#include "data/load_context.h"
-#include "data/player_settings.h"
-#include "data/ranking.h"
-#include "data/replay.h"
-#include "data/save_slot.h"
-#include "data/save_data.h"
-#include "data/stage.h"
-#include "data/system_data.h"
-#include "data/system_ini.h"
-#include "data/user_option.h"
-#include "data/world_map.h"
+// effect templates built from them and the common palette, System.dat and
+// System.ini, the player's options and settings files, the progress and its
+// snapshots and the save slots, the ranking being shown, the replays, the
+// world map and the load context. A fixture that changes any of them holds
+// one keeper.
 
 #include <memory>
 

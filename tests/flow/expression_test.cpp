@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/system_data.h"
 #include "data/system_texts.h"
 #include "world/play_test_util.h"
 #include "world/random.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/database.h"
+#include "data/system_data.h"
 #include "flow/flow_test_util.h"
 #include "world/game_obj.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/system_data.h"
 #include "flow/flow_test_util.h"
 #include "world/game_obj.h"
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "data/replay.h"
+#include "data/save_data.h"
 #include "draw/picture_table.h"
 #include "platform/input/fake_input.h"
 #include "platform/input/keyboard.h"

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/replay.h"
 #include "data/shot_params.h"
 #include "flow/command_table.h"
 #include "flow/executor_test_util.h"

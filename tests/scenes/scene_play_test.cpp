@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/save_data.h"
 #include "draw/dd_surface.h"
 #include "draw/picture_table.h"
 #include "platform/input/fake_input.h"

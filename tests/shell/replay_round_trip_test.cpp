@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "data/replay.h"
+#include "data/save_data.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/input/fake_input.h"
 #include "platform/input/keyboard.h"

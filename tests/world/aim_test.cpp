@@ -8,6 +8,7 @@
 #include "block_world.h"
 #include "data/flow_cmd.h"
 #include "data/move_params.h"
+#include "data/system_data.h"
 #include "world/units.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "block_world.h"
+#include "data/system_data.h"
 #include "world/hero.h"
 #include "world/play_field.h"
 

@@ -1,6 +1,7 @@
 #include "world/chara_conditions.h"
 
 #include "data/replay.h"
+#include "data/system_data.h"
 #include "play_test_util.h"
 
 namespace {

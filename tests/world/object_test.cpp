@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/system_data.h"
 #include "world/game_obj.h"
 #include "world/item.h"
 #include "world_test_util.h"

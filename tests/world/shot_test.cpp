@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/system_data.h"
 #include "shot_test_util.h"
 #include "world/direction.h"
 

@@ -489,7 +489,10 @@ const cTexelRowJob& RowJobFor(PixelFormat texture, PixelFormat target, const cPi
   if (!last.made || last.state != pipeline.State() || last.texture != texture || last.target != target ||
       last.diffuse != diffuse) {
     last.made = true;
-    last.state = pipeline.State(), last.texture = texture, last.target = target, last.diffuse = diffuse;
+    last.state = pipeline.State();
+    last.texture = texture;
+    last.target = target;
+    last.diffuse = diffuse;
     MakeRowJob(texture, target, pipeline, diffuse, last.job);
   }
   return last.job;
