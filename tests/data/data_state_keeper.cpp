@@ -1,5 +1,7 @@
 #include "data/data_state_keeper.h"
 
+#include <tuple>
+
 #include "data/common_palette.h"
 #include "data/database.h"
 #include "data/def_reference.h"
@@ -18,65 +20,30 @@
 
 namespace testutil {
 
+namespace {
+
+// Every long-lived record the keeper puts back, in the order it puts them
+// back.
+auto Records() {
+  return std::tie(Stage, PlayStage, Database, AnimeStepTable, EffectStepTable, AnimeSetStepTables, CharaEffectFwd,
+                  CharaEffectRev, ScrEffectFwd, ScrEffectRev, CommonPalette, PlayStagePalette, SystemData, SystemIni,
+                  UserOption, WindowSetting, BootSetting, SaveData, SaveDataSnap, SaveDataSnapPrev, SaveSlotList,
+                  Ranking, Replay, ReplayPrev, WorldMap, LoadContext);
+}
+
+template <typename... Record>
+std::tuple<Record...> CopiesOf(const std::tuple<Record&...>& records) {
+  return records;
+}
+
+}  // namespace
+
 struct DataStateKeeper::Saved {
-  cStage stage = Stage;
-  cStage playStage = PlayStage;
-  cDatabase database = Database;
-  StepTable animeSteps = AnimeStepTable;
-  StepTable effectSteps = EffectStepTable;
-  cCheckedVector<StepTable> animeSetSteps = AnimeSetStepTables;
-  cCheckedVector<cCharaEffect> charaEffectsForward = CharaEffectFwd;
-  cCheckedVector<cCharaEffect> charaEffectsBack = CharaEffectRev;
-  cCheckedVector<cScreenEffect> screenEffectsForward = ScrEffectFwd;
-  cCheckedVector<cScreenEffect> screenEffectsBack = ScrEffectRev;
-  cCommonPalette commonPalette = CommonPalette;
-  const cDefPalette* playStagePalette = PlayStagePalette;
-  cSystemData systemData = SystemData;
-  cSystemIni systemIni = SystemIni;
-  cUserOption userOption = UserOption;
-  cWindowSetting windowSetting = WindowSetting;
-  cBootSetting bootSetting = BootSetting;
-  cSaveData saveData = SaveData;
-  cSaveData saveDataSnap = SaveDataSnap;
-  cSaveData saveDataSnapPrev = SaveDataSnapPrev;
-  cCheckedVector<cSaveSlot> saveSlots = SaveSlotList;
-  cRanking ranking = Ranking;
-  cReplay replay = Replay;
-  cReplay replayPrev = ReplayPrev;
-  cWorldMap worldMap = WorldMap;
-  cLoadContext loadContext = LoadContext;
+  decltype(CopiesOf(Records())) copies = CopiesOf(Records());
 };
 
 DataStateKeeper::DataStateKeeper() : saved_(std::make_unique<Saved>()) {}
 
-DataStateKeeper::~DataStateKeeper() {
-  const Saved& s = *saved_;
-  Stage = s.stage;
-  PlayStage = s.playStage;
-  Database = s.database;
-  AnimeStepTable = s.animeSteps;
-  EffectStepTable = s.effectSteps;
-  AnimeSetStepTables = s.animeSetSteps;
-  CharaEffectFwd = s.charaEffectsForward;
-  CharaEffectRev = s.charaEffectsBack;
-  ScrEffectFwd = s.screenEffectsForward;
-  ScrEffectRev = s.screenEffectsBack;
-  CommonPalette = s.commonPalette;
-  PlayStagePalette = s.playStagePalette;
-  SystemData = s.systemData;
-  SystemIni = s.systemIni;
-  UserOption = s.userOption;
-  WindowSetting = s.windowSetting;
-  BootSetting = s.bootSetting;
-  SaveData = s.saveData;
-  SaveDataSnap = s.saveDataSnap;
-  SaveDataSnapPrev = s.saveDataSnapPrev;
-  SaveSlotList = s.saveSlots;
-  Ranking = s.ranking;
-  Replay = s.replay;
-  ReplayPrev = s.replayPrev;
-  WorldMap = s.worldMap;
-  LoadContext = s.loadContext;
-}
+DataStateKeeper::~DataStateKeeper() { Records() = saved_->copies; }
 
 }  // namespace testutil
