@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -44,6 +45,7 @@
 #include "world/hero.h"
 #include "world/shot.h"
 #include "world/shot_fire.h"
+#include "world/world_checksum.h"
 
 namespace {
 
@@ -397,6 +399,12 @@ void WholePlayFrame(benchmark::State& state) {
     state.counters["hits_per_frame"] = static_cast<double>(hits) / kFrames;
     state.counters["damage_per_frame"] = static_cast<double>(damage) / kFrames;
     state.counters["shots_per_frame"] = static_cast<double>(shots) / kFrames;
+    // The world after the last frame: a change that makes the frame faster
+    // and leaves the game's rules alone prints the same.
+    char checksum[32];
+    std::snprintf(checksum, sizeof checksum, "world %016llx",
+                  static_cast<unsigned long long>(WorldChecksum(stage.Scene())));
+    state.SetLabel(checksum);
     const auto shortFrame = std::ranges::find_if(work, [](const cFrameWork& frame) {
       return frame.onScreen < kBusyCharas || frame.flowsRun < kBusyCharas || frame.beams < kBeams ||
              frame.damage < frame.hits;
