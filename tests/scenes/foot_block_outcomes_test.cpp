@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/common_palette.h"
+#include "data/save_data.h"
 #include "scenes/live_stage.h"
 
 namespace {
@@ -162,6 +164,48 @@ TEST_P(FootEffectTest, TheFloorActsOnTheHeroAsItsKindSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FootEffectTest, ::testing::ValuesIn(kFootCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// ---- Item blocks
+
+// The whole floor gives item 1 of the common palette, which adds 100 to the
+// score. Standing, the hero takes it when it lands and then once every
+// N x 60 sub-steps (a second) while it stays on the same block: at about
+// frames 2, 62 and 122 of 150. Walking, each block its foot line's middle
+// lands on gives the item at once: from x 400 to 400 + 2.5 x 64 = 560 the
+// middle crosses the blocks from 384, 416, 448, 480, 512 and 544.
+struct ItemBlockCase {
+  const char* name;
+  int32_t frames;
+  int16_t dir;
+  int32_t score;
+};
+
+const ItemBlockCase kItemBlockCases[] = {
+    {"StandingOncePerSecond", 150, 0, 300},
+    {"WalkingOncePerBlock", 64, kDirRight, 600},
+};
+
+class ItemBlockTest : public testutil::LiveStageTest, public ::testing::WithParamInterface<ItemBlockCase> {};
+
+TEST_P(ItemBlockTest, TheBlockUnderTheHeroGivesItsItem) {
+  const ItemBlockCase& c = GetParam();
+  cItemDef& coin = CommonPalette.ItemDefs.emplace_back();
+  coin.graphicNo = 1;
+  coin.commands = {testutil::ItemCommand(kCmdStatusOp, {0, 0, 0, 5, 3, 1, 0, 100})};
+  const auto index = static_cast<int16_t>(CommonPalette.ItemDefs.size() - 1);
+  AddFloor(11);
+  for (cBlockDef& block : Stage.PlacedBlocks) {
+    block.itemSource = 1;
+    block.itemIndex = index;
+  }
+  PlaceHero(2, 10);
+  Start();
+  Play(c.frames, c.dir);
+  EXPECT_EQ(SaveData.nScore, c.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, ItemBlockTest, ::testing::ValuesIn(kItemBlockCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -67,6 +67,14 @@ cFlowCmd Circle(int8_t sense) {
   return command;
 }
 
+// "ワープ" in direction `direction` by `halfBlocks`.
+cFlowCmd Warp(int8_t direction, int16_t halfBlocks) {
+  cFlowCmd command = MoveCommand(kCmdWarp, 0);
+  command.move->direction = direction;
+  command.move->distance = halfBlocks;
+  return command;
+}
+
 // "ジャンプ" of a fixed height of 4 half blocks.
 cFlowCmd FixedJump() { return CharaCommand(kCmdJump, 0, {kJumpFixed, 0, 4}); }
 
@@ -124,6 +132,11 @@ const MoveCase kMoveCases[] = {
     {"ChargeWalking", Move(kCmdChargeMove), 0, 0, 4, 10, {{30, 60, 0}}},
     // On screen there is nothing to avoid.
     {"AvoidOnScreen", Move(kCmdAvoidMove), 1, 0, 5, 3, {{30, 0, 0}}},
+    // "ワープ" by direction and distance: 3 half blocks right, 48 px at once;
+    // 6 half blocks left from x1 = StagePx(5) + 8.5 would end in the wall
+    // on column 2, so it is undone.
+    {"WarpRight", Warp(3, 3), 0, 0, 5, 10, {{5, 48, 0}}},
+    {"WarpIntoAWallIsUndone", Warp(2, 6), 0, 0, 5, 10, {{5, 0, 0}}},
     // A walker in the air falls: g k (k + 1) / 2 after k sub-steps, 25.25 px
     // after 100; one whose movement is disabled neither moves nor falls.
     {"FallsWithoutACommand", CharaCommand(kCmdWait, kLong), 0, 0, 5, 3, {{10, 0, 25.25}}},
