@@ -488,9 +488,9 @@ class cGameObj : public cGameObjMembers {
   // Draws the living object as StepLook left it, through its shown
   // character effect, with its mark; a transparent object draws nothing.
   void Draw(DDSURFACEDATA* target) const;
-  // The defeated object's step before drawing: its dying effect runs (kept
-  // as shown first), then a hero counts its dying frames. 1 once the
-  // dying display is over.
+  // The defeated object's step before drawing: a dying effect that runs
+  // is kept as shown and runs a frame; without one a hero counts its dying
+  // frames. 1 once the dying display is over.
   int32_t StepDying(int32_t paused);
   // The dying display as StepDying left it: the shown effect, if one ran.
   void DrawDying(DDSURFACEDATA* target) const;
