@@ -544,7 +544,7 @@ TEST_F(PlayFrameTest, WithZLayersEachLayerDrawsTheHeroItemsCharactersAndShotsOfI
   item.m_bOnScreen = 1;
   steps_.Name(item, "i");
   scene().Render(0, 1, 0, 0);
-  EXPECT_EQ(Between("StepPictures 0 0", "StepPictures 1 0"),
+  EXPECT_EQ(Between("StepPictures 0 0", "StepRangeGuides"),
             (Log{"StepPictures 0 0", "StepItemLook i", "StepCharaLook c0", "StepShots 0", "StepShots 1",
                  "StepHeroLook 1", "StepCharaLook c2", "StepShots 2", "StepShots 3", "StepShots 4", "StepShots 5",
                  "StepShots 6", "StepShots 7"}));
