@@ -118,7 +118,7 @@ class cShowingStage {
 };
 
 void CopyOfOneFrame(benchmark::State& state) {
-  drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4);
+  drawbench::MemcpyOfOneFrame(state);
 }
 BENCHMARK(CopyOfOneFrame);
 

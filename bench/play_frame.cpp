@@ -293,7 +293,7 @@ class cBusyStage {
 };
 
 void CopyOfOneFrame(benchmark::State& state) {
-  drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4);
+  drawbench::MemcpyOfOneFrame(state);
 }
 BENCHMARK(CopyOfOneFrame);
 

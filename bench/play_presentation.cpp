@@ -70,9 +70,9 @@ class cPlay {
 };
 
 void CopyOfOneFrame(benchmark::State& state) {
-  drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, static_cast<int>(state.range(0)) / 8);
+  drawbench::MemcpyOfOneFrame(state);
 }
-BENCHMARK(CopyOfOneFrame)->ArgName("bits")->Arg(16)->Arg(32);
+BENCHMARK(CopyOfOneFrame);
 
 // One background layer behind the objects, tiled from a square picture of
 // `tile` pixels, scrolled so that no tile starts at the view's edge.

@@ -80,7 +80,7 @@ class cEffectPlay {
   std::unique_ptr<cScenePlay> scene_;
 };
 
-void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4); }
+void CopyOfOneFrame(benchmark::State& state) { drawbench::MemcpyOfOneFrame(state); }
 BENCHMARK(CopyOfOneFrame)->Unit(benchmark::kMicrosecond);
 
 // Parameters of each kind that hold the effect half way, repeating.
