@@ -1,6 +1,7 @@
 #include "platform/close_signals.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -80,6 +81,16 @@ void Watch() {
 }
 
 }  // namespace
+
+void CatchCloseSignalsAtStart() {
+  Handle(SIGTERM, NoteCloseSignal);
+  Handle(SIGINT, NoteCloseSignal);
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
 
 void CatchCloseSignals() {
   Handle(SIGTERM, NoteCloseSignal);

@@ -11,6 +11,12 @@
 // calls the wake installed by SetCloseSignalWake (the game window's wake of
 // that wait); the window thread then takes the note at once.
 
+// Installs the handlers alone, then lets through the two signals should
+// the process have been started with them blocked. The program calls it
+// from its very first initialiser, before any library's or static object's
+// (see main.cpp), so a signal from then on is noted; a signal sent earlier
+// to a process started with them blocked waits and is noted here.
+void CatchCloseSignalsAtStart();
 // Installs the handlers and starts the watcher; until then the signals end
 // the process at once. Once caught, further calls change nothing.
 void CatchCloseSignals();

@@ -79,16 +79,24 @@ std::string InstanceLockPath(std::string_view name) {
 }
 
 bool cInstanceLock::TryTake() {
+  unusableError_ = 0;
   if (Held()) return true;
   // O_NOFOLLOW: a link planted under the lock's name is not written through.
   const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    unusableError_ = errno;
+    return false;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) unusableError_ = errno;
     close(fd);
     return false;
   }
   const std::string id = std::to_string(getpid()) + "\n";
+  errno = 0;
   if (ftruncate(fd, 0) != 0 || pwrite(fd, id.data(), id.size(), 0) != static_cast<ssize_t>(id.size())) {
+    // A short write without an error is a full folder too.
+    unusableError_ = errno != 0 ? errno : ENOSPC;
     close(fd);
     return false;
   }

@@ -57,6 +57,15 @@ bool StartLog() {
   return false;
 }
 
+// A lock that cannot be written (a full or read-only runtime folder) is
+// not another copy running: the start is refused with the reason on
+// standard error, as for a log that cannot be written.
+int RefuseUnusableLock(const cInstanceLock& lock) {
+  std::fprintf(stderr, "korvane4: cannot write %s (%s): the runtime folder must be writable\n", lock.Path().c_str(),
+               std::strerror(lock.UnusableError()));
+  return kStartFailed;
+}
+
 // The display, its joysticks and a key script; boxes show on the display,
 // or are recorded and printed on a display without a screen, where no one
 // could answer them.
@@ -163,16 +172,18 @@ void ResumeAllThreads() {
 }
 
 int WinMain(const char* lpCmdLine, int nCmdShow) {
-  // From the first instant to the process's end, a terminate or interrupt
-  // signal is only noted: during start-up the game window takes the note
-  // once it exists and closes in order; after the message loop the process
-  // is ending anyway.
+  // To the process's end, a terminate or interrupt signal is only noted
+  // (the program catches them from its first initialiser on): during
+  // start-up the game window takes the note once it exists and closes in
+  // order; after the message loop the process is ending anyway. The
+  // watcher started here wakes the window thread for a note.
   CatchCloseSignals();
   bFromEditor = nCmdShow == SW_SHOW ? 1 : 0;
   // A second copy leaves the running copy's log alone: the log starts
   // afresh only once this copy holds the lock.
   cInstanceLock lock(InstanceLockPath(kInstanceName));
   const bool alone = lock.TryTake();
+  if (!alone && lock.UnusableError() != 0) return RefuseUnusableLock(lock);
   if (alone && !StartLog()) return kStartFailed;
   if (!StartDisplay()) return kStartFailed;
 
