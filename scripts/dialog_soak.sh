@@ -112,23 +112,30 @@ start() {
   game_window=$(xdotool search --pid "$game_pid" | head -1)
 }
 
-# Ends the run: the window's close (Esc at the game), the status and the
-# standard error checked; $2 is the number of tries done, $3 the number
-# asked for, $4 a command that checks the files the run wrote.
+# Ends the run: Esc at the game window closes it (or, when the key does not
+# reach it in 10 s, a terminate signal, which closes it in order too); the
+# exit status and the standard error are checked. $2 is the number of tries
+# done, $3 the number asked for, $4 a command that checks the files the run
+# wrote.
 finish() {
-  local run=$1 done=$2 count=$3 check=${4:-true} status=0
+  local run=$1 done=$2 count=$3 check=${4:-true} status=0 closed=Esc
   [ "$done" -eq "$count" ] || import -window "$(dialog_window)" "$out/$run.png" 2>/dev/null || true
   if alive; then
     xdotool windowfocus --sync "$game_window" 2>/dev/null || true
     key Escape
     for _ in $(seq 100); do alive || break; sleep 0.1; done
-    kill -KILL "$game_pid" 2>/dev/null && echo "did not close" >>"$out/$run.log"
+    if alive; then
+      closed=signal
+      kill -TERM "$game_pid"
+      for _ in $(seq 100); do alive || break; sleep 0.1; done
+      kill -KILL "$game_pid" 2>/dev/null && echo "did not close" >>"$out/$run.log"
+    fi
   fi
   wait "$game_pid" || status=$?
   game_pid=
   if [ "$status" -eq 0 ] && [ "$done" -eq "$count" ] && ! grep -q "X Error" "$out/$run.log" && $check; then
     passed=$((passed + 1))
-    echo "$run: passed ($done tries)"
+    echo "$run: passed ($done tries, closed by $closed)"
   else
     failed=$((failed + 1))
     echo "$run: FAILED (status $status; $done of $count tries), see $out/$run.log"
@@ -191,7 +198,7 @@ options_run() {
   for frame in 40 55 70 85 100; do tap $frame DOWN; done
   tap 115 Z
   for frame in 240 255 270; do tap $frame DOWN; done
-  tap 290 Z
+  hold 290 291 Z  # one frame: the game waits while the dialog is open
   tries_run "$1" "$2" z "82 65"
   key x
   sleep 1
@@ -203,7 +210,7 @@ name_saved() { grep -aq abc "$out/game/user_data/Option.dat"; }
 # stage's play starts after its banners).
 replay_run() {
   road=
-  tap 300 0x70
+  hold 300 301 0x70  # F1 for one frame: the game waits while the dialog is open
   tries_run "$1" "$2" F1 "370 301" data/stg4/stage1.stg4
   finish "$1" "$done" "$2"
 }
@@ -213,7 +220,7 @@ replay_run() {
 free_play_run() {
   road=
   for frame in 40 55 70; do tap $frame DOWN; done
-  tap 85 Z
+  hold 85 86 Z  # one frame: the game waits while the dialog is open
   tries_run "$1" "$2" z "370 301"
   finish "$1" "$done" "$2"
 }

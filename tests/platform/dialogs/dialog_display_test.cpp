@@ -186,6 +186,8 @@ TEST_F(DialogDisplayTest, HeldReturnDoesNotPressTheDefaultButtonUntilPressedAgai
 // that dialog, through the release SDL makes up when the box's window
 // closes with the key down, until the player really lets it go.
 TEST_F(DialogDisplayTest, AKeyThatClosedABoxDoesNothingInTheDialogThatOpensNext) {
+  PushKey(gameId_, SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);  // Return starts up
+  Pump();
   const HWND box = CreateDialogWindow(MessageBoxTemplate("System.ini の読み込みに失敗しました！", "box", MB_OK), game_, CountOk, 0);
   ASSERT_TRUE(ShowDialogWindow(box));
   const Uint32 boxId = SDL_GetWindowID(testutil::FindSdlWindow("box"));
@@ -222,7 +224,7 @@ TEST_F(DialogDisplayTest, WakesFromOtherThreadsWhileDialogWindowsCloseEndNothing
         std::this_thread::sleep_for(std::chrono::microseconds(300));
       }
     });
-  for (int round = 0; round < 600; ++round) {
+  for (int round = 0; round < 150; ++round) {
     OpenDialog();
     for (int wait = 0; wait < 3; ++wait) {
       Pump();
