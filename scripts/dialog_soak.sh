@@ -166,8 +166,8 @@ try_dialog() {
   type_name a b c
   # shellcheck disable=SC2086 # the click's two coordinates
   close_dialog "$try" $click
-  for _ in 1 2 3; do
-    wait_windows 1 2 && return 0
+  for _ in 1 2 3 4; do
+    wait_windows 1 4 && return 0
     alive || return 1
     if [ "$(windows)" -ge 3 ]; then key Return; else key Escape; fi
   done
