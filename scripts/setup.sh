@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libvorbis-dev libogg-dev
   libfluidsynth-dev timgm6mb-soundfont
-  xvfb
+  xvfb xdotool
 )
 
 missing=()

@@ -10,8 +10,6 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/box_helper.h"
-
 namespace {
 
 volatile std::sig_atomic_t closeSignalled = 0;
@@ -39,13 +37,10 @@ void WakeWatcher(char byte) {
   }
 }
 
-// A box shown through a helper process would keep the window thread
-// waiting: its helper is ended, so the box returns and the note is taken.
 // The byte wakes the watcher.
 extern "C" void NoteCloseSignal(int /*signal*/) {
   const int savedErrno = errno;
   closeSignalled = 1;
-  EndBoxHelper();
   WakeWatcher(1);
   errno = savedErrno;
 }
@@ -119,6 +114,8 @@ bool TakeCloseSignal() {
   closeSignalled = 0;
   return true;
 }
+
+bool IsCloseSignalNoted() { return closeSignalled != 0; }
 
 void SetCloseSignalWake(void (*wake)()) {
   const std::lock_guard lock(wakeMutex);

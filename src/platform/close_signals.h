@@ -3,8 +3,8 @@
 // a second copy of the game ending this one) close the program in order,
 // as the window's close command does. The handler only notes the signal;
 // the window thread's message pump takes the note and posts WM_CLOSE to
-// the game window (platform/game_window.h). A message box shown meanwhile
-// through a helper process is ended first (platform/box_helper.h).
+// the game window (platform/game_window.h); before the game window exists,
+// the pump cancels the dialogs and message boxes shown and leaves the note.
 //
 // A signal does not end the window thread's wait for display events, so the
 // handler also writes a byte to a pipe, and a watcher thread that reads it
@@ -25,6 +25,8 @@ void CatchCloseSignals();
 void ReleaseCloseSignals();
 // True once for every note: a signal arrived since the last call.
 bool TakeCloseSignal();
+// True while a note waits to be taken.
+bool IsCloseSignalNoted();
 // The watcher calls `wake` (on its own thread) after every signal noted;
 // null: nothing. Once this returns, no call of the wake set before runs.
 void SetCloseSignalWake(void (*wake)());

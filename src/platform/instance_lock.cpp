@@ -71,11 +71,38 @@ void ForgetHeld(int fd) {
 
 }  // namespace
 
+namespace {
+
+bool IsSet(const char* variable) { return variable != nullptr && variable[0] != '\0'; }
+
+// A folder of the user's own: the session's runtime folder, else the
+// user's cache folder (made if need be). A lock in a folder every user
+// shares would be one lock for them all. Only where neither can be had,
+// the shared temporary folder, the user's id in the lock's name.
+std::filesystem::path UserLockFolder(std::string& prefix) {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); IsSet(runtime)) return runtime;
+  std::filesystem::path cache;
+  if (const char* xdgCache = std::getenv("XDG_CACHE_HOME"); IsSet(xdgCache)) {
+    cache = xdgCache;
+  } else if (const char* home = std::getenv("HOME"); IsSet(home)) {
+    cache = std::filesystem::path(home) / ".cache";
+  }
+  std::error_code error;
+  if (!cache.empty()) {
+    const std::filesystem::path own = cache / "korvane4";
+    std::filesystem::create_directories(own, error);
+    if (std::filesystem::is_directory(own, error)) return own;
+  }
+  prefix += std::to_string(getuid()) + "-";
+  return std::filesystem::temp_directory_path(error);
+}
+
+}  // namespace
+
 std::string InstanceLockPath(std::string_view name) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::filesystem::path folder =
-      runtime != nullptr && runtime[0] != '\0' ? std::filesystem::path(runtime) : std::filesystem::temp_directory_path();
-  return (folder / ("korvane4-" + Cp932ToUtf8Replacing(name) + ".lock")).string();
+  std::string prefix = "korvane4-";
+  const std::filesystem::path folder = UserLockFolder(prefix);
+  return (folder / (prefix + Cp932ToUtf8Replacing(name) + ".lock")).string();
 }
 
 bool cInstanceLock::TryTake() {

@@ -10,7 +10,8 @@
 
 #include "platform/win_types.h"
 
-// The lock file for the lock named `name` (Shift-JIS).
+// The lock file for the lock named `name` (Shift-JIS), in a folder of the
+// user's own: $XDG_RUNTIME_DIR, else the user's cache folder.
 std::string InstanceLockPath(std::string_view name);
 
 class cInstanceLock {

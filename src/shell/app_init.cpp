@@ -29,9 +29,9 @@
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "platform/clock.h"
-#include "platform/cp932.h"
 #include "platform/folders.h"
 #include "platform/game_window.h"
+#include "platform/cp932.h"
 #include "platform/host_path.h"
 #include "platform/video/video_output.h"
 #include "scenes/color_scheme.h"
@@ -364,7 +364,7 @@ bool StartNamedStage() {
     ReportPrintfEC("「%s」の読み込みに失敗しました！", stage.c_str());
     // Said where a user who named it reads it.
     std::fprintf(stderr, "korvane4: the stage file %s does not exist; the title screen starts instead\n",
-                 Cp932ToUtf8Replacing(stage).c_str());
+                 StoredPathsForTerminal(stage).c_str());
     stage.clear();
     return true;
   }

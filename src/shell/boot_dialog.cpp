@@ -34,6 +34,10 @@ const DialogTemplate& BootResource() {
 // The dialog sits over the middle of the game's 640 x 480 area.
 constexpr int kOffsetX = 320 - 187;
 constexpr int kOffsetY = 240 - 136;
+// The pointer starts over the start button (181.9 and 198.9 pixels into
+// the dialog, truncated).
+constexpr int kStartButtonPointerX = 181;
+constexpr int kStartButtonPointerY = 198;
 
 }  // namespace
 
@@ -42,6 +46,7 @@ cBootDlg::cBootDlg() : cDialog(BootResource(), &MainWindow, &WindowList) {
   GetWindowRect(MainWindow.m_hWnd, &main);
   m_xPos = main.left + kOffsetX;
   m_yPos = main.top + kOffsetY;
+  SetCursorPos(m_xPos + kStartButtonPointerX, m_yPos + kStartButtonPointerY);
   m_radioButtons.emplace_back(&BootSetting.nDrawMode, 1);
   m_radioButtons.emplace_back(&BootSetting.nDrawMode, 0);
   m_checkBoxes.emplace_back(&BootSetting.bDontAsk);

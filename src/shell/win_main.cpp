@@ -6,11 +6,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "data/data_paths.h"
 #include "data/record.h"
 #include "platform/close_signals.h"
-#include "platform/cp932.h"
 #include "platform/clock.h"
 #include "platform/game_window.h"
+#include "platform/host_path.h"
 #include "platform/input/key_script.h"
 #include "platform/input/sdl_input.h"
 #include "platform/instance_lock.h"
@@ -41,9 +42,12 @@ constexpr int kStartFailed = 1;
 int StepScenes() { return SceneManager.Step(); }
 
 // The report log starts afresh; a folder it cannot be written in is said
-// on standard error, since there is no log to say it in.
+// on standard error, since there is no log to say it in. A folder without
+// the game's System.dat holds no game: the start refuses it, and it is
+// left as it was.
 bool StartLog() {
   ECLogInit(0, "EC_Game.txt");
+  if (!StoredPathExists(DataPathTable[DataPath::kSystemDat])) return true;
   std::string path = "Report_Game.txt";
   RelToAbsPath(path);
   if (ReportInit(path.c_str())) {
@@ -53,7 +57,7 @@ bool StartLog() {
   }
   const int error = errno;
   std::fprintf(stderr, "korvane4: cannot write %s (%s): the game folder must be writable\n",
-               Cp932ToUtf8Replacing(path).c_str(), std::strerror(error));
+               StoredPathsForTerminal(path).c_str(), std::strerror(error));
   return false;
 }
 
