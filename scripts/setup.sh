@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
-  libvorbis-dev libogg-dev
+  libvorbis-dev libogg-dev libsamplerate0-dev
   libfluidsynth-dev timgm6mb-soundfont
   xvfb xdotool
 )
