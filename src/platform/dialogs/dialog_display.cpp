@@ -210,7 +210,12 @@ void HideDialogWindow(HWND dialog) {
   if (target == nullptr) return;
   SDL_DestroyWindow(target->window);
   std::erase_if(shown, [dialog](const ShownDialog& s) { return s.dialog == dialog; });
-  if (!shown.empty()) return;
+  if (!shown.empty()) {
+    // The dialog under a closed box takes the keyboard back.
+    SDL_RaiseWindow(shown.back().window);
+    SDL_SetWindowInputFocus(shown.back().window);
+    return;
+  }
   SDL_StopTextInput();
   FocusGameWindow();
 }
