@@ -1,11 +1,14 @@
 // Switching to a large stage (50,000 placed blocks on a 2,000 x 30 stage)
 // as the game goes on to its next stage: the stage file loaded, the play
 // scene set up again and its first frame made, with the block map's memory
-// given back before each switch so that every switch builds it cold. It
-// reports the median of five switches and the first one, the coldest. The
+// given back before each switch so that every switch builds it cold. The
+// game starts on the demo's small first stage, so that the first switch is
+// the process's first into the large stage, the coldest; it is reported
+// with the page faults it took, beside the median of five switches. The
 // reference, in the same run, reads the same file into memory.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +76,13 @@ bool SwitchStage() {
   return headless::Step();
 }
 
+// The page faults this process has taken so far.
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
 // The median of `count` reads of the stage file into memory.
 double MedianReadMicroseconds(int32_t count) {
   return drawbench::Percentile(drawbench::SortedMicroseconds(count,
@@ -90,7 +100,8 @@ void StageSwitchOf50000Blocks(benchmark::State& state) {
     state.SkipWithError("the large stage could not be written");
     return;
   }
-  if (!headless::Start(kStageName) || !headless::Step() || SceneManager.m_pScenePlay == nullptr) {
+  const std::string firstStage = fs::path(demo::DemoStages().front().file).replace_extension(".stg4").string();
+  if (!headless::Start(firstStage.c_str()) || !headless::Step() || SceneManager.m_pScenePlay == nullptr) {
     headless::SayMessageBoxes("stage_switch");
     headless::Stop();
     state.SkipWithError("the large stage did not start");
@@ -98,26 +109,30 @@ void StageSwitchOf50000Blocks(benchmark::State& state) {
   }
   constexpr int32_t kSwitches = 5;
   for (auto _ : state) {
-    const double read = MedianReadMicroseconds(kSwitches);
+    // Wall time: the load runs on its own thread.
+    const long faultsBefore = MinorFaults();
+    double start = drawbench::WallMicroseconds();
+    const bool firstDone = SwitchStage();
+    const double first = drawbench::WallMicroseconds() - start;
+    const long firstFaults = MinorFaults() - faultsBefore;
     std::vector<double> switches;
-    double first = 0;
-    for (int32_t k = 0; k < kSwitches; ++k) {
+    for (int32_t k = 0; firstDone && k < kSwitches; ++k) {
       BlockMap = cBlockMap();
-      // Wall time: the load runs on its own thread.
-      const double start = drawbench::WallMicroseconds();
-      if (!SwitchStage()) {
-        headless::SayMessageBoxes("stage_switch");
-        state.SkipWithError("the switch failed");
-        break;
-      }
+      start = drawbench::WallMicroseconds();
+      if (!SwitchStage()) break;
       switches.push_back(drawbench::WallMicroseconds() - start);
-      if (k == 0) first = switches.back();
+    }
+    if (switches.size() < static_cast<size_t>(kSwitches)) {
+      headless::SayMessageBoxes("stage_switch");
+      state.SkipWithError("the switch failed");
+      break;
     }
     std::ranges::sort(switches);
-    if (switches.size() < static_cast<size_t>(kSwitches)) break;
+    const double read = MedianReadMicroseconds(kSwitches);
     const double median = drawbench::Percentile(switches, 0.5);
     state.counters["switch_ms"] = median / 1000;
     state.counters["first_switch_ms"] = first / 1000;
+    state.counters["first_switch_faults"] = static_cast<double>(firstFaults);
     state.counters["read_file_ms"] = read / 1000;
     state.counters["switch_in_reads"] = median / read;
     state.counters["blocks"] = static_cast<double>(Stage.PlacedBlocks.size());

@@ -2,8 +2,8 @@
 // start-up sequence (the project's data, settings, drawing, pictures,
 // fonts, sound effects and world map) and the first frame of the scene
 // manager, against reading every file of the project into memory, both in
-// the same run. The soundfont is loaded before the clock starts: it is the
-// system's, not the project's, and loads once per process.
+// the same run. The soundfont of the MIDI music loads on a thread of its
+// own, off this path.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,7 +16,6 @@
 #include "demo_project.h"
 #include "draw_bench_util.h"
 #include "headless_game.h"
-#include "platform/audio/midi_synth.h"
 #include "scenes/scene.h"
 #include "scenes/scene_manager.h"
 
@@ -57,7 +56,6 @@ void StartUpToTheFirstTitleFrame(benchmark::State& state) {
     state.SkipWithError("the demo project could not be written");
     return;
   }
-  SharedMidiSynth();
   size_t bytes = 0;
   const double read = drawbench::Percentile(drawbench::SortedMicroseconds(21,
                                                                            [&] {

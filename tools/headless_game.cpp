@@ -12,6 +12,8 @@
 #include "scenes/scene_manager.h"
 #include "shell/app_init.h"
 #include "shell/main_window.h"
+#include "shell/win_main.h"
+#include "support/thread.h"
 
 namespace headless {
 
@@ -20,6 +22,16 @@ namespace {
 // A clock that only the game's own sleeps advance: the frame step's, and
 // those of the pause and ranking loops while the game thread waits for them.
 std::atomic<DWORD> Now{1000};
+
+// The frame steps Play has left to make, and those it made.
+std::atomic<int32_t> FramesLeft{0};
+std::atomic<int32_t> FramesMade{0};
+
+int StepWhileFramesLeft() {
+  if (FramesLeft.fetch_sub(1) <= 0) return 0;
+  ++FramesMade;
+  return SceneManager.Step();
+}
 
 }  // namespace
 
@@ -47,6 +59,16 @@ bool Step() {
     DispatchMessage(&msg);
   }
   return MainWindow.m_hWnd != nullptr;
+}
+
+int32_t Play(int32_t frames) {
+  FramesLeft = frames;
+  FramesMade = 0;
+  int (*const step)() = FrameStep;
+  FrameStep = StepWhileFramesLeft;
+  if (thGame.Start(GameLoop, nullptr)) RunMessageLoop();
+  FrameStep = step;
+  return FramesMade;
 }
 
 void Stop() {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/audio/midi_synth.h"
 #include "platform/host_path.h"
 #include "support/message_box.h"
 #include "support/paths.h"
@@ -184,6 +185,8 @@ void cBgm::Stop() {
 void cBgm::Release() {
   m_Vox.Release();
   m_Midi.m_Players.clear();
+  // Nothing may be left loading once the program goes on to end.
+  FinishLoadingSharedMidiSynth();
   m_ChannelType.clear();
   m_SlotType.clear();
   m_bInit = 0;

@@ -74,11 +74,20 @@ cMidiStream::cMidiStream(cMidiSynth& synth, DWORD callbackThread, HMIDISTRM hand
     : synth_(synth),
       callbackThread_(callbackThread),
       handle_(handle),
-      callbackWaitMs_(CurrentAudioOutput() == AudioOutputKind::kDevice ? kCallbackWaitMs : kUnhurriedCallbackWaitMs) {
+      callbackWaitMs_(CurrentAudioOutput() == AudioOutputKind::kDevice ? kCallbackWaitMs : kUnhurriedCallbackWaitMs),
+      waitForSynth_(CurrentAudioOutput() != AudioOutputKind::kDevice) {
   UpdateFramesPerTick();
 }
 
 void cMidiStream::MixInto(float* mix, size_t frames) {
+  // A device cannot wait for the soundfont: the song holds its time, and
+  // starts once the synthesiser is ready. Offline, or with nothing pulling,
+  // the stream waits for it, so that what is rendered does not hang on the
+  // load.
+  if (!synth_.Ready()) {
+    if (!waitForSynth_) return;
+    synth_.WaitUntilReady();
+  }
   std::unique_lock lock(mutex_);
   if (closed_) return;
   int waitsLeft = kCallbackWaitsPerBlock;

@@ -25,8 +25,10 @@
 // without a gap.
 //
 // The time the stream keeps runs only while it plays, so with the null
-// output (or offline, until rendered) nothing advances. One stream is open
-// at a time: the synthesiser is the process's one.
+// output (or offline, until rendered) nothing advances; on a device it also
+// stands still while the synthesiser's soundfont loads, so that a song
+// starts from its beginning once it can be heard. One stream is open at a
+// time: the synthesiser is the process's one.
 
 #include <cstddef>
 #include <cstdint>
@@ -160,6 +162,7 @@ class cMidiStream : public cAudioSource {
   const DWORD callbackThread_;
   const HMIDISTRM handle_;
   const int callbackWaitMs_;  // by the output the stream is made under
+  const bool waitForSynth_;   // while its soundfont loads: not on a device
 
   mutable std::mutex mutex_;
   State state_ = State::kStopped;

@@ -2,10 +2,13 @@
 
 #include <fluidsynth.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_output.h"
@@ -183,7 +186,77 @@ std::unique_ptr<cMidiSynth> MakeMidiSynth(const char* namedSoundFont, std::span<
   return synth;
 }
 
+namespace {
+
+// A synthesiser whose soundfont loads on a thread of its own: until the
+// loaded synthesiser is there it is not Ready, takes no message and sounds
+// nothing (a freshly loaded one starts from power-on, as a reset leaves it).
+class cLoadingSynth final : public cMidiSynth {
+ public:
+  // The soundfont `namedSoundFont` names, else the first of `fallbacks`
+  // that loads (both copied for the loading thread).
+  cLoadingSynth(const char* namedSoundFont, std::span<const std::string> fallbacks)
+      : named_(namedSoundFont != nullptr ? namedSoundFont : ""),
+        fallbacks_(fallbacks.begin(), fallbacks.end()),
+        loader_([this] { Load(); }) {}
+  ~cLoadingSynth() override { Finish(); }
+  cLoadingSynth(const cLoadingSynth&) = delete;
+  cLoadingSynth& operator=(const cLoadingSynth&) = delete;
+
+  void ShortMessage(uint32_t message) override {
+    if (cMidiSynth* synth = Loaded()) synth->ShortMessage(message);
+  }
+  void SystemExclusive(std::span<const uint8_t> message) override {
+    if (cMidiSynth* synth = Loaded()) synth->SystemExclusive(message);
+  }
+  void AllNotesOff() override {
+    if (cMidiSynth* synth = Loaded()) synth->AllNotesOff();
+  }
+  void Reset() override {
+    if (cMidiSynth* synth = Loaded()) synth->Reset();
+  }
+  void MixInto(float* mix, size_t frames) override {
+    if (cMidiSynth* synth = Loaded()) synth->MixInto(mix, frames);
+  }
+  bool Ready() const override { return Loaded() != nullptr; }
+  void WaitUntilReady() override { loaded_.wait(nullptr, std::memory_order_acquire); }
+
+  // Waits for the load to end.
+  void Finish() {
+    std::lock_guard lock(finishMutex_);
+    if (loader_.joinable()) loader_.join();
+  }
+
+ private:
+  cMidiSynth* Loaded() const { return loaded_.load(std::memory_order_acquire); }
+
+  void Load() {
+    synth_ = MakeMidiSynth(named_.c_str(), fallbacks_);
+    loaded_.store(synth_.get(), std::memory_order_release);
+    loaded_.notify_all();
+  }
+
+  const std::string named_;
+  const std::vector<std::string> fallbacks_;
+  std::unique_ptr<cMidiSynth> synth_;  // written by the loader, before loaded_
+  std::atomic<cMidiSynth*> loaded_ = nullptr;
+  std::mutex finishMutex_;
+  std::thread loader_;  // last: starts once the members above exist
+};
+
+std::atomic<cLoadingSynth*> sharedSynth = nullptr;
+
+}  // namespace
+
 cMidiSynth& SharedMidiSynth() {
-  static cMidiSynth* synth = MakeMidiSynth(std::getenv(kSoundFontVariable), SystemSoundFonts()).release();
+  static cLoadingSynth* synth = [] {
+    auto* made = new cLoadingSynth(std::getenv(kSoundFontVariable), SystemSoundFonts());
+    sharedSynth.store(made);
+    return made;
+  }();
   return *synth;
+}
+
+void FinishLoadingSharedMidiSynth() {
+  if (cLoadingSynth* synth = sharedSynth.load()) synth->Finish();
 }

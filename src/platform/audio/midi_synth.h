@@ -2,7 +2,8 @@
 // The General MIDI synthesiser behind the MIDI stream: FluidSynth at the
 // mixer's rate with a soundfont found the Linux way, or, when no soundfont
 // loads, a silent one (the music then plays on without sound). The
-// process's synthesiser is made once, on first use, and serves every song.
+// process's synthesiser is made once, on first use, and serves every song;
+// its soundfont loads on a thread of its own, so that no one waits for it.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,11 @@ class cMidiSynth {
   // Adds the next `frames` frames (interleaved stereo, the mixer's rate)
   // onto `mix`.
   virtual void MixInto(float* mix, size_t frames) = 0;
+  // False while the soundfont is still loading: until then the synthesiser
+  // takes no message and sounds nothing, and a stream holds its time.
+  virtual bool Ready() const { return true; }
+  // Returns once the synthesiser is Ready.
+  virtual void WaitUntilReady() {}
 };
 
 // The environment variable that names a soundfont to use before the
@@ -45,5 +51,10 @@ std::span<const std::string> SystemSoundFonts();
 std::unique_ptr<cMidiSynth> MakeMidiSynth(const char* namedSoundFont, std::span<const std::string> fallbacks);
 
 // The process's synthesiser, made on first use with the soundfont the
-// environment names and the system's soundfonts; never destroyed.
+// environment names and the system's soundfonts; never destroyed. The first
+// call starts loading the soundfont on a thread of its own and returns at
+// once; the synthesiser is Ready when the load is done.
 cMidiSynth& SharedMidiSynth();
+// Waits for a soundfont load that SharedMidiSynth started, so that nothing
+// is left loading when the program ends.
+void FinishLoadingSharedMidiSynth();

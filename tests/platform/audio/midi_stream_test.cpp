@@ -32,7 +32,15 @@ class cRecordingSynth : public cMidiSynth {
   void AllNotesOff() override { ++notesOff; }
   void Reset() override {}
   void MixInto(float*, size_t frames) override { frame += frames; }
+  bool Ready() const override { return ready; }
+  // Stands for a load that ends while the stream waits.
+  void WaitUntilReady() override {
+    ++waits;
+    ready = true;
+  }
 
+  bool ready = true;
+  int waits = 0;
   uint64_t frame = 0;
   std::vector<Message> messages;
   std::vector<std::vector<uint8_t>> sysex;
@@ -224,6 +232,39 @@ TEST(MidiStreamTest, PauseHoldsTheTimeAndStopReturnsEveryBuffer) {
   for (const Buffer* buffer : {&first, &second})
     EXPECT_EQ(MidiHeaderFlags(buffer->header) & (MHDR_INQUEUE | MHDR_DONE), MHDR_DONE);
   EXPECT_EQ(other.Close(), MMSYSERR_NOERROR);
+}
+
+// While the synthesiser's soundfont loads, a stream on an audio device
+// holds its time and sounds nothing, so the song starts from its beginning
+// once it can be heard; rendered offline, the stream waits for the load.
+TEST(MidiStreamTest, ASongStartsWhenTheSynthesiserIsReady) {
+  for (const bool onDevice : {true, false}) {
+    SCOPED_TRACE(onDevice ? "device" : "offline");
+    std::optional<testutil::OfflineAudio> offline;
+    if (!onDevice) offline.emplace();
+    const cAudioOutputUse output;
+    if (onDevice && CurrentAudioOutput() != AudioOutputKind::kDevice) GTEST_SKIP() << "no audio device";
+    cRecordingSynth synth;
+    synth.ready = false;
+    cMidiStream stream(synth, 0, nullptr);
+    stream.SetTimeDivision(480);
+    Buffer buffer({{0, NoteOn(60)}, {10, NoteOn(62)}});
+    stream.Out(&buffer.header);
+    stream.Restart();
+    Render(stream, 1000, 100);
+    if (onDevice) {
+      EXPECT_TRUE(synth.messages.empty());
+      EXPECT_EQ(synth.frame, 0u);
+      EXPECT_EQ(synth.waits, 0) << "a device is never kept waiting";
+      synth.ready = true;
+      Render(stream, 1000, 100);
+    } else {
+      EXPECT_EQ(synth.waits, 1);
+    }
+    ASSERT_EQ(synth.messages.size(), 2u);
+    EXPECT_EQ(synth.messages[0].frame, 0u);
+    EXPECT_EQ(synth.messages[1].frame, 500u);
+  }
 }
 
 TEST(MidiStreamFunctionsTest, HandlesHeadersAndPropertiesAsWinmmDoes) {
