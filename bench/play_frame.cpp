@@ -98,7 +98,8 @@ void BuildSpreadStage() {
   constexpr int32_t kCharas = 1000, kColumns = 20, kRows = 9;
   StartStage(64);
   Stage.PlacedCharas.push_back(Placed(1, kGroundRow - 1, 0, 1));
-  for (int32_t i = 0; i < kCharas; ++i) Stage.PlacedCharas.push_back(Placed(3 + i % kColumns, i / kColumns % kRows, 1, 2));
+  for (int32_t i = 0; i < kCharas; ++i)
+    Stage.PlacedCharas.push_back(Placed(3 + i % kColumns, i / kColumns % kRows, 1, 2));
 }
 
 // ---- The busy screen
@@ -179,7 +180,8 @@ void BuildBusyScreen() {
   hero.invincible = 2;
   Stage.PlacedCharas.push_back(hero);
   for (int32_t i = 0; i < kBlockCharas; ++i) {
-    cCharaDef def = Placed(kPlatformColumn + i % kPlatformWidth, kPlatformRows.at(static_cast<size_t>(i / kPlatformWidth)), 1, 2);
+    const int32_t row = kPlatformRows.at(static_cast<size_t>(i / kPlatformWidth));
+    cCharaDef def = Placed(kPlatformColumn + i % kPlatformWidth, row, 1, 2);
     def.blockChara = 1;
     def.flying = 1;  // hangs where it is placed
     def.maxHP = kEndlessHP;

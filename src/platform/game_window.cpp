@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -122,6 +123,12 @@ void PumpDisplayEvents() {
 bool OpenDisplay(const char** error) {
   // Terminate and interrupt signals are the game's own (close_signals.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Without a graphics card (a virtual display, a virtual machine) the
+  // renderer runs on Mesa's software driver, which starts a rasterizer
+  // thread per core; each of them wakes hundreds of times a second to copy
+  // one picture a frame. The window thread copies it alone, with the same
+  // pixels. A setting of the player's own is kept; other drivers ignore it.
+  setenv("LP_NUM_THREADS", "0", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error != nullptr) *error = SDL_GetError();
     return false;
