@@ -15,7 +15,7 @@
 
 #include "draw/dd_backend.h"
 #include "draw/dd_surface.h"
-#include "support/screen_size.h"
+#include "platform/screen_size.h"
 #include "temp_project.h"
 
 namespace drawbench {

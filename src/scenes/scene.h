@@ -21,6 +21,8 @@ constexpr int32_t kSceneChallenge = 3;
 constexpr int32_t kScenePlay = 4;
 constexpr int32_t kSceneOption = 5;
 constexpr int32_t kSceneKinds = 6;
+// No scene: where a kind is asked for, none is meant.
+constexpr int32_t kNoScene = -1;
 
 // The palette colour a scene's fade-out leaves the back buffer in.
 constexpr DWORD kFadeOutClearColour = 16;

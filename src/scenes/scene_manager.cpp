@@ -13,6 +13,7 @@
 #include "input/key_config.h"
 #include "platform/input/key_script.h"
 #include "platform/messages.h"
+#include "platform/screen_size.h"
 #include "scenes/frame_timing.h"
 #include "scenes/menu.h"
 #include "scenes/scene_play.h"
@@ -20,7 +21,6 @@
 #include "support/message_box.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
-#include "support/screen_size.h"
 #include "world/effect.h"
 #include "world/message_window.h"
 #include "world/picture.h"
@@ -32,9 +32,6 @@ namespace {
 
 // A stage faster than this is presented without waiting for the display.
 constexpr int32_t kDisplayRate = 60;
-
-// Kept by no deletion.
-constexpr int32_t kNoScene = -1;
 
 // The order in which a switch deletes the scenes it does not keep, and the
 // order in which Clear deletes them all.
@@ -122,9 +119,9 @@ int32_t cSceneManager::Step() {
 void cSceneManager::ShowFps(int32_t fps, int32_t workTime) {
   const int32_t average = AverageWorkTime(workTime);
   if (SystemIni.ShowFps == 2)
-    GameFont[0].DrawF(&BackBuffer, 549, 469, "FPS%2d(%2d)", fps, average);
+    GameFont[kSmallFont].DrawF(&BackBuffer, 549, 469, "FPS%2d(%2d)", fps, average);
   else
-    GameFont[1].DrawInBoxF(&BackBuffer, 495, 463, 0, 0, "FPS%2d(%2d)", fps, average);
+    GameFont[kTextFont].DrawInBoxF(&BackBuffer, 495, 463, 0, 0, "FPS%2d(%2d)", fps, average);
 }
 
 void cSceneManager::Switch(int32_t kind) {

@@ -6,6 +6,7 @@
 #include "data/system_data.h"
 #include "data/system_ini.h"
 #include "platform/game_window.h"
+#include "platform/screen_size.h"
 #include "shell/dialog_layout.h"
 #include "shell/window_list.h"
 #include "support/report_log.h"
@@ -31,17 +32,17 @@ const DialogTemplate& BootResource() {
   return resource;
 }
 
-// The dialog sits over the middle of the game's 640 x 480 area.
-constexpr int kOffsetX = 320 - 187;
-constexpr int kOffsetY = 240 - 136;
+// The dialog sits over the middle of the game's area.
+constexpr int kBootDialogX = kScreenCentreX - 187;
+constexpr int kBootDialogY = kScreenCentreY - 136;
 
 }  // namespace
 
 cBootDlg::cBootDlg() : cDialog(BootResource(), &MainWindow, &WindowList) {
   RECT main{};
   GetWindowRect(MainWindow.m_hWnd, &main);
-  m_xPos = main.left + kOffsetX;
-  m_yPos = main.top + kOffsetY;
+  m_xPos = main.left + kBootDialogX;
+  m_yPos = main.top + kBootDialogY;
   m_radioButtons.emplace_back(&BootSetting.nDrawMode, 1);
   m_radioButtons.emplace_back(&BootSetting.nDrawMode, 0);
   m_checkBoxes.emplace_back(&BootSetting.bDontAsk);

@@ -31,8 +31,8 @@ const DialogTemplate& NameResource() {
 }
 
 // Where the dialog sits: below the middle of the game's area.
-constexpr int kOffsetX = 240;
-constexpr int kOffsetY = 220;
+constexpr int kNameDialogX = 240;
+constexpr int kNameDialogY = 220;
 
 }  // namespace
 
@@ -45,8 +45,8 @@ std::string* cNameDlg::NameTarget() {
 cNameDlg::cNameDlg() : cDialog(NameResource(), &MainWindow, &WindowList), m_pTarget(NameTarget()) {
   RECT main{};
   if (bWindowed != 0) GetWindowRect(MainWindow.m_hWnd, &main);
-  m_xPos = main.left + kOffsetX;
-  m_yPos = main.top + kOffsetY;
+  m_xPos = main.left + kNameDialogX;
+  m_yPos = main.top + kNameDialogY;
   if (m_pTarget != nullptr) m_editBoxes.emplace_back();
 }
 

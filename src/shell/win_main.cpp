@@ -7,15 +7,16 @@
 #include <string>
 
 #include "data/record.h"
+#include "platform/clock.h"
 #include "platform/close_signals.h"
 #include "platform/cp932.h"
-#include "platform/clock.h"
 #include "platform/game_window.h"
 #include "platform/input/key_script.h"
 #include "platform/input/sdl_input.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "platform/screen_size.h"
 #include "scenes/scene_manager.h"
 #include "shell/app_init.h"
 #include "shell/main_window.h"
@@ -25,7 +26,6 @@
 #include "support/paths.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
-#include "support/screen_size.h"
 #include "support/thread.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "platform/game_window.h"
 #include "platform/input/keyboard.h"
 #include "platform/messages.h"
+#include "platform/screen_size.h"
 #include "platform/threads.h"
 #include "project_dir.h"
 #include "scenes/scene_manager_state.h"
@@ -33,7 +34,6 @@
 #include "shell/start_state_keeper.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
-#include "support/screen_size.h"
 #include "support/thread.h"
 
 namespace {
