@@ -100,9 +100,7 @@ int32_t cSceneChallenge::FadeOut() {
   if (!DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) return 0;
   DDClear(&BackBuffer, kFadeOutClearColour);
   MenuCursor.Reset();
-  SceneManager.m_nPreviousKind = kSceneChallenge;
-  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
-  m_nState = kStateInit;
+  HandOver(kSceneChallenge);
   return 0;
 }
 

@@ -131,9 +131,7 @@ int32_t cSceneOption::FadeOut() {
   ApplyMusicSwitch();
   SaveFileReported(UserOption, DataPathTable[DataPath::kOption].c_str());
   MenuCursor.Reset();
-  SceneManager.m_nPreviousKind = kSceneOption;
-  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
-  m_nState = kStateInit;
+  HandOver(kSceneOption);
   return 0;
 }
 

@@ -146,9 +146,7 @@ int32_t cScenePlay::FadeOut() {
     if (StartPlayFromFile(Stage.FilePath.c_str(), 0) == 0) PostCloseMessage(hWndMain);
   }
   SceneManager.m_nFps = kFramesPerSecond;
-  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
-  SceneManager.m_nPreviousKind = kScenePlay;
-  m_nState = kStateInit;
+  HandOver(kScenePlay);
   return 0;
 }
 

@@ -141,8 +141,7 @@ int32_t cSceneSaveSlot::FadeOut() {
   DrawScreen();
   if (!DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) return 0;
   ClearScreen();
-  SceneManager.m_nPreviousKind = kSceneSaveSlot;
-  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
+  HandOver(kSceneSaveSlot);
   return 0;
 }
 

@@ -123,10 +123,7 @@ int32_t cSceneTitle::FadeOut() {
   if (!DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) return 0;
   DDClear(&BackBuffer, kFadeOutClearColour);
   MenuCursor.Reset();
-  SceneManager.m_nPreviousKind = kSceneTitle;
-  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
-  // Kept when the scene chosen could not be made: the title starts again.
-  m_nState = kStateInit;
+  HandOver(kSceneTitle);
   return 0;
 }
 

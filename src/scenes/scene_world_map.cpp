@@ -228,8 +228,7 @@ int32_t cSceneWorldMap::FadeOut() {
   if (!DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) return 0;
   DDClear(&BackBuffer, kFadeOutClearColour);
   MenuCursor.Reset();
-  SceneManager.m_nPreviousKind = kSceneWorldMap;
-  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
+  HandOver(kSceneWorldMap);
   return 0;
 }
 

@@ -284,7 +284,7 @@ LRESULT MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void AbortPlayScene() {
-  if (SceneManager.m_pScenePlay != nullptr) SceneManager.m_pScenePlay->m_bAbort = 1;
+  if (cScenePlay* play = SceneManager.ScenePlay()) play->m_bAbort = 1;
 }
 
 void NotifyEditorOpen() { SendEditorNotice(1, 1, WindowId(MainWindow.m_hWnd)); }

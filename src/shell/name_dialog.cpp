@@ -38,7 +38,7 @@ constexpr int kNameDialogY = 220;
 
 std::string* cNameDlg::NameTarget() {
   if (SceneManager.m_nTitleEntry == kTitleOptions) return &UserOption.RankingEntryName;
-  if (SceneManager.m_pScenePlay != nullptr) return &SceneManager.m_pScenePlay->m_strRankName;
+  if (cScenePlay* play = SceneManager.ScenePlay()) return &play->m_strRankName;
   return nullptr;
 }
 

@@ -142,7 +142,7 @@ class SceneTest : public DrawTest {
     SceneManager.m_nCurrentKind = kScenePlay;
     SceneManager.m_nPreviousKind = kScenePlay;
     SceneManager.Switch(kScenePlay);
-    cScenePlay& scene = *SceneManager.m_pScenePlay;
+    cScenePlay& scene = *SceneManager.ScenePlay();
     scene.m_nState = state;
     return scene;
   }
