@@ -187,12 +187,21 @@ void MixMusicAndEightEffects(benchmark::State& state) {
       benchmark::DoNotOptimize(mix.data());
     }
   }
+  // Each iteration makes one second of sound: the seconds of work it takes
+  // are the share of a core the mix needs while the game plays.
+  state.counters["core_share"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   SharedMixer().RemoveSource(music.get());
   for (IDirectSoundBuffer* buffer : effects) buffer->Release();
   device->Release();
   SetAudioOffline(false);
 }
-BENCHMARK(MixMusicAndEightEffects)->Arg(44100)->Arg(22050)->Arg(48000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MixMusicAndEightEffects)
+    ->Arg(44100)
+    ->Arg(22050)
+    ->Arg(11025)
+    ->Arg(48000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The reference of the mix above: nine streams of a second, already at the
 // mixer's rate and format, only added up block by block.

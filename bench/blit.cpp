@@ -1,8 +1,9 @@
 // Every scene and game object draws through the blits, fills and sprite
 // batches, per object per frame. The keyed blit (transparent pixels left
-// out) of a 32 x 32 cell and of a whole 640 x 480 picture is measured in
-// bytes per second against memcpy of the same bytes, on both back ends at
-// 16 and 32 bits, and so is a half-transparent quad over the whole screen;
+// out) of a 32 x 32 cell and of a whole 640 x 480 picture is timed against
+// one memcpy of a whole 640 x 480 x 32 frame, on both back ends at 16 and
+// 32 bits, counting the pixels it draws, and so is a half-transparent quad
+// over the whole screen;
 // stretched blits in pixels per second; a batch of 2,000 sorted sprites
 // and rectangle fills per call.
 #include <benchmark/benchmark.h>
@@ -20,17 +21,13 @@ using namespace drawbench;
 int Width(int size) { return size == 32 ? 32 : kScreenWidth; }
 int Height(int size) { return size == 32 ? 32 : kScreenHeight; }
 
-void MemcpyOfTheSameBytes(benchmark::State& state) {
-  const int size = static_cast<int>(state.range(0));
-  CopyRowsOfTheSameBytes(state, Width(size), Height(size), static_cast<int>(state.range(1)) / 8);
-}
-BENCHMARK(MemcpyOfTheSameBytes)->ArgNames({"size", "bits"})->ArgsProduct({{32, 640}, {16, 32}});
+BENCHMARK(MemcpyOfOneFrame);
 
 // DDBlt of a keyed picture with transparency onto the back buffer.
 void KeyedBlit(benchmark::State& state) {
   const int size = static_cast<int>(state.range(1)), w = Width(size), h = Height(size);
   DrawKeyedPicture(state, state.range(0) != 0, static_cast<int>(state.range(2)), w, h, DTMEMORYTYPE_VIDEO_RT,
-                   [&](DDSURFACEDATA& picture) {
+                   OpaquePixels(w, h), [&](DDSURFACEDATA& picture) {
                      benchmark::DoNotOptimize(DDBlt(&BackBuffer, 0, 0, w, h, &picture, 0, 0, 1));
                    });
 }
@@ -61,11 +58,11 @@ void BlendedQuad(benchmark::State& state) {
   if (!LoadKeyedPicture(state, picture, kScreenWidth, kScreenHeight, bits)) return;
   const int32_t halfTransparent[2] = {static_cast<int32_t>(0x80FFFFFFu), D3DTOP_MODULATE};
   DDSetAlphaOp(D3DTOP_MODULATE);
-  for (auto _ : state)
+  TimeAgainstFrameCopy(state, OpaquePixels(kScreenWidth, kScreenHeight), [&] {
     benchmark::DoNotOptimize(
         DDBltState(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, &picture, 0, 0, 1, halfTransparent));
+  });
   DDResetAlphaOp();
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenWidth * kScreenHeight * (bits / 8));
 }
 BENCHMARK(BlendedQuad)->ArgName("bits")->Arg(16)->Arg(32);
 

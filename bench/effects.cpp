@@ -1,13 +1,12 @@
 // The drawing effects that run every frame while they show: the screen
 // fades and the screen colour (blends of the whole frame), blended blits
-// of a 64 x 64 character and of the whole screen, a colour blit of the
-// whole screen (from a picture in video memory or, on Direct3D, system
-// memory), blur and mosaic, the
-// per-pixel rotation and lens and a wave of 480 strips. Each is measured in
-// bytes of the area it draws per second, against memcpy of the same bytes
-// (MemcpyOfTheSameBytes) in the same run: the ratio of the two rates is the
-// effect's share of memcpy speed, which the blits and the DirectDraw fade
-// also print as of_memcpy.
+// of a 64 x 64 character and of the whole screen (DirectDraw at 8 bits
+// too), a colour blit of the whole screen (from a picture in video memory
+// or, on Direct3D, system memory), blur and mosaic, the per-pixel rotation
+// and lens and a wave of 480 strips. Each call is timed against one memcpy
+// of a whole 640 x 480 x 32 frame in the same run (of_frame_memcpy: the
+// copy's time over a call's) and counts the pixels it draws, failing when
+// it draws fewer than the effect must.
 #include <benchmark/benchmark.h>
 
 #include "draw/dd_backend.h"
@@ -27,15 +26,17 @@ using namespace drawbench;
 int Width(int size) { return size == 64 ? 64 : kScreenWidth; }
 int Height(int size) { return size == 64 ? 64 : kScreenHeight; }
 
-void SetBytes(benchmark::State& state, int w, int h, int bits) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * (bits / 8));
-}
+constexpr int64_t kScreenPixels = int64_t{kScreenWidth} * kScreenHeight;
 
-void MemcpyOfTheSameBytes(benchmark::State& state) {
-  const int size = static_cast<int>(state.range(0));
-  CopyRowsOfTheSameBytes(state, Width(size), Height(size), static_cast<int>(state.range(1)) / 8);
+BENCHMARK(MemcpyOfOneFrame);
+
+// At 8 bits the blended blits look their mixes up in BlendTable: here the
+// mix of a over b is b, so that every drawn pixel leaves the grey that
+// CountDrawnPixels fills the screen with.
+void UseCopyingBlendTable() {
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) BlendTable[a * 256 + b] = static_cast<BYTE>(b);
 }
-BENCHMARK(MemcpyOfTheSameBytes)->ArgNames({"size", "bits"})->ArgsProduct({{64, 640}, {16, 32}});
 
 // ---- blends of the whole screen ----
 
@@ -54,7 +55,7 @@ void ScreenBlend(benchmark::State& state) {
   if (!LoadKeyedPicture(state, colour, kScreenWidth, kScreenHeight, bits)) return;
   DDClearD3D(&colour, 0xFF3060C0);
   DDSetVirBackBuffer(kind == kTintVirtualBackBuffer || kind == kColourPictureOver);
-  for (auto _ : state) {
+  TimeAgainstFrameCopy(state, kScreenPixels, [&] {
     switch (kind) {
       case kTintBackBuffer:
       case kTintVirtualBackBuffer:
@@ -67,10 +68,9 @@ void ScreenBlend(benchmark::State& state) {
         DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, 1, DDPalette, 0);
         break;
     }
-  }
+  });
   DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, 1, DDPalette, 1);
   DDSetVirBackBuffer(0);
-  SetBytes(state, kScreenWidth, kScreenHeight, bits);
 }
 BENCHMARK(ScreenBlend)
     ->ArgNames({"kind", "bits"})
@@ -82,7 +82,7 @@ void DirectColourFade(benchmark::State& state) {
   const int bits = static_cast<int>(state.range(0));
   const cLibrary library(state, false, bits);
   if (!library.Ok()) return;
-  TimeAgainstRowCopies(state, kScreenWidth, kScreenHeight, bits / 8,
+  TimeAgainstFrameCopy(state, kScreenPixels,
                        [] { benchmark::DoNotOptimize(DDFade_UnPal(&BackBuffer, 100, 0, 0, 0, &DDWorkSD)); });
 }
 BENCHMARK(DirectColourFade)->ArgName("bits")->Arg(16)->Arg(32);
@@ -90,35 +90,42 @@ BENCHMARK(DirectColourFade)->ArgName("bits")->Arg(16)->Arg(32);
 // ---- blended blits ----
 
 // DDHalfBlt of a keyed picture onto the back buffer: one quad on Direct3D,
-// the averaging loop on DirectDraw.
+// the averaging loop on DirectDraw (at 8 bits the blend table, which
+// DDAlphaBlt uses whatever its strength).
 void HalfBlit(benchmark::State& state) {
   const int size = static_cast<int>(state.range(1)), w = Width(size), h = Height(size);
+  UseCopyingBlendTable();
   DrawKeyedPicture(state, state.range(0) != 0, static_cast<int>(state.range(2)), w, h, DTMEMORYTYPE_VIDEO_RT,
-                   [&](DDSURFACEDATA& picture) {
+                   OpaquePixels(w, h), [&](DDSURFACEDATA& picture) {
                      benchmark::DoNotOptimize(DDHalfBlt(&BackBuffer, 0, 0, w, h, &picture, 0, 0, 1, BlendTable));
                    });
 }
-BENCHMARK(HalfBlit)->ArgNames({"Direct3D", "size", "bits"})->ArgsProduct({{1, 0}, {64, 640}, {16, 32}});
+BENCHMARK(HalfBlit)
+    ->ArgNames({"Direct3D", "size", "bits"})
+    ->ArgsProduct({{1, 0}, {64, 640}, {16, 32}})
+    ->Args({0, 64, 8})
+    ->Args({0, 640, 8});
 
 // DDColorBlt of a whole-screen keyed picture pulled halfway toward a
 // colour: one quad on Direct3D, the colour loop on DirectDraw.
 void ColourBlit(benchmark::State& state) {
   const int bits = static_cast<int>(state.range(1));
+  UseCopyingBlendTable();
   DrawKeyedPicture(state, state.range(0) != 0, bits, kScreenWidth, kScreenHeight, DTMEMORYTYPE_VIDEO_RT,
-                   [](DDSURFACEDATA& picture) {
+                   OpaquePixels(kScreenWidth, kScreenHeight), [](DDSURFACEDATA& picture) {
                      const PALETTEENTRY colour{200, 60, 30, 0};
                      benchmark::DoNotOptimize(DDColorBlt(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, &picture, 0,
                                                          0, 1, &colour, BlendTable, 0, 3));
                    });
 }
-BENCHMARK(ColourBlit)->ArgNames({"Direct3D", "bits"})->ArgsProduct({{1, 0}, {16, 32}});
+BENCHMARK(ColourBlit)->ArgNames({"Direct3D", "bits"})->ArgsProduct({{1, 0}, {16, 32}})->Args({0, 8});
 
 // Direct3D from a whole-screen keyed picture in system memory, which no
 // quad can draw: DDColorBlt (level 2) and DDHalfBlt onto the back buffer.
 void SystemPictureBlit(benchmark::State& state) {
   const bool colourBlit = state.range(0) != 0;
   DrawKeyedPicture(state, true, static_cast<int>(state.range(1)), kScreenWidth, kScreenHeight, DTMEMORYTYPE_SYSTEM,
-                   [colourBlit](DDSURFACEDATA& picture) {
+                   OpaquePixels(kScreenWidth, kScreenHeight), [colourBlit](DDSURFACEDATA& picture) {
                      const PALETTEENTRY colour{200, 60, 30, 0};
                      benchmark::DoNotOptimize(
                          colourBlit ? DDColorBlt(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, &picture, 0, 0, 1,
@@ -132,11 +139,14 @@ BENCHMARK(SystemPictureBlit)->ArgNames({"colour", "bits"})->ArgsProduct({{1, 0},
 // ---- blur and mosaic ----
 
 // From a system-memory picture onto the back buffer, as the screen effect
-// and the character effects draw them.
+// and the character effects draw them. The blur leaves out transparent
+// pixels, so it draws the picture's opaque ones; the mosaic draws every
+// cell.
 void Blur(benchmark::State& state) {
   const int size = static_cast<int>(state.range(1)), radius = static_cast<int>(state.range(2));
   const int w = Width(size), h = Height(size);
-  DrawKeyedPicture(state, state.range(0) != 0, 32, w, h, DTMEMORYTYPE_SYSTEM, [&](DDSURFACEDATA& picture) {
+  DrawKeyedPicture(state, state.range(0) != 0, 32, w, h, DTMEMORYTYPE_SYSTEM, OpaquePixels(w, h),
+                   [&](DDSURFACEDATA& picture) {
     benchmark::DoNotOptimize(DDBlur(&BackBuffer, 0, 0, w, h, radius, radius, &picture, 0, 0, 1));
   });
 }
@@ -144,7 +154,8 @@ BENCHMARK(Blur)->ArgNames({"Direct3D", "size", "radius"})->ArgsProduct({{1, 0}, 
 
 void Mosaic(benchmark::State& state) {
   DrawKeyedPicture(
-      state, state.range(0) != 0, 32, kScreenWidth, kScreenHeight, DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
+      state, state.range(0) != 0, 32, kScreenWidth, kScreenHeight, DTMEMORYTYPE_SYSTEM, kScreenPixels,
+      [](DDSURFACEDATA& picture) {
         benchmark::DoNotOptimize(DDMosaic(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, 8, &picture, 0, 0, 0));
       });
 }
@@ -154,11 +165,13 @@ BENCHMARK(Mosaic)->ArgName("Direct3D")->Arg(1)->Arg(0);
 
 // The whole screen turned by 30 degrees: per pixel from a system-memory
 // picture (and always on DirectDraw), or one quad from a render target.
+// The turned picture covers about three quarters of the screen, two thirds
+// of it opaque: at least a third of the screen is drawn.
 void Rotate(benchmark::State& state) {
   const bool quad = state.range(1) != 0;
   DrawKeyedPicture(
       state, state.range(0) != 0, static_cast<int>(state.range(2)), kScreenWidth, kScreenHeight,
-      quad ? DTMEMORYTYPE_VIDEO_RT : DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
+      quad ? DTMEMORYTYPE_VIDEO_RT : DTMEMORYTYPE_SYSTEM, kScreenPixels / 3, [](DDSURFACEDATA& picture) {
         benchmark::DoNotOptimize(DDRotate(&BackBuffer, kScreenWidth / 2, kScreenHeight / 2, kScreenWidth, kScreenHeight,
                                           kScreenWidth / 2, kScreenHeight / 2, 30, &picture, 0, 0, 1));
       });
@@ -171,21 +184,26 @@ BENCHMARK(Rotate)
     ->Args({0, 0, 16})
     ->Args({0, 0, 32});
 
-// A lens as tall as the screen over its middle.
+// A lens as tall as the screen over its middle: at least a quarter of its
+// circle is drawn.
 void Lens(benchmark::State& state) {
+  constexpr int64_t kRadius = kScreenHeight / 2;
   DrawKeyedPicture(
-      state, state.range(0) != 0, 32, kScreenWidth, kScreenHeight, DTMEMORYTYPE_SYSTEM, [](DDSURFACEDATA& picture) {
+      state, state.range(0) != 0, 32, kScreenWidth, kScreenHeight, DTMEMORYTYPE_SYSTEM, 3 * kRadius * kRadius / 4,
+      [](DDSURFACEDATA& picture) {
         benchmark::DoNotOptimize(DDLens(&BackBuffer, kScreenWidth / 2, kScreenHeight / 2, kScreenHeight / 2, 120,
                                         &picture, kScreenWidth / 2, kScreenHeight / 2, 1, 0));
       });
 }
 BENCHMARK(Lens)->ArgName("Direct3D")->Arg(1)->Arg(0);
 
-// The whole screen waved row by row: 480 strips in one batch.
+// The whole screen waved row by row: 480 strips in one batch, each moved
+// by at most 8 pixels, so that most of the picture's opaque pixels are
+// drawn.
 void Wave(benchmark::State& state) {
   int phase = 0;
   DrawKeyedPicture(state, state.range(0) != 0, 32, kScreenWidth, kScreenHeight, DTMEMORYTYPE_VIDEO_RT,
-                   [&](DDSURFACEDATA& picture) {
+                   OpaquePixels(kScreenWidth, kScreenHeight) / 2, [&](DDSURFACEDATA& picture) {
                      DDWave(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, 2, 8.0, phase += 3, 1, &picture, 0, 0, 1,
                             0);
                    });

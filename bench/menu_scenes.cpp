@@ -29,7 +29,7 @@ class cMenuScene : public scenebench::cOpenScene<Scene> {
         }) {}
 };
 
-void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4); }
+void CopyOfOneFrame(benchmark::State& state) { drawbench::MemcpyOfOneFrame(state); }
 BENCHMARK(CopyOfOneFrame);
 
 void IdleChallengeFrame(benchmark::State& state) {

@@ -70,9 +70,9 @@ class cPlay {
 };
 
 void CopyOfOneFrame(benchmark::State& state) {
-  drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, static_cast<int>(state.range(0)) / 8);
+  drawbench::MemcpyOfOneFrame(state);
 }
-BENCHMARK(CopyOfOneFrame)->ArgName("bits")->Arg(16)->Arg(32);
+BENCHMARK(CopyOfOneFrame);
 
 // One background layer behind the objects, tiled from a square picture of
 // `tile` pixels, scrolled so that no tile starts at the view's edge.
@@ -171,7 +171,10 @@ void ThreeHundredCharacters(benchmark::State& state) {
   }
   const std::vector<uint32_t> before = BackBufferPixels();
   drawbench::TimeAgainstCopies(state, size_t{kScreenWidth} * kScreenHeight * 4, [&] {
-    for (cChara& chara : charas) chara.Draw(&BackBuffer, 1);
+    for (cChara& chara : charas) {
+      chara.StepLook(1);
+      chara.Draw(&BackBuffer);
+    }
   });
   const std::vector<uint32_t> after = BackBufferPixels();
   size_t changed = 0;

@@ -1,12 +1,13 @@
 // Presenting a frame converts the back buffer to the window's pixel format
-// once per frame. Compare the conversion of a 640 x 480 frame in each
-// back-buffer format with a plain copy of the same source bytes; and the
-// copy of the virtual back buffer into the back buffer that presenting
-// makes under Direct3D while a screen effect draws there, at 16 and 32
-// bits, with a copy of the same bytes.
+// once per frame. The conversion of a 640 x 480 frame in each back-buffer
+// format (R5G6B5: Direct3D's 16-bit full screen), counting the pixels
+// converted, and the copy of the virtual back buffer into the back buffer
+// that presenting makes under Direct3D while a screen effect draws there,
+// at 16 and 32 bits: each timed against one memcpy of a whole 640 x 480 x
+// 32 frame in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "draw/dd_backend.h"
@@ -23,18 +24,10 @@ std::vector<uint8_t> SourceFrame(int bytesPerPixel) {
   return frame;
 }
 
-void MemcpyOfTheSameBytes(benchmark::State& state) {
-  const int bytesPerPixel = static_cast<int>(state.range(0));
-  const std::vector<uint8_t> src = SourceFrame(bytesPerPixel);
-  std::vector<uint8_t> dst(src.size());
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), src.size());
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(src.size()));
-}
-BENCHMARK(MemcpyOfTheSameBytes)->Arg(1)->Arg(2)->Arg(4);
+BENCHMARK(drawbench::MemcpyOfOneFrame);
+
+// Fails unless every pixel of the converted frame is opaque, as the
+// conversion writes them: a row left out stays 0.
 
 void ConvertFrame(benchmark::State& state, PixelFormat format) {
   const int bytesPerPixel = BytesPerPixel(format);
@@ -42,12 +35,22 @@ void ConvertFrame(benchmark::State& state, PixelFormat format) {
   PALETTEENTRY palette[256] = {};
   std::vector<uint32_t> dst(kScreenWidth * kScreenHeight);
   const cFrameView frame{src.data(), kScreenWidth, kScreenHeight, kScreenWidth * bytesPerPixel, format, palette};
+  ConvertFrameToXrgb(frame, dst.data(), kScreenWidth);
+  const auto converted = std::ranges::count_if(dst, [](uint32_t pixel) { return pixel >> 24 == 0xFF; });
+  state.counters["pixels_drawn"] = static_cast<double>(converted);
+  if (converted < static_cast<int64_t>(dst.size())) {
+    state.SkipWithError("the conversion left pixels out");
+    return;
+  }
+  const double start = drawbench::ThreadMicroseconds();
   for (auto _ : state) {
     ConvertFrameToXrgb(frame, dst.data(), kScreenWidth);
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(src.size()));
+  const double perCall = (drawbench::ThreadMicroseconds() - start) / static_cast<double>(state.iterations());
+  state.counters["call_us"] = perCall;
+  state.counters["of_frame_memcpy"] = drawbench::MedianCopyMicroseconds(drawbench::kFrameBytes) / perCall;
 }
 BENCHMARK_CAPTURE(ConvertFrame, Indexed8, PixelFormat::Indexed8);
 BENCHMARK_CAPTURE(ConvertFrame, R5G6B5, PixelFormat::R5G6B5);
@@ -59,10 +62,8 @@ void CopyVirtualBackBuffer(benchmark::State& state) {
   const drawbench::cLibrary library(state, true, bits);
   if (!library.Ok()) return;
   DDSetVirBackBuffer(1);
-  drawbench::TimeAgainstCopies(state, static_cast<size_t>(kScreenWidth) * kScreenHeight * (bits / 8),
-                               [] { DDCopyVirBackBuffer(&BackBuffer, &VirBackBuffer); });
+  drawbench::TimeAgainstCopies(state, drawbench::kFrameBytes, [] { DDCopyVirBackBuffer(&BackBuffer, &VirBackBuffer); });
   DDSetVirBackBuffer(0);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenWidth * kScreenHeight * (bits / 8));
 }
 BENCHMARK(CopyVirtualBackBuffer)->Arg(16)->Arg(32);
 

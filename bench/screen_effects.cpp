@@ -80,7 +80,7 @@ class cEffectPlay {
   std::unique_ptr<cScenePlay> scene_;
 };
 
-void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4); }
+void CopyOfOneFrame(benchmark::State& state) { drawbench::MemcpyOfOneFrame(state); }
 BENCHMARK(CopyOfOneFrame)->Unit(benchmark::kMicrosecond);
 
 // Parameters of each kind that hold the effect half way, repeating.
@@ -156,8 +156,12 @@ void ThreeHundredCharactersStepping(benchmark::State& state) {
     chara.m_Box.y1 = (i * 53) % (kScreenHeight - 64);
     if (kind != 0) chara.m_CharaEffect.Start(1, EffectPlayRoundTrip, 1);
   }
-  for (auto _ : state)
-    for (cChara& chara : charas) chara.Draw(&BackBuffer, 0);
+  for (auto _ : state) {
+    for (cChara& chara : charas) {
+      chara.StepLook(0);
+      chara.Draw(&BackBuffer);
+    }
+  }
   ObjectSheets = {};
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 300);
 }

@@ -58,7 +58,7 @@ class cMenus {
   std::unique_ptr<cSceneTitle> title_;
 };
 
-void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4); }
+void CopyOfOneFrame(benchmark::State& state) { drawbench::MemcpyOfOneFrame(state); }
 BENCHMARK(CopyOfOneFrame);
 
 void IdleTitleFrame(benchmark::State& state) {

@@ -69,7 +69,7 @@ class cMap : public scenebench::cOpenScene<cSceneWorldMap> {
                    }) {}
 };
 
-void CopyOfOneFrame(benchmark::State& state) { drawbench::CopyRowsOfTheSameBytes(state, kScreenWidth, kScreenHeight, 4); }
+void CopyOfOneFrame(benchmark::State& state) { drawbench::MemcpyOfOneFrame(state); }
 BENCHMARK(CopyOfOneFrame);
 
 void IdleWorldMapFrame(benchmark::State& state) {

@@ -2,10 +2,11 @@
 # Plays the game as a careless player and a hostile project would: runs the
 # sanitizer build of the program headless, many times, on the demo project
 # (and on any project folders given), each run with random keys, most with a
-# copy of the project whose stage, palette, database, blend-table or
-# System.ini file is damaged (bit flips, truncation, huge counts, splices
-# from another file), and each ended by a terminate signal at a random
-# moment. A run must close by itself or on that signal with exit status 0
+# copy of the project whose stage, palette, database, blend-table,
+# System.ini or player file (user_data) is damaged (bit flips, truncation,
+# huge counts, splices from another file), and each ended by a terminate
+# signal at a random moment: of the play, or on some runs of the start,
+# counted from the program's exec, often before its report log exists. A run must close by itself or on that signal with exit status 0
 # (or 1 for a start refused with its reason on standard error),
 # within its time, with no sanitizer report (a leak, a bad access, undefined
 # behaviour, memory beyond the limit). Every other run is kept under
@@ -42,7 +43,7 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift 2 ;;
     --bin) bin=$(cd "$2" && pwd); shift 2 ;;
     --no-build) build=0; shift ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
     *) projects+=("$(cd "$1" && pwd)"); shift ;;
   esac
@@ -125,11 +126,29 @@ stages_of() {
   (cd "$1" && find data -type f -iname '*.stg4*' 2>/dev/null | sed 's/_[0-9]*$//' | sort -u)
 }
 
-# The files a run may damage: stages, palettes, databases, blend tables and
-# System.ini.
+# The files a run may damage: stages, palettes, databases, blend tables,
+# System.ini and the player's files (saves, options, rankings, replays).
 targets_of() {
-  (cd "$1" && find . -type f \( -iname '*.stg4*' -o -iname '*.cplt4' -o -iname '*.dat' -o -iname 'System.ini' \) \
-    -not -path './user_data/*' | sed 's|^\./||' | sort)
+  (cd "$1" && find . -type f \( -iname '*.stg4*' -o -iname '*.cplt4' -o -iname '*.dat' -o -iname 'System.ini' \
+    -o -path './user_data/*' \) | sed 's|^\./||' | sort)
+}
+
+# Runs the program with the terminate and interrupt signals blocked until
+# its first step, which lets them through: a signal sent while the dynamic
+# loader still runs then waits for the program instead of killing it.
+start_blocked() {
+  exec perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTERM, SIGINT)); exec {$ARGV[0]} @ARGV or die "$ARGV[0]: $!"' "$@"
+}
+
+# Waits until process `pid` runs the program (the shell and perl before it
+# have exec'd into it); false when it ended first.
+wait_for_exec() {
+  local pid=$1 real
+  real=$(readlink -f "$program")
+  while [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" != "$real" ]; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.001
+  done
 }
 
 # One run: seed, number. Leaves OUT/findings/run-N behind when it finds
@@ -156,20 +175,28 @@ run_one() {
   mapfile -t stages < <(stages_of "$dir/game")
   local stage=""
   [ ${#stages[@]} -gt 0 ] && [ $((RANDOM % 8)) -ne 0 ] && stage=${stages[RANDOM % ${#stages[@]}]}
-  local keys signalMs
+  local keys signalMs early=0
   keys=$(key_script)
   signalMs=$((RANDOM % (seconds * 1000 + 1)))
+  # One run in four is signalled in its first 100 ms, counted from exec.
+  if [ $((RANDOM % 4)) -eq 0 ]; then
+    early=1
+    signalMs=$((RANDOM % 101))
+  fi
+  local from="the report log's creation"
+  [ "$early" = 1 ] && from="exec"
 
   cat >"$dir/replay.sh" <<EOF
 #!/usr/bin/env bash
-# Run $number (seed $runSeed): $what; stage '${stage}'; terminate signal after ${signalMs} ms.
+# Run $number (seed $runSeed): $what; stage '${stage}'; terminate signal ${signalMs} ms after $from.
 cd "\$(dirname "\$0")/game"
 rm -f Report_Game.txt
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=\$(mktemp -d)
 export ASAN_OPTIONS=detect_leaks=1:hard_rss_limit_mb=$rss_limit_mb UBSAN_OPTIONS=print_stacktrace=1
 export KORVANE4_KEY_SCRIPT='$keys'
-"$program" ${stage:+"$stage"} &
-while [ ! -e Report_Game.txt ] && kill -0 \$! 2>/dev/null; do sleep 0.01; done
+perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTERM, SIGINT)); exec {\$ARGV[0]} @ARGV' "$program" ${stage:+"$stage"} &
+while [ "\$(readlink /proc/\$!/exe)" != "\$(readlink -f "$program")" ] && kill -0 \$! 2>/dev/null; do sleep 0.001; done
+[ $early = 1 ] || while [ ! -e Report_Game.txt ] && kill -0 \$! 2>/dev/null; do sleep 0.01; done
 sleep $((signalMs / 1000)).$(printf %03d $((signalMs % 1000)))
 kill -TERM \$! 2>/dev/null
 wait \$!
@@ -184,23 +211,29 @@ EOF
     export ASAN_OPTIONS=detect_leaks=1:hard_rss_limit_mb=$rss_limit_mb UBSAN_OPTIONS=print_stacktrace=1
     export KORVANE4_KEY_SCRIPT="$keys"
     unset KORVANE4_FROM_EDITOR KORVANE4_EDITOR_SOCKET KORVANE4_MESSAGE_BOX_ANSWER
-    exec "$program" ${stage:+"$stage"} >"$dir/stdout" 2>"$dir/stderr"
+    start_blocked "$program" ${stage:+"$stage"} >"$dir/stdout" 2>"$dir/stderr"
   ) &
   pid=$!
   # The signal's moment counts from the report log's creation, the
   # program's first step, so that it falls in start-up or play however
-  # slowly the sanitizer build is loaded.
-  for ((tick = 0; tick < start_limit * 100; tick++)); do
-    [ -e "$dir/game/Report_Game.txt" ] || ! kill -0 "$pid" 2>/dev/null && break
-    sleep 0.01
-  done
-  if [ ! -e "$dir/game/Report_Game.txt" ] && kill -0 "$pid" 2>/dev/null; then
-    verdict="hung (no report log ${start_limit} s after the start)"
+  # slowly the sanitizer build is loaded; on an early run it counts from
+  # the exec, so that it falls before the log exists.
+  wait_for_exec "$pid" || true
+  if [ "$early" = 1 ]; then
+    sleep "0.$(printf %03d "$signalMs")"
+  else
+    for ((tick = 0; tick < start_limit * 100; tick++)); do
+      [ -e "$dir/game/Report_Game.txt" ] || ! kill -0 "$pid" 2>/dev/null && break
+      sleep 0.01
+    done
+    if [ ! -e "$dir/game/Report_Game.txt" ] && kill -0 "$pid" 2>/dev/null; then
+      verdict="hung (no report log ${start_limit} s after the start)"
+    fi
+    for ((tick = 0; tick < signalMs / 10; tick++)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.01
+    done
   fi
-  for ((tick = 0; tick < signalMs / 10; tick++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.01
-  done
   kill -TERM "$pid" 2>/dev/null || true
   for ((tick = 0; tick < close_limit * 10; tick++)); do
     kill -0 "$pid" 2>/dev/null || break

@@ -8,9 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
-  libvorbis-dev libogg-dev libsamplerate0-dev
+  libvorbis-dev libogg-dev
   libfluidsynth-dev timgm6mb-soundfont
-  xvfb
+  xvfb xdotool
 )
 
 missing=()

@@ -3,16 +3,18 @@
 # every test (the benchmarks are built too, so that none falls behind the
 # code it measures), after checking that includes point down the layers, then a
 # short smoke of the play fuzzer (20 runs of the whole program on damaged
-# copies of the demo). The replay checker is also built in release mode
-# (that target alone, under build/release), so that a test can compare the
-# world of every replayed frame across the two builds. Run from anywhere;
+# copies of the demo) and a short soak of the dialogs under Xvfb (ten tries
+# with real key presses, and one cleared challenge). The replay checker, the
+# program and the demo generator are also built in release mode (under
+# build/release), so that a test can compare the world of every replayed
+# frame across the two builds, and the soak plays the release program. Run from anywhere;
 # builds under build/test and build/release.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/check_layers.sh"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF >/dev/null
-cmake --build "$root/build/release" --target check_replay
+cmake --build "$root/build/release" --target check_replay korvane4 make_demo_project
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=ON >/dev/null
 cmake --build "$root/build/test"
 (cd "$root/build/test" && ctest --output-on-failure -j "$(nproc)")

@@ -23,6 +23,15 @@ namespace testutil {
 
 namespace fs = std::filesystem;
 
+// How the terminate and interrupt signals stand when the program starts.
+enum class StartSignals {
+  kOpen,
+  // Blocked, as a starter may have them while it starts a child: one sent
+  // at once then waits for the program's own first step instead of ending
+  // the process while the dynamic loader still runs.
+  kBlocked,
+};
+
 // One run of the program in `folder`, its standard output and error going
 // to files beside the folder. The environment is this process's, with
 // `variables` set (or, with no value, removed).
@@ -32,7 +41,8 @@ class ProgramRun {
   using Variables = std::map<std::string, std::optional<std::string>>;
 
   ProgramRun(const char* program, const fs::path& folder, const std::string& name,
-             const std::vector<std::string>& arguments, const Variables& variables)
+             const std::vector<std::string>& arguments, const Variables& variables,
+             StartSignals signals = StartSignals::kOpen)
       : outPath_(folder.parent_path() / (name + ".stdout")), errorPath_(folder.parent_path() / (name + ".stderr")) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -50,9 +60,20 @@ class ProgramRun {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (signals == StartSignals::kBlocked) {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      sigaddset(&blocked, SIGTERM);
+      sigaddset(&blocked, SIGINT);
+      posix_spawnattr_setsigmask(&attributes, &blocked);
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    }
     std::vector<char*> argPointers = Pointers(argv);
     std::vector<char*> envPointers = Pointers(environment);
-    if (posix_spawn(&pid_, program, &actions, nullptr, argPointers.data(), envPointers.data()) != 0) pid_ = 0;
+    if (posix_spawn(&pid_, program, &actions, &attributes, argPointers.data(), envPointers.data()) != 0) pid_ = 0;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
   }
   ~ProgramRun() {

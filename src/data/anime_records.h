@@ -34,6 +34,8 @@ class cAnimeDef : public cRecord {
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   void Load(DataReader& in) override;
+  // The fewest bytes Load reads after the record image: the frames' count.
+  static size_t MinAppendedBytes(uint32_t /*version*/) { return 4; }
   void Save(DataWriter& out) override;
 };
 
@@ -57,5 +59,7 @@ class cAnimeSetDef : public cRecord {
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   void Load(DataReader& in) override;
+  // The fewest bytes Load reads after the record image: the slots' count.
+  static size_t MinAppendedBytes(uint32_t /*version*/) { return 4; }
   void Save(DataWriter& out) override;
 };

@@ -59,6 +59,9 @@ class cBlockDef : public cRecord {
   // Reads the definition, upgrades its shot graphic, inherits from its
   // parent and validates.
   void Load(DataReader& in) override;
+  // The fewest bytes Load reads after the record image: posX, posY and the
+  // counts of the inherit flags and the conditions.
+  static size_t MinAppendedBytes(uint32_t /*version*/) { return 12; }
   // Validates, then writes the current form.
   void Save(DataWriter& out) override;
 

@@ -99,6 +99,9 @@ class cCharaDef : public cRecord {
   // upgrades it from the file's version, inherits from its parent and
   // validates.
   void Load(DataReader& in) override;
+  // The fewest bytes Load reads after the record image: posX, posY,
+  // carriedItem and the counts of the inherit flags, conditions and flows.
+  static size_t MinAppendedBytes(uint32_t /*version*/) { return 20; }
   // Validates, then writes the current form.
   void Save(DataWriter& out) override;
 

@@ -1,6 +1,7 @@
 #include "data/data_file.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,13 @@ std::optional<DataReader> OpenDataFile(const char* path, uint64_t maxBytes) {
   const std::string hostPath = ResolveHostPath(name);
   if (hostPath.empty()) return std::nullopt;
   std::vector<uint8_t> bytes;
-  const FileReadError error = ReadWholeFile(hostPath, maxBytes, bytes);
+  FileReadError error = FileReadError::kNone;
+  try {
+    error = ReadWholeFile(hostPath, maxBytes, bytes);
+  } catch (const std::bad_alloc&) {
+    ReportPrintf("データを読み込めません: %s (メモリが足りません)", name);
+    return std::nullopt;
+  }
   if (error == FileReadError::kTooLarge) {
     ReportPrintf("データが壊れています: %s (%llu バイトを超えるファイルは読み込みません)", name,
                  static_cast<unsigned long long>(maxBytes));

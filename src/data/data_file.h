@@ -13,6 +13,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,9 +26,12 @@ constexpr size_t kDataHeaderBytes = 4;
 // The largest data file read, unless its kind names its own cap: far above
 // any System.dat, database, palette or player file (the demo's largest is a
 // few KiB, a large game's databases a few MiB). A file above the cap of its
-// kind is refused from its size, before it is read, as damaged; reading a
-// file costs at most its cap.
-constexpr uint64_t kMaxDataFileBytes = uint64_t{64} << 20;
+// kind is refused from its size, before it is read, as damaged. Loading
+// holds the file and what its records take, at most about six bytes of
+// memory per byte of the file (a list of the smallest records an old
+// version allows, see MinImageBytes), so a file at the cap costs about
+// 100 MiB and never 200.
+constexpr uint64_t kMaxDataFileBytes = uint64_t{16} << 20;
 
 // The version word of the last data file whose header was read.
 extern uint32_t FileDataVersion;
@@ -51,6 +55,18 @@ DataWriter CreateDataFile();
 // gets a line naming the file and the reason.
 bool CommitDataFile(const char* path, const DataWriter& out);
 
+// Runs `load`, which reads from `in`. A failed allocation on the way (the
+// file's records need more memory than the system gives) fails the reader,
+// whose report line names the file, instead of ending the program.
+template <std::invocable Load>
+void LoadWithinMemory(DataReader& in, Load&& load) {
+  try {
+    std::forward<Load>(load)();
+  } catch (const std::bad_alloc&) {
+    in.Fail("メモリが足りません");
+  }
+}
+
 // Loads `record` from the data file at `path` (at most `maxBytes`, see
 // OpenDataFile): into a copy of it, which replaces it only when the whole
 // load succeeded. False otherwise, with the record untouched.
@@ -58,10 +74,13 @@ template <std::derived_from<cRecord> T>
 bool LoadFile(T& record, const char* path, uint64_t maxBytes = kMaxDataFileBytes) {
   std::optional<DataReader> in = OpenDataFile(path, maxBytes);
   if (!in) return false;
-  T loaded = record;
-  loaded.Load(*in);
+  std::optional<T> loaded;
+  LoadWithinMemory(*in, [&] {
+    loaded.emplace(record);
+    loaded->Load(*in);
+  });
   if (!in->ok()) return false;
-  record = std::move(loaded);
+  record = std::move(*loaded);
   return true;
 }
 

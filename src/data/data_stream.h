@@ -19,6 +19,10 @@
 static_assert(std::endian::native == std::endian::little, "stored data is little-endian");
 static_assert(sizeof(double) == 8);
 
+// The fewest bytes a stored string takes: its int32 length alone (the
+// empty string).
+constexpr size_t kMinStringBytes = sizeof(int32_t);
+
 // The types a stored value may have. `long` (64-bit here), `bool`, `char`,
 // enums and pointers are not among them, so a width mistake cannot compile.
 template <typename T>

@@ -16,8 +16,11 @@ template <typename List>
 bool LoadDatabaseList(const char* path, List& list) {
   std::optional<DataReader> in = OpenDataFile(path);
   if (!in) return false;
-  List loaded = list;
-  ReadRecordList(*in, loaded, ListLoad::KeepFront);
+  List loaded;
+  LoadWithinMemory(*in, [&] {
+    loaded = list;
+    ReadRecordList(*in, loaded, ListLoad::KeepFront);
+  });
   if (in->ok() && loaded.empty()) in->Fail("項目が1つもありません");
   if (!in->ok()) return false;
   list = std::move(loaded);

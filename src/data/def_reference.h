@@ -153,7 +153,7 @@ inline const cItemDef* GetItemDef(int8_t source, int16_t index) { return FindDef
 // in the list has loaded, a later one holds a new definition's values.
 template <typename Def>
 void ReadDefList(DataReader& in, cCheckedVector<Def>& list, uint32_t& published) {
-  const size_t count = in.ReadCount(kMinRecordBytes);
+  const size_t count = in.ReadCount(MinImageBytes<Def>(in.version()));
   list.clear();
   list.resize(count);
   published = static_cast<uint32_t>(count);

@@ -68,6 +68,8 @@ class cKeyCond : public cRecord {
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   void Load(DataReader& in) override;
+  // The fewest bytes Load reads after the record image: the keys' count.
+  static size_t MinAppendedBytes(uint32_t /*version*/) { return 4; }
   void Save(DataWriter& out) override;
 };
 
@@ -91,6 +93,8 @@ class cFlow : public cRecord {
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   // Reads the flow, upgrades its trigger, empties its name and validates.
   void Load(DataReader& in) override;
+  // The fewest bytes Load reads after the record image: three list counts.
+  static size_t MinAppendedBytes(uint32_t /*version*/) { return 12; }
   // Validates, then writes the current form.
   void Save(DataWriter& out) override;
 

@@ -54,6 +54,10 @@ class cFlowCmd : public cRecord {
   // Reads the command, upgrades it from the file's version, drops nested
   // test-play-only flows unless they are kept, and validates it.
   void Load(DataReader& in) override;
+  // The fewest bytes Load reads after the record image: the flags of the
+  // optional move, shot (and from 764 conditions) records and the counts
+  // of the flows and parameters.
+  static size_t MinAppendedBytes(uint32_t version) { return version >= 764 ? 20 : 16; }
   // Validates, then writes the current form.
   void Save(DataWriter& out) override;
 

@@ -61,6 +61,9 @@ class cItemDef : public cRecord {
   // Reads the definition, upgrades its shot graphic, inherits from its
   // parent and validates.
   void Load(DataReader& in) override;
+  // The fewest bytes Load reads after the record image: posX, posY and the
+  // counts of the inherit flags, conditions and commands.
+  static size_t MinAppendedBytes(uint32_t /*version*/) { return 16; }
   // Validates, then writes the current form.
   void Save(DataWriter& out) override;
 

@@ -2,6 +2,7 @@
 
 #include "data/data_file.h"
 #include "data/data_paths.h"
+#include "data/player_files.h"
 #include "platform/host_path.h"
 #include "support/paths.h"
 #include "support/report_log.h"
@@ -160,7 +161,9 @@ bool SaveRanking(cRanking& ranking, int32_t mode, const std::string& stageBase, 
                  int32_t presetIndex, int32_t presetValue) {
   std::string path;
   if (!GetRankingPath(path, mode, stageBase, presetFlag, presetIndex, presetValue)) return false;
-  return KeepUnusableFileAside(path) && SaveFile(ranking, path.c_str());
+  if (KeepUnusableFileAside(path) && SaveFile(ranking, path.c_str())) return true;
+  ReportSaveFailure(path.c_str());
+  return false;
 }
 
 int32_t RankedResult(const cSaveData& progress, int32_t kind) {

@@ -47,6 +47,8 @@ class cRankTable : public cRecord {
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   void Load(DataReader& in) override;
+  // The fewest bytes Load reads after the record image: the entries' count.
+  static size_t MinAppendedBytes(uint32_t /*version*/) { return 4; }
   void Save(DataWriter& out) override;
 
   // Where `value` would enter: the first empty line or the first line it
@@ -110,7 +112,8 @@ bool LoadRanking(cRanking& ranking, int32_t mode, const std::string& stageBase, 
 // Saves `ranking` as the stage's ranking file: true when written. A file
 // there that cannot be read as a ranking of the usual shape is first kept
 // aside as "<name>.bad" (or .bad2 to .bad99; reported); when it cannot be,
-// nothing is written. False for replay mode.
+// nothing is written. A ranking not written is told to the player as the
+// other player files are (ReportSaveFailure). False for replay mode.
 bool SaveRanking(cRanking& ranking, int32_t mode, const std::string& stageBase, int32_t presetFlag,
                  int32_t presetIndex, int32_t presetValue);
 

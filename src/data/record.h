@@ -40,6 +40,7 @@
 // Records are plain values: copying one copies its members; nothing points
 // into a record between operations. Every operation registers afresh.
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -148,6 +149,32 @@ RecordLayout LayoutOf(cRecord& record, uint32_t version);
 // The smallest image of a record: its two counts.
 constexpr size_t kMinRecordBytes = 8;
 
+// The fewest bytes a record of class T takes in a file of `version`: its
+// two counts, the raw fields its class registers for that version, an empty
+// string for each of its strings, and what its class appends at the least
+// (a class that appends data says how much with a static
+// MinAppendedBytes(version): its list counts, say). A writer stores every
+// record of a file whole, at the file's version, so a list whose count the
+// bytes left cannot hold at this size is damaged, and a list read costs
+// memory in step with the bytes it takes.
+template <std::derived_from<cRecord> T>
+size_t MinImageBytes(uint32_t version) {
+  // Registration depends on the version only: one probe per thread and
+  // version, however many lists are read.
+  thread_local bool probed = false;
+  thread_local uint32_t probedVersion = 0;
+  thread_local size_t bytes = 0;
+  if (!probed || probedVersion != version) {
+    T probe;
+    const RecordLayout layout = LayoutOf(probe, version);
+    bytes = kMinRecordBytes + static_cast<size_t>(layout.bytes) + static_cast<size_t>(layout.strings) * kMinStringBytes;
+    if constexpr (requires { T::MinAppendedBytes(version); }) bytes += T::MinAppendedBytes(version);
+    probed = true;
+    probedVersion = version;
+  }
+  return bytes;
+}
+
 // What a record list that is read keeps of its elements in memory.
 enum class ListLoad {
   Replace,    // the list is emptied; every element starts as a default one
@@ -158,8 +185,11 @@ enum class ListLoad {
 // are default-constructed. `List` is a vector or list of one record class.
 template <typename List>
 void ReadRecordList(DataReader& in, List& list, ListLoad mode = ListLoad::Replace) {
-  const size_t count = in.ReadCount(kMinRecordBytes);
+  const size_t count = in.ReadCount(MinImageBytes<typename List::value_type>(in.version()));
   if (mode == ListLoad::Replace) list.clear();
+  // The count fits the bytes left, so the room is in step with the file;
+  // growing element by element would hold up to twice the room meanwhile.
+  if constexpr (requires { list.reserve(count); }) list.reserve(count);
   auto element = list.begin();
   for (size_t i = 0; i < count && in.ok(); ++i, ++element) {
     if (element == list.end()) element = list.insert(list.end(), typename List::value_type{});

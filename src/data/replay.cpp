@@ -127,15 +127,19 @@ bool cReplay::ReadReplayFile(const char* path, cStage& settings, cSaveData& prog
   std::optional<DataReader> in = OpenDataFile(path, kMaxReplayFileBytes);
   if (!in) return false;
   // Each part loads over a copy, so a failure anywhere keeps all three.
-  cStage stage = Stage;
-  stage.Load(*in);
-  CheckStageTerminator(*in);
+  cStage stage;
   cReplay recording;
-  recording.Load(*in);
-  recording.Version = in->version();
   const bool hasProgress = in->version() >= kFirstReplayWithProgress;
-  cSaveData startProgress = progress;
-  if (hasProgress) startProgress.Load(*in);
+  cSaveData startProgress;
+  LoadWithinMemory(*in, [&] {
+    stage = Stage;
+    stage.Load(*in);
+    CheckStageTerminator(*in);
+    recording.Load(*in);
+    recording.Version = in->version();
+    startProgress = progress;
+    if (hasProgress) startProgress.Load(*in);
+  });
   if (!in->ok()) return false;
 
   Stage = std::move(stage);

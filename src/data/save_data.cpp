@@ -107,6 +107,8 @@ void cCarryChara::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
   r.Field(CarryBgm);
 }
 
+size_t cCarryChara::MinAppendedBytes(uint32_t version) { return MinImageBytes<cCharaDef>(version); }
+
 void cCarryChara::Load(DataReader& in) {
   cRecord::Load(in);
   CarryDef.Load(in);

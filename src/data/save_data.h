@@ -40,6 +40,9 @@ class cCarryChara : public cRecord {
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   // The five values, then the definition's own image.
   void Load(DataReader& in) override;
+  // The fewest bytes Load reads after the record image: the carried
+  // character's definition.
+  static size_t MinAppendedBytes(uint32_t version);
   void Save(DataWriter& out) override;
 };
 

@@ -23,7 +23,7 @@ bool LoadStopped(DataReader& in) {
 
 template <typename Def>
 void ReadPlacedList(DataReader& in, cCheckedVector<Def>& list) {
-  const size_t count = in.ReadCount(kPlacedMarkerBytes + kMinRecordBytes);
+  const size_t count = in.ReadCount(kPlacedMarkerBytes + MinImageBytes<Def>(in.version()));
   list.clear();
   // A large stage's list is megabytes of new memory, filled at once.
   list.reserve(count);

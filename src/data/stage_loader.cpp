@@ -52,7 +52,7 @@ unsigned StageLoadThread(void* argument) {
   PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
   LoadEnd end = LoadEnd::kFailed;
   if (std::optional<DataReader> in = OpenDataFile(job.path.c_str(), kMaxStageFileBytes)) {
-    job.stage.Load(*in);
+    LoadWithinMemory(*in, [&] { job.stage.Load(*in); });
     if (in->ok())
       end = LoadEnd::kLoaded;
     else if (QuitRequested())

@@ -10,11 +10,11 @@
 #include "data/stage.h"
 
 // The largest stage file read (a larger one is refused unread, see
-// OpenDataFile). A placed block takes at least 65 bytes of the file, so
-// this holds the largest block map with a block on every second cell: far
-// beyond any stage made in the editor, and bounded memory for a file that
-// only claims to be a stage.
-constexpr uint64_t kMaxStageFileBytes = uint64_t{512} << 20;
+// OpenDataFile). A placed block takes at least 54 bytes of the file, so
+// this holds 300,000 of them, six times a stage of 50,000 blocks; and as a
+// stage's records take at most about six bytes of memory per byte of the
+// file (MinImageBytes), loading the largest costs about 100 MiB.
+constexpr uint64_t kMaxStageFileBytes = uint64_t{16} << 20;
 
 // Loads a stage into `Stage`. With `findNewest`, `name` is a base name and
 // the file with the highest three-digit suffix of the stage extension is

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr size_t kMinStringBytes = 4;
-
 // The string lists keep their carriage returns: only record strings lose them.
 void ReadStringList(DataReader& in, cCheckedVector<std::string>& list) {
   list.assign(in.ReadCount(kMinStringBytes), std::string{});

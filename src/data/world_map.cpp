@@ -156,9 +156,14 @@ void cWorldMap::Normalize() {
 
 // The stored pitch and cell count are only copies of what the width and
 // height imply; a damaged file must not make a cell lookup leave the array.
+// The grid is sized only by two valid sides: with either side damaged the
+// map takes the default size, so the one valid side (4096 rows, say) never
+// sizes a grid that the file's cells were not checked against.
 void cWorldMap::FitGridToSize() {
-  if (!IsGridSide(Width)) Width = kDefaultWidth;
-  if (!IsGridSide(Height)) Height = kDefaultHeight;
+  if (!IsGridSide(Width) || !IsGridSide(Height)) {
+    Width = kDefaultWidth;
+    Height = kDefaultHeight;
+  }
   SetPitchForWidth();
   Cells.resize(static_cast<size_t>(Height) * static_cast<size_t>(Pitch));
 }

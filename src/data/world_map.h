@@ -63,6 +63,8 @@ class cWorldMapPoint : public cRecord {
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   void Load(DataReader& in) override;
+  // The fewest bytes Load reads after the record image: the stages' count.
+  static size_t MinAppendedBytes(uint32_t /*version*/) { return 4; }
   void Save(DataWriter& out) override;
 };
 
@@ -79,10 +81,10 @@ class cWorldMap : public cRecord {
   // The widest and tallest grid. No map comes near it; a file claiming more
   // is damaged.
   static constexpr int32_t kMaxGridSide = 4096;
-  // The largest WorldMap.dat read: the cells of the largest grid, with a
-  // data file's room for everything else.
-  static constexpr uint64_t kMaxFileBytes =
-      uint64_t{kMaxGridSide} * kMaxGridSide * sizeof(int32_t) + kMaxDataFileBytes;
+  // The largest WorldMap.dat read: the cells of the largest grid (64 MiB,
+  // held once more in memory as the grid), with 1 MiB for the chips and
+  // points, which take a few KiB in any map.
+  static constexpr uint64_t kMaxFileBytes = uint64_t{kMaxGridSide} * kMaxGridSide * sizeof(int32_t) + (1 << 20);
 
   int32_t Width = 0;
   int32_t Height = 0;

@@ -1,6 +1,7 @@
 #include "platform/close_signals.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,8 +9,6 @@
 #include <csignal>
 #include <mutex>
 #include <thread>
-
-#include "platform/box_helper.h"
 
 namespace {
 
@@ -38,13 +37,10 @@ void WakeWatcher(char byte) {
   }
 }
 
-// A box shown through a helper process would keep the window thread
-// waiting: its helper is ended, so the box returns and the note is taken.
 // The byte wakes the watcher.
 extern "C" void NoteCloseSignal(int /*signal*/) {
   const int savedErrno = errno;
   closeSignalled = 1;
-  EndBoxHelper();
   WakeWatcher(1);
   errno = savedErrno;
 }
@@ -81,6 +77,16 @@ void Watch() {
 
 }  // namespace
 
+void CatchCloseSignalsAtStart() {
+  Handle(SIGTERM, NoteCloseSignal);
+  Handle(SIGINT, NoteCloseSignal);
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
 void CatchCloseSignals() {
   Handle(SIGTERM, NoteCloseSignal);
   Handle(SIGINT, NoteCloseSignal);
@@ -108,6 +114,8 @@ bool TakeCloseSignal() {
   closeSignalled = 0;
   return true;
 }
+
+bool IsCloseSignalNoted() { return closeSignalled != 0; }
 
 void SetCloseSignalWake(void (*wake)()) {
   const std::lock_guard lock(wakeMutex);

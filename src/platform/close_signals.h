@@ -3,14 +3,20 @@
 // a second copy of the game ending this one) close the program in order,
 // as the window's close command does. The handler only notes the signal;
 // the window thread's message pump takes the note and posts WM_CLOSE to
-// the game window (platform/game_window.h). A message box shown meanwhile
-// through a helper process is ended first (platform/box_helper.h).
+// the game window (platform/game_window.h); before the game window exists,
+// the pump cancels the dialogs and message boxes shown and leaves the note.
 //
 // A signal does not end the window thread's wait for display events, so the
 // handler also writes a byte to a pipe, and a watcher thread that reads it
 // calls the wake installed by SetCloseSignalWake (the game window's wake of
 // that wait); the window thread then takes the note at once.
 
+// Installs the handlers alone, then lets through the two signals should
+// the process have been started with them blocked. The program calls it
+// from its very first initialiser, before any library's or static object's
+// (see main.cpp), so a signal from then on is noted; a signal sent earlier
+// to a process started with them blocked waits and is noted here.
+void CatchCloseSignalsAtStart();
 // Installs the handlers and starts the watcher; until then the signals end
 // the process at once. Once caught, further calls change nothing.
 void CatchCloseSignals();
@@ -19,6 +25,8 @@ void CatchCloseSignals();
 void ReleaseCloseSignals();
 // True once for every note: a signal arrived since the last call.
 bool TakeCloseSignal();
+// True while a note waits to be taken.
+bool IsCloseSignalNoted();
 // The watcher calls `wake` (on its own thread) after every signal noted;
 // null: nothing. Once this returns, no call of the wake set before runs.
 void SetCloseSignalWake(void (*wake)());

@@ -7,6 +7,7 @@
 
 #include "platform/close_signals.h"
 #include "platform/cp932.h"
+#include "platform/display_wait.h"
 #include "platform/dialogs/dialog_display.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/input/sdl_input.h"
@@ -86,42 +87,34 @@ bool IsPress(const SDL_Event& event) {
   return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_TEXTINPUT;
 }
 
-// The event that ends the window thread's wait for display events early,
-// registered once per run; it carries nothing and the pump passes it by.
-Uint32 WakeEventType() {
-  static const Uint32 type = SDL_RegisterEvents(1);
-  return type;
-}
-
 // A dialog on the screen is redrawn a few times a second, so the wait
 // ends when its next redraw is due.
-void WaitForDisplayEvents(int timeoutMs) {
+void WaitForEventsOrRedraw(int timeoutMs) {
   const int redrawDueMs = DialogRedrawDueMs();
   if (redrawDueMs >= 0 && (timeoutMs < 0 || redrawDueMs < timeoutMs)) timeoutMs = redrawDueMs;
-  SDL_WaitEventTimeout(nullptr, timeoutMs);
-}
-
-void WakeDisplayWait() {
-  SDL_Event wake{};
-  wake.type = WakeEventType();
-  SDL_PushEvent(&wake);
+  WaitForDisplayEvents(timeoutMs);
 }
 
 // A dialog's events are its own; while a modal dialog runs, the game takes
 // no presses. Releases always reach the key state, so that no key stays
-// down for the game after a dialog took the focus.
+// down for the game after a dialog took the focus. Before the game window
+// exists (a message box early in the start), the dialogs take every event,
+// and a close signal cancels them; its note stays for the game window.
 void PumpDisplayEvents() {
-  if (game == nullptr) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (event.type == WakeEventType() || game->output->HandleEvent(event)) continue;
+    if (game != nullptr && game->output->HandleEvent(event)) continue;
     const bool forDialog = HandleDialogWindowEvent(event);
-    const bool gameTakesIt = !forDialog && !(IsModalDialogRunning() && IsPress(event));
+    const bool gameTakesIt = game != nullptr && !forDialog && !(IsModalDialogRunning() && IsPress(event));
     if (gameTakesIt || event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP) HandleInputEvent(event);
     if (gameTakesIt) TranslateEvent(event);
   }
   RefreshDialogWindows();
-  if (TakeCloseSignal()) Post(WM_CLOSE, 0, 0);
+  if (game == nullptr) {
+    if (IsCloseSignalNoted()) CancelOpenDialogs();
+  } else if (TakeCloseSignal()) {
+    Post(WM_CLOSE, 0, 0);
+  }
 }
 
 }  // namespace
@@ -129,12 +122,21 @@ void PumpDisplayEvents() {
 bool OpenDisplay(const char** error) {
   // Terminate and interrupt signals are the game's own (close_signals.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  if (error != nullptr) *error = SDL_GetError();
-  return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error != nullptr) *error = SDL_GetError();
+    return false;
+  }
+  SetThreadMessagePump({PumpDisplayEvents, WaitForEventsOrRedraw, WakeDisplayWait});
+  SetCloseSignalWake(WakeDisplayWait);
+  return true;
 }
 
-void CloseDisplay() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+void CloseDisplay() {
+  SetCloseSignalWake(nullptr);
+  SetThreadMessagePump({});
+  WatchDisplayOf(nullptr);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 bool IsHeadlessDisplay() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -154,18 +156,18 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
   game->window = window;
   game->output = std::make_unique<cSdlVideoOutput>(window, clientWidth, clientHeight);
   SetVideoOutput(game->output.get());
-  // Registered here, on the window thread, before any other thread can wake it.
-  if (WakeEventType() != static_cast<Uint32>(-1)) {
-    SetThreadMessagePump({PumpDisplayEvents, WaitForDisplayEvents, WakeDisplayWait});
-    SetCloseSignalWake(WakeDisplayWait);
-  } else {
-    SetThreadMessagePump({PumpDisplayEvents});
-  }
+  WatchDisplayOf(window);
   game->handle = CreateWindowHandle(procedure);
   return game->handle;
 }
 
 bool HasGameWindow() { return game != nullptr; }
+
+RECT GameWindowRect() {
+  RECT rect{};
+  if (game != nullptr) GetWindowRect(game->handle, &rect);
+  return rect;
+}
 
 void FocusGameWindow() {
   if (game == nullptr) return;
@@ -175,8 +177,6 @@ void FocusGameWindow() {
 
 void ReleaseGameWindow() {
   if (game == nullptr) return;
-  SetCloseSignalWake(nullptr);
-  SetThreadMessagePump({});
   SetVideoOutput(nullptr);
   game->output.reset();
   SDL_DestroyWindow(game->window);
@@ -238,6 +238,8 @@ bool SetWindowSizing(HWND window, bool resizable, int minWidth, int minHeight, i
   SDL_SetWindowResizable(sdl, resizable ? SDL_TRUE : SDL_FALSE);
   return true;
 }
+
+bool SetCursorPos(int x, int y) { return SDL_WarpMouseGlobal(x, y) == 0; }
 
 RECT GetDesktopRect() {
   SDL_Rect bounds{};

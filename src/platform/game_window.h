@@ -4,7 +4,7 @@
 // creates it, touches it.
 //
 // The display's events become messages to the window, taken by the message
-// pump that the window installs on its thread (SetThreadMessagePump). Between
+// pump that OpenDisplay installs on its thread (SetThreadMessagePump). Between
 // messages the thread sleeps on the display, and a message posted or sent to
 // it from another thread wakes it with an event of its own:
 //  - the window's close button posts WM_CLOSE, and so does a terminate or
@@ -51,7 +51,9 @@ constexpr LPARAM MakeLParam(int low, int high) {
   return static_cast<LPARAM>((static_cast<uint32_t>(high & 0xFFFF) << 16) | static_cast<uint32_t>(low & 0xFFFF));
 }
 
-// Starts the display; false, with SDL's reason in `error`, when there is none.
+// Starts the display and installs its message pump on the calling thread
+// (the window thread); false, with SDL's reason in `error`, when there is
+// none. Dialogs and message boxes can be shown from then on.
 bool OpenDisplay(const char** error);
 void CloseDisplay();
 // True on a display without a screen (SDL's dummy and offscreen drivers).
@@ -71,6 +73,8 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
 // window handle is destroyed by DestroyWindow, before or after.
 void ReleaseGameWindow();
 bool HasGameWindow();
+// The game window's rectangle on the screen; empty when there is none.
+RECT GameWindowRect();
 // Gives the keyboard focus back to the game window, as the owner of a
 // dialog on the screen gets it when the dialog closes.
 void FocusGameWindow();
@@ -87,6 +91,9 @@ bool IsIconic(HWND window);
 bool IsZoomed(HWND window);
 // A resizable window has a sizing frame; client sizes stay within the limits.
 bool SetWindowSizing(HWND window, bool resizable, int minWidth, int minHeight, int maxWidth, int maxHeight);
+
+// Moves the mouse pointer to (x, y) on the screen.
+bool SetCursorPos(int x, int y);
 
 // The desktop's rectangle; empty before the display is open.
 RECT GetDesktopRect();

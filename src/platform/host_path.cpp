@@ -571,3 +571,10 @@ std::optional<std::string> StoredCurrentDirectory() {
   if (error) return std::nullopt;
   return StoredPathFromHostUnlimited(current.string());
 }
+
+std::string StoredPathsForTerminal(std::string_view text) {
+  std::string slashed(text);
+  for (size_t at = FindStoredSeparator(slashed); at != std::string::npos; at = FindStoredSeparator(slashed, at + 1))
+    slashed[at] = '/';
+  return Cp932ToUtf8Replacing(slashed);
+}

@@ -58,6 +58,12 @@ bool IsAbsoluteStoredPath(std::string_view path);
 // ASCII and full-width Latin letters.
 bool SameStoredName(std::string_view a, std::string_view b);
 
+// `text` in UTF-8 for a person at a terminal, every '\' between names
+// (not the second byte of a Shift-JIS character) written '/', as this
+// system names the path: for lines on standard error that name stored
+// paths.
+std::string StoredPathsForTerminal(std::string_view text);
+
 // ---- Stored path to host path
 
 // Host path of the existing file or folder named by `storedPath`; empty when

@@ -71,24 +71,59 @@ void ForgetHeld(int fd) {
 
 }  // namespace
 
+namespace {
+
+bool IsSet(const char* variable) { return variable != nullptr && variable[0] != '\0'; }
+
+// A folder of the user's own: the session's runtime folder, else the
+// user's cache folder (made if need be). A lock in a folder every user
+// shares would be one lock for them all. Only where neither can be had,
+// the shared temporary folder, the user's id in the lock's name.
+std::filesystem::path UserLockFolder(std::string& prefix) {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); IsSet(runtime)) return runtime;
+  std::filesystem::path cache;
+  if (const char* xdgCache = std::getenv("XDG_CACHE_HOME"); IsSet(xdgCache)) {
+    cache = xdgCache;
+  } else if (const char* home = std::getenv("HOME"); IsSet(home)) {
+    cache = std::filesystem::path(home) / ".cache";
+  }
+  std::error_code error;
+  if (!cache.empty()) {
+    const std::filesystem::path own = cache / "korvane4";
+    std::filesystem::create_directories(own, error);
+    if (std::filesystem::is_directory(own, error)) return own;
+  }
+  prefix += std::to_string(getuid()) + "-";
+  return std::filesystem::temp_directory_path(error);
+}
+
+}  // namespace
+
 std::string InstanceLockPath(std::string_view name) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::filesystem::path folder =
-      runtime != nullptr && runtime[0] != '\0' ? std::filesystem::path(runtime) : std::filesystem::temp_directory_path();
-  return (folder / ("korvane4-" + Cp932ToUtf8Replacing(name) + ".lock")).string();
+  std::string prefix = "korvane4-";
+  const std::filesystem::path folder = UserLockFolder(prefix);
+  return (folder / (prefix + Cp932ToUtf8Replacing(name) + ".lock")).string();
 }
 
 bool cInstanceLock::TryTake() {
+  unusableError_ = 0;
   if (Held()) return true;
   // O_NOFOLLOW: a link planted under the lock's name is not written through.
   const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    unusableError_ = errno;
+    return false;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) unusableError_ = errno;
     close(fd);
     return false;
   }
   const std::string id = std::to_string(getpid()) + "\n";
+  errno = 0;
   if (ftruncate(fd, 0) != 0 || pwrite(fd, id.data(), id.size(), 0) != static_cast<ssize_t>(id.size())) {
+    // A short write without an error is a full folder too.
+    unusableError_ = errno != 0 ? errno : ENOSPC;
     close(fd);
     return false;
   }

@@ -10,7 +10,8 @@
 
 #include "platform/win_types.h"
 
-// The lock file for the lock named `name` (Shift-JIS).
+// The lock file for the lock named `name` (Shift-JIS), in a folder of the
+// user's own: $XDG_RUNTIME_DIR, else the user's cache folder.
 std::string InstanceLockPath(std::string_view name);
 
 class cInstanceLock {
@@ -24,6 +25,12 @@ class cInstanceLock {
   // id into the file. True when this process holds it afterwards.
   bool TryTake();
   bool Held() const { return fd_ >= 0; }
+  // Why the last TryTake failed when no other process holds the lock: the
+  // lock file cannot be made or written (a full or read-only runtime
+  // folder, say), as an errno value. 0 after a success, or when the lock
+  // is another process's.
+  int UnusableError() const { return unusableError_; }
+  const std::string& Path() const { return path_; }
   // The process id the holder wrote; 0 when the lock is free or the id
   // cannot be read (a holder that has not written it yet is waited for
   // briefly).
@@ -34,6 +41,7 @@ class cInstanceLock {
  private:
   std::string path_;
   int fd_ = -1;
+  int unusableError_ = 0;
 };
 
 enum class EndResult { kEnded, kGone, kRefused, kStillRunning };

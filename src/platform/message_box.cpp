@@ -1,8 +1,8 @@
 #include "platform/message_box.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/box_helper.h"
 #include "platform/cp932.h"
+#include "platform/dialogs/dialog_drawing.h"
+#include "platform/dialogs/dialog_window.h"
+#include "platform/game_window.h"
+#include "platform/host_path.h"
 #include "platform/messages.h"
 
 namespace {
@@ -38,11 +41,11 @@ bool AnswerYes() {
 }
 
 // What closing a box without choosing gives: OK, or No to a question.
-int EscapeAnswer(const RecordedMessageBox& box) { return IsQuestion(box.type) ? IDNO : IDOK; }
+int EscapeAnswer(UINT type) { return IsQuestion(type) ? IDNO : IDOK; }
 
 // The recorder's answer when no test set one.
 int UnscriptedAnswer(const RecordedMessageBox& box) {
-  return IsQuestion(box.type) && AnswerYes() ? IDYES : EscapeAnswer(box);
+  return IsQuestion(box.type) && AnswerYes() ? IDYES : EscapeAnswer(box.type);
 }
 
 int Record(const RecordedMessageBox& box) {
@@ -55,42 +58,98 @@ int Record(const RecordedMessageBox& box) {
   return answer ? answer(box) : UnscriptedAnswer(box);
 }
 
-const char* Utf8Label(const char8_t* label) { return reinterpret_cast<const char*>(label); }
+// A box on the display is a dialog of its own, drawn in the dialogs' font
+// as the program's other dialogs are: its text at the top left, its buttons
+// centred below it (OK, or はい and いいえ), centred on the game window or,
+// before there is one, on the desktop.
+constexpr int kBoxMargin = 12;
+constexpr int kBoxTextMaxWidth = 560;
+constexpr int kBoxMinTextWidth = 160;
+constexpr int kBoxButtonWidth = 80;
+constexpr int kBoxButtonHeight = 24;
+constexpr int kBoxButtonGap = 8;
+constexpr int kBoxTextId = 0xFFFF;
+
+RECT BoxPlace(int width, int height) {
+  RECT around = GameWindowRect();
+  if (around.right <= around.left) around = GetDesktopRect();
+  const int left = around.left + (around.right - around.left - width) / 2;
+  const int top = around.top + (around.bottom - around.top - height) / 2;
+  return RECT{std::max(0, left), std::max(0, top), std::max(0, left) + width, std::max(0, top) + height};
+}
+
+}  // namespace
+
+DialogTemplate MessageBoxTemplate(const char* text, const char* caption, UINT type) {
+  static const std::shared_ptr<cGlyphSource> glyphs = OpenDialogGlyphSource();
+  const DialogTextSize textSize = MeasureDialogText(*glyphs, text, kBoxTextMaxWidth);
+  const bool question = IsQuestion(type);
+  const int buttons = question ? 2 : 1;
+  const int buttonsWidth = buttons * kBoxButtonWidth + (buttons - 1) * kBoxButtonGap;
+  const int width = std::max({textSize.width, buttonsWidth, kBoxMinTextWidth}) + 2 * kBoxMargin;
+  const int buttonTop = kBoxMargin + textSize.height + kBoxMargin;
+  DialogTemplate box;
+  box.title = caption;
+  box.clientWidth = width;
+  box.clientHeight = buttonTop + kBoxButtonHeight + kBoxMargin;
+  box.items.push_back({kBoxTextId, DialogItemKind::kStatic,
+                       RECT{kBoxMargin, kBoxMargin, width - kBoxMargin, kBoxMargin + textSize.height}, text});
+  const int firstLeft = (width - buttonsWidth) / 2;
+  const int ids[] = {question ? IDYES : IDOK, IDNO};
+  const char* captions[] = {question ? "はい" : "OK", "いいえ"};
+  for (int i = 0; i < buttons; ++i) {
+    const int left = firstLeft + i * (kBoxButtonWidth + kBoxButtonGap);
+    box.items.push_back({ids[i], i == 0 ? DialogItemKind::kDefaultButton : DialogItemKind::kButton,
+                         RECT{left, buttonTop, left + kBoxButtonWidth, buttonTop + kBoxButtonHeight}, captions[i]});
+  }
+  return box;
+}
+
+namespace {
+
+// A button ends the box with its id; Escape, the close button and a cancel
+// of every open dialog (the program closing) end it as closing a box
+// without choosing does.
+LRESULT BoxDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const UINT type = static_cast<UINT>(reinterpret_cast<uintptr_t>(GetPropA(dialog, "type")));
+  switch (message) {
+    case WM_INITDIALOG: {
+      const auto& box = *reinterpret_cast<const RecordedMessageBox*>(lParam);
+      SetPropA(dialog, "type", reinterpret_cast<void*>(static_cast<uintptr_t>(box.type)));
+      RECT place{};
+      GetDialogWindowRect(dialog, &place);
+      const RECT centred = BoxPlace(place.right - place.left, place.bottom - place.top);
+      SetDialogWindowPos(dialog, centred.left, centred.top, centred.right - centred.left, centred.bottom - centred.top);
+      return 1;
+    }
+    case WM_COMMAND:
+      if (LowWord(wParam) == IDCANCEL) {
+        EndDialog(dialog, EscapeAnswer(type));
+      } else if (LowWord(wParam) == IDOK || LowWord(wParam) == IDYES || LowWord(wParam) == IDNO) {
+        EndDialog(dialog, LowWord(wParam));
+      }
+      return 1;
+    case WM_CLOSE:
+      EndDialog(dialog, EscapeAnswer(type));
+      return 1;
+    default:
+      return 0;
+  }
+}
 
 int ShowOnDisplay(const RecordedMessageBox& box) {
-  constexpr Uint32 kEnterAndEscape =
-      SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-  static const SDL_MessageBoxButtonData okButton[] = {{kEnterAndEscape, IDOK, "OK"}};
-  static const SDL_MessageBoxButtonData yesNoButtons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, Utf8Label(u8"はい")},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, Utf8Label(u8"いいえ")}};
-  const std::string text = Cp932ToUtf8Replacing(box.text);
-  const std::string caption = Cp932ToUtf8Replacing(box.caption);
-  const bool question = IsQuestion(box.type);
-  SDL_MessageBoxData data{};
-  data.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-  data.title = caption.c_str();
-  data.message = text.c_str();
-  data.numbuttons = question ? 2 : 1;
-  data.buttons = question ? yesNoButtons : okButton;
-  int button = 0;
-  int shown;
-  {
-    const cBoxHelperScope helper;
-    shown = SDL_ShowMessageBox(&data, &button);
-  }
-  // No box, or its helper was ended by a close signal: not answered.
-  if (shown != 0) return 0;
-  // Closing the box without a button counts as the escape button.
-  return button < 0 ? EscapeAnswer(box) : button;
+  const DialogTemplate layout = MessageBoxTemplate(box.text.c_str(), box.caption.c_str(), box.type);
+  const int answer = DialogBoxParam(layout, nullptr, BoxDialogProc, reinterpret_cast<LPARAM>(&box));
+  return answer > 0 ? answer : 0;
 }
 
 // Every box is also written to standard error as one line in UTF-8, so a
 // user who started the program from a terminal reads why it stopped even
 // where no box could be shown; a box no one could answer gets the answer it
-// was given on the same line.
+// was given on the same line. The paths it names are written as this
+// system names them.
 void PrintBox(const RecordedMessageBox& box, const char* answered) {
-  std::string text = Cp932ToUtf8Replacing(box.text);
+  std::string text = StoredPathsForTerminal(box.text);
   std::ranges::replace(text, '\n', ' ');
   // Appended piece by piece: prepending to a temporary string trips a false
   // overlap warning in the release build.

@@ -1,8 +1,8 @@
 #pragma once
 // Modal message boxes in the manner of MessageBox. Texts are Shift-JIS.
 //
-// Boxes go to one of two back ends: the display (an SDL message box, texts
-// converted to UTF-8), or a recorder that keeps every box and answers it
+// Boxes go to one of two back ends: the display (a dialog window drawn in
+// the dialogs' font, platform/dialogs/dialog_window.h), or a recorder that keeps every box and answers it
 // from a script (tests, runs without a display). Until a thread takes the
 // boxes over with StartMessageBoxThread, every box is recorded and answered
 // on the thread that asks for it.
@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "platform/win_types.h"
+
+struct DialogTemplate;  // platform/dialogs/dialog_window.h
 
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_YESNO = 0x4;
@@ -37,6 +39,11 @@ struct RecordedMessageBox {
 // until it is dismissed; 0 when no box could be shown. The owner is not used:
 // boxes are modal for the whole program.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+
+// The dialog a box is shown as on the display: its text, then its OK
+// button, or its はい and いいえ buttons for a question (the first one the
+// default), under the caption as title.
+DialogTemplate MessageBoxTemplate(const char* text, const char* caption, UINT type);
 
 enum class MessageBoxBackEnd { kRecorded, kDisplay };
 

@@ -29,9 +29,9 @@
 #include "input/input_state.h"
 #include "input/key_config.h"
 #include "platform/clock.h"
-#include "platform/cp932.h"
 #include "platform/folders.h"
 #include "platform/game_window.h"
+#include "platform/cp932.h"
 #include "platform/host_path.h"
 #include "platform/screen_size.h"
 #include "platform/video/video_output.h"
@@ -213,19 +213,23 @@ void PlaceAndShowWindow(int nCmdShow) {
   ShowWindow(MainWindow.m_hWnd, SystemIni.Direct3D != 0 || SystemIni.WindowMode != 0 ? showCommand : SW_SHOWMAXIMIZED);
 }
 
+// A palette bitmap that does not load ends the start: the error-check log
+// gets its line, and the player the file's name in the report log and a
+// box (on standard error too), as for the other files of the start.
+bool RefusePaletteBitmap(const char* checkLine) {
+  ECLogWrite(checkLine);
+  ReportPrintfBox("%s のロードに失敗！", PictureTable[kPicturePalette].szFile);
+  return false;
+}
+
 bool SetPaletteAndTransparency() {
   if (lpDTCon == nullptr && lpDDPal == nullptr) return true;
-  if (!DDLoadPaletteFromFile(DDPalette, PictureTable[kPicturePalette].szFile, bWindowed)) {
-    ECLogWrite("DDLoadPaletteFromFile失敗");
-    return false;
-  }
+  if (!DDLoadPaletteFromFile(DDPalette, PictureTable[kPicturePalette].szFile, bWindowed))
+    return RefusePaletteBitmap("DDLoadPaletteFromFile失敗");
   std::copy(std::begin(DDPalette), std::end(DDPalette), std::begin(DDFadePalette));
   const bool rgb = SystemData.nColourMode != 0;
   if (!rgb || DDColorBits == 16) {
-    if (!DDSetTransmit(PictureTable[kPicturePalette].szFile)) {
-      ECLogWrite("DDSetTransmit失敗");
-      return false;
-    }
+    if (!DDSetTransmit(PictureTable[kPicturePalette].szFile)) return RefusePaletteBitmap("DDSetTransmit失敗");
     if (rgb) {
       const RGBTRIPLE colour{SystemData.TransBlue, SystemData.TransGreen, SystemData.TransRed};
       if (lpDTCon != nullptr)
@@ -360,7 +364,7 @@ bool StartNamedStage() {
     ReportPrintfEC("「%s」の読み込みに失敗しました！", stage.c_str());
     // Said where a user who named it reads it.
     std::fprintf(stderr, "korvane4: the stage file %s does not exist; the title screen starts instead\n",
-                 Cp932ToUtf8Replacing(stage).c_str());
+                 StoredPathsForTerminal(stage).c_str());
     stage.clear();
     return true;
   }

@@ -35,6 +35,10 @@ const DialogTemplate& BootResource() {
 // The dialog sits over the middle of the game's area.
 constexpr int kBootDialogX = kScreenCentreX - 187;
 constexpr int kBootDialogY = kScreenCentreY - 136;
+// The pointer starts over the start button (181.9 and 198.9 pixels into
+// the dialog, truncated).
+constexpr int kStartButtonPointerX = 181;
+constexpr int kStartButtonPointerY = 198;
 
 }  // namespace
 
@@ -43,6 +47,7 @@ cBootDlg::cBootDlg() : cDialog(BootResource(), &MainWindow, &WindowList) {
   GetWindowRect(MainWindow.m_hWnd, &main);
   m_xPos = main.left + kBootDialogX;
   m_yPos = main.top + kBootDialogY;
+  SetCursorPos(m_xPos + kStartButtonPointerX, m_yPos + kStartButtonPointerY);
   m_radioButtons.emplace_back(&BootSetting.nDrawMode, 1);
   m_radioButtons.emplace_back(&BootSetting.nDrawMode, 0);
   m_checkBoxes.emplace_back(&BootSetting.bDontAsk);

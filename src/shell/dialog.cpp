@@ -26,8 +26,7 @@ constexpr ScrollKey kScrollKeys[] = {
 }  // namespace
 
 cDialog::cDialog(const DialogTemplate& resource, cWindow* owner, cWindowList* windowList)
-    : m_resource(resource), m_pWindowList(windowList) {
-  m_pOwnerWindow = owner;
+    : m_resource(resource), m_pOwner(owner), m_pWindowList(windowList) {
   SetGeometry(0, 0, 100, 100, kScreenWidth, kScreenHeight, 0);
 }
 
@@ -39,7 +38,7 @@ int cDialog::RunModal(int32_t runFlags) {
   m_bModeless = 0;
   m_runFlags = runFlags;
   ShowListedWindows(false);
-  const HWND parent = m_pOwnerWindow != nullptr ? m_pOwnerWindow->m_hWnd : nullptr;
+  const HWND parent = m_pOwner != nullptr ? m_pOwner->m_hWnd : nullptr;
   const int result = DialogBoxParam(m_resource, parent, DialogProcedure, reinterpret_cast<LPARAM>(this));
   m_hWnd = nullptr;
   ShowListedWindows(true);

@@ -21,8 +21,10 @@ constexpr int32_t kRunDisableWindows = 0x4;
 
 class cDialog : public cWindow {
  public:
-  // The dialog of `resource`, placed on `owner` (may be null); the windows
-  // of `windowList` are hidden or disabled while it runs when asked to.
+  // The dialog of `resource`, owned by `owner` (may be null): the owner's
+  // window is its parent. It is placed by its explicit position, or centred
+  // on the window its subclass anchors it to (PlaceWindow). The windows of
+  // `windowList` are hidden or disabled while it runs when asked to.
   cDialog(const DialogTemplate& resource, cWindow* owner, cWindowList* windowList);
   ~cDialog() override;
   cDialog(const cDialog&) = delete;
@@ -68,6 +70,7 @@ class cDialog : public cWindow {
   void ShowListedWindows(bool show);
 
   const DialogTemplate& m_resource;
+  cWindow* m_pOwner;  // whose window is the dialog's parent
   cWindowList* m_pWindowList;
   int32_t m_bModeless = 0;
   int32_t m_runFlags = 0;

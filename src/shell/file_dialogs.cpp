@@ -131,6 +131,7 @@ class cFileChooser : public cDialog {
         m_filter(filter),
         m_defaultExtension(defaultExtension),
         m_proposedName(std::move(proposedName)) {
+    m_pOwnerWindow = &MainWindow;
     m_bCenter = 1;
     if (!m_folder.empty() && m_folder.back() != '\\' && m_folder.back() != '/') m_folder += '\\';
     if (!StoredFolderExists(m_folder.empty() ? "." : m_folder)) m_folder.clear();

@@ -33,6 +33,9 @@ const DialogTemplate& NameResource() {
 // Where the dialog sits: below the middle of the game's area.
 constexpr int kNameDialogX = 240;
 constexpr int kNameDialogY = 220;
+// The pointer starts over the middle of the dialog.
+constexpr int kPointerX = 80;
+constexpr int kPointerY = 65;
 
 }  // namespace
 
@@ -47,6 +50,7 @@ cNameDlg::cNameDlg() : cDialog(NameResource(), &MainWindow, &WindowList), m_pTar
   if (bWindowed != 0) GetWindowRect(MainWindow.m_hWnd, &main);
   m_xPos = main.left + kNameDialogX;
   m_yPos = main.top + kNameDialogY;
+  SetCursorPos(m_xPos + kPointerX, m_yPos + kPointerY);
   if (m_pTarget != nullptr) m_editBoxes.emplace_back();
 }
 

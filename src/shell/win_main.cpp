@@ -6,11 +6,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "data/data_paths.h"
 #include "data/record.h"
 #include "platform/clock.h"
 #include "platform/close_signals.h"
-#include "platform/cp932.h"
+#include "platform/clock.h"
 #include "platform/game_window.h"
+#include "platform/host_path.h"
 #include "platform/input/key_script.h"
 #include "platform/input/sdl_input.h"
 #include "platform/instance_lock.h"
@@ -41,9 +43,12 @@ constexpr int kStartFailed = 1;
 int StepScenes() { return SceneManager.Step(); }
 
 // The report log starts afresh; a folder it cannot be written in is said
-// on standard error, since there is no log to say it in.
+// on standard error, since there is no log to say it in. A folder without
+// the game's System.dat holds no game: the start refuses it, and it is
+// left as it was.
 bool StartLog() {
   ECLogInit(0, "EC_Game.txt");
+  if (!StoredPathExists(DataPathTable[DataPath::kSystemDat])) return true;
   std::string path = "Report_Game.txt";
   RelToAbsPath(path);
   if (ReportInit(path.c_str())) {
@@ -53,8 +58,17 @@ bool StartLog() {
   }
   const int error = errno;
   std::fprintf(stderr, "korvane4: cannot write %s (%s): the game folder must be writable\n",
-               Cp932ToUtf8Replacing(path).c_str(), std::strerror(error));
+               StoredPathsForTerminal(path).c_str(), std::strerror(error));
   return false;
+}
+
+// A lock that cannot be written (a full or read-only runtime folder) is
+// not another copy running: the start is refused with the reason on
+// standard error, as for a log that cannot be written.
+int RefuseUnusableLock(const cInstanceLock& lock) {
+  std::fprintf(stderr, "korvane4: cannot write %s (%s): the runtime folder must be writable\n", lock.Path().c_str(),
+               std::strerror(lock.UnusableError()));
+  return kStartFailed;
 }
 
 // The display, its joysticks and a key script; boxes show on the display,
@@ -163,16 +177,18 @@ void ResumeAllThreads() {
 }
 
 int WinMain(const char* lpCmdLine, int nCmdShow) {
-  // From the first instant to the process's end, a terminate or interrupt
-  // signal is only noted: during start-up the game window takes the note
-  // once it exists and closes in order; after the message loop the process
-  // is ending anyway.
+  // To the process's end, a terminate or interrupt signal is only noted
+  // (the program catches them from its first initialiser on): during
+  // start-up the game window takes the note once it exists and closes in
+  // order; after the message loop the process is ending anyway. The
+  // watcher started here wakes the window thread for a note.
   CatchCloseSignals();
   bFromEditor = nCmdShow == SW_SHOW ? 1 : 0;
   // A second copy leaves the running copy's log alone: the log starts
   // afresh only once this copy holds the lock.
   cInstanceLock lock(InstanceLockPath(kInstanceName));
   const bool alone = lock.TryTake();
+  if (!alone && lock.UnusableError() != 0) return RefuseUnusableLock(lock);
   if (alone && !StartLog()) return kStartFailed;
   if (!StartDisplay()) return kStartFailed;
 

@@ -8,7 +8,11 @@
 // undefined behaviour), a refused file must leave the object loaded before
 // byte for byte as it was, and a file of a newer version is refused.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <map>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -24,6 +28,7 @@
 #include "data/data_state_keeper.h"
 #include "data/database.h"
 #include "data/load_context.h"
+#include "data/ranking.h"
 #include "data/replay.h"
 #include "data/save_data.h"
 #include "data/save_slot.h"
@@ -31,6 +36,7 @@
 #include "data/stage_loader.h"
 #include "data/system_data.h"
 #include "data/world_map.h"
+#include "alloc_peak.h"
 #include "demo_content.h"
 #include "demo_project.h"
 #include "platform/host_path.h"
@@ -257,6 +263,166 @@ TEST_F(DamagedFilesTest, Replay) {
           bytes.insert(bytes.end(), part.begin(), part.end());
         return bytes;
       });
+}
+
+// ---- Counts that claim the whole file --------------------------------------
+
+// The image a record's own base Save writes: its registered fields and
+// strings, without what its class appends.
+template <typename Record>
+Bytes BaseImage(Record record) {
+  DataWriter out;
+  record.cRecord::Save(out);
+  return out.bytes();
+}
+
+void Append(Bytes& to, const Bytes& part) { to.insert(to.end(), part.begin(), part.end()); }
+
+// The start of a file of the current version: the header and `parts`.
+Bytes FileStart(std::initializer_list<Bytes> parts) {
+  Bytes bytes = CreateDataFile().bytes();
+  for (const Bytes& part : parts) Append(bytes, part);
+  return bytes;
+}
+
+// A loader and the start of a file of its kind up to one of its record
+// lists, whose count comes next.
+struct ListLoader {
+  const char* name;
+  std::string path;
+  std::function<Bytes()> upToList;
+  std::function<bool()> load;
+};
+
+// The zero bytes after a claimed count: enough to hold many entries of
+// every record class at its smallest.
+constexpr size_t kClaimedBytes = 256 << 10;
+
+// The most memory a loader may hold per byte of the file, its image in
+// memory included: 4, but for lists whose smallest entries hold more in
+// memory than that, and which a file of that version may hold as they are.
+double MemoryPerFileByte(const std::string& loader) {
+  static const std::map<std::string, double> kLarger = {
+      {"System.dat texts", 6},  // an empty text: 4 bytes stored, 32 in memory
+      {"data\\database\\AnimeSet.dat", 13},  // a set keeps the room of its four default slots
+      {"data\\database\\SwordType.dat", 7},
+      {"data\\database\\Effect.dat", 5},
+  };
+  const auto larger = kLarger.find(loader);
+  return larger != kLarger.end() ? larger->second : 4;
+}
+
+// Every loader, given a list count that claims as many entries as the rest
+// of the file could hold at 8, 16 ... 1024 bytes each, followed by zeros
+// (a record of all zeros is a record without fields), holds memory in step
+// with the file (MemoryPerFileByte). A claim the file cannot hold is
+// refused before anything is made for it, so the worst case is a claim it
+// just holds.
+TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
+  cSystemData system;
+  cWorldMap map;
+  cSaveData progress;
+  cRanking ranking;
+  const auto bgmCount = static_cast<uint32_t>(Database.BgmList.size());
+  const auto stageUpToPalette = [] {
+    cStage stage;
+    DataWriter lists;
+    WriteValueList(lists, stage.RankingSwitches);
+    for (cIntSet8* range : {&stage.CharaRemoval, &stage.BlockCharaRemoval, &stage.ItemRemoval,
+                            &stage.HeroShotRemoval, &stage.CharaShotRemoval})
+      range->Save(lists);
+    return FileStart({BaseImage(stage), lists.bytes()});
+  };
+  MakeFolder("user_data/story");
+  MakeFolder("user_data/challenge");
+  std::vector<ListLoader> loaders = {
+      {"System.dat status items", PathOf(DataPath::kSystemDat),
+       [] {
+         cSystemData fresh;
+         DataWriter masks;
+         WriteValueList(masks, fresh.CarryMask);
+         WriteValueList(masks, fresh.ForgetMask);
+         return FileStart({BaseImage(fresh), masks.bytes()});
+       },
+       [&] { return LoadSystemData(system, PathOf(DataPath::kSystemDat), bgmCount); }},
+      {"System.dat texts", PathOf(DataPath::kSystemDat),
+       [] {
+         cSystemData fresh;
+         DataWriter lists;
+         WriteValueList(lists, fresh.CarryMask);
+         WriteValueList(lists, fresh.ForgetMask);
+         WriteRecordList(lists, fresh.StatusItems);
+         WriteValueList(lists, fresh.StartLives);
+         WriteValueList(lists, fresh.UnlimitedLives);
+         WriteRecordList(lists, fresh.RankingSets);
+         return FileStart({BaseImage(fresh), lists.bytes()});
+       },
+       [&] { return LoadSystemData(system, PathOf(DataPath::kSystemDat), bgmCount); }},
+      {"common palette blocks", PathOf(DataPath::kCommonPalette), [] { return FileStart({BaseImage(cCommonPalette{})}); },
+       [] { return LoadCommonPalette(PathOf(DataPath::kCommonPalette)); }},
+      {"world map chips", PathOf(DataPath::kWorldMap), [] { return FileStart({BaseImage(cWorldMap{})}); },
+       [&] { return LoadFile(map, PathOf(DataPath::kWorldMap), cWorldMap::kMaxFileBytes); }},
+      {"stage palette blocks", "data\\stg4\\claim.stg4", stageUpToPalette,
+       [] { return LoadStageForPlay("data\\stg4\\claim.stg4", false, &PlayStage); }},
+      {"stage placed characters", "data\\stg4\\claim.stg4",
+       [&] {
+         Bytes bytes = stageUpToPalette();
+         DataWriter palette;
+         cCheckedVector<cBlockDef> blocks(1);
+         cCheckedVector<cCharaDef> charas(1);
+         cCheckedVector<cItemDef> items(1);
+         WriteRecordList(palette, blocks);
+         WriteRecordList(palette, charas);
+         WriteRecordList(palette, items);
+         palette.WriteCount(0);  // no placed block
+         Append(bytes, palette.bytes());
+         return bytes;
+       },
+       [] { return LoadStageForPlay("data\\stg4\\claim.stg4", false, &PlayStage); }},
+      {"save slot carried characters", GetSaveSlotPath(0),
+       [] {
+         cSaveData fresh;
+         DataWriter rest;
+         for (int part = 0; part < 8; ++part) rest.Write(uint16_t{0});  // the saved time
+         WriteValueList(rest, fresh.CarryFlags);
+         return FileStart({BaseImage(fresh), rest.bytes()});
+       },
+       [&] { return progress.LoadSlot(0); }},
+      {"ranking tables", "user_data\\story\\claim.rkg", [] { return FileStart({BaseImage(cRanking{})}); },
+       [&] { return LoadRanking(ranking, 0, "data\\stg4\\claim.", 0, 0, 0); }},
+  };
+  Database.ForEachFile([&](const char* path, auto&) {
+    loaders.push_back({path, path, [] { return FileStart({}); }, [] { return Database.LoadAll(); }});
+    return true;
+  });
+
+  for (const ListLoader& loader : loaders) {
+    const std::string host = ResolveHostPathForWrite(loader.path.c_str());
+    const std::string original = testutil::ReadFileBytes(host);
+    double worst = 0;
+    for (size_t entryBytes = 8; entryBytes <= 1024; entryBytes *= 2) {
+      Bytes file = loader.upToList();
+      DataWriter claim;
+      claim.WriteCount(kClaimedBytes / entryBytes);
+      Append(file, claim.bytes());
+      file.resize(file.size() + kClaimedBytes);
+      // A stage without its end word would be refused before its lists
+      // are read; for the other kinds these are four more bytes.
+      DataWriter end;
+      end.Write(kStageTerminator);
+      Append(file, end.bytes());
+      testutil::WriteFileBytes(host, std::string(file.begin(), file.end()));
+      const testutil::AllocationPeak peak;
+      loader.load();
+      if (!peak.Peak()) GTEST_SKIP() << "memory is counted in the sanitizer build only";
+      worst = std::max(worst, static_cast<double>(*peak.Peak()) / static_cast<double>(file.size()));
+    }
+    testutil::WriteFileBytes(host, original);
+    ResetRecordedMessageBoxes();
+    ResetCloseRequestCount();
+    std::printf("%-32s %5.2f bytes of memory per file byte\n", loader.name, worst);
+    EXPECT_LT(worst, MemoryPerFileByte(loader.name)) << loader.name;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "byte_builder.h"
 #include "data/data_file.h"
 #include "data/save_data_images.h"
+#include "platform/message_box.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -222,6 +224,22 @@ TEST_F(RankingFileTest, ADamagedFileIsReportedAndKeptAsideNeverLost) {
     ASSERT_TRUE(Load(saved)) << c.what;
     EXPECT_EQ(saved.Tables[0].Entries[0].Name, "new") << c.what;
   }
+}
+
+// A ranking that cannot be written is told to the player in a box, as the
+// other player files are, and the one on disk stays.
+TEST_F(RankingFileTest, AFailedRankingWriteIsToldAndTheOldFileStays) {
+  cRanking ranking;
+  ASSERT_TRUE(Save(ranking));
+  const std::string before = StoredRanking();
+  ranking.Tables[0].Insert("new", 1000);
+  SimulateFullDisk(true);
+  EXPECT_FALSE(Save(ranking));
+  SimulateFullDisk(false);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_NE(RecordedMessageBoxes()[0].text.find("stage01.rkg"), std::string::npos);
+  EXPECT_NE(ReportText().find("stage01.rkg の保存に失敗しました"), std::string::npos) << ReportText();
+  EXPECT_EQ(StoredRanking(), before);
 }
 
 TEST_F(RankingFileTest, AFileKeptAsideBeforeIsNotOverwritten) {

@@ -250,9 +250,9 @@ TEST_F(WorldMapTest, DamagedGridIsRebuiltFromWidthAndHeight) {
     int32_t value;
     int32_t width, height, pitch, shift;
   };
-  for (const Case& c : {Case{kWidthOffset, 0, 20, 2, 32, 5}, Case{kWidthOffset, -3, 20, 2, 32, 5},
-                        Case{kWidthOffset, INT32_MAX, 20, 2, 32, 5}, Case{kHeightOffset, -1, 3, 15, 4, 2},
-                        Case{kHeightOffset, cWorldMap::kMaxGridSide + 1, 3, 15, 4, 2},
+  for (const Case& c : {Case{kWidthOffset, 0, 20, 15, 32, 5}, Case{kWidthOffset, -3, 20, 15, 32, 5},
+                        Case{kWidthOffset, INT32_MAX, 20, 15, 32, 5}, Case{kHeightOffset, -1, 20, 15, 32, 5},
+                        Case{kHeightOffset, cWorldMap::kMaxGridSide + 1, 20, 15, 32, 5},
                         Case{kPitchOffset, 1, 3, 2, 4, 2},
                         Case{kShiftOffset, 40, 3, 2, 4, 2}}) {
     testutil::WriteFileBytes(scratch_ / "WorldMap.dat", Patched(c.offset, c.value));
@@ -262,6 +262,23 @@ TEST_F(WorldMapTest, DamagedGridIsRebuiltFromWidthAndHeight) {
     EXPECT_EQ(map.Cells[0], 0) << "stored cells are kept where they fit";
     EXPECT_EQ(map.CellAt(map.Width + 5, map.Height + 5), map.Cells[map.Width - 1 + ((map.Height - 1) << map.PitchShift)]);
   }
+}
+
+// One valid side never sizes the grid alone: a map of width 0 and the
+// largest height takes the default size, not a grid of 4096 default-wide
+// rows the file never held.
+TEST_F(WorldMapTest, ADamagedSideLeavesTheOtherSideUnused) {
+  std::string bytes = Patched(kWidthOffset, 0);
+  const int32_t height = cWorldMap::kMaxGridSide;
+  std::memcpy(bytes.data() + kHeightOffset, &height, 4);
+  testutil::WriteFileBytes(scratch_ / "WorldMap.dat", bytes);
+  cWorldMap map;
+  const testutil::AllocationPeak peak;
+  ASSERT_TRUE(LoadFile(map, PathOf("WorldMap.dat").c_str(), cWorldMap::kMaxFileBytes));
+  if (peak.Peak()) {
+    EXPECT_LT(*peak.Peak(), 64 << 10);
+  }
+  ExpectGrid(map, 20, 15, 32, 5);
 }
 
 // A grid is made only from a file that holds its cells, so the memory a

@@ -203,6 +203,38 @@ TEST_F(DrawTest, AlphaBlitsOfDirectDrawHonourTheTransparentColour) {
   DDReleaseSurface(&target);
 }
 
+// The 8-bit mix over rows longer than the loop's vectors, with and without
+// keys: every point as the rule gives it, a destination index 0 taking the
+// source index and a source index 0 left out only with bTrans.
+TEST_F(DrawTest, EightBitAlphaBlitsMixEveryPointByTheTable) {
+  ASSERT_TRUE(Start(FindBackend("DD8Full")));
+  constexpr int kWidth = 77;
+  std::vector<uint32_t> source(kWidth), destination(kWidth);
+  for (int i = 0; i < kWidth; ++i) {
+    source[static_cast<size_t>(i)] = i % 3 == 0 ? 0 : static_cast<uint32_t>(1 + i % 7);
+    destination[static_cast<size_t>(i)] = i % 5 == 0 ? 0 : static_cast<uint32_t>(1 + i % 11);
+  }
+  BYTE table[65536];
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) table[a * 256 + b] = static_cast<BYTE>(a * 16 + b + 1);
+  for (const int32_t trans : {0, 1}) {
+    SCOPED_TRACE(trans);
+    DDSURFACEDATA picture, target;
+    LoadPicture(picture, "indices.bmp", Picture8(kWidth, 1, source));
+    ASSERT_TRUE(DDCreateSurface(&target, kWidth, 1, 0, 0, 0, 0, 0));
+    for (int i = 0; i < kWidth; ++i) DDFillRect(&target, i, 0, 1, 1, destination[static_cast<size_t>(i)]);
+    EXPECT_TRUE(DDHalfBlt(&target, 0, 0, kWidth, 1, &picture, 0, 0, trans, table));
+    std::vector<uint32_t> expected(kWidth);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const uint32_t s = source[i], d = destination[i];
+      expected[i] = trans == 1 && s == 0 ? d : d == 0 ? s : table[d * 256 + s];
+    }
+    EXPECT_EQ(RawPixels(target), expected);
+    DDReleaseSurface(&picture);
+    DDReleaseSurface(&target);
+  }
+}
+
 // The Direct3D loop at 16 bits: fields averaged (green 31 doubled to 62
 // against the back buffer's 63 in full screen), the alpha bit set in a
 // texture.

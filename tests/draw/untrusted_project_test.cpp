@@ -134,13 +134,13 @@ TEST_F(UntrustedProjectTest, NothingOutsideIsReadCreatedOrChanged) {
          system.GameTitle = "loaded before";
          return LoadSystemData(system, "data\\System.dat", 0) || system.GameTitle != "loaded before";
        },
-       "データが壊れています: data\\System.dat (67108864 バイトを超えるファイルは読み込みません)"},
+       "データが壊れています: data\\System.dat (16777216 バイトを超えるファイルは読み込みません)"},
       {"System.dat of 1 GiB", [](const fs::path&) { PlantSparseFile("data/System.dat", uint64_t{1} << 30); },
        [](const fs::path&) {
          cSystemData system;
          return LoadSystemData(system, "data\\System.dat", 0);
        },
-       "データが壊れています: data\\System.dat (67108864 バイトを超えるファイルは読み込みません)"},
+       "データが壊れています: data\\System.dat (16777216 バイトを超えるファイルは読み込みません)"},
       {"a database a byte over its cap",
        [](const fs::path&) {
          PlantSparseFile(DataPathTable[DataPath::kAnimeSetDb], kMaxDataFileBytes + 1);
@@ -149,24 +149,24 @@ TEST_F(UntrustedProjectTest, NothingOutsideIsReadCreatedOrChanged) {
          const size_t before = Database.AnimeSetList.size();
          return Database.LoadAll() || Database.AnimeSetList.size() != before;
        },
-       "データが壊れています: data\\database\\AnimeSet.dat (67108864 バイトを超えるファイルは読み込みません)"},
+       "データが壊れています: data\\database\\AnimeSet.dat (16777216 バイトを超えるファイルは読み込みません)"},
       {"a stage a byte over its cap",
        [](const fs::path&) { PlantSparseFile("data/stg4/big.stg4_000", kMaxStageFileBytes + 1); },
        [](const fs::path&) {
          Stage.Width = 77;
          return LoadStageForPlay("data\\stg4\\big.stg4_000", false, nullptr) || Stage.Width != 77;
        },
-       "データが壊れています: data\\stg4\\big.stg4_000 (536870912 バイトを超えるファイルは読み込みません)"},
+       "データが壊れています: data\\stg4\\big.stg4_000 (16777216 バイトを超えるファイルは読み込みません)"},
       {"a stage of 1 GiB", [](const fs::path&) { PlantSparseFile("data/stg4/big.stg4_000", uint64_t{1} << 30); },
        [](const fs::path&) { return LoadStageForPlay("data\\stg4\\big.stg4_000", false, nullptr); },
-       "データが壊れています: data\\stg4\\big.stg4_000 (536870912 バイトを超えるファイルは読み込みません)"},
+       "データが壊れています: data\\stg4\\big.stg4_000 (16777216 バイトを超えるファイルは読み込みません)"},
       {"a world map a byte over its cap",
        [](const fs::path&) { PlantSparseFile("data/WorldMap.dat", cWorldMap::kMaxFileBytes + 1); },
        [](const fs::path&) {
          cWorldMap map;
          return LoadFile(map, "data\\WorldMap.dat", cWorldMap::kMaxFileBytes);
        },
-       "データが壊れています: data\\WorldMap.dat (134217728 バイトを超えるファイルは読み込みません)"},
+       "データが壊れています: data\\WorldMap.dat (68157440 バイトを超えるファイルは読み込みません)"},
   };
   const auto before = testutil::FolderTree(outside_);
   const long peakBefore = PeakResidentKiB();

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <string>
 
+#include "editor_listener.h"
 #include "project_dir.h"
 
 namespace {
@@ -115,6 +118,27 @@ TEST_F(InstanceLockTest, WithoutAKnownHolderThereIsNothingToEnd) {
   cInstanceLock lock(path_);
   EXPECT_EQ(EndLockHolder(lock, 100), EndResult::kGone);
   EXPECT_NE(InstanceLockPath("ゲーム").find(testutil::Utf8(u8"korvane4-ゲーム.lock")), std::string::npos);
+}
+
+// The lock is the user's own: in the session's runtime folder, or without
+// one in the user's cache folder, never in the temporary folder every user
+// of the machine shares.
+TEST(InstanceLockPlace, TheLockLiesInAFolderOfTheUsersOwn) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("korvane_lock_home_" + std::to_string(getpid()));
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
+  {
+    const testutil::ScopedVariable runtime("XDG_RUNTIME_DIR", "/run/user/4242");
+    EXPECT_EQ(InstanceLockPath("game"), "/run/user/4242/korvane4-game.lock");
+  }
+  {
+    const testutil::ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
+    const testutil::ScopedVariable cache("XDG_CACHE_HOME", nullptr);
+    const testutil::ScopedVariable userHome("HOME", home.c_str());
+    EXPECT_EQ(InstanceLockPath("game"), (home / ".cache" / "korvane4" / "korvane4-game.lock").string());
+    EXPECT_TRUE(std::filesystem::is_directory(home / ".cache" / "korvane4"));
+  }
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace

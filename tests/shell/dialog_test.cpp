@@ -238,6 +238,8 @@ class PlaceWindowTest : public DialogTest {
     if (!OpenDisplay(&error)) GTEST_SKIP() << error;
     desktop = GetDesktopRect();
   }
+  // The display's message pump leaves the thread with the display.
+  void TearDown() override { CloseDisplay(); }
   RECT desktop{};
 };
 

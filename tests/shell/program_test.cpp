@@ -123,6 +123,27 @@ TEST_F(ProgramTest, ATerminateSignalWhileTheStageLoadsEndsTheStartInOrder) {
   EXPECT_EQ(report.find("err "), std::string::npos) << report;
 }
 
+// A terminate signal at any moment of the start, even before the report
+// log exists, closes the game in order: exit status 0 and a report log.
+// The program is started with the signal blocked, as a starter may have
+// it, so a signal sent at once waits for the program's first step rather
+// than meeting the dynamic loader, which no program can catch it in.
+TEST_F(ProgramTest, ATerminateSignalFromTheFirstInstantClosesTheGameInOrder) {
+  for (const int afterMs : {0, 10, 30}) {
+    SCOPED_TRACE(afterMs);
+    const std::string name = "early-" + std::to_string(afterMs);
+    fs::remove(game_ / "Report_Game.txt");
+    ProgramRun run(KORVANE4_PROGRAM, game_, name, {"data/stg4/stage1.stg4"}, Environment(name),
+                   testutil::StartSignals::kBlocked);
+    ASSERT_TRUE(run.Started());
+    std::this_thread::sleep_for(Ms(afterMs));
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.ExitCode(kStartLimit + kCloseLimit), 0) << run.ErrorOutput();
+    EXPECT_EQ(Report().rfind("App : ver 785\r\n", 0), 0u) << Report();
+    EXPECT_EQ(Report().find("abandoned"), std::string::npos) << Report();
+  }
+}
+
 // Without a stage, as the README's play command starts it, the game starts
 // at its title: up from the first entry wraps to the last, quit, which
 // closes the game in order.
@@ -169,6 +190,7 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
     std::function<void(const fs::path&)> spoil;
     std::vector<std::string> arguments;
     const char8_t* said;
+    bool runtimeFolderUnusable = false;  // a file where the lock's folder should be
   };
   const Case cases[] = {
       {"empty", [](const fs::path& folder) { fs::remove_all(folder), fs::create_directory(folder); }, {},
@@ -177,6 +199,10 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
        {"data/stg4/stage1.stg4"}, u8"data\\System.dat の読み込みに失敗"},
       {"unwritable-log", [](const fs::path& folder) { fs::create_directory(folder / "Report_Game.txt"); },
        {"data/stg4/stage1.stg4"}, u8"cannot write"},
+      {"no-palette", [](const fs::path& folder) { fs::remove(folder / "bmp" / "plt" / "Palette.bmp"); },
+       {"data/stg4/stage1.stg4"}, u8"bmp\\plt\\Palette.bmp のロードに失敗"},
+      {"unusable-lock", [](const fs::path&) {}, {"data/stg4/stage1.stg4"}, u8"the runtime folder must be writable",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,7 +211,13 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
     c.spoil(folder);
     std::set<fs::path> before;
     for (const auto& entry : fs::directory_iterator(scratch_.path())) before.insert(entry.path().filename());
-    ProgramRun run(KORVANE4_PROGRAM, folder, c.name, c.arguments, Environment(c.name));
+    ProgramRun::Variables environment = Environment(c.name);
+    if (c.runtimeFolderUnusable) {
+      const fs::path notAFolder = scratch_ / (std::string(c.name) + ".runtime");
+      testutil::WriteFileBytes(notAFolder, "");
+      environment["XDG_RUNTIME_DIR"] = notAFolder.string();
+    }
+    ProgramRun run(KORVANE4_PROGRAM, folder, c.name, c.arguments, environment);
     EXPECT_EQ(run.ExitCode(kStartLimit), 1);
     const std::string said = run.ErrorOutput();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_output.h"
@@ -30,6 +31,18 @@ class cSilentSynth : public cMidiSynth {
   void MixInto(float*, size_t) override {}
 };
 
+// A SoundFont 2 file ("RIFF", its length, "sfbk") or a DLS collection
+// ("RIFF", its length, "DLS "), the two kinds FluidSynth plays.
+bool IsSoundFontFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char head[12] = {};
+  const bool whole = std::fread(head, 1, sizeof head, file) == sizeof head;
+  std::fclose(file);
+  const std::string_view riff(head, 4), form(head + 8, 4);
+  return whole && riff == "RIFF" && (form == "sfbk" || form == "DLS ");
+}
+
 class cFluidSynth : public cMidiSynth {
  public:
   cFluidSynth() : settings_(new_fluid_settings()) {
@@ -44,8 +57,12 @@ class cFluidSynth : public cMidiSynth {
   cFluidSynth(const cFluidSynth&) = delete;
   cFluidSynth& operator=(const cFluidSynth&) = delete;
 
+  // Only a file that starts as a soundfont is handed to FluidSynth: for any
+  // other it would try its other loaders, whose libraries write their own
+  // complaints on standard error.
   bool Load(const std::string& soundFont) {
-    return synth_ != nullptr && fluid_synth_sfload(synth_, soundFont.c_str(), 1) != FLUID_FAILED;
+    return synth_ != nullptr && IsSoundFontFile(soundFont) &&
+           fluid_synth_sfload(synth_, soundFont.c_str(), 1) != FLUID_FAILED;
   }
 
   void ShortMessage(uint32_t message) override {
@@ -120,16 +137,20 @@ std::unique_ptr<cFluidSynth> LoadFirst(std::span<const std::string> soundFonts, 
   return nullptr;
 }
 
+// What the player must know to hear MIDI music goes to the report log and,
+// once, to the terminal.
+void ReportToTerminalToo(const std::string& line) {
+  AudioReport("%s", line.c_str());
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 // Someone who names a soundfont expects to hear it: the report log and the
 // terminal say that it failed and what plays instead.
 void ReportNamedSoundFontFailure(const char* namedSoundFont, const std::string* used) {
   const std::string instead = used != nullptr ? "using " + *used + " instead"
                                               : std::string("no other soundfont found; MIDI music plays silently");
-  char line[1024];
-  std::snprintf(line, sizeof line, "MIDI soundfont: %s (named by %s) does not load; %s", namedSoundFont,
-                kSoundFontVariable, instead.c_str());
-  AudioReport("%s", line);
-  std::fprintf(stderr, "%s\n", line);
+  ReportToTerminalToo(std::string("MIDI soundfont: ") + namedSoundFont + " (named by " + kSoundFontVariable +
+                      ") does not load; " + instead);
 }
 
 }  // namespace
@@ -156,7 +177,8 @@ std::unique_ptr<cMidiSynth> MakeMidiSynth(const char* namedSoundFont, std::span<
   else if (used != nullptr)
     AudioReport("MIDI soundfont: %s", used->c_str());
   else
-    AudioReport("MIDI soundfont: none found (%s names one); MIDI music plays silently", kSoundFontVariable);
+    ReportToTerminalToo(std::string("MIDI soundfont: none found (") + kSoundFontVariable +
+                        " names one); MIDI music plays silently");
   if (synth == nullptr) synth = std::make_unique<cSilentSynth>();
   return synth;
 }

@@ -39,7 +39,9 @@ std::span<const std::string> SystemSoundFonts();
 // A synthesiser with the soundfont `namedSoundFont` names (when not null
 // nor empty), else the first of `fallbacks` that loads, else a silent one.
 // One report line says which; a named soundfont that does not load is
-// reported with the one used instead, on standard error as well.
+// reported with the one used instead, and no soundfont at all is reported,
+// on standard error as well. A file that is not a soundfont does not load,
+// and the libraries behind FluidSynth never see it.
 std::unique_ptr<cMidiSynth> MakeMidiSynth(const char* namedSoundFont, std::span<const std::string> fallbacks);
 
 // The process's synthesiser, made on first use with the soundfont the

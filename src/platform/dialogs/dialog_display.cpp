@@ -9,6 +9,7 @@
 
 #include "platform/cp932.h"
 #include "platform/dialogs/dialog_drawing.h"
+#include "platform/display_wait.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/game_window.h"
 #include "platform/input/sdl_input.h"
@@ -33,6 +34,10 @@ struct ShownDialog {
 
 std::vector<ShownDialog> shown;
 std::shared_ptr<cGlyphSource> dialogGlyphs;
+// Keys pressed over a dialog and not released since: the key that closed
+// a dialog is still down when the next one opens. The game's key state
+// never sees these presses.
+std::bitset<256> downOverDialogs;
 
 ShownDialog* FindShown(HWND dialog) {
   const auto found = std::find_if(shown.begin(), shown.end(), [dialog](const ShownDialog& s) { return s.dialog == dialog; });
@@ -82,13 +87,27 @@ Uint32 WindowIdOf(const SDL_Event& event) {
 }
 
 std::bitset<256> KeysDownNow() {
-  std::bitset<256> down;
-  for (int vKey = 1; vKey < 256; ++vKey) down[vKey] = DeviceInputSource().IsKeyDown(vKey);
+  std::bitset<256> down = downOverDialogs;
+  for (int vKey = 1; vKey < 256; ++vKey)
+    if (DeviceInputSource().IsKeyDown(vKey)) down[vKey] = true;
   return down;
 }
 
 void EndHold(int vKey) {
+  downOverDialogs[vKey] = false;
   for (ShownDialog& target : shown) target.heldSinceOpening[vKey] = false;
+}
+
+// When the window with the keyboard closes, SDL lets go of every key held
+// over it (releases of a window gone, which do not end a hold), and then
+// drops the real releases of those keys: the keyboard itself tells when
+// they are let go.
+void EndHoldsOfKeysLetGo() {
+  for (int vKey = 1; vKey < 256; ++vKey) {
+    const bool held = downOverDialogs[vKey] ||
+                      std::any_of(shown.begin(), shown.end(), [vKey](const ShownDialog& s) { return s.heldSinceOpening[vKey]; });
+    if (held && IsKeyDownOnKeyboard(vKey) == false) EndHold(vKey);
+  }
 }
 
 // A release anywhere ends a key's hold on every dialog, so that a key let go
@@ -106,14 +125,18 @@ struct PendingRelease {
 std::vector<PendingRelease> pendingReleases;
 constexpr Uint32 kSameMomentMs = 1;
 
+void SettlePendingReleases() {
+  for (const PendingRelease& release : pendingReleases) EndHold(release.vKey);
+  pendingReleases.clear();
+}
+
 void SettleReleases(const SDL_Event& next) {
   if (next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
     std::erase_if(pendingReleases, [&next](const PendingRelease& r) {
       return r.window == next.window.windowID && next.window.timestamp - r.timestamp <= kSameMomentMs;
     });
   }
-  for (const PendingRelease& release : pendingReleases) EndHold(release.vKey);
-  pendingReleases.clear();
+  SettlePendingReleases();
 }
 
 // True when `event` comes from a key held since the dialog opened: its
@@ -160,7 +183,7 @@ void HandleEvent(HWND dialog, const SDL_Event& event) {
 
 }  // namespace
 
-bool HasDialogScreen() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && !IsHeadlessDisplay() && HasGameWindow(); }
+bool HasDialogScreen() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && !IsHeadlessDisplay(); }
 
 bool ShowDialogWindow(HWND dialog) {
   RECT place{};
@@ -169,8 +192,14 @@ bool ShowDialogWindow(HWND dialog) {
   SDL_Window* window = SDL_CreateWindow(Cp932ToUtf8Replacing(look.title).c_str(), place.left, place.top,
                                         std::max(1, look.width), std::max(1, look.height), SDL_WINDOW_SHOWN);
   if (window == nullptr) return false;
+  WatchDisplayOf(window);
+  SettlePendingReleases();
+  EndHoldsOfKeysLetGo();
   shown.push_back(ShownDialog{.dialog = dialog, .window = window, .title = look.title, .heldSinceOpening = KeysDownNow()});
+  // The new dialog takes the keyboard, as a window manager gives it to a
+  // window raised; without one (a bare X server) nothing else would.
   SDL_RaiseWindow(window);
+  SDL_SetWindowInputFocus(window);
   SDL_StartTextInput();
   Draw(shown.back());
   return true;
@@ -198,12 +227,19 @@ void MoveDialogWindow(HWND dialog, const RECT& rect) {
 bool HandleDialogWindowEvent(const SDL_Event& event) {
   const Uint32 id = WindowIdOf(event);
   ShownDialog* target = id != 0 ? FindShownByWindowId(id) : nullptr;
+  const bool ofWindowGone = id != 0 && SDL_GetWindowFromID(id) == nullptr;
+  if (event.type == SDL_KEYUP && ofWindowGone) return false;
+  // The key that closed the last dialog, still held (its auto-repeats),
+  // does nothing in the game either.
+  if (event.type == SDL_KEYDOWN && target == nullptr && shown.empty() && downOverDialogs[VirtualKeyOf(event.key.keysym)])
+    return true;
   if (event.type == SDL_KEYUP && target == nullptr && !shown.empty()) {
     pendingReleases.push_back({id, event.key.timestamp, VirtualKeyOf(event.key.keysym)});
     return false;
   }
   SettleReleases(event);
   const bool held = target != nullptr && IsHeldOnFromOpening(*target, event);
+  if (event.type == SDL_KEYDOWN && target != nullptr) downOverDialogs[VirtualKeyOf(event.key.keysym)] = true;
   if (event.type == SDL_KEYUP) EndHold(VirtualKeyOf(event.key.keysym));
   if (target == nullptr) return false;
   target->changed = true;
@@ -212,6 +248,7 @@ bool HandleDialogWindowEvent(const SDL_Event& event) {
 }
 
 void RefreshDialogWindows() {
+  EndHoldsOfKeysLetGo();
   const Uint32 now = SDL_GetTicks();
   for (ShownDialog& target : shown)
     if (target.changed || now - target.drawnAt >= kRedrawMs) Draw(target);

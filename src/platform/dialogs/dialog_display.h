@@ -9,9 +9,11 @@
 //    SetDialogComposition;
 //  - a left click goes to DialogClick, a double click to DialogDoubleClick;
 //  - the window's close button posts WM_CLOSE to the dialog;
-//  - a key that was down when the dialog opened (the key that opened it)
-//    does nothing in the dialog until it is released: its auto-repeated
-//    presses neither type nor press a button.
+//  - a key that was down when the dialog opened (the key that opened it, or
+//    the one that closed the window before it) does nothing in the dialog
+//    until it is released: its auto-repeated presses neither type nor press
+//    a button; nor does the key that closed the last dialog act in the game
+//    window until it is released.
 // Window thread only.
 
 #include "platform/video/video_types.h"

@@ -16,6 +16,49 @@ constexpr int kGroupTitleIndent = 8;  // a group box's title from its left edge
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
+int TextWidthIn(cGlyphSource& glyphs, std::string_view text) {
+  int width = 0;
+  for (size_t at = 0; at < text.size();) {
+    const cSjisChar c = NextSjisChar(text.data() + at, static_cast<int32_t>(text.size() - at));
+    width += glyphs.Glyph(c.code, GlyphMode::Grey).advance;
+    at += static_cast<size_t>(c.bytes);
+  }
+  return width;
+}
+
+// Bytes of `text` that make its first line within `width` (at least one
+// character), up to and including a line feed: it breaks after a blank,
+// or at a double-byte character (a word longer than a line breaks where
+// it reaches the edge).
+size_t LineEnd(cGlyphSource& glyphs, std::string_view text, int width) {
+  size_t lastBreak = 0;  // the last place the line may end
+  int x = 0;
+  for (size_t at = 0; at < text.size();) {
+    const cSjisChar c = NextSjisChar(text.data() + at, static_cast<int32_t>(text.size() - at));
+    if (c.code == '\n') return at + static_cast<size_t>(c.bytes);
+    if (IsFullWidthCode(c.code) && at > 0) lastBreak = at;
+    x += glyphs.Glyph(c.code, GlyphMode::Grey).advance;
+    if (x > width && at > 0 && c.code != ' ') return lastBreak > 0 ? lastBreak : at;
+    at += static_cast<size_t>(c.bytes);
+    if (c.code == ' ' || IsFullWidthCode(c.code)) lastBreak = at;
+  }
+  return text.size();
+}
+
+// The lines of `text` wrapped within `width`, without their line feeds and
+// trailing blanks; calls `line` with each.
+template <typename Line>
+void ForEachWrappedLine(cGlyphSource& glyphs, std::string_view text, int width, Line line) {
+  for (std::string_view rest = text; !rest.empty();) {
+    const size_t end = LineEnd(glyphs, rest, width);
+    std::string_view shown = rest.substr(0, end);
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r' || shown.back() == ' ')) shown.remove_suffix(1);
+    if (!line(shown)) return;
+    rest.remove_prefix(end);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+}
+
 class Painter {
  public:
   Painter(const DialogCanvas& canvas, cGlyphSource& glyphs) : canvas_(canvas), glyphs_(glyphs) {}
@@ -45,15 +88,7 @@ class Painter {
 
   int LineHeight() const { return glyphs_.Metrics().height; }
 
-  int TextWidth(std::string_view text) {
-    int width = 0;
-    for (size_t at = 0; at < text.size();) {
-      const cSjisChar c = NextSjisChar(text.data() + at, static_cast<int32_t>(text.size() - at));
-      width += glyphs_.Glyph(c.code, GlyphMode::Grey).advance;
-      at += static_cast<size_t>(c.bytes);
-    }
-    return width;
-  }
+  int TextWidth(std::string_view text) { return TextWidthIn(glyphs_, text); }
 
   // Text from (x, y), the top of its line. Returns the pen's x after the text.
   int Text(int x, int y, std::string_view text, uint32_t color) {
@@ -68,39 +103,19 @@ class Painter {
     return x;
   }
 
-  // Text from the top left of `r`, broken into lines no wider than `r`:
-  // after a blank, or at a double-byte character (a word longer than a
-  // line breaks where it reaches the edge), and at each line feed.
+  // Text from the top left of `r`, wrapped within its width, the lines
+  // that start below its bottom left out.
   void WrappedText(const RECT& r, std::string_view text, uint32_t color) {
     int y = r.top;
-    for (std::string_view rest = text; !rest.empty() && y < r.bottom; y += LineHeight()) {
-      const size_t end = LineEnd(rest, r.right - r.left);
-      std::string_view line = rest.substr(0, end);
-      while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    ForEachWrappedLine(glyphs_, text, Width(r), [&](std::string_view line) {
+      if (y >= r.bottom) return false;
       Text(r.left, y, line, color);
-      rest.remove_prefix(end);
-      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    }
+      y += LineHeight();
+      return true;
+    });
   }
 
  private:
-  // Bytes of `text` that make its first line within `width` (at least one
-  // character), up to and including a line feed.
-  size_t LineEnd(std::string_view text, int width) {
-    size_t lastBreak = 0;  // the last place the line may end
-    int x = 0;
-    for (size_t at = 0; at < text.size();) {
-      const cSjisChar c = NextSjisChar(text.data() + at, static_cast<int32_t>(text.size() - at));
-      if (c.code == '\n') return at + static_cast<size_t>(c.bytes);
-      if (IsFullWidthCode(c.code) && at > 0) lastBreak = at;
-      x += glyphs_.Glyph(c.code, GlyphMode::Grey).advance;
-      if (x > width && at > 0 && c.code != ' ') return lastBreak > 0 ? lastBreak : at;
-      at += static_cast<size_t>(c.bytes);
-      if (c.code == ' ' || IsFullWidthCode(c.code)) lastBreak = at;
-    }
-    return text.size();
-  }
-
   uint32_t* At(int x, int y) const { return canvas_.pixels + static_cast<ptrdiff_t>(y) * canvas_.pitch + x; }
 
   void Glyph(int penX, int penY, const cGlyph& glyph, uint32_t color) {
@@ -300,3 +315,13 @@ void DrawDialog(const DialogLook& look, cGlyphSource& glyphs, const DialogCanvas
 }
 
 std::shared_ptr<cGlyphSource> OpenDialogGlyphSource() { return OpenGlyphSource(cFontRequest{"ＭＳ Ｐゴシック", 10, 0}); }
+
+DialogTextSize MeasureDialogText(cGlyphSource& glyphs, std::string_view text, int maxWidth) {
+  DialogTextSize size;
+  ForEachWrappedLine(glyphs, text, maxWidth, [&](std::string_view line) {
+    size.width = std::max(size.width, TextWidthIn(glyphs, line));
+    size.height += glyphs.Metrics().height;
+    return true;
+  });
+  return size;
+}

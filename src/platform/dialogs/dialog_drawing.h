@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/dialogs/dialog_window.h"
 #include "platform/text/glyph_source.h"
@@ -29,3 +30,11 @@ void DrawDialog(const DialogLook& look, cGlyphSource& glyphs, const DialogCanvas
 
 // The dialogs' font: a 10-pixel Gothic, with which the layouts' texts fit their items.
 std::shared_ptr<cGlyphSource> OpenDialogGlyphSource();
+
+// The room a static text takes, wrapped within `maxWidth` as it is drawn:
+// its widest line and the height of its lines.
+struct DialogTextSize {
+  int width = 0;
+  int height = 0;
+};
+DialogTextSize MeasureDialogText(cGlyphSource& glyphs, std::string_view text, int maxWidth);

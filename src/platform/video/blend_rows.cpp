@@ -328,7 +328,8 @@ __attribute__((always_inline)) inline void ScaleChannel(u32x16& bytes, float sca
   bytes = reinterpret_cast<u32x16>(__builtin_convertvector(product + term, i32x16));
 }
 
-KORVANE_SIMD_CLONES void ScaleColourRowsClone32(const cRows r, const cScaledColour32& c) {
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void ScaleColourRowsClone32(const cRows r,
+                                                                                   const cScaledColour32& c) {
   const float scale = c.scale, blueTerm = c.term[0], greenTerm = c.term[1], redTerm = c.term[2];
   const bool keyed = c.keyed;
   ForEachVector<4>(r, [&](uint8_t* out, const uint8_t* src) {

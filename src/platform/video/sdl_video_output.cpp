@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/display_wait.h"
 #include "platform/messages.h"
 
 namespace {
@@ -98,6 +99,7 @@ void cSdlVideoOutput::WakeWindowThread() {
   SDL_Event wake{};
   wake.type = wakeEvent_;
   SDL_PushEvent(&wake);
+  WakeDisplayWait();
 }
 
 // A thread told to quit stops waiting: the window thread that ends it waits

@@ -2,7 +2,8 @@
 // The video output of the game window: finished frames are shown through
 // SDL2 with one streaming texture. Only the window thread touches SDL; a
 // frame presented on another thread is converted there, handed to the
-// window thread with a wake-up event, and the presenting thread waits until
+// window thread with a wake-up event (which also ends its display wait,
+// platform/display_wait.h), and the presenting thread waits until
 // it has been shown (or the output shuts down, or the thread is told to
 // quit), so presenting paces the game as a real Present does. Window
 // changes (full screen, minimising, the cursor) asked for on another thread

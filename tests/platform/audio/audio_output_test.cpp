@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_test_util.h"
+#include "test_util.h"
 #include "platform/audio/midi_synth.h"
 
 namespace {
@@ -66,19 +67,27 @@ TEST(MidiSynthTest, AMisnamedSoundfontIsReportedWithTheOneUsedInstead) {
                                       [](const std::string& path) { return std::filesystem::exists(path); });
   ASSERT_NE(installed, system.end()) << "setup installs a General MIDI soundfont";
 
+  // A file that is not a soundfont: FluidSynth's other loaders would
+  // complain about it on the terminal in their own words.
+  const testutil::ScratchDir scratch;
+  const std::string notASoundFont = (scratch / "notes.sf2").string();
+  testutil::WriteFileBytes(notASoundFont, "RIFF\x24\x01\x02\x03WAVEfmt this is no soundfont");
+
   testing::internal::CaptureStderr();
   MakeMidiSynth("/x/my.sf2", system);
-  auto silent = MakeMidiSynth("/x/my.sf2", missing);
-  const std::string terminal = testing::internal::GetCapturedStderr();
+  auto silent = MakeMidiSynth(notASoundFont.c_str(), missing);
   MakeMidiSynth(nullptr, missing);
+  const std::string terminal = testing::internal::GetCapturedStderr();
   const auto lines = testutil::OfflineAudio::ReportLines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "MIDI soundfont: /x/my.sf2 (named by KORVANE_SOUNDFONT) does not load; using " + *installed +
                           " instead");
-  EXPECT_EQ(lines[1], "MIDI soundfont: /x/my.sf2 (named by KORVANE_SOUNDFONT) does not load; no other soundfont "
-                      "found; MIDI music plays silently");
-  EXPECT_EQ(terminal, lines[0] + "\n" + lines[1] + "\n");
-  EXPECT_NE(lines[2].find("none found"), std::string::npos);
+  EXPECT_EQ(lines[1], "MIDI soundfont: " + notASoundFont +
+                          " (named by KORVANE_SOUNDFONT) does not load; no other soundfont found; MIDI music plays "
+                          "silently");
+  EXPECT_EQ(lines[2], "MIDI soundfont: none found (KORVANE_SOUNDFONT names one); MIDI music plays silently");
+  EXPECT_EQ(terminal, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n")
+      << "each said once, in the program's words, and nothing else";
 
   silent->ShortMessage(0x7F3C90);
   std::vector<float> mix(2048, 0.0f);

@@ -80,7 +80,34 @@ TEST(ResamplerTest, KeepsItsPhaseAcrossBlocksAndLoopSeams) {
       const std::vector<float> left = ReadAll(resampler);
       ASSERT_EQ(left.size(), size_t{2 * cAudioMixer::kRate});
       // The filter's edges at the very start and end of the stream are left out.
-      EXPECT_LT(ThdPlusNoiseDb(left, hz, 480, left.size() - 480), -55.0);
+      EXPECT_LT(ThdPlusNoiseDb(left, hz, 480, left.size() - 480), -90.0);
+    }
+  }
+}
+
+// The level a tone keeps, in dB: the power of the converted tone over the
+// power of the tone given, away from the stream's edges.
+double LevelDb(const std::vector<float>& left) {
+  double power = 0;
+  const size_t from = left.size() / 4, to = left.size() * 3 / 4;
+  for (size_t i = from; i < to; ++i) power += static_cast<double>(left[i]) * left[i];
+  return 10 * std::log10(power / static_cast<double>(to - from) / 0.125);
+}
+
+// Music from the low rates old games use keeps its whole band: flat to 90 %
+// of the source's Nyquist frequency and clean well into it.
+TEST(ResamplerTest, LowRateStreamsKeepTheirBandFlatAndClean) {
+  for (const int rate : {11025, 22050}) {
+    const double nyquist = rate / 2.0;
+    for (const double share : {0.2, 0.5, 0.8, 0.85, 0.9}) {
+      SCOPED_TRACE(testing::Message() << rate << " Hz stream, tone at " << share << " of its Nyquist frequency");
+      cSineFeed feed(rate, share * nyquist, static_cast<size_t>(rate));
+      cResampler resampler(rate, feed);
+      const std::vector<float> left = ReadAll(resampler);
+      EXPECT_NEAR(LevelDb(left), 0.0, 0.5);
+      if (share <= 0.85) {
+        EXPECT_LT(ThdPlusNoiseDb(left, share * nyquist, 480, left.size() - 480), -90.0);
+      }
     }
   }
 }

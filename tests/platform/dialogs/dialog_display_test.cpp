@@ -6,7 +6,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,64 @@ TEST_F(DialogDisplayTest, HeldReturnDoesNotPressTheDefaultButtonUntilPressedAgai
   PushKey(dialogId_, SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
   Pump();
   EXPECT_EQ(okPresses, 1);
+}
+
+// One press of Return answers a box and must not also press the default
+// button of the dialog that opens right after it: the key stays held for
+// that dialog, through the release SDL makes up when the box's window
+// closes with the key down, until the player really lets it go.
+TEST_F(DialogDisplayTest, AKeyThatClosedABoxDoesNothingInTheDialogThatOpensNext) {
+  PushKey(gameId_, SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);  // Return starts up
+  Pump();
+  const HWND box = CreateDialogWindow(MessageBoxTemplate("System.ini の読み込みに失敗しました！", "box", MB_OK), game_, CountOk, 0);
+  ASSERT_TRUE(ShowDialogWindow(box));
+  const Uint32 boxId = SDL_GetWindowID(testutil::FindSdlWindow("box"));
+  PushKey(boxId, SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  Pump();
+  ASSERT_EQ(okPresses, 1);
+  okPresses = 0;
+  HideDialogWindow(box);
+  DestroyDialogWindow(box);
+  PushKey(boxId, SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);  // SDL's own, as the box's window goes
+  OpenDialog();
+  PushKey(dialogId_, SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);  // the key repeats, still down
+  Pump();
+  EXPECT_EQ(okPresses, 0);
+  PushKey(dialogId_, SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);
+  PushKey(dialogId_, SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);  // pressed again
+  Pump();
+  EXPECT_EQ(okPresses, 1);
+}
+
+// Only on an X display (SDL_VIDEODRIVER=x11; scripts/dialog_soak.sh runs
+// it under Xvfb): another thread wakes the window thread over and over while
+// dialog windows open, are waited on and close. A wake-up that sends an X
+// event to the dialog window the wait slept on, just destroyed, ends the
+// process with BadWindow.
+TEST_F(DialogDisplayTest, WakesFromOtherThreadsWhileDialogWindowsCloseEndNothing) {
+  if (DisplayDriverName() != "x11") GTEST_SKIP() << "needs an X display";
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> wakers;
+  for (int i = 0; i < 4; ++i)
+    wakers.emplace_back([&] {
+      while (!stop.load()) {
+        PostMessage(game_, WM_NULL, 0, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+      }
+    });
+  for (int round = 0; round < 150; ++round) {
+    OpenDialog();
+    for (int wait = 0; wait < 3; ++wait) {
+      Pump();
+      WaitMessage();
+    }
+    HideDialogWindow(dialog_);
+    DestroyDialogWindow(dialog_);
+    dialog_ = nullptr;
+  }
+  stop.store(true);
+  for (std::thread& waker : wakers) waker.join();
+  Pump();
 }
 
 }  // namespace

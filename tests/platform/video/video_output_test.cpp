@@ -34,6 +34,24 @@ TEST(VideoOutputTest, FramesOfEveryFormatConvertToOpaqueXrgb) {
   }
 }
 
+// Every 16-bit value of both formats, in rows of an odd width so that each
+// row also ends part-way through the conversion's vectors, widens as
+// PixelToArgb widens it, made opaque.
+TEST(VideoOutputTest, EverySixteenBitPixelConvertsAsItsFormatWidensIt) {
+  constexpr int kWidth = 37, kHeight = (0x10000 + kWidth - 1) / kWidth;
+  std::vector<uint8_t> pixels(size_t{2} * kWidth * kHeight);
+  for (size_t i = 0; i < pixels.size() / 2; ++i) StorePixel(&pixels[2 * i], 2, static_cast<uint32_t>(i & 0xFFFF));
+  for (const PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::A1R5G5B5}) {
+    const cFrameView frame{pixels.data(), kWidth, kHeight, 2 * kWidth, format, nullptr};
+    std::vector<uint32_t> out(size_t{kWidth} * kHeight);
+    ConvertFrameToXrgb(frame, out.data(), kWidth);
+    for (size_t i = 0; i < out.size(); ++i) {
+      const uint32_t raw = LoadPixel(&pixels[2 * i], 2);
+      ASSERT_EQ(out[i], PixelToArgb(format, raw) | 0xFF000000u) << static_cast<int>(format) << " " << raw;
+    }
+  }
+}
+
 TEST(VideoOutputTest, TheInstalledOutputReceivesFramesAndTheDefaultReturns) {
   cNullVideoOutput output;
   SetVideoOutput(&output);

@@ -1,0 +1,274 @@
+#!/usr/bin/env bash
+# Drives the real program on a virtual X display with real key presses and
+# clicks (xdotool, through the XTEST extension; every key held 100 ms)
+# through every dialog that takes typed text, and counts the runs that
+# crashed. Each try opens a dialog, types three letters and closes it, by
+# turns with Return, with Esc and with a click on its button:
+#  - the options' ranking name (title, options, the ranking name line);
+#  - the replay save name (F1 while a stage is test-played);
+#  - free play's stage-file box (the title's free play entry);
+#  - the ranking name after a clear (the demo's first challenge, cleared by
+#    a key script; one try per run, so only with --clear).
+# A run passes when the program lived through all its tries and then
+# closed in order with status 0, no X error on standard error, and (for the
+# options) Option.dat written with the last name typed by Return. Before
+# the soak, the race test of the dialog windows runs on the same display
+# when the test build is there.
+#
+#   scripts/dialog_soak.sh [--tries N] [--clear N] [--build DIR] [--display N]
+#
+# --tries N: dialog tries in all (default 200), shared by the first three
+# dialogs; --clear N: cleared challenges (default 1); --build: the release
+# build with korvane4 and make_demo_project (default build/release);
+# --display: the X display number (default 61). Prints one line per run and
+# the runs passed and failed at the end; exits 1 when a run failed. Logs and
+# the game folders of failed runs stay in build/dialog_soak.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+tries=200 clears=1 build="$root/build/release" display_number=61
+while [ $# -gt 0 ]; do
+  case $1 in
+    --tries) tries=$2; shift 2 ;;
+    --clear) clears=$2; shift 2 ;;
+    --build) build=$2; shift 2 ;;
+    --display) display_number=$2; shift 2 ;;
+    *) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
+  esac
+done
+build=$(realpath "$build")
+out="$root/build/dialog_soak"
+rm -rf "$out"
+mkdir -p "$out"
+export DISPLAY=":$display_number"
+# Keys repeat only after 1.5 s: on a loaded machine a key let go after
+# 100 ms may reach the server much later.
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -ardelay 1500 >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+game_pid= game_window=
+cleanup() {
+  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+"$build/make_demo_project" "$out/demo" >/dev/null
+
+passed=0 failed=0
+
+# A key pressed and held 100 ms, to the window with the keyboard.
+key() {
+  xdotool keydown "$1"
+  sleep 0.1
+  xdotool keyup "$1"
+  sleep 0.05
+}
+type_name() { for letter in "$@"; do key "$letter"; done; }
+
+# The program's shown windows: 1 while only the game window, 2 while a
+# dialog is open over it.
+windows() { xdotool search --pid "$game_pid" 2>/dev/null | wc -l; }
+alive() { kill -0 "$game_pid" 2>/dev/null; }
+# Waits (up to $2 seconds) until the program shows $1 windows.
+wait_windows() {
+  local want=$1 limit=$(($2 * 10))
+  for _ in $(seq "$limit"); do
+    alive || return 1
+    [ "$(windows)" -eq "$want" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The dialog's window: the newest one but the game window.
+dialog_window() { xdotool search --pid "$game_pid" 2>/dev/null | grep -vx "$game_window" | tail -1; }
+# Waits (up to 5 seconds) until the newest window has the keyboard.
+wait_focus() {
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(dialog_window)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Closes the dialog open now: try $1 picks Return, Esc or a click on the
+# button at ($2, $3) of the dialog (its OK, or its Cancel).
+close_dialog() {
+  case $(($1 % 3)) in
+    0) key Return ;;
+    1) key Escape ;;
+    2) xdotool mousemove --window "$(dialog_window)" "$2" "$3" click 1 ;;
+  esac
+}
+
+# Starts the program in a fresh copy of the demo; the arguments go to it.
+start() {
+  local run=$1
+  shift
+  rm -rf "$out/game"
+  cp -r "$out/demo" "$out/game"
+  (cd "$out/game" && SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$out" exec "$build/korvane4" "$@") \
+    >"$out/$run.log" 2>&1 &
+  game_pid=$!
+  wait_windows 1 30 || return 1
+  game_window=$(xdotool search --pid "$game_pid" | head -1)
+}
+
+# Ends the run: Esc at the game window closes it (or, when the key does not
+# reach it in 10 s, a terminate signal, which closes it in order too); the
+# exit status and the standard error are checked. $2 is the number of tries
+# done, $3 the number asked for, $4 a command that checks the files the run
+# wrote.
+finish() {
+  local run=$1 done=$2 count=$3 check=${4:-true} status=0 closed=Esc
+  [ "$done" -eq "$count" ] || import -window "$(dialog_window)" "$out/$run.png" 2>/dev/null || true
+  if alive; then
+    xdotool windowfocus --sync "$game_window" 2>/dev/null || true
+    key Escape
+    for _ in $(seq 100); do alive || break; sleep 0.1; done
+    if alive; then
+      closed=signal
+      kill -TERM "$game_pid"
+      for _ in $(seq 100); do alive || break; sleep 0.1; done
+      kill -KILL "$game_pid" 2>/dev/null && echo "did not close" >>"$out/$run.log"
+    fi
+  fi
+  wait "$game_pid" || status=$?
+  game_pid=
+  if [ "$status" -eq 0 ] && [ "$done" -eq "$count" ] && ! grep -q "X Error" "$out/$run.log" && $check; then
+    passed=$((passed + 1))
+    echo "$run: passed ($done tries, closed by $closed)"
+  else
+    failed=$((failed + 1))
+    echo "$run: FAILED (status $status; $done of $count tries), see $out/$run.log"
+    cp -r "$out/game" "$out/$run.game"
+  fi
+}
+
+# The way to the first dialog is a key script counted in frames (the
+# game's own keys, as the play-through test plays), so that it holds however
+# fast the loaded machine draws; the dialogs themselves, and every dialog
+# opened again after one closed, take real key presses.
+road=
+tap() { road+="$1f:+$2 $(($1 + 5))f:-$2 "; }
+hold() { road+="$1f:+$3 $2f:-$3 "; }
+
+# One try: the dialog opened by real keys "$@" (none: the key script opens
+# it), after the try's number and the button to click ("x y" in the
+# dialog); three letters typed, then closed. A box that follows (a file not
+# found, a file to overwrite) is answered with Return, and a file dialog
+# still open is closed with Esc. False when the program died or a window
+# stayed open.
+try_dialog() {
+  local try=$1 click=$2
+  shift 2
+  for opener in "$@"; do key "$opener"; done
+  wait_windows 2 60 && wait_focus || return 1
+  sleep 0.3  # SDL takes a focus change a moment after the X server
+  type_name a b c
+  # shellcheck disable=SC2086 # the click's two coordinates
+  close_dialog "$try" $click
+  for _ in 1 2 3 4; do
+    wait_windows 1 4 && return 0
+    alive || return 1
+    if [ "$(windows)" -ge 3 ]; then key Return; else key Escape; fi
+  done
+  wait_windows 1 5
+}
+
+# $2 tries of the dialog that Z (or the key $3) opens again, after the key
+# script reached the first (the further arguments go to the program); sets
+# done to the tries done.
+tries_run() {
+  local run=$1 count=$2 opener=$3 click=$4
+  shift 4
+  done=0
+  KORVANE4_KEY_SCRIPT=$road start "$run" "$@" || true
+  # A script's key that came too early for the scene is pressed again.
+  wait_windows 2 20 || key "$opener"
+  for try in $(seq 0 $((count - 1))); do
+    if [ "$try" -eq 0 ]; then try_dialog "$try" "$click" || break; else try_dialog "$try" "$click" "$opener" || break; fi
+    done=$((done + 1))
+  done
+}
+
+# The options' ranking name: the title's sixth entry, the options' fourth
+# line. Cancel then leaves the options for the title, which saves them:
+# Option.dat holds the name typed (every try types the same).
+options_run() {
+  road=
+  for frame in 40 55 70 85 100; do tap $frame DOWN; done
+  tap 115 Z
+  for frame in 240 255 270; do tap $frame DOWN; done
+  hold 290 291 Z  # one frame: the game waits while the dialog is open
+  tries_run "$1" "$2" z "82 65"
+  key x
+  sleep 1
+  finish "$1" "$done" "$2" name_saved
+}
+name_saved() { grep -aq abc "$out/game/user_data/Option.dat"; }
+
+# The replay save name: F1 while the first stage is test-played (the
+# stage's play starts after its banners).
+replay_run() {
+  road=
+  hold 300 301 0x70  # F1 for one frame: the game waits while the dialog is open
+  tries_run "$1" "$2" F1 "370 301" data/stg4/stage1.stg4
+  finish "$1" "$done" "$2"
+}
+
+# Free play's stage-file box: the title's fourth entry. Return on a name
+# that is no file shows a box, which is answered, and the box is closed.
+free_play_run() {
+  road=
+  for frame in 40 55 70; do tap $frame DOWN; done
+  hold 85 86 Z  # one frame: the game waits while the dialog is open
+  tries_run "$1" "$2" z "370 301"
+  finish "$1" "$done" "$2"
+}
+
+# The ranking name after a clear: the demo's first challenge (the title's
+# third entry) cleared with the play-through test's jumps, its result
+# registered by F3, whose name dialog takes the one try; the script then
+# leaves for the title and quits.
+clear_run() {
+  local run=$1 try=$2
+  road=
+  tap 40 DOWN; tap 55 DOWN; tap 70 Z; tap 160 Z
+  hold 345 1340 RIGHT
+  for jump in 297 375 555 635 785 910; do hold $((339 + jump)) $((359 + jump)) Z; done
+  hold 1400 1401 0x72; tap 1460 Z; tap 1500 Z; tap 1560 X
+  tap 1600 DOWN; tap 1615 DOWN; tap 1630 DOWN; tap 1645 DOWN; tap 1665 Z
+  KORVANE4_KEY_SCRIPT=$road start "$run" || true
+  done=0
+  try_dialog "$try" "82 65" && done=1
+  for _ in $(seq 300); do alive || break; sleep 0.1; done
+  # Esc registers the name the dialog opened with; Return and OK the one typed.
+  if [ $((try % 3)) -eq 1 ]; then finish "$run" "$done" 1; else finish "$run" "$done" 1 ranking_saved; fi
+}
+ranking_saved() { grep -raq abc "$out/game/user_data/challenge"; }
+
+echo "load before: $(uptime)"
+# The race itself: other threads wake the window thread while dialog windows
+# open and close, on this X display.
+if [ -x "$root/build/test/korvane_tests" ]; then
+  if SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$root/build/test/korvane_tests" \
+      --gtest_filter='DialogDisplayTest.WakesFromOtherThreads*' >"$out/race_test.log" 2>&1; then
+    passed=$((passed + 1)); echo "race test: passed"
+  else
+    failed=$((failed + 1)); echo "race test: FAILED, see $out/race_test.log"
+  fi
+fi
+per_run=10
+left=$tries run=0
+while [ "$left" -gt 0 ]; do
+  count=$((left < per_run ? left : per_run))
+  case $((run % 3)) in
+    0) options_run "options$run" "$count" ;;
+    1) replay_run "replay$run" "$count" ;;
+    2) free_play_run "freeplay$run" "$count" ;;
+  esac
+  left=$((left - count)) run=$((run + 1))
+done
+for n in $(seq 0 $((clears - 1))); do clear_run "clear$n" "$n"; done
+echo "load after: $(uptime)"
+echo "dialog soak: $passed runs passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,151 @@
+#include "platform/display_wait.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace {
+
+// The wake-up pipe, made once and kept open to the process's end, so that
+// a wake from another thread never writes to a descriptor closed meanwhile.
+std::atomic<int> wakeWrite{-1};
+int wakeRead = -1;
+// The X display and its connection; -1: none. Window thread only.
+int displayConnection = -1;
+void* xDisplay = nullptr;
+
+void MakeWakePipe() {
+  if (wakeRead >= 0) return;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  wakeRead = ends[0];
+  wakeWrite.store(ends[1]);
+}
+
+void LearnXDisplay(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    xDisplay = info.info.x11.display;
+    displayConnection = ConnectionNumber(info.info.x11.display);
+  }
+#else
+  (void)window;
+#endif
+}
+
+void DrainWakePipe() {
+  char bytes[64];
+  while (wakeRead >= 0 && read(wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+bool HasEvent() {
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+bool JoystickAttached() { return SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0; }
+
+}  // namespace
+
+void WatchDisplayOf(SDL_Window* window) {
+  MakeWakePipe();
+  if (window == nullptr) {
+    displayConnection = -1;
+    xDisplay = nullptr;
+  } else if (displayConnection < 0) {
+    LearnXDisplay(window);
+  }
+}
+
+// Xlib may already hold events read from the connection (waiting for a
+// reply reads the events before it): pumping first moves them into SDL's
+// queue, and a queued event ends the wait at once.
+void WaitForDisplayEvents(int timeoutMs) {
+  const Uint32 start = SDL_GetTicks();
+  for (;;) {
+    if (HasEvent()) return;
+    int left = timeoutMs;
+    if (timeoutMs >= 0) {
+      const Uint32 passed = SDL_GetTicks() - start;
+      if (passed >= static_cast<Uint32>(timeoutMs)) return;
+      left = timeoutMs - static_cast<int>(passed);
+    }
+    const bool looksAgain = displayConnection < 0 || JoystickAttached();
+    const int slice = looksAgain && (left < 0 || left > 1) ? 1 : left;
+    pollfd watched[2] = {{wakeRead, POLLIN, 0}, {displayConnection, POLLIN, 0}};
+    const int ready = poll(watched, displayConnection >= 0 ? 2 : 1, slice);
+    if (ready < 0 && errno != EINTR) return;
+    if (watched[0].revents != 0) {
+      DrainWakePipe();
+      return;
+    }
+    if (watched[1].revents != 0) return;
+  }
+}
+
+void WakeDisplayWait() {
+  if (const int fd = wakeWrite.load(); fd >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);  // a full pipe wakes the wait already
+  }
+}
+
+namespace {
+
+// Xlib is the one SDL loaded; its functions are looked up there, so the
+// program does not link it.
+struct XKeyboardCalls {
+  int (*queryKeymap)(void*, char*) = nullptr;
+  unsigned char (*keysymToKeycode)(void*, unsigned long) = nullptr;
+};
+
+const XKeyboardCalls& XKeyboard() {
+  static const XKeyboardCalls calls = [] {
+    XKeyboardCalls found;
+    if (void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD)) {
+      found.queryKeymap = reinterpret_cast<int (*)(void*, char*)>(dlsym(xlib, "XQueryKeymap"));
+      found.keysymToKeycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(xlib, "XKeysymToKeycode"));
+    }
+    return found;
+  }();
+  return calls;
+}
+
+// The X key symbol of the keys a dialog acts on; 0 for any other.
+unsigned long KeySymbolOf(int vKey) {
+  if (vKey >= 'A' && vKey <= 'Z') return static_cast<unsigned long>(vKey - 'A' + 'a');
+  if ((vKey >= '0' && vKey <= '9') || vKey == 0x20) return static_cast<unsigned long>(vKey);
+  switch (vKey) {
+    case 0x08: return 0xFF08;  // back space
+    case 0x09: return 0xFF09;  // tab
+    case 0x0D: return 0xFF0D;  // return
+    case 0x1B: return 0xFF1B;  // escape
+    case 0x25: return 0xFF51;  // left
+    case 0x26: return 0xFF52;  // up
+    case 0x27: return 0xFF53;  // right
+    case 0x28: return 0xFF54;  // down
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::optional<bool> IsKeyDownOnKeyboard(int vKey) {
+  const XKeyboardCalls& x = XKeyboard();
+  const unsigned long symbol = KeySymbolOf(vKey);
+  if (xDisplay == nullptr || x.queryKeymap == nullptr || x.keysymToKeycode == nullptr || symbol == 0) return std::nullopt;
+  const unsigned keycode = x.keysymToKeycode(xDisplay, symbol);
+  if (keycode == 0) return std::nullopt;
+  char keys[32] = {};
+  x.queryKeymap(xDisplay, keys);
+  return (static_cast<unsigned char>(keys[keycode / 8]) & (1u << (keycode % 8))) != 0;
+}
