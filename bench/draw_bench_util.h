@@ -18,7 +18,7 @@
 #include "draw/dd_blit.h"
 #include "draw/dd_state.h"
 #include "draw/dd_surface.h"
-#include "support/screen_size.h"
+#include "platform/screen_size.h"
 #include "temp_project.h"
 
 namespace drawbench {

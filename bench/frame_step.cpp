@@ -78,7 +78,7 @@ void StepAroundAnEmptyPlayFrame(benchmark::State& state) {
   FrameHost.present = [] {};
   SceneManager.m_nCurrentKind = SceneManager.m_nPreviousKind = kScenePlay;
   SceneManager.Switch(kScenePlay);
-  SceneManager.m_pScenePlay->m_nState = kPlayFrame;
+  SceneManager.ScenePlay()->m_nState = kPlayFrame;
   for (auto _ : state) benchmark::DoNotOptimize(SceneManager.Step());
   SceneManager.Clear();
   FrameHost = FrameHostServices{};

@@ -10,10 +10,10 @@
 #include "data/save_data.h"
 #include "data/system_data.h"
 #include "draw_bench_util.h"
+#include "platform/screen_size.h"
 #include "scene_bench_util.h"
 #include "scenes/scene_challenge.h"
 #include "scenes/scene_option.h"
-#include "support/screen_size.h"
 
 namespace {
 

@@ -67,7 +67,7 @@ class cShowingStage {
     Player.resize(1);
     SceneManager.m_nCurrentKind = SceneManager.m_nPreviousKind = kScenePlay;
     SceneManager.Switch(kScenePlay);
-    scene_ = SceneManager.m_pScenePlay.get();
+    scene_ = SceneManager.ScenePlay();
     scene_->m_nState = kPlayFrame;
     scene_->SetStage(0, 1);
     scene_->m_bTimeStopped = 1;

@@ -467,8 +467,8 @@ void DemoStageFrame(benchmark::State& state) {
     return;
   }
   const auto playing = [] {
-    return SceneManager.m_nCurrentKind == kScenePlay && SceneManager.m_pScenePlay != nullptr &&
-           SceneManager.m_pScenePlay->m_nState == kPlayFrame;
+    const cScenePlay* play = SceneManager.ScenePlay();
+    return SceneManager.m_nCurrentKind == kScenePlay && play != nullptr && play->m_nState == kPlayFrame;
   };
   for (int32_t step = 0; step < kFrames && !playing(); ++step) headless::Step();
   for (auto _ : state) {

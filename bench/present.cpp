@@ -13,8 +13,8 @@
 #include "draw/dd_backend.h"
 #include "draw/dd_state.h"
 #include "draw_bench_util.h"
+#include "platform/screen_size.h"
 #include "platform/video/video_output.h"
-#include "support/screen_size.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "draw/picture_table.h"
 #include "draw_bench_util.h"
 #include "input/input_state.h"
-#include "support/screen_size.h"
+#include "platform/screen_size.h"
 
 namespace scenebench {
 

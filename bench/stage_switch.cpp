@@ -70,9 +70,9 @@ bool EnterLargeStageProject() {
 // One switch to the large stage from the large stage, as the play scene
 // takes its next stage: load, set-up, first frame.
 bool SwitchStage() {
-  if (!LoadStageForPlay(kStageName, true, &PlayStage) || SceneManager.m_pScenePlay == nullptr) return false;
+  if (!LoadStageForPlay(kStageName, true, &PlayStage) || SceneManager.ScenePlay() == nullptr) return false;
   SceneManager.m_nPreviousKind = kScenePlay;
-  SceneManager.m_pScenePlay->Init();
+  SceneManager.ScenePlay()->Init();
   return headless::Step();
 }
 
@@ -101,7 +101,7 @@ void StageSwitchOf50000Blocks(benchmark::State& state) {
     return;
   }
   const std::string firstStage = fs::path(demo::DemoStages().front().file).replace_extension(".stg4").string();
-  if (!headless::Start(firstStage.c_str()) || !headless::Step() || SceneManager.m_pScenePlay == nullptr) {
+  if (!headless::Start(firstStage.c_str()) || !headless::Step() || SceneManager.ScenePlay() == nullptr) {
     headless::SayMessageBoxes("stage_switch");
     headless::Stop();
     state.SkipWithError("the large stage did not start");

@@ -68,7 +68,7 @@ void StartUpToTheFirstTitleFrame(benchmark::State& state) {
     const bool started = headless::Start("") && headless::Step();
     const double startUp = drawbench::ThreadMicroseconds() - start;
     const double wall = drawbench::WallMicroseconds() - wallStart;
-    const bool atTheTitle = SceneManager.m_nCurrentKind == kSceneTitle && SceneManager.m_pSceneTitle != nullptr;
+    const bool atTheTitle = SceneManager.m_nCurrentKind == kSceneTitle && SceneManager.SceneOf(kSceneTitle) != nullptr;
     headless::SayMessageBoxes("startup");
     headless::Stop();
     if (!started || !atTheTitle) {

@@ -15,11 +15,11 @@
 #include "draw/picture_table.h"
 #include "draw_bench_util.h"
 #include "input/input_state.h"
+#include "platform/screen_size.h"
 #include "scene_bench_util.h"
 #include "scenes/ranking.h"
 #include "scenes/scene_title.h"
 #include "support/process_state.h"
-#include "support/screen_size.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "data/world_map.h"
 #include "draw_bench_util.h"
 #include "input/input_state.h"
+#include "platform/screen_size.h"
 #include "scene_bench_util.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_world_map.h"
 #include "sound/sound_effects.h"
-#include "support/screen_size.h"
 
 namespace {
 

@@ -54,11 +54,11 @@ int PlayReplay(const char* replayPath) {
   SceneManager.m_nCurrentKind = SceneManager.m_nNextKind = kScenePlay;
   int64_t played = 0;
   for (int64_t step = 0; played < frames && step < frames + kSpareSteps; ++step) {
-    const cScenePlay* before = SceneManager.m_pScenePlay.get();
+    const cScenePlay* before = SceneManager.ScenePlay();
     const int32_t frameBefore = before != nullptr ? before->m_nFrame : 0;
     const bool wasPlaying = before != nullptr && before->m_nState == kPlayFrame;
     if (!headless::Step()) break;
-    const cScenePlay* scene = SceneManager.m_pScenePlay.get();
+    const cScenePlay* scene = SceneManager.ScenePlay();
     if (SceneManager.m_nCurrentKind != kScenePlay || scene == nullptr) break;
     if (wasPlaying && scene == before && scene->m_nFrame != frameBefore) {
       std::printf("%" PRId64 " %016" PRIx64 "\n", played, WorldChecksum(*scene));

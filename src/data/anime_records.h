@@ -40,8 +40,12 @@ class cAnimeDef : public cRecord {
 };
 
 // A character's basic animation set: animations indexed by slot number
-// (0 standing, 1 walking, 2 flying, 3 flying while moving, more may follow)
-// and the offsets added to the picture number for display variants.
+// (the four below, more may follow) and the offsets added to the picture
+// number for display variants.
+inline constexpr int32_t kAnimeStand = 0;    // "立ち"
+inline constexpr int32_t kAnimeWalk = 1;     // "立ち移動"
+inline constexpr int32_t kAnimeFly = 2;      // "飛行"
+inline constexpr int32_t kAnimeFlyMove = 3;  // "飛行移動"
 class cAnimeSetDef : public cRecord {
  public:
   std::string name;

@@ -23,6 +23,10 @@ enum : int8_t {
   kCondDistance = 7,   // "距離条件"
 };
 
+// The distance condition's shapes up to 5 are an axis (0 x, 1 y: shape / 3)
+// and a side (shape % 3); shape 6 is the circle.
+inline constexpr int8_t kShapeCircle = 6;
+
 class cCond : public cRecord {
  public:
   int8_t kind = 0;

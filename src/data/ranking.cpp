@@ -12,10 +12,8 @@ namespace {
 // Files up to this version may hold another number of tables.
 constexpr uint32_t kLastFreeTableCountVersion = 180;
 
-constexpr int32_t kKindClearTime = 2;
-
 // The order of each kind's table in a new ranking.
-constexpr int32_t HigherBetterOf(int32_t kind) { return kind == kKindClearTime ? 0 : 1; }
+constexpr int32_t HigherBetterOf(int32_t kind) { return kind == kRankClearTime ? 0 : 1; }
 
 cRankTable EmptyTable(int32_t kind) {
   cRankTable table;

@@ -25,6 +25,8 @@
 #include "support/checked_vector.h"
 
 constexpr int32_t kRankTableCount = 5;
+// The table of the clear time, the one kind where less is better.
+inline constexpr int32_t kRankClearTime = 2;
 constexpr int32_t kRankEntryCount = 20;
 
 // One line of a table.

@@ -12,8 +12,11 @@ namespace {
 
 // Where dropped fields are read to. Never read back; one per thread so that
 // two threads may load at once.
-thread_local int32_t discardInt;
-thread_local int16_t discardShort;
+struct cDroppedFields {
+  int32_t int32;
+  int16_t int16;
+};
+thread_local cDroppedFields Dropped;
 
 size_t FieldBytes(const RawField& field) { return static_cast<size_t>(field.count) * static_cast<size_t>(field.size); }
 
@@ -60,8 +63,8 @@ void LoadStringRun(DataReader& in, const std::vector<std::string*>& strings) {
 
 }  // namespace
 
-void FieldRegistrar::DroppedInt32() { Field(discardInt); }
-void FieldRegistrar::DroppedInt16() { Field(discardShort); }
+void FieldRegistrar::DroppedInt32() { Field(Dropped.int32); }
+void FieldRegistrar::DroppedInt16() { Field(Dropped.int16); }
 
 FieldRegistrar cRecord::Registered(uint32_t version) {
   FieldRegistrar registrar;

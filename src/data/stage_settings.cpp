@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/screen_size.h"
 #include "support/double_to_int.h"
-#include "support/screen_size.h"
 
 namespace {
 

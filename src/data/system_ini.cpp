@@ -16,7 +16,7 @@ constexpr int kMaxLines = 10000;
 // 2048 with its NUL); the bytes beyond are read and dropped.
 constexpr size_t kMaxField = 2047;
 // A System.ini is a few hundred bytes; a larger file is not read at all.
-constexpr uint64_t kMaxFileBytes = 4u << 20;
+constexpr uint64_t kMaxIniFileBytes = 4u << 20;
 
 // The int setting of option index k (0..7 and 9); null for FreeStage and
 // indexes without a setting.
@@ -101,7 +101,7 @@ void SetSystemIniDefault(cSystemIni& ini, const cCheckedVector<cOptionEntry>& op
 bool LoadSystemIni(const char* path, cSystemIni& ini, const cCheckedVector<cOptionEntry>& options) {
   const std::string hostPath = ResolveHostPath(path);
   std::vector<uint8_t> bytes;
-  if (hostPath.empty() || ReadWholeFile(hostPath, kMaxFileBytes, bytes) != FileReadError::kNone) return false;
+  if (hostPath.empty() || ReadWholeFile(hostPath, kMaxIniFileBytes, bytes) != FileReadError::kNone) return false;
 
   cSystemIni read = ini;
   IniReader reader(bytes);

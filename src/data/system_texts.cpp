@@ -11,7 +11,6 @@ namespace {
 // Width of the status bar's strip that the items share.
 constexpr int32_t kStatusBarWidth = 638;
 constexpr int32_t kStatusCharWidth = 16;
-constexpr int32_t kGaugeWidth = 50;
 
 cCheckedVector<cCmd> MenuOf(std::initializer_list<const char*> labels) {
   cCheckedVector<cCmd> menu;

@@ -17,6 +17,8 @@ constexpr int kPlayModeCount = 4;
 constexpr int kRankingKindCount = 5;  // score, remaining time, clear time, remaining HP, remaining SP
 constexpr int kCarryGroupCount = 25;  // groups of the hero's state carried between stages
 constexpr int kMenuScreenCount = 4;   // title, world map and save slots, challenge select, options
+// The menu screens, indexing their lists (the menu music).
+enum MenuScreen : int32_t { kTitleScreen = 0, kMapScreen = 1, kChallengeScreen = 2, kOptionsScreen = 3 };
 constexpr int kSystemSoundCount = 17;
 constexpr int kTitleMenuCount = 7;
 constexpr int kSaveMenuCount = 4;
@@ -80,6 +82,9 @@ class cStatusItem : public cRecord {
   // then the value, or "-" for unlimited lives.
   std::string ValueText(int32_t value, bool unlimited) const;
 };
+
+// A gauge, on the status bar or under a character, is 50 pixels wide.
+inline constexpr int32_t kGaugeWidth = 50;
 
 // Pixels that status item `index` takes on the status bar: its icon (16) or
 // its label (16 per character), then 50 for a gauge or 16 per digit; 0 when

@@ -9,13 +9,11 @@
 #include "draw/dd_palette.h"
 #include "draw/dd_pixel_local.h"
 #include "draw/dd_state.h"
+#include "support/angles.h"
 #include "support/double_to_int.h"
 #include "support/report_log.h"
 
 namespace {
-
-// The double nearest pi / 180.
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // The angles of one fade direction, one per back end, kept for the whole
 // run: a fade left half way continues from where it stopped.

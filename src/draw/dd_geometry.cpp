@@ -11,13 +11,13 @@
 #include "draw/dd_lens_local.h"
 #include "draw/dd_pixel_local.h"
 #include "draw/dd_state.h"
+#include "support/angles.h"
 #include "support/double_to_int.h"
 
 namespace {
 
-// The double nearest pi / 180, which the wave uses, and the value a few
-// units in the last place below it, which the rotation uses.
-constexpr double kWaveRadiansPerDegree = 0.017453292519943295;
+// The rotation turns degrees to radians by a value a few units in the
+// last place below the double nearest pi / 180, which the wave uses.
 constexpr double kRotateRadiansPerDegree = 0.017453292519943278;
 
 // floor(sqrt(v)) as the double square root gives it, for 0 <= v.
@@ -292,7 +292,7 @@ void DDWave(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t w, int32_t h, 
             int32_t bVertical) {
   if (nBand <= 0) return;
   DDBeginSprite(0);
-  const double k = nFreq * kWaveRadiansPerDegree;
+  const double k = nFreq * kRadiansPerDegree;
   const int64_t lines = bVertical ? w : h;
   const double step = 360.0 / static_cast<double>(lines) * nBand;
   double sum = 0;

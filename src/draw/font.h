@@ -23,6 +23,15 @@
 #include "support/report_log.h"
 
 constexpr int32_t kFontCount = 3;
+// The three fonts by size: 10, 16 and 32-pixel cells. The 16-pixel one
+// draws most texts.
+inline constexpr int32_t kSmallFont = 0;
+inline constexpr int32_t kTextFont = 1;
+inline constexpr int32_t kLargeFont = 2;
+// The cells of the text and large fonts, on which the menus and panels lay
+// out their lines and characters.
+inline constexpr int32_t kTextCell = 16;
+inline constexpr int32_t kLargeCell = 32;
 constexpr size_t kFontFaceSize = 256;
 
 // A font's descriptor.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "support/screen_size.h"
+#include "platform/screen_size.h"
 #include "support/text_format.h"
 
 void PICTUREDATA::Set(const char* file, int32_t colorKey, int32_t memory, int32_t d3dMemType, int32_t linked,

@@ -547,19 +547,19 @@ bool Apply(int32_t op, const cElement& a, const cElement& b, cGameObj& character
 // still apply in the order of the text.
 int32_t EvalFlatCode(const cCodeNode& node, const std::vector<int32_t>& values, cGameObj& character) {
   static std::vector<cElement> elements;
-  static std::vector<uint32_t> prev;  // the element before each, or kNone
-  static std::vector<uint32_t> next;  // the element after each, or kNone
-  constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+  static std::vector<uint32_t> prev;  // the element before each, or kNoElement
+  static std::vector<uint32_t> next;  // the element after each, or kNoElement
+  constexpr uint32_t kNoElement = std::numeric_limits<uint32_t>::max();
   elements.clear();
   if (!ReadElements(node, values, character, elements)) return 0;
   const auto count = static_cast<uint32_t>(elements.size());
   prev.resize(count);
   next.resize(count);
   for (uint32_t i = 0; i < count; ++i) {
-    prev[i] = i - 1;  // kNone for the first
-    next[i] = i + 1 < count ? i + 1 : kNone;
+    prev[i] = i - 1;  // kNoElement for the first
+    next[i] = i + 1 < count ? i + 1 : kNoElement;
   }
-  const auto isOperand = [&](uint32_t i) { return i != kNone && elements[i].kind != Token::kOperator; };
+  const auto isOperand = [&](uint32_t i) { return i != kNoElement && elements[i].kind != Token::kOperator; };
   const bool keepRightOperand = SystemData.Compat752 != 0;
   int32_t last = elements.empty() ? 0 : elements.back().value;
   for (const std::vector<uint32_t>& operators : node.operators) {
@@ -579,7 +579,7 @@ int32_t EvalFlatCode(const cCodeNode& node, const std::vector<int32_t>& values, 
       // Formerly the right operand stayed in the list after the result.
       const uint32_t after = keepRightOperand ? right : next[right];
       next[left] = after;
-      if (after != kNone) prev[after] = left;
+      if (after != kNoElement) prev[after] = left;
     }
   }
   return last;

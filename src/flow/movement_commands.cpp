@@ -7,6 +7,7 @@
 // turn-back, approach, avoid) are the object's own.
 #include <cmath>
 
+#include "data/anime_records.h"
 #include "data/stage.h"
 #include "data/system_data.h"
 #include "flow/executors.h"
@@ -23,10 +24,6 @@ constexpr int32_t kDirTypeRight = 2;
 // Move types of "直線移動".
 constexpr int8_t kMoveByDirection = 0;
 constexpr int8_t kMoveToPoint = 1;
-
-// The animation sequences of a moving object.
-constexpr int32_t kAnimeWalk = 1;  // "立ち移動"
-constexpr int32_t kAnimeFly = 3;   // "飛行移動"
 
 // The charge's turn: degrees from atan2 and radians from degrees, as the
 // original worked them out (not quite pi / 180).
@@ -152,7 +149,7 @@ void cGameObj::ApplyMoveVelocity(double vx, double vy, int32_t dirType, cFlowCmd
   }
   if (move.ownAnime != 0) return;
   m_bMoving = 1;
-  m_Anime.Change(m_bFlying != 0 ? kAnimeFly : kAnimeWalk, 1);
+  m_Anime.Change(m_bFlying != 0 ? kAnimeFlyMove : kAnimeWalk, 1);
 }
 
 int32_t ExecStraightMove(cGameObj& object, cFlowCmdRun& entry) {

@@ -14,13 +14,16 @@
 #include "flow/command_table.h"
 #include "flow/conditions.h"
 #include "flow/executors.h"
+#include "platform/screen_size.h"
 #include "sound/sound_requests.h"
+#include "support/frame_rate.h"
 #include "support/main_window_handle.h"
 #include "support/message_box.h"
 #include "support/report_log.h"
 #include "world/game_obj.h"
 #include "world/hero.h"
 #include "world/message_window.h"
+#include "world/picture.h"
 #include "world/picture_choice.h"
 #include "world/play_field.h"
 
@@ -31,10 +34,6 @@ constexpr int32_t kJobGameWait = 0;
 constexpr int32_t kJobMessage = 1;
 constexpr int32_t kJobEffect = 2;
 constexpr int32_t kJobPicture = 3;
-
-constexpr int32_t kFramesPerTenth = 6;
-constexpr int32_t kFullSize = 100;
-constexpr uint32_t kLowVideoMemoryPercent = 20;
 
 // Message command parameters.
 enum : int32_t {
@@ -111,8 +110,8 @@ void PlaceDisplayItem(int32_t w, int32_t h, const cGameObj& object, int32_t mode
   x = y = 0;
   switch (mode) {
     case kPlaceCentre:
-      x = sx + 320 - w / 2 + dotX;
-      y = sy + 240 - h / 2 + dotY;
+      x = sx + kScreenCentreX - w / 2 + dotX;
+      y = sy + kScreenCentreY - h / 2 + dotY;
       break;
     case kPlaceSelf: centredOn(object); break;
     case kPlaceHero:
@@ -153,9 +152,7 @@ cJobRequest WaitJob(int32_t kind, int32_t durationMode, int32_t frames, int32_t 
 int32_t PictureMemory(int32_t percent) {
   if (lpDDCon == nullptr) return 0;
   if (percent != kFullSize && VideoStretch == 0) return 1;
-  uint32_t freeMB = 0, totalMB = 0;
-  GetVideoMemoryMB(&freeMB, &totalMB);
-  return totalMB != 0 && uint64_t{freeMB} * 100 / totalMB < kLowVideoMemoryPercent ? 1 : 0;
+  return VideoMemoryLow() ? 1 : 0;
 }
 
 // The message window with id `id`, or the end of the list.

@@ -19,9 +19,13 @@
 
 namespace {
 
-std::mutex recorderMutex;
-std::vector<RecordedMessageBox> recorded;
-std::function<int(const RecordedMessageBox&)> scriptedAnswer;
+// The boxes recorded and the answer a test scripted, under one lock.
+struct cRecorder {
+  std::mutex mutex;
+  std::vector<RecordedMessageBox> boxes;
+  std::function<int(const RecordedMessageBox&)> answer;
+};
+cRecorder recorder;
 
 std::atomic<MessageBoxBackEnd> backEnd{MessageBoxBackEnd::kRecorded};
 // The window of the thread that shows the boxes; null when each thread
@@ -47,9 +51,9 @@ int UnscriptedAnswer(const RecordedMessageBox& box) {
 int Record(const RecordedMessageBox& box) {
   std::function<int(const RecordedMessageBox&)> answer;
   {
-    std::lock_guard lock(recorderMutex);
-    recorded.push_back(box);
-    answer = scriptedAnswer;
+    std::lock_guard lock(recorder.mutex);
+    recorder.boxes.push_back(box);
+    answer = recorder.answer;
   }
   return answer ? answer(box) : UnscriptedAnswer(box);
 }
@@ -201,17 +205,17 @@ void StopMessageBoxThread() {
 }
 
 std::vector<RecordedMessageBox> RecordedMessageBoxes() {
-  std::lock_guard lock(recorderMutex);
-  return recorded;
+  std::lock_guard lock(recorder.mutex);
+  return recorder.boxes;
 }
 
 void ResetRecordedMessageBoxes() {
-  std::lock_guard lock(recorderMutex);
-  recorded.clear();
-  scriptedAnswer = nullptr;
+  std::lock_guard lock(recorder.mutex);
+  recorder.boxes.clear();
+  recorder.answer = nullptr;
 }
 
 void SetMessageBoxAnswer(std::function<int(const RecordedMessageBox&)> answer) {
-  std::lock_guard lock(recorderMutex);
-  scriptedAnswer = std::move(answer);
+  std::lock_guard lock(recorder.mutex);
+  recorder.answer = std::move(answer);
 }

@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t kGroupSize = 16;
 constexpr int32_t kFirstGroupEntry = 16;
 constexpr int32_t kLastGroupEntry = 207;
-constexpr int32_t kGroups = 12;
+constexpr int32_t kSchemeGroups = 12;
 constexpr int32_t kRotatedSchemes = 12;
 
 // Schemes 0..11 turn the twelve groups; later ones repeat one group over
@@ -32,7 +32,7 @@ void ApplyScheme(int32_t scheme) {
   std::array<PALETTEENTRY, kGroupSize> group;
   const PALETTEENTRY* source = &DDPalette[(scheme - (kRotatedSchemes - 1)) * kGroupSize];
   std::copy_n(source, kGroupSize, group.begin());
-  for (int32_t g = 0; g < kGroups; ++g) std::copy(group.begin(), group.end(), &DDPalette[kFirstGroupEntry + g * kGroupSize]);
+  for (int32_t g = 0; g < kSchemeGroups; ++g) std::copy(group.begin(), group.end(), &DDPalette[kFirstGroupEntry + g * kGroupSize]);
 }
 
 }  // namespace

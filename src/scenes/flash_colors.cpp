@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kChannels = kFlashColors - 1;
+constexpr int kFlashChannels = kFlashColors - 1;
 // The 8-bit palette's cycling groups: eight groups of four from entry 208,
 // turned every sixth frame.
 constexpr int32_t kCycleFirst = 208;
@@ -20,8 +20,8 @@ constexpr int32_t kCycleGroupSize = 4;
 constexpr int32_t kCycleFrames = 6;
 
 struct FlashState {
-  std::array<int32_t, kChannels> level{};
-  std::array<int32_t, kChannels> falling{};
+  std::array<int32_t, kFlashChannels> level{};
+  std::array<int32_t, kFlashChannels> falling{};
   int32_t rainbowPhase = 0;
   int32_t cycleFrame = 0;
 };
@@ -72,7 +72,7 @@ cFlashColor ColourOfEntry(int entry, int32_t v, int32_t rainbowPhase) {
 // run away from the byte range, so it is held there.
 void AnimateDirect3D() {
   const int32_t step = std::clamp(SystemData.nColourCycleStep, 0, 255);
-  for (int channel = 0; channel < kChannels; ++channel) {
+  for (int channel = 0; channel < kFlashChannels; ++channel) {
     const int entry = channel + 1;
     const auto c = static_cast<size_t>(channel);
     FlashColorTable[entry] = ColourOfEntry(entry, flash.level[c], flash.rainbowPhase);

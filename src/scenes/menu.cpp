@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr int32_t kCellSize = 16;
-constexpr int32_t kMenuFont = 1;
-constexpr int32_t kLargeMenuFont = 2;
-
 int32_t Wrap(int32_t value, int32_t count) {
   if (value < 0) return count - 1;
   if (value >= count) return 0;
@@ -137,21 +133,21 @@ void DrawAccessoryIcon(DDSURFACEDATA* surface, const cIconCell& icon, int32_t x,
 
 int32_t GetChoiceWindowX(int32_t x, const cCheckedVector<cCmd>& list) {
   const int32_t widest = WidestLabel(list);
-  return widest == 0 ? x : x - (widest + 1) * kCellSize / 2;
+  return widest == 0 ? x : x - (widest + 1) * kTextCell / 2;
 }
 
 void DrawChoiceWindow(DDSURFACEDATA* surface, int32_t x, int32_t y, const cCheckedVector<cCmd>& list) {
   const int32_t widest = WidestLabel(list);
   if (widest == 0) return;
   const int32_t rows = CountEnabledCmds(list);
-  cFont& font = GameFont[kMenuFont];
-  font.DrawWindow(surface, x, y, (widest + 1) * kCellSize, rows * kCellSize);
+  cFont& font = GameFont[kTextFont];
+  font.DrawWindow(surface, x, y, (widest + 1) * kTextCell, rows * kTextCell);
   for (int32_t row = 0; row < rows; ++row)
-    font.Draw(surface, x + kCellSize, y + kCellSize * row, list[static_cast<int>(GetCmdNum(row, list))].label.c_str());
+    font.Draw(surface, x + kTextCell, y + kTextCell * row, list[static_cast<int>(GetCmdNum(row, list))].label.c_str());
 }
 
 int32_t GetTextWindowX(int32_t x, int32_t first, int32_t count, int32_t cursorColumn) {
-  return x - (WidestText(first, count) + (cursorColumn != 0 ? 1 : 0)) * kCellSize / 2;
+  return x - (WidestText(first, count) + (cursorColumn != 0 ? 1 : 0)) * kTextCell / 2;
 }
 
 void DrawTextWindow(int32_t x, int32_t y, int32_t first, int32_t count, int32_t cursorColumn) {
@@ -160,7 +156,7 @@ void DrawTextWindow(int32_t x, int32_t y, int32_t first, int32_t count, int32_t 
   std::string text;
   for (int32_t i = first; i < first + count; ++i)
     AppendFormatString(text, cursorColumn != 0 ? " %s\n" : "%s\n", SystemData.SystemTexts[i].c_str());
-  GameFont[kMenuFont].DrawInBoxF(&BackBuffer, x, y, width * kCellSize, count * kCellSize, "%s", text.c_str());
+  GameFont[kTextFont].DrawInBoxF(&BackBuffer, x, y, width * kTextCell, count * kTextCell, "%s", text.c_str());
 }
 
 // A mode without a ranking set (none beyond the four play modes) ranks
@@ -206,8 +202,7 @@ bool MakeMenuSurface(int32_t width, int32_t height) {
 
 void DrawFramedMenuScreen(DDSURFACEDATA& screen, const char* heading) {
   constexpr int32_t kHeadingY = 32;
-  constexpr int32_t kLargeCell = 32;
-  cFont& large = GameFont[kLargeMenuFont];
+  cFont& large = GameFont[kLargeFont];
   DDClear(&screen, 0);
   large.DrawWindow(&screen, 1, 1, screen.nWidth - 2, screen.nHeight - 2);
   large.Draw(&screen, screen.nWidth / 2 - kLargeCell / 2 * CountChars(heading), kHeadingY, heading);

@@ -10,9 +10,16 @@
 #include "data/cmd.h"
 #include "data/system_data.h"
 #include "draw/dd_surface_data.h"
+#include "platform/win_types.h"
 #include "support/checked_vector.h"
 
 class cInputState;
+
+// Menu windows drawn from the window picture have a frame of this
+// thickness and palette colour, and lists inside them separator lines of
+// the same colour.
+inline constexpr int32_t kMenuFrame = 1;
+inline constexpr DWORD kMenuFrameColour = 240;
 
 // A cursor position: the item chosen by column and row, and where the menu
 // draws its cursor icon.

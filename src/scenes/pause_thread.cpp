@@ -22,8 +22,8 @@ namespace {
 // before it quits by itself.
 constexpr DWORD kAbortGraceMs = 2000;
 constexpr int16_t kButtonNextKind = 8;  // button 4
-constexpr int32_t kRankingX = 184;
-constexpr int32_t kRankingY = 64;
+constexpr int32_t kPauseRankingX = 184;
+constexpr int32_t kPauseRankingY = 64;
 
 enum class cTurn { kQuit, kIdle, kFrame };
 
@@ -134,7 +134,7 @@ unsigned RankingThreadProc(void* argument) {
     scene.Render(0, 1, 0, 1);
     const int32_t kind = SaveData.nRankingKind;
     const int32_t row = static_cast<size_t>(kind) < scene.m_RankPos.size() ? scene.m_RankPos[kind] : -1;
-    DrawRankingTable(Ranking, &BackBuffer, kRankingX, kRankingY, kind, row);
+    DrawRankingTable(Ranking, &BackBuffer, kPauseRankingX, kPauseRankingY, kind, row);
     SceneManager.Present();
   }
   PlaySystemSound(kSoundDecide);

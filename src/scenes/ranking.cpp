@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/ranking.h"
 #include "data/stage.h"
 #include "data/system_data.h"
 #include "data/system_ini.h"
@@ -13,14 +14,12 @@
 
 namespace {
 
-constexpr int32_t kLine = 16;  // the 16-pixel font's lines and characters
 constexpr int32_t kTableWidth = 270;
 constexpr int32_t kTableHeight = 350;
-constexpr int32_t kKindClearTime = 2;
 // A clear time takes "mm:ss.hh".
 constexpr int32_t kTimeChars = 8;
 
-cFont& PanelFont() { return GameFont[1]; }
+cFont& PanelFont() { return GameFont[kTextFont]; }
 
 const std::string& KindCaption(int32_t kind) { return SystemData.SystemTexts[kTextRankingKind + kind]; }
 
@@ -39,7 +38,7 @@ class PlainLetters {
 };
 
 void DrawValue(DDSURFACEDATA* surface, int32_t x, int32_t y, int32_t kind, int32_t value) {
-  if (kind == kKindClearTime) {
+  if (kind == kRankClearTime) {
     std::string time;
     FormatTime(time, value);
     PanelFont().Draw(surface, x, y, time.c_str());
@@ -79,26 +78,26 @@ void DrawRanking(const cRankTable& table, DDSURFACEDATA* surface, int32_t x, int
   PanelFont().DrawWindow(surface, x + 1, y + 1, kTableWidth, kTableHeight);
   DrawHeading(surface, x, y, kind);
   const int32_t rows = static_cast<int32_t>(table.Entries.size());
-  const int32_t width = kind == kKindClearTime ? kTimeChars : rows > 0 ? CountDigits(table.Entries[0].nValue) : 1;
+  const int32_t width = kind == kRankClearTime ? kTimeChars : rows > 0 ? CountDigits(table.Entries[0].nValue) : 1;
   for (int32_t i = 0; i < rows; ++i) {
     const cRankEntry& entry = table.Entries[i];
     if (entry.bUsed == 0) continue;
-    const int32_t rowY = y + kLine * (i + 1);
-    PanelFont().DrawF(surface, x + kLine, rowY, "%d", i + 1);
+    const int32_t rowY = y + kTextCell * (i + 1);
+    PanelFont().DrawF(surface, x + kTextCell, rowY, "%d", i + 1);
     {
       PlainLetters plain(PanelFont());
-      PanelFont().Draw(surface, x + 4 * kLine, rowY, entry.Name.c_str());
+      PanelFont().Draw(surface, x + 4 * kTextCell, rowY, entry.Name.c_str());
     }
     // Values are right-aligned on the width of the best one.
-    const int32_t valueX = kind == kKindClearTime ? x + 9 * kLine
-                                                  : x + (width - CountDigits(entry.nValue) + 8) * kLine;
+    const int32_t valueX = kind == kRankClearTime ? x + 9 * kTextCell
+                                                  : x + (width - CountDigits(entry.nValue) + 8) * kTextCell;
     DrawValue(surface, valueX, rowY, kind, entry.nValue);
   }
   if (CountEnabledKinds(SystemData, SceneManager.m_nPlayMode) > 1) {
     const std::string& hint = SystemData.SystemTexts[kTextRankingHint];
-    PanelFont().Draw(surface, x + 136 - 8 * CountChars(hint.c_str()), y + kLine * rows + kLine, hint.c_str());
+    PanelFont().Draw(surface, x + 136 - 8 * CountChars(hint.c_str()), y + kTextCell * rows + kTextCell, hint.c_str());
   }
-  if (recordRow != -1) DrawAccessoryIcon(surface, kNewRecordIcon, x, y + kLine * recordRow + kLine);
+  if (recordRow != -1) DrawAccessoryIcon(surface, kNewRecordIcon, x, y + kTextCell * recordRow + kTextCell);
 }
 
 void DrawRankingTable(const cRanking& ranking, DDSURFACEDATA* surface, int32_t x, int32_t y, int32_t kind,
@@ -114,17 +113,17 @@ void DrawResultPanel(DDSURFACEDATA* surface, int32_t x, int32_t y, const cChecke
     if (!ShowsKind(kind)) continue;
     ++shown;
     captionChars = std::max(captionChars, CountChars(KindCaption(kind).c_str()));
-    const int32_t chars = kind == kKindClearTime ? kTimeChars : CountDigits(RankedResult(SaveData, kind));
+    const int32_t chars = kind == kRankClearTime ? kTimeChars : CountDigits(RankedResult(SaveData, kind));
     valueChars = std::max(valueChars, chars);
   }
   if (shown == 0) return;
-  PanelFont().DrawWindow(surface, x, y, (valueChars + captionChars + 3) * kLine, kLine * shown);
+  PanelFont().DrawWindow(surface, x, y, (valueChars + captionChars + 3) * kTextCell, kTextCell * shown);
   int32_t rowY = y;
   for (int32_t kind = 0; kind < kRankTableCount; ++kind) {
     if (!ShowsKind(kind)) continue;
-    PanelFont().DrawF(surface, x + kLine, rowY, "%s", KindCaption(kind).c_str());
-    DrawValue(surface, x + 2 * kLine + kLine * captionChars, rowY, kind, RankedResult(SaveData, kind));
+    PanelFont().DrawF(surface, x + kTextCell, rowY, "%s", KindCaption(kind).c_str());
+    DrawValue(surface, x + 2 * kTextCell + kTextCell * captionChars, rowY, kind, RankedResult(SaveData, kind));
     if (rankPos[kind] != -1) DrawAccessoryIcon(surface, kNewRecordIcon, x, rowY);
-    rowY += kLine;
+    rowY += kTextCell;
   }
 }

@@ -2,27 +2,26 @@
 
 #include "draw/dd_blit.h"
 #include "draw/font.h"
+#include "scenes/menu.h"
 
 namespace {
 
-constexpr int32_t kLine = 16;
 constexpr int32_t kListWidth = 320;
-constexpr DWORD kSeparatorColour = 240;
 
-cFont& ListFont() { return GameFont[1]; }
+cFont& ListFont() { return GameFont[kTextFont]; }
 
 }  // namespace
 
 void DrawSaveSlotNumbers(DDSURFACEDATA* surface, int32_t x, int32_t y, const cCheckedVector<cSaveSlot>& list,
                          int32_t top, int32_t rows) {
-  ListFont().DrawWindow(surface, x, y, kListWidth, rows * kLine);
+  ListFont().DrawWindow(surface, x, y, kListWidth, rows * kTextCell);
   for (int32_t i = 0; i < rows; ++i) {
-    const int32_t rowY = y + kLine * i;
-    if (i < rows - 1) DDFillRect(surface, x, rowY + kLine - 1, kListWidth, 1, kSeparatorColour);
+    const int32_t rowY = y + kTextCell * i;
+    if (i < rows - 1) DDFillRect(surface, x, rowY + kTextCell - 1, kListWidth, 1, kMenuFrameColour);
     const int32_t slot = top + i;
     if (slot < 0 || static_cast<size_t>(slot) >= list.size()) break;
-    ListFont().DrawF(surface, x + kLine, rowY, "%d", slot + 1);
-    FormatSaveDate(list[slot], surface, x + 4 * kLine, rowY);
+    ListFont().DrawF(surface, x + kTextCell, rowY, "%d", slot + 1);
+    FormatSaveDate(list[slot], surface, x + 4 * kTextCell, rowY);
   }
 }
 

@@ -8,6 +8,9 @@
 #include "draw/dd_surface_data.h"
 #include "support/checked_vector.h"
 
+// The lists show at most this many slots at a time.
+inline constexpr int32_t kSaveListRows = 10;
+
 // A 320-pixel window at (x, y) of `rows` 16-pixel lines, a separator line
 // under each but the last, and in line i the number and the save date of
 // slot top + i, as long as the list has one.

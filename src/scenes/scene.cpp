@@ -1,5 +1,6 @@
 #include "scenes/scene.h"
 
+#include "scenes/scene_manager.h"
 #include "support/main_window_handle.h"
 #include "support/report_log.h"
 
@@ -20,6 +21,12 @@ int32_t cScene::RunStates() {
     m_nState = 0;
   }
   return m_StateProc[m_nState]();
+}
+
+void cScene::HandOver(int32_t ownKind) {
+  SceneManager.m_nPreviousKind = ownKind;
+  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
+  m_nState = kStateInit;
 }
 
 // The error-check log is off for the whole run, so the report log is the

@@ -21,6 +21,8 @@ constexpr int32_t kSceneChallenge = 3;
 constexpr int32_t kScenePlay = 4;
 constexpr int32_t kSceneOption = 5;
 constexpr int32_t kSceneKinds = 6;
+// No scene: where a kind is asked for, none is meant.
+constexpr int32_t kNoScene = -1;
 
 // The palette colour a scene's fade-out leaves the back buffer in.
 constexpr DWORD kFadeOutClearColour = 16;
@@ -53,6 +55,12 @@ class cScene {
   // reported and closes the window; the scene goes on with state 0), then
   // the current state's handler and its result.
   int32_t RunStates();
+  // The end of a fade-out: the scene of kind `ownKind` hands the frame to
+  // the next kind the scene chose, which becomes current (the next step's
+  // switch deletes this scene), and writes its own kind as the previous
+  // one. Its state goes back to Init: a scene that the switch keeps (the
+  // next kind is its own) starts again.
+  void HandOver(int32_t ownKind);
 };
 
 // Reports a text thrown by a scene switch or a scene's Init: to the report

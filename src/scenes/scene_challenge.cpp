@@ -5,8 +5,8 @@
 #include <string>
 
 #include "data/data_paths.h"
-#include "data/ranking.h"
 #include "data/player_files.h"
+#include "data/ranking.h"
 #include "data/save_data.h"
 #include "data/stage.h"
 #include "data/stage_loader.h"
@@ -18,6 +18,7 @@
 #include "draw/font.h"
 #include "draw/picture_table.h"
 #include "input/input_state.h"
+#include "platform/screen_size.h"
 #include "scenes/flash_colors.h"
 #include "scenes/menu.h"
 #include "scenes/ranking.h"
@@ -31,26 +32,17 @@
 
 namespace {
 
-constexpr int32_t kChallengeScreen = 2;  // the challenge select's music among the menu screens'
-
 // The screen: a window over the whole screen with the heading, the total,
 // the caption of the best results and one 32-pixel row per challenge.
-constexpr int32_t kScreenCentreX = 320;
-constexpr int32_t kTotalY = 88;
-constexpr int32_t kCaptionX = 32;
-constexpr int32_t kCaptionY = 128;
-constexpr int32_t kListX = 64;
-constexpr int32_t kListY = 160;
-constexpr int32_t kRow = 32;
-constexpr int32_t kCursorX = 32;
-constexpr int32_t kHalfCell = 16;
-constexpr int32_t kRankingX = 292;
-constexpr int32_t kRankingY = 108;
-constexpr int32_t kLargeFont = 2;
-constexpr int32_t kSmallFont = 1;
+constexpr int32_t kTotalScoreY = 88;
+constexpr int32_t kHighScoreCaptionX = 32;
+constexpr int32_t kHighScoreCaptionY = 128;
+constexpr int32_t kStageListX = 64;
+constexpr int32_t kStageListY = 160;
+constexpr int32_t kStageCursorX = 32;
+constexpr int32_t kRankingPanelX = 292;
+constexpr int32_t kRankingPanelY = 108;
 constexpr cIconCell kClearedIcon{96, 0, 32};
-
-constexpr int kBothAxes = 3;
 
 bool ChallengeRanks() { return SystemData.RankingSets[kPlayChallenge].bRankingOn != 0; }
 bool ShowsRankingPanel() { return ChallengeRanks() && SaveData.bShowRanking != 0; }
@@ -90,8 +82,8 @@ void cSceneChallenge::Init() {
   cursor.row = std::clamp(SceneManager.m_nChallengeCursor, 0, std::max(m_nStageCount - 1, 0));
   m_nListTop = std::clamp(SceneManager.m_nChallengeTop, 0, std::max(m_nStageCount - kChallengeRows, 0));
   m_nListTop = std::clamp(m_nListTop, std::max(cursor.row - kChallengeRows + 1, 0), cursor.row);
-  cursor.x = kCursorX;
-  cursor.y = kListY + kRow * (cursor.row - m_nListTop);
+  cursor.x = kStageCursorX;
+  cursor.y = kStageListY + kLargeCell * (cursor.row - m_nListTop);
   LoadStageInfo(cursor.row + 1);
   BuildScreen();
   m_nStep = 0;
@@ -108,9 +100,7 @@ int32_t cSceneChallenge::FadeOut() {
   if (!DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) return 0;
   DDClear(&BackBuffer, kFadeOutClearColour);
   MenuCursor.Reset();
-  SceneManager.m_nPreviousKind = kSceneChallenge;
-  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
-  m_nState = kStateInit;
+  HandOver(kSceneChallenge);
   return 0;
 }
 
@@ -131,8 +121,8 @@ void cSceneChallenge::LoadStageInfo(int32_t challenge) {
 int32_t cSceneChallenge::List() {
   CountStages();
   const cInputState& input = PadInput[0];
-  MenuCursor.MoveList(input, true, m_nListTop, kListY, kRow, kCursorX, m_nVisibleRows, m_nStageCount, true);
-  DS_PlayOnMove(&input, kBothAxes, kSoundCursor);
+  MenuCursor.MoveList(input, true, m_nListTop, kStageListY, kLargeCell, kStageCursorX, m_nVisibleRows, m_nStageCount, true);
+  DS_PlayOnMove(&input, kMoveBothAxes, kSoundCursor);
   if (input.m_wDir != 0) {
     LoadStageInfo(MenuCursor.Current().row + 1);
     DrawScreen();
@@ -190,26 +180,26 @@ void cSceneChallenge::DrawScreen() {
   DrawFramedMenuScreen(screen, SystemData.TitleMenu[kTitleChallenge].label.c_str());
   const std::string& totalCaption = SystemData.SystemTexts[kTextTotalScore];
   if (SystemData.bChallengeShowsTotal != 0 && SaveData.nTotalBest > 0) {
-    const int32_t width = (CountChars(totalCaption.c_str()) + CountDigits(SaveData.nTotalBest)) * kHalfCell;
-    GameFont[kSmallFont].DrawF(&screen, kScreenCentreX - width / 2, kTotalY, "%s%d", totalCaption.c_str(),
+    const int32_t width = (CountChars(totalCaption.c_str()) + CountDigits(SaveData.nTotalBest)) * kTextCell;
+    GameFont[kTextFont].DrawF(&screen, kScreenCentreX - width / 2, kTotalScoreY, "%s%d", totalCaption.c_str(),
                                SaveData.nTotalBest);
   }
   const bool panel = ShowsRankingPanel();
   if (!panel && SystemData.bChallengeShowsScore != 0)
-    large.DrawF(&screen, kCaptionX, kCaptionY, "         %s", SystemData.SystemTexts[kTextHighScore].c_str());
+    large.DrawF(&screen, kHighScoreCaptionX, kHighScoreCaptionY, "         %s", SystemData.SystemTexts[kTextHighScore].c_str());
   CountStages();
   const std::string& rowCaption = SystemData.SystemTexts[kTextWorld];
-  const int32_t markX = (CountChars(rowCaption.c_str()) + 4) * kRow;
+  const int32_t markX = (CountChars(rowCaption.c_str()) + 4) * kLargeCell;
   for (int32_t i = 0; i < m_nVisibleRows; ++i) {
-    const int32_t y = kListY + kRow * i;
+    const int32_t y = kStageListY + kLargeCell * i;
     const int32_t challenge = m_nListTop + i + 1;
-    large.DrawF(&screen, kListX, y, "%s%d", rowCaption.c_str(), challenge);
+    large.DrawF(&screen, kStageListX, y, "%s%d", rowCaption.c_str(), challenge);
     const cSaveIntPair* result = ChallengeResultOf(SaveData, challenge);
     if (result == nullptr) continue;
     if (result->bPairCleared != 0) DrawAccessoryIcon(&screen, kClearedIcon, markX, y);
-    if (SystemData.bChallengeShowsScore != 0) large.DrawF(&screen, markX + 2 * kRow, y, "%d", result->nPairBest);
+    if (SystemData.bChallengeShowsScore != 0) large.DrawF(&screen, markX + 2 * kLargeCell, y, "%d", result->nPairBest);
   }
-  if (panel) DrawRankingTable(Ranking, &screen, kRankingX, kRankingY, SaveData.nRankingKind, -1);
+  if (panel) DrawRankingTable(Ranking, &screen, kRankingPanelX, kRankingPanelY, SaveData.nRankingKind, -1);
 }
 
 void cSceneChallenge::DrawFrame() {

@@ -13,6 +13,7 @@
 #include "input/key_config.h"
 #include "platform/input/key_script.h"
 #include "platform/messages.h"
+#include "platform/screen_size.h"
 #include "scenes/frame_timing.h"
 #include "scenes/menu.h"
 #include "scenes/scene_play.h"
@@ -20,7 +21,6 @@
 #include "support/message_box.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
-#include "support/screen_size.h"
 #include "world/effect.h"
 #include "world/message_window.h"
 #include "world/picture.h"
@@ -32,16 +32,6 @@ namespace {
 
 // A stage faster than this is presented without waiting for the display.
 constexpr int32_t kDisplayRate = 60;
-
-// Kept by no deletion.
-constexpr int32_t kNoScene = -1;
-
-// The order in which a switch deletes the scenes it does not keep, and the
-// order in which Clear deletes them all.
-constexpr int32_t kSwitchDeleteOrder[] = {kSceneTitle,     kSceneSaveSlot, kSceneWorldMap,
-                                          kSceneChallenge, kScenePlay,     kSceneOption};
-constexpr int32_t kClearOrder[] = {kSceneTitle,     kSceneWorldMap, kSceneSaveSlot,
-                                   kSceneChallenge, kSceneOption,   kScenePlay};
 
 bool OnDirectDraw() { return lpDTCon == nullptr && lpDDCon != nullptr; }
 
@@ -89,7 +79,7 @@ void RestoreDigitStrips() {
 
 // Whether a stage is played at more frames a second than the display
 // shows; its frames are then copied to the screen, not flipped.
-bool StageRunsFast(const cSceneManager& manager) { return manager.m_pScenePlay != nullptr && Stage.Fps > kDisplayRate; }
+bool StageRunsFast(const cSceneManager& manager) { return manager.ScenePlay() != nullptr && Stage.Fps > kDisplayRate; }
 
 }  // namespace
 
@@ -113,7 +103,7 @@ int32_t cSceneManager::Step() {
   if (cScene* scene = SceneOf(m_nCurrentKind)) scene->Run();
   const int32_t fps = CountFps(1);
   const int32_t workTime = StopTimeProbe(1);
-  if (m_pScenePlay != nullptr) m_pScenePlay->m_nFps = fps;
+  if (cScenePlay* play = ScenePlay()) play->m_nFps = fps;
   if (SystemIni.ShowFps != 0) ShowFps(fps, workTime);
   Present();
   return 1;
@@ -122,64 +112,62 @@ int32_t cSceneManager::Step() {
 void cSceneManager::ShowFps(int32_t fps, int32_t workTime) {
   const int32_t average = AverageWorkTime(workTime);
   if (SystemIni.ShowFps == 2)
-    GameFont[0].DrawF(&BackBuffer, 549, 469, "FPS%2d(%2d)", fps, average);
+    GameFont[kSmallFont].DrawF(&BackBuffer, 549, 469, "FPS%2d(%2d)", fps, average);
   else
-    GameFont[1].DrawInBoxF(&BackBuffer, 495, 463, 0, 0, "FPS%2d(%2d)", fps, average);
+    GameFont[kTextFont].DrawInBoxF(&BackBuffer, 495, 463, 0, 0, "FPS%2d(%2d)", fps, average);
 }
 
 void cSceneManager::Switch(int32_t kind) {
-  if (m_bKeepScenes == 0) DeleteScenes(kSwitchDeleteOrder, kind);
+  if (m_bKeepScenes == 0) DeleteScenes(&cSceneRow::switchOrder, kind);
+  if (kind == kNoScene) return;
   const cSceneRow* row = RowOf(kind);
-  if (row == nullptr || SceneOf(kind) != nullptr) return;
-  try {
-    row->make(*this);
-  } catch (const std::bad_alloc&) {
-    OutOfMemoryClose();
+  if (row == nullptr) {
+    ReportPrintf("シーン %d は作れません：シーンの表にありません", kind);
+    return;
   }
+  std::unique_ptr<cScene>& scene = m_Scenes[static_cast<size_t>(kind)];
+  if (scene == nullptr) {
+    try {
+      scene = row->make();
+    } catch (const std::bad_alloc&) {
+      OutOfMemoryClose();
+    }
+  }
+  if (row->isPlay) PlayScene = static_cast<cScenePlay*>(scene.get());
 }
 
 const cSceneRow* cSceneManager::RowOf(int32_t kind) const {
   for (const cSceneRow& row : m_SceneTable)
-    if (row.kind == kind) return &row;
+    if (row.kind == kind && kind >= 0 && kind < kSceneKinds) return &row;
   return nullptr;
 }
 
-void cSceneManager::DeleteScenes(std::span<const int32_t> order, int32_t kept) {
-  for (int32_t kind : order) {
-    if (kind == kept) continue;
-    if (kind != kScenePlay) {
-      SlotOf(kind)->reset();
-      continue;
+void cSceneManager::DeleteScenes(int32_t cSceneRow::*order, int32_t kept) {
+  const auto rows = static_cast<int32_t>(m_SceneTable.size());
+  for (int32_t place = 0; place < rows; ++place) {
+    for (const cSceneRow& row : m_SceneTable) {
+      if (row.*order != place || row.kind == kept) continue;
+      std::unique_ptr<cScene>& scene = m_Scenes[static_cast<size_t>(row.kind)];
+      // Nothing may reach the play field once the play has been left.
+      if (row.isPlay && scene != nullptr && PlayScene == static_cast<cScenePlay*>(scene.get())) PlayScene = nullptr;
+      scene.reset();
     }
-    // Nothing may reach the play field once the play has been left.
-    if (PlayScene == m_pScenePlay.get()) PlayScene = nullptr;
-    m_pScenePlay.reset();
   }
+  // Then any scene of a kind without a row.
+  for (int32_t kind = 0; kind < kSceneKinds; ++kind)
+    if (kind != kept) m_Scenes[static_cast<size_t>(kind)].reset();
 }
 
-void cSceneManager::Clear() { DeleteScenes(kClearOrder, kNoScene); }
-
-std::unique_ptr<cScene>* cSceneManager::SlotOf(int32_t kind) {
-  switch (kind) {
-    case kSceneTitle: return &m_pSceneTitle;
-    case kSceneWorldMap: return &m_pSceneWorldMap;
-    case kSceneSaveSlot: return &m_pSceneSaveSlot;
-    case kSceneChallenge: return &m_pSceneChallenge;
-    case kSceneOption: return &m_pSceneOption;
-    default: return nullptr;
-  }
-}
+void cSceneManager::Clear() { DeleteScenes(&cSceneRow::clearOrder, kNoScene); }
 
 cScene* cSceneManager::SceneOf(int32_t kind) const {
-  switch (kind) {
-    case kSceneTitle: return m_pSceneTitle.get();
-    case kSceneWorldMap: return m_pSceneWorldMap.get();
-    case kSceneSaveSlot: return m_pSceneSaveSlot.get();
-    case kSceneChallenge: return m_pSceneChallenge.get();
-    case kScenePlay: return m_pScenePlay.get();
-    case kSceneOption: return m_pSceneOption.get();
-    default: return nullptr;
-  }
+  return kind >= 0 && kind < kSceneKinds ? m_Scenes[static_cast<size_t>(kind)].get() : nullptr;
+}
+
+cScenePlay* cSceneManager::ScenePlay() const {
+  for (const cSceneRow& row : m_SceneTable)
+    if (row.isPlay) return static_cast<cScenePlay*>(SceneOf(row.kind));
+  return nullptr;
 }
 
 void cSceneManager::Present() {

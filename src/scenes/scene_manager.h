@@ -8,6 +8,7 @@
 // creates the wanted scene from its row of the scene table and deletes the
 // others.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -40,9 +41,11 @@ class cSceneManager {
   // then closes the main window).
   int32_t Step();
   // Deletes every scene object but the one of `kind` (unless the keep flag
-  // is set) and creates that one from its row when it does not exist.
+  // is set) and creates that one from its row when it does not exist; the
+  // play scene becomes the play field. A kind without a row makes nothing
+  // and is reported (kNoScene quietly makes nothing).
   void Switch(int32_t kind);
-  // Deletes the six scene objects.
+  // Deletes every scene object.
   void Clear();
 
   // The steps of a frame, shared with the pause and ranking loops.
@@ -55,14 +58,11 @@ class cSceneManager {
 
   // The scene object of a kind, or null.
   cScene* SceneOf(int32_t kind) const;
+  // The play scene (the kind whose row says so), or null.
+  cScenePlay* ScenePlay() const;
 
-  // The scene objects, in the order the manager keeps them.
-  std::unique_ptr<cScene> m_pSceneTitle;
-  std::unique_ptr<cScene> m_pSceneWorldMap;
-  std::unique_ptr<cScene> m_pSceneSaveSlot;
-  std::unique_ptr<cScene> m_pSceneChallenge;
-  std::unique_ptr<cScene> m_pSceneOption;
-  std::unique_ptr<cScenePlay> m_pScenePlay;
+  // The scene objects, by kind.
+  std::array<std::unique_ptr<cScene>, kSceneKinds> m_Scenes;
   int32_t m_nCurrentKind = 0;   // run by the next steps
   int32_t m_nNextKind = 0;      // chosen by a scene; current once its fade-out ends
   int32_t m_nPreviousKind = 0;  // the kind last left
@@ -82,11 +82,11 @@ class cSceneManager {
   std::span<const cSceneRow> m_SceneTable = SceneTable();
 
  private:
-  std::unique_ptr<cScene>* SlotOf(int32_t kind);
   // The row that makes scenes of `kind`, or null.
   const cSceneRow* RowOf(int32_t kind) const;
-  // Deletes the scene objects in `order`, all but the one of `kept`.
-  void DeleteScenes(std::span<const int32_t> order, int32_t kept);
+  // Deletes every scene object but the one of `kept`: those with a row in
+  // the order the rows' `order` field gives, then any other.
+  void DeleteScenes(int32_t cSceneRow::*order, int32_t kept);
   void ShowFps(int32_t fps, int32_t workTime);
 };
 

@@ -26,20 +26,15 @@
 
 namespace {
 
-constexpr int32_t kOptionsScreen = 3;  // the options' music among the menu screens'
-
 // The screen: a window over the whole screen with the heading and one
 // 16-pixel row per item, its label and then its value.
-constexpr int32_t kCursorX = 48;
+constexpr int32_t kItemCursorX = 48;
 constexpr int32_t kLabelX = 64;
 constexpr int32_t kValueX = 208;
 constexpr int32_t kValueCursorX = 192;
-constexpr int32_t kListY = 96;
-constexpr int32_t kRow = 16;
-constexpr int32_t kSmallFont = 1;
+constexpr int32_t kItemListY = 96;
 constexpr cIconCell kItemIcon{80, 0, 16};
 
-constexpr int kVertical = 2;
 constexpr int16_t kDirUpBit = 4;
 constexpr int16_t kDirDownBit = 8;
 
@@ -65,7 +60,7 @@ int32_t* ValueOf(int32_t item, int32_t& maximum) {
 
 // What the screen shows for an item's value.
 void DrawValue(DDSURFACEDATA* screen, int32_t item, int32_t y) {
-  cFont& font = GameFont[kSmallFont];
+  cFont& font = GameFont[kTextFont];
   switch (item) {
     case kOptionColorScheme: font.DrawF(screen, kValueX, y, "%d", UserOption.ColorScheme); break;
     case kOptionMusic: font.Draw(screen, kValueX, y, UserOption.bMusicOn != 0 ? "ON" : "OFF"); break;
@@ -136,9 +131,7 @@ int32_t cSceneOption::FadeOut() {
   ApplyMusicSwitch();
   SaveFileReported(UserOption, DataPathTable[DataPath::kOption].c_str());
   MenuCursor.Reset();
-  SceneManager.m_nPreviousKind = kSceneOption;
-  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
-  m_nState = kStateInit;
+  HandOver(kSceneOption);
   return 0;
 }
 
@@ -172,8 +165,8 @@ int32_t cSceneOption::Menu() {
 }
 
 void cSceneOption::ChooseItems(const cInputState& input) {
-  MenuCursor.MoveGrid(input, kCursorX, kListY, 0, kRow, 1, m_nEntryCount);
-  DS_PlayOnMove(&input, kVertical, kSoundCursor);
+  MenuCursor.MoveGrid(input, kItemCursorX, kItemListY, 0, kTextCell, 1, m_nEntryCount);
+  DS_PlayOnMove(&input, kMoveVertical, kSoundCursor);
   if ((input.m_wButton & kButtonDecide) != 0) {
     PlaySystemSound(kSoundDecide);
     Decide(m_Entries[static_cast<size_t>(MenuCursor.Current().row)]);
@@ -222,7 +215,7 @@ void cSceneOption::EditValue(const cInputState& input) {
     ApplyOption(m_nItem);
     DrawScreen();
   }
-  DS_PlayOnMove(&input, kVertical, kSoundCursor);
+  DS_PlayOnMove(&input, kMoveVertical, kSoundCursor);
   if ((input.m_wButton & kButtonDecide) != 0) {
     PlaySystemSound(kSoundDecide);
     MenuCursor.Pop(PopMode::kKeep);
@@ -263,8 +256,8 @@ void cSceneOption::DrawScreen() {
   DrawFramedMenuScreen(screen, SystemData.TitleMenu[kTitleOptions].label.c_str());
   for (int32_t i = 0; i < m_nEntryCount; ++i) {
     const int32_t item = m_Entries[static_cast<size_t>(i)];
-    const int32_t y = kListY + kRow * i;
-    GameFont[kSmallFont].Draw(&screen, kLabelX, y, SystemData.OptionMenu[item].label.c_str());
+    const int32_t y = kItemListY + kTextCell * i;
+    GameFont[kTextFont].Draw(&screen, kLabelX, y, SystemData.OptionMenu[item].label.c_str());
     DrawValue(&screen, item, y);
   }
 }

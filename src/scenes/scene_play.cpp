@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "data/ranking.h"
 #include "data/replay.h"
 #include "data/save_data.h"
 #include "data/stage.h"
@@ -11,22 +12,20 @@
 #include "draw/dd_state.h"
 #include "draw/dd_surface.h"
 #include "draw/picture_table.h"
+#include "platform/screen_size.h"
 #include "scenes/menu.h"
 #include "scenes/play_bitmaps.h"
-#include "data/ranking.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_title.h"
+#include "support/frame_rate.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
-#include "support/screen_size.h"
 #include "world/effect.h"
 #include "world/hero.h"
 #include "world/picture_choice.h"
 #include "world/shot.h"
 
 namespace {
-
-constexpr int32_t kDefaultFps = 60;
 
 // The stage's background pictures go into the picture table's eight
 // background slots; a slot the stage fills with a colour (or leaves out)
@@ -146,10 +145,8 @@ int32_t cScenePlay::FadeOut() {
     SaveData.bMultiPart = 0;
     if (StartPlayFromFile(Stage.FilePath.c_str(), 0) == 0) PostCloseMessage(hWndMain);
   }
-  SceneManager.m_nFps = kDefaultFps;
-  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
-  SceneManager.m_nPreviousKind = kScenePlay;
-  m_nState = kStateInit;
+  SceneManager.m_nFps = kFramesPerSecond;
+  HandOver(kScenePlay);
   return 0;
 }
 

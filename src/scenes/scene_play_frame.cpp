@@ -20,19 +20,21 @@
 #include "data/stage.h"
 #include "data/system_data.h"
 #include "data/system_texts.h"
+#include "draw/dd_backend.h"
 #include "draw/dd_batch.h"
 #include "draw/dd_blit.h"
-#include "draw/dd_backend.h"
 #include "draw/dd_state.h"
 #include "draw/font.h"
 #include "draw/picture_table.h"
 #include "input/input_state.h"
 #include "platform/input/keyboard.h"
+#include "platform/screen_size.h"
 #include "scenes/flash_colors.h"
 #include "scenes/frame_timing.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
 #include "sound/sound_requests.h"
+#include "support/frame_rate.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
@@ -48,21 +50,16 @@
 namespace {
 
 constexpr int32_t kKilled = 2;
-// The time limit counts whole seconds of 60 frames, whatever the stage's
-// frame rate.
-constexpr int32_t kFramesPerSecond = 60;
 constexpr int32_t kZLayers = 8;
 // Items have no Z value of their own: they are drawn in the first pass.
 constexpr int32_t kItemZLayer = 0;
 
-constexpr int32_t kCaptionCentreX = 320;
-constexpr int32_t kCaptionY = 456;
+constexpr int32_t kTestPlayCaptionY = 456;
 
 // The shot sheet and its mirror copied with an 8-pixel margin around
 // every 16 x 16 cell: 30 rows of 8 cells at a 32-pixel pitch.
 constexpr int32_t kShotCellRows = 30;
 constexpr int32_t kShotCellPairs = 4;
-constexpr int32_t kShotCell = 16;
 
 // Frames the refusal of an empty replay stays quiet.
 constexpr int32_t kReplayRefusalFrames = 60;
@@ -561,7 +558,7 @@ void cScenePlay::DrawCaption() {
     text = SystemData.SystemTexts[kTextTestPlayHint].c_str();
   else if (bFromEditor != 0)
     text = SystemData.SystemTexts[kTextEditorHint].c_str();
-  if (text != nullptr) GameFont[1].Draw(&BackBuffer, kCaptionCentreX - 8 * CountChars(text), kCaptionY, text);
+  if (text != nullptr) GameFont[kTextFont].Draw(&BackBuffer, kScreenCentreX - 8 * CountChars(text), kTestPlayCaptionY, text);
 }
 
 void cScenePlay::BuildShotSheets() {

@@ -20,17 +20,18 @@
 #include "draw/dd_surface.h"
 #include "draw/font.h"
 #include "draw/picture_table.h"
+#include "platform/screen_size.h"
 #include "scenes/frame_timing.h"
 #include "scenes/scene_play.h"
 #include "sound/sound_requests.h"
 #include "support/double_to_int.h"
 #include "support/message_box.h"
-#include "support/screen_size.h"
 #include "world/block_map.h"
 #include "world/chara_draw.h"
 #include "world/hero.h"
 #include "world/message_window.h"
 #include "world/picture_choice.h"
+#include "world/screen_color.h"
 
 namespace {
 
@@ -50,15 +51,10 @@ constexpr int32_t kStatusTextY = 3;
 constexpr int32_t kStatusNumberY = 6;
 constexpr int32_t kIcon = 16;
 constexpr int32_t kIconRow = 32;
-constexpr int32_t kGaugeWidth = 50;
 constexpr int32_t kGaugeFrameRow = 128;
 constexpr int32_t kGaugeBarRow = 144;
 constexpr int32_t kGaugeLowRow = 160;
 constexpr int32_t kSPColumn = 64;
-constexpr int32_t kTextFont = 1;   // the 16-pixel game font
-constexpr int32_t kSmallFont = 0;  // the small one
-
-constexpr int32_t kNoTint = 255;
 
 bool HasSurface(const DDSURFACEDATA& sd) { return sd.lpDT != nullptr || sd.lpDDS != nullptr; }
 

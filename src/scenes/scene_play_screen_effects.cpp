@@ -19,21 +19,18 @@
 #include "draw/dd_geometry.h"
 #include "draw/dd_state.h"
 #include "draw/picture_table.h"
+#include "platform/screen_size.h"
 #include "scenes/scene_play.h"
+#include "support/angles.h"
 #include "support/double_to_int.h"
-#include "support/screen_size.h"
 #include "world/hero.h"
 #include "world/picture_choice.h"
 #include "world/target_search.h"
 
 namespace {
 
-constexpr int32_t kCentreX = kScreenWidth / 2;
-constexpr int32_t kCentreY = kScreenHeight / 2;
 constexpr DWORD kUncoveredColour = 16;  // palette colour where the moved frame leaves the screen bare
 constexpr DWORD kLensClearColour = 0;
-constexpr int32_t kFullCircle = 360;
-constexpr double kSqrt2 = 1.4142135623730951;
 constexpr double kZoomPerPixel = 0.0015625;  // 1 / 640: a zoom width of 640 shows the frame as it is
 
 enum : int32_t { kHorizontal = 0, kVertical = 1 };
@@ -63,8 +60,8 @@ DDSURFACEDATA* ScreenWorkSystem() { return &PictureSD[kPictureWork + 1]; }
 // The centre of hero 0's picture on the screen; the screen's centre
 // without a hero.
 struct cPoint {
-  int64_t x = kCentreX;
-  int64_t y = kCentreY;
+  int64_t x = kScreenCentreX;
+  int64_t y = kScreenCentreY;
 };
 cPoint HeroCentre() {
   if (Player.empty()) return {};
@@ -245,7 +242,7 @@ int32_t cScenePlay::ScrFxRotate(int32_t bPaused) {
   CopyFrameAndClear(ScreenWorkSystem());
   {
     cRedrawScope redraw;
-    DDRotate(&BackBuffer, kCentreX, kCentreY, kScreenWidth, kScreenHeight, kCentreX, kCentreY,
+    DDRotate(&BackBuffer, kScreenCentreX, kScreenCentreY, kScreenWidth, kScreenHeight, kScreenCentreX, kScreenCentreY,
              DoubleToInt(effect.current), ScreenWorkSystem(), 0, 0, kOpaque);
   }
   return StepValue(effect, bPaused);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 
+#include "data/anime_records.h"
 #include "data/replay.h"
 #include "data/save_data.h"
 #include "data/stage.h"
@@ -19,6 +20,7 @@
 #include "draw/picture_table.h"
 #include "input/input_state.h"
 #include "platform/clock.h"
+#include "platform/screen_size.h"
 #include "scenes/frame_timing.h"
 #include "scenes/menu.h"
 #include "scenes/scene_manager.h"
@@ -28,7 +30,6 @@
 #include "support/message_box.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
-#include "support/screen_size.h"
 #include "world/block_map.h"
 #include "world/chara.h"
 #include "world/hero.h"
@@ -41,11 +42,6 @@ namespace {
 
 // The time limit of a stage without one: shown, never counted down.
 constexpr int32_t kNoTimeLimit = 999;
-
-// The hero's first animations.
-constexpr int32_t kAnimeStand = 0;
-constexpr int32_t kAnimeFly = 2;
-
 
 constexpr int32_t kPaletteEntries = 256;
 

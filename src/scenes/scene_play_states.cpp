@@ -2,6 +2,7 @@
 // the pause menu, the result screen, the retry prompt after a miss and game
 // over.
 
+#include "data/anime_records.h"
 #include "data/player_files.h"
 #include "data/save_data.h"
 #include "data/stage.h"
@@ -15,6 +16,7 @@
 #include "draw/picture_table.h"
 #include "input/input_state.h"
 #include "platform/input/keyboard.h"
+#include "platform/screen_size.h"
 #include "scenes/menu.h"
 #include "scenes/ranking.h"
 #include "scenes/scene_manager.h"
@@ -38,12 +40,9 @@ constexpr int32_t kBannerAssembled = 100;
 constexpr int32_t kResultShown = 200;
 constexpr int32_t kClearBannerStep = 4;
 
-// The windows of the pause menu and the retry prompt are centred on x 320.
-constexpr int32_t kWindowCentreX = 320;
+// The windows of the pause menu and the retry prompt: centred on the
+// screen's middle, at this height.
 constexpr int32_t kWindowY = 272;
-constexpr int32_t kRowPitch = 16;
-
-constexpr int kVerticalMoves = 2;
 
 // Pause-menu items, in list order.
 constexpr uint32_t kPauseQuit = 0;
@@ -54,10 +53,6 @@ constexpr int32_t kPauseItems = 4;
 
 // Retry-prompt rows.
 constexpr int32_t kRetryPromptRows = 2;
-
-// Hero animations at the start of play.
-constexpr int32_t kAnimeStand = 0;
-constexpr int32_t kAnimeFly = 2;
 
 DDSURFACEDATA* Words() { return &PictureSD[kPictureWords]; }
 
@@ -149,9 +144,9 @@ int32_t cScenePlay::PauseMenu() {
     return 0;
   }
   cInputState& input = MenuInput();
-  const int32_t x = GetChoiceWindowX(kWindowCentreX, m_PauseMenu);
-  MenuCursor.MoveGrid(input, x, kWindowY, 0, kRowPitch, 0, CountEnabledCmds(m_PauseMenu));
-  DS_PlayOnMove(&input, kVerticalMoves, kSoundCursor);
+  const int32_t x = GetChoiceWindowX(kScreenCentreX, m_PauseMenu);
+  MenuCursor.MoveGrid(input, x, kWindowY, 0, kTextCell, 0, CountEnabledCmds(m_PauseMenu));
+  DS_PlayOnMove(&input, kMoveVertical, kSoundCursor);
   if ((input.m_wButton & kButtonDecide) != 0) {
     TakePauseChoice(GetCmdNum(MenuCursor.Current().row, m_PauseMenu));
     return 0;
@@ -240,7 +235,7 @@ int32_t cScenePlay::ResultScreen() {
   if (showsResult && m_bRankDone == 0 && AnyRankPosition(m_RankPos) && RegistersByHand()) {
     Render(0, 1, 0, 0);
     const std::string& hint = SystemData.SystemTexts[kTextRegisterHint];
-    GameFont[1].Draw(&BackBuffer, 320 - 8 * CountChars(hint.c_str()), 456, hint.c_str());
+    GameFont[kTextFont].Draw(&BackBuffer, kScreenCentreX - 8 * CountChars(hint.c_str()), 456, hint.c_str());
   } else {
     Render(0, 1, 0, 1);
   }
@@ -280,9 +275,9 @@ int32_t cScenePlay::RetryPrompt() {
     return 0;
   }
   cInputState& input = MenuInput();
-  const int32_t x = GetTextWindowX(kWindowCentreX, kTextRetryPromptRetry, kRetryPromptRows, 1);
-  MenuCursor.MoveGrid(input, x, kWindowY, 0, kRowPitch, 0, kRetryPromptRows);
-  DS_PlayOnMove(&input, kVerticalMoves, kSoundCursor);
+  const int32_t x = GetTextWindowX(kScreenCentreX, kTextRetryPromptRetry, kRetryPromptRows, 1);
+  MenuCursor.MoveGrid(input, x, kWindowY, 0, kTextCell, 0, kRetryPromptRows);
+  DS_PlayOnMove(&input, kMoveVertical, kSoundCursor);
   if ((input.m_wButton & kButtonDecide) != 0) {
     PlaySystemSound(kSoundDecide);
     if (MenuCursor.Current().row == 0) {

@@ -14,6 +14,7 @@
 #include "draw/font.h"
 #include "draw/picture_table.h"
 #include "input/input_state.h"
+#include "platform/screen_size.h"
 #include "scenes/flash_colors.h"
 #include "scenes/menu.h"
 #include "scenes/save_slot_list.h"
@@ -25,19 +26,12 @@
 
 namespace {
 
-constexpr int32_t kMapScreen = 1;  // the save slots play the world map's music
+constexpr int32_t kSaveMenuX = 264;
+constexpr int32_t kSaveMenuY = 192;
+constexpr int32_t kSlotsTotalScoreY = 260;
 
-constexpr int32_t kLine = 16;
-constexpr int32_t kMenuX = 264;
-constexpr int32_t kMenuY = 192;
-constexpr int32_t kWindowFrame = 1;
-constexpr DWORD kWindowFrameColour = 240;
-constexpr int32_t kScreenCentreX = 320;
-constexpr int32_t kTotalY = 260;
-
-constexpr int32_t kListX = 152;
-constexpr int32_t kListY = 160;
-constexpr int32_t kMostListRows = 10;
+constexpr int32_t kSlotListX = 152;
+constexpr int32_t kSlotListY = 160;
 constexpr int32_t kConfirmY = 400;
 constexpr int32_t kAutoSaveY = 224;
 constexpr int32_t kNoSlotY = 232;
@@ -45,9 +39,6 @@ constexpr int32_t kToTitleY = 224;
 constexpr int32_t kChoiceRows = 2;
 
 constexpr cIconCell kChosenSlotIcon{80, 0, 16};
-
-constexpr int kVertical = 2;
-constexpr int kBothAxes = 3;
 
 // The slot list steps.
 constexpr int32_t kListOpen = 0;
@@ -58,7 +49,7 @@ constexpr int32_t kAutoSaveOpen = 0;
 constexpr int32_t kAutoSaveChoose = 1;
 constexpr int32_t kAutoSaveNoSlot = 2;
 
-cFont& MenuFont() { return GameFont[1]; }
+cFont& MenuFont() { return GameFont[kTextFont]; }
 
 void ClearScreen() { DDClear(&BackBuffer, kFadeOutClearColour); }
 
@@ -79,8 +70,8 @@ int16_t TakeChoice(const cInputState& input) {
 // screen at y; the cursor moves over its rows.
 int32_t MoveOverQuestion(const cInputState& input, int32_t first, int32_t y) {
   const int32_t x = GetTextWindowX(kScreenCentreX, first, kChoiceRows, 1);
-  MenuCursor.MoveGrid(input, x, y, 0, kLine, 1, kChoiceRows);
-  DS_PlayOnMove(&input, kVertical, kSoundCursor);
+  MenuCursor.MoveGrid(input, x, y, 0, kTextCell, 1, kChoiceRows);
+  DS_PlayOnMove(&input, kMoveVertical, kSoundCursor);
   return x;
 }
 
@@ -150,15 +141,14 @@ int32_t cSceneSaveSlot::FadeOut() {
   DrawScreen();
   if (!DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) return 0;
   ClearScreen();
-  SceneManager.m_nPreviousKind = kSceneSaveSlot;
-  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
+  HandOver(kSceneSaveSlot);
   return 0;
 }
 
 int32_t cSceneSaveSlot::Menu() {
   const cInputState& input = PadInput[0];
-  MenuCursor.MoveGrid(input, kMenuX, kMenuY, 0, kLine, 1, m_nEntryCount);
-  DS_PlayOnMove(&input, kVertical, kSoundCursor);
+  MenuCursor.MoveGrid(input, kSaveMenuX, kSaveMenuY, 0, kTextCell, 1, m_nEntryCount);
+  DS_PlayOnMove(&input, kMoveVertical, kSoundCursor);
   if ((input.m_wButton & kButtonDecide) != 0) {
     PlaySystemSound(kSoundDecide);
     m_nState = m_Entries[MenuCursor.Current().row] + kSaveSlotSave;
@@ -185,7 +175,7 @@ int32_t cSceneSaveSlot::Save() {
     MenuCursor.Current().row = SaveData.nSlot;
     m_nStep = kListChoose;
     LoadSaveSlots(SaveSlotList);
-    m_nVisibleRows = std::min(static_cast<int32_t>(SaveSlotList.size()), kMostListRows);
+    m_nVisibleRows = std::min(static_cast<int32_t>(SaveSlotList.size()), kSaveListRows);
     m_nListTop = SaveData.nSlot;
   }
   if (m_nStep == kListChoose)
@@ -197,9 +187,9 @@ int32_t cSceneSaveSlot::Save() {
 
 void cSceneSaveSlot::SlotList() {
   const cInputState& input = PadInput[0];
-  MenuCursor.MoveList(input, true, m_nListTop, kListY, kLine, kListX, m_nVisibleRows,
+  MenuCursor.MoveList(input, true, m_nListTop, kSlotListY, kTextCell, kSlotListX, m_nVisibleRows,
                       static_cast<int32_t>(SaveSlotList.size()), true);
-  DS_PlayOnMove(&input, kBothAxes, kSoundCursor);
+  DS_PlayOnMove(&input, kMoveBothAxes, kSoundCursor);
   switch (TakeChoice(input)) {
     case kButtonDecide:
       MenuCursor.Push(false);
@@ -213,7 +203,7 @@ void cSceneSaveSlot::SlotList() {
       break;
   }
   ClearScreen();
-  DrawSaveSlotNumbers(&BackBuffer, kListX, kListY, SaveSlotList, m_nListTop, m_nVisibleRows);
+  DrawSaveSlotNumbers(&BackBuffer, kSlotListX, kSlotListY, SaveSlotList, m_nListTop, m_nVisibleRows);
   const cCursorEntry& cursor = MenuCursor.Current();
   DrawAccessoryIcon(&BackBuffer, kListCursorIcon, cursor.x, cursor.y);
 }
@@ -236,7 +226,7 @@ void cSceneSaveSlot::ConfirmSave() {
     }
   } else if (TakeChoice(input) == 0) {
     DrawQuestion(x, kConfirmY, kTextSave);
-    DrawSaveSlotNumbers(&BackBuffer, kListX, kListY, SaveSlotList, m_nListTop, m_nVisibleRows);
+    DrawSaveSlotNumbers(&BackBuffer, kSlotListX, kSlotListY, SaveSlotList, m_nListTop, m_nVisibleRows);
     const cCursorEntry& slot = *MenuCursor.Previous();
     DrawAccessoryIcon(&BackBuffer, kChosenSlotIcon, slot.x, slot.y);
     const cCursorEntry& cursor = MenuCursor.Current();
@@ -313,21 +303,21 @@ void cSceneSaveSlot::DrawScreen() {
   int32_t widest = 0;
   for (int32_t i = 0; i < m_nEntryCount; ++i)
     widest = std::max(widest, CountChars(SystemData.SaveMenu[m_Entries[i]].label.c_str()));
-  DDBltFrame(&BackBuffer, kMenuX, kMenuY, (widest + 1) * kLine, m_nEntryCount * kLine, &PictureSD[kPictureWindow],
-             kWindowFrame, kWindowFrameColour);
+  DDBltFrame(&BackBuffer, kSaveMenuX, kSaveMenuY, (widest + 1) * kTextCell, m_nEntryCount * kTextCell, &PictureSD[kPictureWindow],
+             kMenuFrame, kMenuFrameColour);
   for (int32_t i = 0; i < m_nEntryCount; ++i)
-    MenuFont().Draw(&BackBuffer, kMenuX + kLine, kMenuY + kLine * i, SystemData.SaveMenu[m_Entries[i]].label.c_str());
+    MenuFont().Draw(&BackBuffer, kSaveMenuX + kTextCell, kSaveMenuY + kTextCell * i, SystemData.SaveMenu[m_Entries[i]].label.c_str());
   const int32_t total = SaveData.nTotalBest;
   if (SystemData.bSlotsShowTotal != 0 && total > 0) {
     const std::string& caption = SystemData.SystemTexts[kTextTotalScore];
-    const int32_t width = (CountChars(caption.c_str()) + CountDigits(total)) * kLine;
+    const int32_t width = (CountChars(caption.c_str()) + CountDigits(total)) * kTextCell;
     const int32_t x = kScreenCentreX - width / 2;
-    MenuFont().DrawWindow(&BackBuffer, x, kTotalY, width, kLine);
-    MenuFont().DrawF(&BackBuffer, x, kTotalY, "%s%d", caption.c_str(), total);
+    MenuFont().DrawWindow(&BackBuffer, x, kSlotsTotalScoreY, width, kTextCell);
+    MenuFont().DrawF(&BackBuffer, x, kSlotsTotalScoreY, "%s%d", caption.c_str(), total);
   }
   AnimateFlashColors();
 }
 
 void cSceneSaveSlot::DrawMenuCursor() {
-  DrawAccessoryIcon(&BackBuffer, kListCursorIcon, kMenuX, kMenuY + kLine * MenuCursor.Current().row);
+  DrawAccessoryIcon(&BackBuffer, kListCursorIcon, kSaveMenuX, kSaveMenuY + kTextCell * MenuCursor.Current().row);
 }

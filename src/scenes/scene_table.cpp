@@ -1,9 +1,6 @@
 #include "scenes/scene_table.h"
 
-#include <memory>
-
 #include "scenes/scene_challenge.h"
-#include "scenes/scene_manager.h"
 #include "scenes/scene_option.h"
 #include "scenes/scene_play.h"
 #include "scenes/scene_save_slot.h"
@@ -12,25 +9,22 @@
 
 namespace {
 
-void MakeSceneTitle(cSceneManager& manager) { manager.m_pSceneTitle = std::make_unique<cSceneTitle>(); }
-void MakeSceneWorldMap(cSceneManager& manager) { manager.m_pSceneWorldMap = std::make_unique<cSceneWorldMap>(); }
-void MakeSceneSaveSlot(cSceneManager& manager) { manager.m_pSceneSaveSlot = std::make_unique<cSceneSaveSlot>(); }
-void MakeSceneChallenge(cSceneManager& manager) { manager.m_pSceneChallenge = std::make_unique<cSceneChallenge>(); }
-void MakeSceneOption(cSceneManager& manager) { manager.m_pSceneOption = std::make_unique<cSceneOption>(); }
-
-// The play field is the play scene while it lives.
-void MakeScenePlay(cSceneManager& manager) {
-  manager.m_pScenePlay = std::make_unique<cScenePlay>();
-  PlayScene = manager.m_pScenePlay.get();
+template <class Scene>
+std::unique_ptr<cScene> Make() {
+  return std::make_unique<Scene>();
 }
 
+// A switch deletes the others in the order title, save slots, world map,
+// challenge, play, options; Clear deletes them in the order the manager
+// kept its scene pointers: title, world map, save slots, challenge,
+// options, play.
 constexpr cSceneRow kSceneRows[] = {
-    {kSceneTitle, &MakeSceneTitle},
-    {kSceneWorldMap, &MakeSceneWorldMap},
-    {kSceneSaveSlot, &MakeSceneSaveSlot},
-    {kSceneChallenge, &MakeSceneChallenge},
-    {kScenePlay, &MakeScenePlay},
-    {kSceneOption, &MakeSceneOption},
+    {kSceneTitle, &Make<cSceneTitle>, 0, 0, false},
+    {kSceneWorldMap, &Make<cSceneWorldMap>, 2, 1, false},
+    {kSceneSaveSlot, &Make<cSceneSaveSlot>, 1, 2, false},
+    {kSceneChallenge, &Make<cSceneChallenge>, 3, 3, false},
+    {kScenePlay, &Make<cScenePlay>, 4, 5, true},
+    {kSceneOption, &Make<cSceneOption>, 5, 4, false},
 };
 
 }  // namespace

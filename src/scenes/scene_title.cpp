@@ -32,31 +32,19 @@
 
 namespace {
 
-constexpr int32_t kTitleScreen = 0;  // the title's music among the menu screens'
-
 // The menu: 32-pixel rows after a 32-pixel column for the cursor, in a
 // window of the title menu font, or rows of the GameMode picture.
-constexpr int32_t kMenuX = 192;
-constexpr int32_t kMenuY = 240;
+constexpr int32_t kTitleMenuX = 192;
+constexpr int32_t kTitleMenuY = 240;
 constexpr int32_t kPictureMenuCentre = 288;
-constexpr int32_t kRow = 32;
-constexpr int32_t kMenuFont = 2;
-constexpr int32_t kWindowFrame = 1;
-constexpr DWORD kWindowFrameColour = 240;
 
 // The continue entry's slot list.
-constexpr int32_t kListX = 160;
-constexpr int32_t kListY = 160;
-constexpr int32_t kListLine = 16;
-constexpr int32_t kMostListRows = 10;
-
-constexpr int kVertical = 2;
-constexpr int kBothAxes = 3;
+constexpr int32_t kContinueListX = 160;
+constexpr int32_t kContinueListY = 160;
 
 // What each title entry starts: the play mode it sets (kModeKept leaves
 // it) and the scene it leads to (kNoScene: none).
 constexpr int32_t kModeKept = -1;
-constexpr int32_t kNoScene = -1;
 struct cTitleEntryRule {
   int32_t playMode;
   int32_t nextKind;
@@ -117,8 +105,8 @@ void cSceneTitle::Init() {
   const auto end = m_Entries.begin() + m_nEntryCount;
   const auto shown = std::find(m_Entries.begin(), end, SceneManager.m_nTitleEntry);
   MenuCursor.Current().row = shown == end ? 0 : static_cast<int32_t>(shown - m_Entries.begin());
-  m_nMenuX = kMenuX;
-  m_nMenuY = kMenuY;
+  m_nMenuX = kTitleMenuX;
+  m_nMenuY = kTitleMenuY;
   if (SystemData.bTitleMenuPicture != 0) m_nMenuX = kPictureMenuCentre - Picture(kPictureGameMode).nWidth / 2;
   BuildMenuSurface();
   m_nStep = 0;
@@ -135,17 +123,14 @@ int32_t cSceneTitle::FadeOut() {
   if (!DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) return 0;
   DDClear(&BackBuffer, kFadeOutClearColour);
   MenuCursor.Reset();
-  SceneManager.m_nPreviousKind = kSceneTitle;
-  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
-  // Kept when the scene chosen could not be made: the title starts again.
-  m_nState = kStateInit;
+  HandOver(kSceneTitle);
   return 0;
 }
 
 int32_t cSceneTitle::Menu() {
   const cInputState& input = PadInput[0];
-  MenuCursor.MoveGrid(input, m_nMenuX, m_nMenuY, 0, kRow, 1, m_nEntryCount);
-  DS_PlayOnMove(&input, kVertical, kSoundCursor);
+  MenuCursor.MoveGrid(input, m_nMenuX, m_nMenuY, 0, kLargeCell, 1, m_nEntryCount);
+  DS_PlayOnMove(&input, kMoveVertical, kSoundCursor);
   if ((input.m_wButton & kButtonDecide) == 0) {
     DrawFrame();
     const cCursorEntry& cursor = MenuCursor.Current();
@@ -204,10 +189,10 @@ int32_t cSceneTitle::SlotList() {
     m_nStep = 1;
     LoadSaveSlots(SaveSlotList);
   }
-  m_nVisibleRows = std::min(slots, kMostListRows);
+  m_nVisibleRows = std::min(slots, kSaveListRows);
   const cInputState& input = PadInput[0];
-  MenuCursor.MoveList(input, true, m_nListTop, kListY, kListLine, kListX, m_nVisibleRows, slots, true);
-  DS_PlayOnMove(&input, kBothAxes, kSoundCursor);
+  MenuCursor.MoveList(input, true, m_nListTop, kContinueListY, kTextCell, kContinueListX, m_nVisibleRows, slots, true);
+  DS_PlayOnMove(&input, kMoveBothAxes, kSoundCursor);
   const int32_t slot = MenuCursor.Current().row;
   if ((input.m_wButton & kButtonDecide) != 0) {
     // A slot whose file has gone or been damaged since the list was read
@@ -230,20 +215,20 @@ int32_t cSceneTitle::SlotList() {
   }
   DDBlt(&BackBuffer, 0, 0, BackBuffer.nWidth, BackBuffer.nHeight, &Picture(kPictureTitle), 0, 0, 0);
   AnimateFlashColors();
-  DrawSaveSlotNumbers(&BackBuffer, kListX, kListY, SaveSlotList, m_nListTop, m_nVisibleRows);
+  DrawSaveSlotNumbers(&BackBuffer, kContinueListX, kContinueListY, SaveSlotList, m_nListTop, m_nVisibleRows);
   const cCursorEntry& cursor = MenuCursor.Current();
   DrawAccessoryIcon(&BackBuffer, kListCursorIcon, cursor.x, cursor.y);
   return 0;
 }
 
 void cSceneTitle::BuildMenuSurface() {
-  const int32_t height = m_nEntryCount * kRow + 2;
-  int32_t width = Picture(kPictureGameMode).nWidth + kRow;
+  const int32_t height = m_nEntryCount * kLargeCell + 2;
+  int32_t width = Picture(kPictureGameMode).nWidth + kLargeCell;
   if (SystemData.bTitleMenuPicture == 0) {
     int32_t widest = 0;
     for (int32_t i = 0; i < m_nEntryCount; ++i)
       widest = std::max(widest, CountChars(SystemData.TitleMenu[m_Entries[i]].label.c_str()));
-    width = widest * kRow + kRow + 2;
+    width = widest * kLargeCell + kLargeCell + 2;
   }
   if (MakeMenuSurface(width, height)) DrawMenuSurface();
 }
@@ -255,13 +240,13 @@ void cSceneTitle::DrawMenuSurface() {
     DDClear(&menu, 0);
     DDSURFACEDATA& rows = Picture(kPictureGameMode);
     for (int32_t i = 0; i < m_nEntryCount; ++i)
-      DDBlt(&menu, kRow, kRow * i, rows.nWidth, kRow, &rows, 0, kRow * m_Entries[i], 0);
+      DDBlt(&menu, kLargeCell, kLargeCell * i, rows.nWidth, kLargeCell, &rows, 0, kLargeCell * m_Entries[i], 0);
     return;
   }
-  DDBltFrame(&menu, 1, 1, menu.nWidth - 2, menu.nHeight - 2, &Picture(kPictureWindow), kWindowFrame,
-             kWindowFrameColour);
+  DDBltFrame(&menu, 1, 1, menu.nWidth - 2, menu.nHeight - 2, &Picture(kPictureWindow), kMenuFrame,
+             kMenuFrameColour);
   for (int32_t i = 0; i < m_nEntryCount; ++i)
-    GameFont[kMenuFont].Draw(&menu, kRow, kRow * i, SystemData.TitleMenu[m_Entries[i]].label.c_str());
+    GameFont[kLargeFont].Draw(&menu, kLargeCell, kLargeCell * i, SystemData.TitleMenu[m_Entries[i]].label.c_str());
 }
 
 void cSceneTitle::DrawFrame() {

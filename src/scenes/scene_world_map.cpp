@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int32_t kMapScreen = 1;  // the world map's music among the menu screens'
-
 constexpr int32_t kHeroX = kHeroViewCell.x * kMapCellSize;  // 288
 constexpr int32_t kHeroY = kHeroViewCell.y * kMapCellSize;  // 224
 constexpr int32_t kInfoCentreX = kHeroX + kMapCellSize / 2;  // 304
@@ -35,7 +33,6 @@ constexpr int32_t kInfoCentreX = kHeroX + kMapCellSize / 2;  // 304
 // The stage prompt: two System.dat texts below the hero.
 constexpr int32_t kPromptY = 260;
 constexpr int32_t kPromptRows = 2;
-constexpr int32_t kRowPitch = 16;
 
 // The ranking panel: one surface drawn when the stage or the kind changes.
 constexpr int32_t kPanelX = 367;
@@ -44,8 +41,8 @@ constexpr int32_t kPanelWidth = 272;
 constexpr int32_t kPanelHeight = 352;
 
 // The caption window sits higher when the result goes below it.
-constexpr int32_t kCaptionY = 204;
-constexpr int32_t kCaptionWithResultY = 184;
+constexpr int32_t kStageCaptionY = 204;
+constexpr int32_t kStageCaptionWithResultY = 184;
 constexpr int32_t kResultGap = 20;
 
 // The lives window at the top right.
@@ -64,12 +61,9 @@ constexpr int32_t kHeroCycleFrames = 80;
 constexpr int32_t kChipsPerRow = 5;  // in the map-chip picture
 constexpr int32_t kClearedIconX = 32;  // in the world-event picture
 
-constexpr int kVertical = 2;
-constexpr int kBothAxes = 3;
-
 DDSURFACEDATA& Picture(int32_t entry) { return PictureSD[entry]; }
 DDSURFACEDATA& MapView() { return PictureSD[kPictureWork]; }
-cFont& MapFont() { return GameFont[1]; }
+cFont& MapFont() { return GameFont[kTextFont]; }
 
 bool IsStage(const cWorldMapStage* entry) { return entry != nullptr && entry->EntryKind == cWorldMapStage::kStage; }
 
@@ -234,15 +228,14 @@ int32_t cSceneWorldMap::FadeOut() {
   if (!DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) return 0;
   DDClear(&BackBuffer, kFadeOutClearColour);
   MenuCursor.Reset();
-  SceneManager.m_nPreviousKind = kSceneWorldMap;
-  SceneManager.m_nCurrentKind = SceneManager.m_nNextKind;
+  HandOver(kSceneWorldMap);
   return 0;
 }
 
 int32_t cSceneWorldMap::Walk() {
   const cInputState& input = PadInput[0];
   MoveHero(input);
-  DS_PlayOnMove(&input, kBothAxes, kSoundCursor);
+  DS_PlayOnMove(&input, kMoveBothAxes, kSoundCursor);
   LookUpHeroCell();
   if (IsStage(m_pEntry)) {
     if (HeroCell().x != m_InfoCell.x || HeroCell().y != m_InfoCell.y) {
@@ -339,8 +332,8 @@ int32_t cSceneWorldMap::Prompt() {
   }
   const cInputState& input = PadInput[0];
   const int32_t x = GetTextWindowX(kInfoCentreX, kTextEnterStage, kPromptRows, 1);
-  MenuCursor.MoveGrid(input, x, kPromptY, 0, kRowPitch, 1, kPromptRows);
-  DS_PlayOnMove(&input, kVertical, kSoundCursor);
+  MenuCursor.MoveGrid(input, x, kPromptY, 0, kTextCell, 1, kPromptRows);
+  DS_PlayOnMove(&input, kMoveVertical, kSoundCursor);
   if ((input.m_wButton & kButtonDecide) != 0) {
     PlaySystemSound(kSoundDecide);
     if (MenuCursor.Current().row == 0 && m_bStageLoaded != 0) {
@@ -456,13 +449,13 @@ void cSceneWorldMap::DrawFrame(bool withInfo) {
 void cSceneWorldMap::DrawLives() {
   const int32_t lives = SaveData.nLives;
   const int32_t digits = lives == kUnlimitedLives ? 1 : CountDigits(lives);
-  const int32_t x = kLivesRight - kRowPitch * digits;
-  MapFont().DrawWindow(&BackBuffer, x, kLivesWindowY, (digits + 1) * kRowPitch, kLivesWindowHeight);
+  const int32_t x = kLivesRight - kTextCell * digits;
+  MapFont().DrawWindow(&BackBuffer, x, kLivesWindowY, (digits + 1) * kTextCell, kLivesWindowHeight);
   DrawAccessoryIcon(&BackBuffer, kLifeIcon, x, kLivesTextY);
   if (lives == kUnlimitedLives)
-    MapFont().Draw(&BackBuffer, x + kRowPitch, kLivesTextY, "∞");
+    MapFont().Draw(&BackBuffer, x + kTextCell, kLivesTextY, "∞");
   else
-    MapFont().DrawF(&BackBuffer, x + kRowPitch, kLivesTextY, "%d", lives);
+    MapFont().DrawF(&BackBuffer, x + kTextCell, kLivesTextY, "%d", lives);
 }
 
 void cSceneWorldMap::DrawStageInfo() {
@@ -472,14 +465,14 @@ void cSceneWorldMap::DrawStageInfo() {
     DDBlt(&BackBuffer, kPanelX, kPanelY, panel.nWidth, panel.nHeight, &panel, 0, 0, 1);
   }
   const bool showsResult = SystemData.bMapShowsScore != 0 && m_nStageResult > 0;
-  const int32_t y = showsResult ? kCaptionWithResultY : kCaptionY;
+  const int32_t y = showsResult ? kStageCaptionWithResultY : kStageCaptionY;
   const int32_t chars = CountChars(m_pEntry->EntryName.c_str());
   if (chars > 0)
-    MapFont().DrawInBoxF(&BackBuffer, kInfoCentreX - chars * kRowPitch / 2, y, kRowPitch * chars, kRowPitch, "%s",
+    MapFont().DrawInBoxF(&BackBuffer, kInfoCentreX - chars * kTextCell / 2, y, kTextCell * chars, kTextCell, "%s",
                          m_pEntry->EntryName.c_str());
   if (!showsResult) return;
   const std::string& caption = SystemData.SystemTexts[kTextMapScore];
-  const int32_t width = (CountChars(caption.c_str()) + CountDigits(m_nStageResult)) * kRowPitch;
-  MapFont().DrawInBoxF(&BackBuffer, kInfoCentreX - width / 2, y + kResultGap, width, kRowPitch, "%s%d",
+  const int32_t width = (CountChars(caption.c_str()) + CountDigits(m_nStageResult)) * kTextCell;
+  MapFont().DrawInBoxF(&BackBuffer, kInfoCentreX - width / 2, y + kResultGap, width, kTextCell, "%s%d",
                        caption.c_str(), m_nStageResult);
 }

@@ -33,6 +33,7 @@
 #include "platform/game_window.h"
 #include "platform/cp932.h"
 #include "platform/host_path.h"
+#include "platform/screen_size.h"
 #include "platform/video/video_output.h"
 #include "scenes/color_scheme.h"
 #include "scenes/frame_timing.h"
@@ -46,12 +47,12 @@
 #include "shell/system_report.h"
 #include "sound/bgm.h"
 #include "sound/sound_effects.h"
+#include "support/frame_rate.h"
 #include "support/main_window_handle.h"
 #include "support/message_box.h"
 #include "support/paths.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
-#include "support/screen_size.h"
 
 namespace {
 
@@ -63,7 +64,6 @@ constexpr std::array<const char*, 22> kStartFolders = {
     "bmp\\picture", "bmp\\sword",    "bmp\\convert",         "bmp\\plt",        "bmp\\hbt",
     "wave",      "bgm"};
 
-constexpr int32_t kFramesPerSecond = 60;
 constexpr int32_t kBackBufferCount = 1;
 
 const char* PathOf(int entry) { return DataPathTable[entry].c_str(); }
@@ -71,7 +71,7 @@ const char* PathOf(int entry) { return DataPathTable[entry].c_str(); }
 // The scene manager's timing: 60 frames a second, fade step 10; the
 // Direct3D present paces by the frame step.
 void SetSceneTiming() {
-  SceneManager.m_nFps = 60;
+  SceneManager.m_nFps = kFramesPerSecond;
   SceneManager.m_nFadeStep = 10;
   SceneManager.m_dScale1 = SceneManager.m_dScale2 = 1.0;
   InstallFramePacing();
@@ -276,16 +276,16 @@ bool CreateGameFonts() {
     if (font.nCacheMode == 2) font.nCacheMode = lpDTCon != nullptr ? SystemIni.D3D_FontCache : SystemIni.DD_FontCache;
   }
   if (!CreateFonts(GameFont, FontTable, kFontCount)) return false;
-  GameFont[1].m_bSymbol = SystemData.bFontOutline;
-  GameFont[1].m_bCentre = SystemData.bCentreGlyphs;
+  GameFont[kTextFont].m_bSymbol = SystemData.bFontOutline;
+  GameFont[kTextFont].m_bCentre = SystemData.bCentreGlyphs;
   return CreateNumberSurfaces(FontSD, NumberPictureTable, kNumberPictureCount, GameFont, FontTable) != 0;
 }
 
 // The number of characters each of the two smaller fonts took into its
 // full-width glyph cache during the run.
 void ReportFontCaches() {
-  if (const cFastFont* cache = GameFont[0].m_lpFastFont_FullAdd.get()) ReportPrintf("Font10 : %d", cache->nCount);
-  if (const cFastFont* cache = GameFont[1].m_lpFastFont_FullAdd.get()) ReportPrintf("Font16 : %d", cache->nCount);
+  if (const cFastFont* cache = GameFont[kSmallFont].m_lpFastFont_FullAdd.get()) ReportPrintf("Font10 : %d", cache->nCount);
+  if (const cFastFont* cache = GameFont[kTextFont].m_lpFastFont_FullAdd.get()) ReportPrintf("Font16 : %d", cache->nCount);
 }
 
 void ReleaseFonts() {

@@ -6,6 +6,7 @@
 #include "data/system_data.h"
 #include "data/system_ini.h"
 #include "platform/game_window.h"
+#include "platform/screen_size.h"
 #include "shell/dialog_layout.h"
 #include "shell/window_list.h"
 #include "support/report_log.h"
@@ -31,9 +32,9 @@ const DialogTemplate& BootResource() {
   return resource;
 }
 
-// The dialog sits over the middle of the game's 640 x 480 area.
-constexpr int kOffsetX = 320 - 187;
-constexpr int kOffsetY = 240 - 136;
+// The dialog sits over the middle of the game's area.
+constexpr int kBootDialogX = kScreenCentreX - 187;
+constexpr int kBootDialogY = kScreenCentreY - 136;
 // The pointer starts over the start button (181.9 and 198.9 pixels into
 // the dialog, truncated).
 constexpr int kStartButtonPointerX = 181;
@@ -44,8 +45,8 @@ constexpr int kStartButtonPointerY = 198;
 cBootDlg::cBootDlg() : cDialog(BootResource(), &MainWindow, &WindowList) {
   RECT main{};
   GetWindowRect(MainWindow.m_hWnd, &main);
-  m_xPos = main.left + kOffsetX;
-  m_yPos = main.top + kOffsetY;
+  m_xPos = main.left + kBootDialogX;
+  m_yPos = main.top + kBootDialogY;
   SetCursorPos(m_xPos + kStartButtonPointerX, m_yPos + kStartButtonPointerY);
   m_radioButtons.emplace_back(&BootSetting.nDrawMode, 1);
   m_radioButtons.emplace_back(&BootSetting.nDrawMode, 0);

@@ -1,9 +1,9 @@
 #include "shell/dialog.h"
 
 #include "platform/input/keyboard.h"
+#include "platform/screen_size.h"
 #include "shell/window_list.h"
 #include "support/main_window_handle.h"
-#include "support/screen_size.h"
 #include "support/message_box.h"
 #include "support/report_log.h"
 

@@ -23,14 +23,13 @@
 #include "shell/file_requests.h"
 #include "shell/name_dialog.h"
 #include "shell/sound_slots.h"
+#include "sound/sound_requests.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
 #include "support/thread.h"
 
 namespace {
-
-constexpr WPARAM kStageMusicSlot = 4;
 
 uint64_t WindowId(HWND window) { return reinterpret_cast<uintptr_t>(window); }
 
@@ -259,11 +258,11 @@ void cMainWindow::SaveWindowPlace() {
 }
 
 void cMainWindow::OnMusicRequest(WPARAM wParam, LPARAM lParam) {
-  if (wParam > kStageMusicSlot) return;
+  if (wParam > WPARAM{kStageMusicSlot}) return;
   const int32_t slot = static_cast<int32_t>(wParam);
   int32_t bgm;
   int32_t loop;
-  if (wParam == kStageMusicSlot) {
+  if (slot == kStageMusicSlot) {
     bgm = static_cast<int32_t>(lParam);
     SaveData.nBgm = bgm;
     loop = SaveData.nBgmLoop;
@@ -285,7 +284,7 @@ LRESULT MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void AbortPlayScene() {
-  if (SceneManager.m_pScenePlay != nullptr) SceneManager.m_pScenePlay->m_bAbort = 1;
+  if (cScenePlay* play = SceneManager.ScenePlay()) play->m_bAbort = 1;
 }
 
 void NotifyEditorOpen() { SendEditorNotice(1, 1, WindowId(MainWindow.m_hWnd)); }

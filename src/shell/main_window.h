@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "platform/screen_size.h"
 #include "platform/video/video_types.h"
 #include "platform/win_types.h"
-#include "support/screen_size.h"
 
 // Window styles the game window uses.
 constexpr uint32_t WS_THICKFRAME = 0x00040000;  // a sizing frame: the window can be resized

@@ -31,8 +31,8 @@ const DialogTemplate& NameResource() {
 }
 
 // Where the dialog sits: below the middle of the game's area.
-constexpr int kOffsetX = 240;
-constexpr int kOffsetY = 220;
+constexpr int kNameDialogX = 240;
+constexpr int kNameDialogY = 220;
 // The pointer starts over the middle of the dialog.
 constexpr int kPointerX = 80;
 constexpr int kPointerY = 65;
@@ -41,15 +41,15 @@ constexpr int kPointerY = 65;
 
 std::string* cNameDlg::NameTarget() {
   if (SceneManager.m_nTitleEntry == kTitleOptions) return &UserOption.RankingEntryName;
-  if (SceneManager.m_pScenePlay != nullptr) return &SceneManager.m_pScenePlay->m_strRankName;
+  if (cScenePlay* play = SceneManager.ScenePlay()) return &play->m_strRankName;
   return nullptr;
 }
 
 cNameDlg::cNameDlg() : cDialog(NameResource(), &MainWindow, &WindowList), m_pTarget(NameTarget()) {
   RECT main{};
   if (bWindowed != 0) GetWindowRect(MainWindow.m_hWnd, &main);
-  m_xPos = main.left + kOffsetX;
-  m_yPos = main.top + kOffsetY;
+  m_xPos = main.left + kNameDialogX;
+  m_yPos = main.top + kNameDialogY;
   SetCursorPos(m_xPos + kPointerX, m_yPos + kPointerY);
   if (m_pTarget != nullptr) m_editBoxes.emplace_back();
 }

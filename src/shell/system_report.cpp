@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "draw/dd_state.h"
+#include "draw/video_memory.h"
 #include "platform/game_window.h"
 #include "platform/system_info.h"
 #include "platform/video/video_output.h"
@@ -11,8 +12,6 @@
 #include "support/text_format.h"
 
 namespace {
-
-constexpr double kBytesPerMB = 1048576.0;
 
 double Megabytes(uint64_t bytes) { return static_cast<double>(bytes) / kBytesPerMB; }
 

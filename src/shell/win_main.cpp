@@ -8,6 +8,7 @@
 
 #include "data/data_paths.h"
 #include "data/record.h"
+#include "platform/clock.h"
 #include "platform/close_signals.h"
 #include "platform/clock.h"
 #include "platform/game_window.h"
@@ -17,6 +18,7 @@
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "platform/screen_size.h"
 #include "scenes/scene_manager.h"
 #include "shell/app_init.h"
 #include "shell/main_window.h"
@@ -26,7 +28,6 @@
 #include "support/paths.h"
 #include "support/process_state.h"
 #include "support/report_log.h"
-#include "support/screen_size.h"
 #include "support/thread.h"
 
 namespace {

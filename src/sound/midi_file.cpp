@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kMeta = 0xFF;
-constexpr uint8_t kEndOfTrack = 0x2F;
 constexpr size_t kChunkHeader = 8;
 constexpr size_t kFileHeader = 14;  // "MThd", its length and its six bytes
 

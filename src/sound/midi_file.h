@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// The meta event's status byte and the end-of-track meta type.
+inline constexpr uint8_t kMeta = 0xFF;
+inline constexpr uint8_t kEndOfTrack = 0x2F;
 inline constexpr size_t kMaxMidiFileBytes = size_t{4} << 20;
 // Where the converted file's events start.
 inline constexpr size_t kMidiTrackStart = 22;

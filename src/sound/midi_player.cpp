@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/messages.h"
+#include "sound/midi_file.h"
 #include "support/paths.h"
 #include "support/report_log.h"
 
@@ -12,9 +13,7 @@ namespace {
 
 constexpr size_t kEventBytes = sizeof(MIDIEVENT);
 constexpr DWORD kEndOfSong = 0x002FFF;  // FF 2F 00, packed low byte first
-constexpr uint8_t kMeta = 0xFF;
 constexpr uint8_t kTempo = 0x51;
-constexpr uint8_t kEndOfTrack = 0x2F;
 
 // A converted event as the stream takes it.
 struct StreamEvent {

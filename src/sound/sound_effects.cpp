@@ -257,8 +257,8 @@ int DS_GetVolume(SOUNDDATA* lpSD, int nCopy) {
 }
 
 void DS_PlayOnMove(const cInputState* pInput, int nMask, int nSound) {
-  if ((nMask & 1) != 0 && (pInput->m_wDir & kHorizontalBits) != 0) DS_Play(&SoundTable[nSound], 0);
-  if ((nMask & 2) != 0 && (pInput->m_wDir & kVerticalBits) != 0) DS_Play(&SoundTable[nSound], 0);
+  if ((nMask & kMoveHorizontal) != 0 && (pInput->m_wDir & kHorizontalBits) != 0) DS_Play(&SoundTable[nSound], 0);
+  if ((nMask & kMoveVertical) != 0 && (pInput->m_wDir & kVerticalBits) != 0) DS_Play(&SoundTable[nSound], 0);
 }
 
 void DS_ReleaseEntry(SOUNDDATA* lpSD) {

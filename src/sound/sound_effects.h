@@ -88,9 +88,12 @@ void DS_Play(SOUNDDATA* lpSD, DWORD dwFlags);
 // is off or the copy does not exist.
 int DS_SetVolume(SOUNDDATA* lpSD, int nCopy, int nVolume, int bRelative);
 int DS_GetVolume(SOUNDDATA* lpSD, int nCopy);
-// Plays SoundTable entry nSound once when nMask has 1 and the direction
-// word has left or right, and once more when nMask has 2 and it has up or
-// down.
+// Plays SoundTable entry nSound once when nMask has kMoveHorizontal and the
+// direction word has left or right, and once more when nMask has
+// kMoveVertical and it has up or down.
+inline constexpr int kMoveHorizontal = 1;
+inline constexpr int kMoveVertical = 2;
+inline constexpr int kMoveBothAxes = kMoveHorizontal | kMoveVertical;
 void DS_PlayOnMove(const cInputState* pInput, int nMask, int nSound);
 // Releases the copies (the duplicates first); the entry is not created
 // afterwards.

@@ -5,13 +5,6 @@
 #include "sound/sound_effects.h"
 #include "support/main_window_handle.h"
 
-namespace {
-
-// The music slot of the stage; 0..3 are the menu screens'.
-constexpr WPARAM kStageMusicSlot = 4;
-
-}  // namespace
-
 void PlaySystemSound(int32_t n) { SendMessage(hWndMain, kReqPlaySound, static_cast<WPARAM>(n), 0); }
 
 void PlaySoundEffect(int32_t n) {
@@ -22,5 +15,5 @@ void PlaySoundEffect(int32_t n) {
 
 void PlayBgm(int32_t number, int32_t loop) {
   SaveData.nBgmLoop = loop;
-  SendMessage(hWndMain, kReqPlayMusic, kStageMusicSlot, static_cast<LPARAM>(number));
+  SendMessage(hWndMain, kReqPlayMusic, WPARAM{kStageMusicSlot}, static_cast<LPARAM>(number));
 }

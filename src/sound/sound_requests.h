@@ -30,6 +30,10 @@ void PlaySystemSound(int32_t n);
 // Sound n of the sound database (entry n + 16); only the low 16 bits of n
 // count, as a signed number, and 0 plays nothing.
 void PlaySoundEffect(int32_t n);
+// The music request names a slot: 0..3 the menu screens' music, this one
+// the stage's.
+inline constexpr int32_t kStageMusicSlot = 4;
+
 // Stage music: Bgm.dat entry `number` (0 stops the music), looping when
 // `loop` is set. The loop flag waits in the save data for the window
 // thread, which notes the number there.

@@ -22,7 +22,6 @@ cBlockDef EmptyCell() {
 }
 
 constexpr int32_t kEmptyDef = 0;
-constexpr int32_t kMarksPerColumn = 15;
 
 }  // namespace
 

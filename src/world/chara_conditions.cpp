@@ -20,10 +20,6 @@ enum : int8_t {
   kStateExists = 4,
 };
 
-// Shapes of "距離条件" up to 5: the axis (0 x, 1 y) is shape / 3 and the
-// side shape % 3; shape 6 is the circle.
-constexpr int8_t kShapeCircle = 6;
-
 bool IsTargetSubject(int32_t subject) { return subject >= 1 && subject <= 4; }
 
 bool IsStanding(const cGameObj& object) {

@@ -4,7 +4,9 @@
 
 #include "data/database.h"
 #include "data/stage.h"
+#include "data/stage_settings.h"
 #include "data/system_data.h"
+#include "data/system_texts.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_state.h"
 #include "draw/picture_table.h"
@@ -19,12 +21,8 @@ namespace {
 // Sub-animation steps report this when their animation has ended.
 constexpr int32_t kAnimeEnded = -4;
 
-constexpr int32_t kCell = 32;
-constexpr int32_t kMarksPerColumn = 15;
-
 // Gauges: a bar of 50 pixels in rows of the gauge sheet; a short sheet has
 // rows 16 pixels apart from y 128, a tall one rows 2 pixels apart from y 208.
-constexpr int32_t kGaugeWidth = 50;
 constexpr int32_t kGaugeHeight = 2;
 constexpr int32_t kTallGaugeSheet = 208;
 constexpr int32_t kShortGaugeTop = 128;
@@ -192,11 +190,11 @@ void DrawMark(DDSURFACEDATA* target, const cGameObj& object, const cDrawBox& box
   DDSURFACEDATA* sheet = ObjectSheets.lpMark;
   if (sheet == nullptr) return;
   const int32_t mark = object.m_Def.mark;
-  const int32_t sx = mark / kMarksPerColumn * kCell, sy = mark % kMarksPerColumn * kCell;
+  const int32_t sx = mark / kMarksPerColumn * kBlockPixels, sy = mark % kMarksPerColumn * kBlockPixels;
   if (object.m_Def.giantFactor > 1)
-    DDStretchBlt(target, box.x, box.y, box.w, box.h, sheet, sx, sy, kCell, kCell, 1);
+    DDStretchBlt(target, box.x, box.y, box.w, box.h, sheet, sx, sy, kBlockPixels, kBlockPixels, 1);
   else
-    DDBlt(target, box.x, box.y, kCell, kCell, sheet, sx, sy, 1);
+    DDBlt(target, box.x, box.y, kBlockPixels, kBlockPixels, sheet, sx, sy, 1);
 }
 
 }  // namespace

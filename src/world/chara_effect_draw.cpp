@@ -19,6 +19,7 @@
 #include "draw/dd_blur.h"
 #include "draw/dd_geometry.h"
 #include "draw/dd_state.h"
+#include "support/angles.h"
 #include "support/double_to_int.h"
 #include "world/chara_draw_local.h"
 #include "world/game_obj.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr double kSqrt2 = 1.4142135623730951;
-constexpr int32_t kFullCircle = 360;
 // The colour that stands in for a blur in the 8-bit mode.
 constexpr BYTE kBlurColour = 31;
 // Lenses and work squares larger than this could not be drawn anyway.

@@ -1,14 +1,7 @@
 #include "world/flow_update_local.h"
 
+#include "data/anime_records.h"
 #include "world/play_field.h"
-
-namespace {
-
-// Idle sequences of the animation sets.
-constexpr int32_t kIdleWalking = 0;
-constexpr int32_t kIdleFlying = 2;
-
-}  // namespace
 
 FlowUpdateScope::FlowUpdateScope(cGameObj& object) {
   PlayScene->m_pCurObj = &object;
@@ -34,5 +27,5 @@ void BeginFlowUpdate(cGameObj& object, bool followsScroll) {
 void EndFlowUpdate(cGameObj& object) {
   object.EndFlowPass();
   if (object.m_bMoving == 0 && object.m_dAccelX == 0 && object.m_dAccelY == 0)
-    object.m_Anime.Change(object.m_bFlying != 0 ? kIdleFlying : kIdleWalking, 0);
+    object.m_Anime.Change(object.m_bFlying != 0 ? kAnimeFly : kAnimeStand, 0);
 }

@@ -7,6 +7,7 @@
 #include "data/def_reference.h"
 #include "data/stage.h"
 #include "sound/sound_requests.h"
+#include "support/frame_rate.h"
 #include "world/block_map.h"
 #include "world/hero.h"
 #include "world/item.h"
@@ -21,8 +22,8 @@ constexpr int8_t kSpeedFactor = 3;
 constexpr int8_t kPushLeft = 4;
 constexpr int8_t kPushRight = 5;
 
-// An item block gives its item again after this many frames on it.
-constexpr int32_t kItemBlockFrames = 60;
+// An item block gives its item again after a second on it.
+constexpr int32_t kItemBlockFrames = kFramesPerSecond;
 
 // A block solid for the hero under its feet, or none.
 const cBlockDef* SolidFootCell(const cHero& hero) {

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/stage_settings.h"
 #include "data/system_data.h"
+#include "data/system_texts.h"
 #include "world/play_field.h"
 #include "world/units.h"
 
 namespace {
 
 // The width of a gauge bar for a value: 50 pixels at the maximum.
-constexpr int32_t kGaugeWidth = 50;
 constexpr int32_t kGaugeFrames = 120;
 constexpr int32_t kGaugeShrinkFrames = 60;
 
@@ -162,10 +163,10 @@ void cGameObj::SetHitBoxA(int32_t feetAligned, int32_t w, int32_t h) {
 }
 
 void cGameObj::SetHitBoxAByChoice(const cHitBoxSizes& sizes) {
-  static constexpr cBoxSize kCell = {32, 32, 0};
+  static constexpr cBoxSize kBlockBox = {kBlockPixels, kBlockPixels, 0};
   const cBoxSize* chosen[] = {m_bFlying != 0 ? &sizes.flyingBody : &sizes.body, &sizes.shot, &sizes.shotHit};
   const int8_t choice = m_Def.hitBoxMode;
-  const cBoxSize& size = choice >= 0 && choice < 3 ? *chosen[choice] : kCell;
+  const cBoxSize& size = choice >= 0 && choice < 3 ? *chosen[choice] : kBlockBox;
   SetHitBoxA(size.feetAligned, size.width, size.height);
 }
 

@@ -7,7 +7,7 @@
 #include "draw/dd_blit.h"
 #include "draw/dd_helpers.h"
 #include "draw/dd_state.h"
-#include "support/screen_size.h"
+#include "platform/screen_size.h"
 #include "world/hero.h"
 #include "world/play_field.h"
 

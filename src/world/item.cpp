@@ -1,6 +1,7 @@
 #include "world/item.h"
 
 #include "data/stage.h"
+#include "data/stage_settings.h"
 #include "draw/dd_blit.h"
 #include "flow/flow_build.h"
 #include "world/hero.h"
@@ -14,10 +15,8 @@ constexpr AnimeStep kItemSteps[] = {{0, 15, 0}, {1, 15, 0}, {kStepLoop, 0, 0}};
 constexpr const AnimeStep* kItemSequences[] = {kItemSteps, nullptr};
 const StepTable ItemAnimeTable = BuildStepTable(kItemSequences);
 
-constexpr int32_t kCell = 32;
 constexpr int32_t kFlyThroughBlocks = 1;
 // Marks per column of the mark sheet.
-constexpr int32_t kMarksPerColumn = 15;
 
 }  // namespace
 
@@ -31,7 +30,7 @@ void cItem::Init(int32_t id, cItemDef& definition, int32_t carried) {
   const int32_t width = Stage.ItemW;
   const int32_t height = Stage.ItemH;
   cObject::Init(id, 0, 0, 0, m_Def.graphicNo, &ItemAnimeTable, 0, 16 - (width >> 1), 16 - (height >> 1), width, height,
-                kCell, kCell, 0, kFlyThroughBlocks, 0);
+                kBlockPixels, kBlockPixels, 0, kFlyThroughBlocks, 0);
   m_bScrollSync = 0;
   m_bCarried = carried;
   if (carried != 0)
@@ -42,8 +41,8 @@ void cItem::Init(int32_t id, cItemDef& definition, int32_t carried) {
 }
 
 void cItem::PlaceOnGrid(int32_t column, int32_t row) {
-  const int64_t x = (int64_t{column} + PlayAxisX().m_nMarginBlocks) * kCell + m_nBasePicOfsX;
-  const int64_t y = (int64_t{row} + PlayAxisY().m_nMarginBlocks) * kCell + m_nBasePicOfsY;
+  const int64_t x = (int64_t{column} + PlayAxisX().m_nMarginBlocks) * kBlockPixels + m_nBasePicOfsX;
+  const int64_t y = (int64_t{row} + PlayAxisY().m_nMarginBlocks) * kBlockPixels + m_nBasePicOfsY;
   m_Box.x1 = static_cast<double>(x) + 0.5;
   m_Box.y1 = static_cast<double>(y);
   ReCenter(m_Def.giantFactor, 1);
@@ -84,10 +83,10 @@ void cItem::Draw(DDSURFACEDATA* target) const {
   if (m_Def.showMark != 1) return;
   DDSURFACEDATA* marks = BlockMarkSheet();
   if (marks == nullptr) return;
-  const int32_t sx = m_Def.mark / kMarksPerColumn * kCell;
-  const int32_t sy = m_Def.mark % kMarksPerColumn * kCell;
+  const int32_t sx = m_Def.mark / kMarksPerColumn * kBlockPixels;
+  const int32_t sy = m_Def.mark % kMarksPerColumn * kBlockPixels;
   if (giant > 1)
-    DDStretchBlt(target, x, y, m_nPicWidth, m_nPicHeight, marks, sx, sy, kCell, kCell, 1);
+    DDStretchBlt(target, x, y, m_nPicWidth, m_nPicHeight, marks, sx, sy, kBlockPixels, kBlockPixels, 1);
   else
-    DDBlt(target, x, y, kCell, kCell, marks, sx, sy, 1);
+    DDBlt(target, x, y, kBlockPixels, kBlockPixels, marks, sx, sy, 1);
 }

@@ -10,14 +10,9 @@
 
 #include "data/stage.h"
 #include "support/double_to_int.h"
+#include "support/frame_rate.h"
 #include "world/game_obj.h"
 #include "world/units.h"
-
-namespace {
-
-constexpr int32_t kFramesPerTenth = 6;
-
-}  // namespace
 
 // The hero jumps a little lower than asked, more so the stronger the
 // stage's gravity per frame. A negative height gives no jump.

@@ -12,10 +12,10 @@
 #include "draw/picture_table.h"
 #include "draw/video_memory.h"
 #include "platform/cp932.h"
+#include "platform/screen_size.h"
 #include "support/double_to_int.h"
 #include "support/main_window_handle.h"
 #include "support/report_log.h"
-#include "support/screen_size.h"
 #include "support/text_format.h"
 #include "world/hero.h"
 #include "world/picture_choice.h"
@@ -24,9 +24,7 @@
 
 namespace {
 
-constexpr int32_t kMessageFont = 1;
 constexpr int32_t kGrowFrames = 10;
-constexpr int32_t kIconSize = 16;
 constexpr int32_t kExtraLifeCellY = 48;
 // The top 20 lines hold the status bar: a clamped window stays below it.
 constexpr int32_t kClampTop = 20;
@@ -37,10 +35,8 @@ constexpr int32_t kLastVar = 1000;
 constexpr int32_t kNumberCap = 100000;
 // A text surface larger than this either way is refused: no screen shows it.
 constexpr int32_t kMaxTextSurface = 4096;
-// Below this share of free video memory, text surfaces go to system memory.
-constexpr uint32_t kLowVideoMemoryPercent = 20;
 
-cFont& MessageFont() { return GameFont[kMessageFont]; }
+cFont& MessageFont() { return GameFont[kTextFont]; }
 
 // One '#' escape as read from the text.
 struct cEscape {
@@ -111,14 +107,8 @@ int32_t IndexOfMessageSurface(const DDSURFACEDATA* surface) {
   return -1;
 }
 
-// Under DirectDraw, with less than a fifth of the video memory free, text
-// surfaces are made in system memory.
-int32_t MessageSurfaceMemory() {
-  if (lpDDCon == nullptr) return 0;
-  uint32_t freeMB = 0, totalMB = 0;
-  GetVideoMemoryMB(&freeMB, &totalMB);
-  return totalMB != 0 && uint64_t{freeMB} * 100 / totalMB < kLowVideoMemoryPercent ? 1 : 0;
-}
+// Text surfaces go to system memory while video memory is low.
+int32_t MessageSurfaceMemory() { return VideoMemoryLow() ? 1 : 0; }
 
 }  // namespace
 

@@ -6,8 +6,9 @@
 #include <cstdlib>
 
 #include "data/stage.h"
+#include "platform/screen_size.h"
+#include "support/angles.h"
 #include "support/double_to_int.h"
-#include "support/screen_size.h"
 #include "world/block_map.h"
 #include "world/chara.h"
 #include "world/direction.h"
@@ -106,7 +107,7 @@ void cGameObj::SetupAngleMove(double& vx, double& vy, int32_t& request, double s
   if (DirMoveOf(resolved, dir) && m_Def.facingFixed == 0) request = dir.request;
   int32_t degrees = 0;
   if (!BaseAngleOf(resolved, degrees)) degrees = 0;
-  const double radians = (degrees + static_cast<int16_t>(angle)) * RadiansPerDegree;
+  const double radians = (degrees + static_cast<int16_t>(angle)) * kRadiansPerDegree;
   vx = -std::cos(radians) * speed;
   if (m_bFlying != 0) vy = -std::sin(radians) * speed;
 }

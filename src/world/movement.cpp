@@ -7,8 +7,8 @@
 
 #include "data/stage.h"
 #include "data/stage_settings.h"
+#include "platform/screen_size.h"
 #include "support/double_to_int.h"
-#include "support/screen_size.h"
 #include "world/game_obj.h"
 #include "world/hero.h"
 #include "world/object.h"

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t kFullSize = 100;
-
 int32_t ScreenOf(double stagePos, double scroll) { return DoubleToInt(stagePos) - DoubleToInt(scroll); }
 
 // Element `index` of a list, or its end when the index is past it.

@@ -9,6 +9,9 @@
 
 #include "draw/dd_surface_data.h"
 
+// A picture's size in percent of its image: at 100 it is drawn unscaled.
+inline constexpr int32_t kFullSize = 100;
+
 class cPicture {
  public:
   // Sets the picture up; a screen-fixed one takes its screen place from the

@@ -17,7 +17,6 @@ constexpr int32_t kSecondVariantOffset = kPictureCharaSystemCopies - kPictureCha
 constexpr int32_t kCell = 32;
 constexpr int32_t kNumbersPerSheet = 15;
 constexpr int32_t kNumbersPerThirdColumn = 30;
-constexpr int32_t kIconSize = 16;
 
 bool IsLoaded(int32_t n) {
   const DDSURFACEDATA* picture = PictureSurface(n);

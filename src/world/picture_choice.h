@@ -62,12 +62,16 @@ struct cObjectSheets {
 extern cObjectSheets ObjectSheets;
 
 void SelectObjectSheets();
-// The mark sheet drawn over blocks: its first picture in both variants.
+// The mark sheet drawn over blocks, items and characters: its first picture
+// in both variants, block-sized marks in columns of 15.
+inline constexpr int32_t kMarksPerColumn = 15;
 DDSURFACEDATA* BlockMarkSheet();
 // The shot picture of entry n: under DirectDraw its second variant n + 18
 // replaces it when `second` is 0 and n is not loaded, or when `second` is 1
 // and n + 18 is.
 int32_t SelectPictureVariant(int32_t n, int32_t second);
-// A 16 x 16 icon of a graphic at x, y of `target`, with transparency, from
-// the second variants.
+// Icons (of graphics, in message texts) are 16 x 16.
+inline constexpr int32_t kIconSize = 16;
+// An icon of a graphic at x, y of `target`, with transparency, from the
+// second variants.
 void DrawObjectIcon(DDSURFACEDATA* target, int32_t x, int32_t y, int32_t graphicKind, int32_t n, int32_t pattern);

@@ -1,7 +1,7 @@
 #include "world/play_field.h"
 
 #include "data/replay.h"
-#include "support/screen_size.h"
+#include "platform/screen_size.h"
 
 cPlayField* PlayScene = nullptr;
 

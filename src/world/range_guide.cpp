@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "data/condition.h"
-#include "support/process_state.h"
 #include "data/system_data.h"
 #include "draw/dd_batch.h"
 #include "draw/dd_blit.h"
 #include "draw/dd_state.h"
-#include "support/screen_size.h"
+#include "platform/screen_size.h"
+#include "support/process_state.h"
 #include "world/chara_conditions.h"
 #include "world/chara_draw.h"
 #include "world/game_obj.h"
@@ -29,7 +29,6 @@ constexpr int32_t kWorkCircle = 64;
 constexpr int64_t kFarthest = 1 << 20;
 
 enum : int8_t { kGuideHidden = 0, kGuideShown = 1, kGuideEditorOnly = 2 };
-constexpr int8_t kShapeCircle = 6;
 
 // While the 8-bit palette cycles its own colours, the guides take the
 // palette's shades instead of the counter's.

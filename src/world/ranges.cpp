@@ -4,7 +4,7 @@
 
 #include "data/stage.h"
 #include "data/stage_settings.h"
-#include "support/screen_size.h"
+#include "platform/screen_size.h"
 #include "world/object.h"
 #include "world/play_field.h"
 

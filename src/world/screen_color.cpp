@@ -12,7 +12,6 @@ namespace {
 // 2.55 per percent of strength, as the double one step above 2.55 that
 // the original computed with (0x4004666666666667).
 constexpr double kLevelPerPercent = 2.5500000000000003;
-constexpr int32_t kNoTint = 255;
 
 // The command's parameters: red, green, blue, strength, fade-back, time,
 // flash, flash count.

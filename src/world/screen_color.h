@@ -8,6 +8,9 @@
 
 class cFlowCmd;
 
+// The level of no tint at all.
+inline constexpr int32_t kNoTint = 255;
+
 struct cScreenColor {
   // Starts a change from the command's parameters: red, green, blue,
   // strength in percent, fade-back, time in tenths of a second, flash,

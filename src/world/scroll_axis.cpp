@@ -5,10 +5,9 @@
 #include <limits>
 
 #include "data/stage.h"
+#include "data/stage_settings.h"
 
 namespace {
-
-constexpr int64_t kBlockSize = 32;
 
 // Limits come from the stage file: a block number far off the map must not
 // overflow the pixel position.
@@ -37,8 +36,8 @@ void cScrollAxis::Step() {
 }
 
 void cScrollAxis::SetLimits(int32_t a, int32_t b, int32_t flagMin, int32_t flagMax) {
-  m_nMin = flagMin != 0 ? ToPixels(m_nBase + a * kBlockSize) : m_nBase;
-  m_nMax = flagMax != 0 ? std::max(ToPixels(m_nBase + (b + int64_t{1}) * kBlockSize), m_nMin) : m_nStageEnd;
+  m_nMin = flagMin != 0 ? ToPixels(m_nBase + a * int64_t{kBlockPixels}) : m_nBase;
+  m_nMax = flagMax != 0 ? std::max(ToPixels(m_nBase + (b + int64_t{1}) * int64_t{kBlockPixels}), m_nMin) : m_nStageEnd;
 }
 
 int32_t cScrollAxis::SetAutoScroll(int32_t on, int32_t value) {

@@ -17,8 +17,6 @@
 
 namespace {
 
-// A shot is drawn from a 16 x 16 cell of the shot picture.
-constexpr int32_t kShotCell = 16;
 // Graphic numbers per pair of 16-pixel columns of the shot picture.
 constexpr int32_t kShotGraphicsPerColumn = 30;
 

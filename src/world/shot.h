@@ -45,6 +45,9 @@ enum ShotMovement : int8_t {
   kShotFall = 9,
 };
 
+// A shot is drawn from a 16 x 16 cell of the shot picture.
+inline constexpr int32_t kShotCell = 16;
+
 // Where a shot stands in the lists it is linked into (its owner's and its
 // target's relation lists, its group's index list), so that taking it out
 // needs no search. A copy of a shot is linked nowhere.

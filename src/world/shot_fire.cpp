@@ -8,6 +8,7 @@
 
 #include "data/database.h"
 #include "data/def_reference.h"
+#include "data/stage_settings.h"
 #include "support/double_to_int.h"
 #include "support/report_log.h"
 #include "world/chara.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kBlockSize = 32;
 constexpr int32_t kShotSize = 16;
 // Block summon mode 2: summon where empty, erase where present.
 constexpr int8_t kSummonToggle = 2;
@@ -192,21 +192,21 @@ void ExecSummonChara(cPlayField& field, cGameObj& firer, cFlowCmdRun& entry, cEd
   const cCharaDef* def = SummonedDef<cCharaDef>(params);
   if (def == nullptr || def->controller != kKindChara) return;
   if (!SlotsExist(firer, params, SummonReadsAimSlot(params), false, "キャラ召喚")) return;
-  FireSummon(field, firer, entry, params, kBlockSize * def->giantFactor);
+  FireSummon(field, firer, entry, params, kBlockPixels * def->giantFactor);
 }
 
 void ExecSummonItem(cPlayField& field, cGameObj& firer, cFlowCmdRun& entry, cEdShot& params) {
   const cItemDef* def = SummonedDef<cItemDef>(params);
   if (def == nullptr) return;
   if (!SlotsExist(firer, params, SummonReadsAimSlot(params), false, "アイテム召喚")) return;
-  FireSummon(field, firer, entry, params, kBlockSize * def->giantFactor);
+  FireSummon(field, firer, entry, params, kBlockPixels * def->giantFactor);
 }
 
 void ExecSummonBlock(cPlayField& field, cGameObj& firer, cFlowCmdRun& entry, cEdShot& params) {
   if (SummonedDef<cBlockDef>(params) == nullptr) return;
   if (!SlotsExist(firer, params, SummonReadsAimSlot(params), false, "ブロック召喚")) return;
   if (params.blockSummonMode == kSummonToggle) field.m_nBlockToggleWork = field.m_nBlockToggle;
-  FireSummon(field, firer, entry, params, kBlockSize);
+  FireSummon(field, firer, entry, params, kBlockPixels);
 }
 
 cShot* StartSwordSwing(cPlayField& field, cGameObj& firer, cEdShot& params) {

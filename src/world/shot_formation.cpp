@@ -10,8 +10,9 @@
 #include <cmath>
 
 #include "data/system_data.h"
+#include "platform/screen_size.h"
+#include "support/angles.h"
 #include "support/double_to_int.h"
-#include "support/screen_size.h"
 #include "world/aim.h"
 #include "world/direction.h"
 #include "world/game_obj.h"
@@ -83,7 +84,7 @@ void SetColumns(ShotLaunch& launch, int32_t stepX, int32_t stepY, int32_t shiftX
 
 // The launch velocity turned to `degrees`.
 void TurnVelocity(ShotLaunch& launch, double degrees) {
-  const double radians = degrees * RadiansPerDegree;
+  const double radians = degrees * kRadiansPerDegree;
   SetVelocity(launch, -launch.speed * std::cos(radians), -launch.speed * std::sin(radians));
 }
 
@@ -226,8 +227,8 @@ bool ShotStartStraightAAngled(const ShotFiring& firing) {
     return false;
   RotateStartPos(firing, angle);
   if (Aims(firing)) angle = AimFrom(firing, l.startX + l.offsetX, l.startY + l.offsetY) + l.angle;
-  const double sn = std::sin(angle * RadiansPerDegree);
-  const double cs = std::cos(angle * RadiansPerDegree);
+  const double sn = std::sin(angle * kRadiansPerDegree);
+  const double cs = std::cos(angle * kRadiansPerDegree);
   const int32_t last = s.n - 1;
   if ((sn >= 0) == (cs >= 0)) {
     l.startX = Trunc(l.startX - sn * (s.halfGap + s.hw) * last);
@@ -440,7 +441,7 @@ void RotateStartPos(const ShotFiring& firing, int32_t angle) {
   const double cy = a.T + (a.H >> 1) + a.Y;
   const double t = K * (hw + a.R - a.L + 1 - (a.W >> 1));
   const double r = K * (hh + a.B - a.T + 1 - (a.H >> 1));
-  const double theta = (angle + 225) * RadiansPerDegree;
+  const double theta = (angle + 225) * kRadiansPerDegree;
   l.startX = Trunc(cx + r * std::sin(theta) + t * std::cos(theta) - hw);
   l.startY = Trunc(cy + t * std::sin(theta) - r * std::cos(theta) - hh);
 }
@@ -455,7 +456,7 @@ double ShotAimAngle(double x, double y, const ShotFiring& firing) {
   if (still || firing.params.scrollSync != 0 || target->m_bScrollSync == 0) {
     const double dy = t.Yi + (t.H >> 1) + t.T - y;
     const double dx = t.Xi + (t.W >> 1) + t.L - x;
-    return std::atan2(dy, dx) * DegreesPerRadian + 180 + 0.5;
+    return std::atan2(dy, dx) * kDegreesPerRadian + 180 + 0.5;
   }
   // The target rides the scrolling screen and the shot does not: aim where
   // they meet.
@@ -468,7 +469,7 @@ double ShotAimAngle(double x, double y, const ShotFiring& firing) {
   int32_t side = 0;
   AimVelocity(vx, vy, side, &unscrolled, x - t.Xi, y - t.Yi, t.L + (t.W >> 1), t.T + (t.H >> 1), speed, 0, 0, 0);
   firing.launch.speed = std::sqrt(vx * vx + vy * vy) * subSteps;
-  return std::atan2(vy, vx) * DegreesPerRadian + 180;
+  return std::atan2(vy, vx) * kDegreesPerRadian + 180;
 }
 
 void ShotFormStraightA(const ShotFiring& firing) {
@@ -534,7 +535,7 @@ void ShotFormSurround(const ShotFiring& firing) {
   const int32_t centreX = Trunc(a.L + (a.W >> 1) + a.X - (l.width >> 1) + l.offsetX);
   const int32_t centreY = Trunc(a.T + (a.H >> 1) + a.Y - (l.height >> 1) + l.offsetY);
   SpawnRing(firing, [&](double angle) {
-    const double radians = angle * RadiansPerDegree;
+    const double radians = angle * kRadiansPerDegree;
     TurnVelocity(l, angle);
     SpawnAt(firing, Trunc(radius * std::cos(radians) + 0.5) + centreX,
             Trunc(radius * std::sin(radians) + 0.5) + centreY);

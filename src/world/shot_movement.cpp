@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "data/stage.h"
+#include "support/angles.h"
 #include "support/double_to_int.h"
 #include "world/aim.h"
 #include "world/game_obj.h"
@@ -143,19 +144,19 @@ void cShot::ShotMoveWave() {
     if (speed == 0) return;
     const int32_t startAngle = m_Params.movementParams[2] + (m_nFacing == 1 ? 0 : 180);
     m_dWavePhase = subSteps * (static_cast<double>(startAngle) / speed);
-    const double k = speed * RadiansPerDegree;
+    const double k = speed * kRadiansPerDegree;
     const double offset = amplitude * k * std::cos(k * m_dWavePhase / subSteps) / subSteps;
     AdvanceWavePhase(m_dWavePhase, subSteps);
     double course = std::atan2(m_dOwnVY, m_dOwnVX);
     if (course < 0) course += kFullTurn;
-    const double across = (course * DegreesPerRadian - 90) * RadiansPerDegree;
+    const double across = (course * kDegreesPerRadian - 90) * kRadiansPerDegree;
     m_dWaveSin = std::sin(across);
     m_dWaveCos = std::cos(across);
     m_dOwnVX += offset * m_dWaveCos;
     m_dOwnVY += offset * m_dWaveSin;
   } else {
     if (speed == 0) return;
-    const double k = speed * RadiansPerDegree;
+    const double k = speed * kRadiansPerDegree;
     const double delta = -(k * std::sin(k * m_dWavePhase / subSteps) * (k / subSteps) * amplitude) / subSteps;
     AdvanceWavePhase(m_dWavePhase, subSteps);
     m_dOwnVX = AddKeepingSign(m_dOwnVX, delta * m_dWaveCos);

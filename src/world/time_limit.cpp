@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/frame_rate.h"
 #include "world/play_field.h"
 
 namespace {
@@ -9,7 +10,6 @@ namespace {
 // The time limit shows three digits; the play time stops at 99:59.99.
 constexpr int32_t kMaxTime = 999;
 constexpr int32_t kMaxPlayTime = 599999;
-constexpr int32_t kFramesPerSecond = 60;
 
 }  // namespace
 

@@ -9,10 +9,6 @@
 
 // 1 / sqrt(2): the share of a diagonal speed on each axis.
 constexpr double DiagonalFactor = 0.7071067811865475;
-// pi / 180 and its inverse: angles are degrees (0 left, 90 up, 180 right,
-// 270 down).
-constexpr double RadiansPerDegree = 0.017453292519943295;
-constexpr double DegreesPerRadian = 57.29577951308232;
 
 // Half blocks in pixels.
 constexpr int32_t HblToDot(int32_t halfBlocks) { return halfBlocks * 32 / 2; }

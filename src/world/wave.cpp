@@ -5,11 +5,10 @@
 #include <cmath>
 
 #include "data/stage.h"
+#include "support/angles.h"
 #include "world/object.h"
 
 namespace {
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // One call's step of the accumulator, wrapping at a full turn.
 void Advance(double& accumulator, double step) {

@@ -22,53 +22,78 @@ namespace {
 
 using testutil::SceneTest;
 
-// The steps run no scene (a kind beyond the scenes) unless a test starts
-// one.
+// The steps run no scene unless a test starts one.
 class SceneManagerTest : public SceneTest {
  protected:
-  SceneManagerTest() { SceneManager.m_nCurrentKind = kSceneKinds; }
+  SceneManagerTest() { SceneManager.m_nCurrentKind = kNoScene; }
 };
 
 TEST_F(SceneManagerTest, SwitchKeepsTheLiveSceneAndDeletesTheOthers) {
   SceneManager.Switch(kScenePlay);
-  cScenePlay* play = SceneManager.m_pScenePlay.get();
+  cScenePlay* play = SceneManager.ScenePlay();
   ASSERT_NE(play, nullptr);
   EXPECT_EQ(PlayScene, play);
-  SceneManager.m_pSceneOption = std::make_unique<cScene>();
+  SceneManager.m_Scenes[kSceneOption] = std::make_unique<cScene>();
   SceneManager.Switch(kScenePlay);
-  EXPECT_EQ(SceneManager.m_pScenePlay.get(), play);
-  EXPECT_EQ(SceneManager.m_pSceneOption, nullptr);
+  EXPECT_EQ(SceneManager.ScenePlay(), play);
+  EXPECT_EQ(SceneManager.SceneOf(kSceneOption), nullptr);
 }
 
 TEST_F(SceneManagerTest, AKindOutsideTheScenesCreatesNothingAndNoPlayFieldIsLeftBehind) {
   SceneManager.Switch(kScenePlay);
   SceneManager.Switch(kSceneKinds);
-  EXPECT_EQ(SceneManager.m_pScenePlay, nullptr);
+  EXPECT_EQ(SceneManager.ScenePlay(), nullptr);
   EXPECT_EQ(PlayScene, nullptr);
   for (int32_t kind = 0; kind < kSceneKinds; ++kind) EXPECT_EQ(SceneManager.SceneOf(kind), nullptr);
 }
 
-// The options scene stands in for a scene that has a row.
-int32_t OptionScenesMade = 0;
-void MakeOptionScene(cSceneManager& manager) {
-  ++OptionScenesMade;
-  manager.m_pSceneOption = std::make_unique<cScene>();
+// A scene kind of a table of one row: the options kind, made by a counting
+// factory.
+int32_t ScenesMade = 0;
+std::unique_ptr<cScene> MakeCountedScene() {
+  ++ScenesMade;
+  return std::make_unique<cScene>();
 }
+constexpr cSceneRow kOneRow[] = {{kSceneOption, &MakeCountedScene, 0, 0, false}};
 
 TEST_F(SceneManagerTest, AKindIsMadeFromItsRowOnceAndKeptWhileItIsCurrent) {
-  static constexpr cSceneRow kRows[] = {{kSceneOption, &MakeOptionScene}};
-  SceneManager.m_SceneTable = kRows;
-  OptionScenesMade = 0;
+  SceneManager.m_SceneTable = kOneRow;
+  ScenesMade = 0;
   SceneManager.m_nCurrentKind = SceneManager.m_nPreviousKind = kSceneOption;
   SceneManager.Switch(kSceneOption);
   SceneManager.Switch(kSceneOption);
-  EXPECT_EQ(OptionScenesMade, 1) << "a scene that exists is kept";
+  EXPECT_EQ(ScenesMade, 1) << "a scene that exists is kept";
   EXPECT_NE(SceneManager.SceneOf(kSceneOption), nullptr);
+}
+
+TEST_F(SceneManagerTest, AKindWithoutARowIsReportedAndMakesNothing) {
+  SceneManager.m_SceneTable = kOneRow;
+  ScenesMade = 0;
+  SceneManager.Switch(kSceneOption);
+  SceneManager.Switch(kSceneChallenge);
+  EXPECT_EQ(ScenesMade, 1);
+  EXPECT_EQ(SceneManager.SceneOf(kSceneOption), nullptr) << "the switch still leaves the scene before";
+  EXPECT_EQ(SceneManager.SceneOf(kSceneChallenge), nullptr);
+  EXPECT_NE(ReportText().find("シーン 3 は作れません"), std::string::npos) << ReportText();
+  SceneManager.Switch(kNoScene);
+  EXPECT_EQ(ReportText().find("シーン -1"), std::string::npos) << "no scene is asked for quietly";
+}
+
+// Every kind of the program's table makes its own scene; the play scene is
+// the play field while it lives.
+TEST_F(SceneManagerTest, EveryKindOfTheTableMakesItsScene) {
+  for (const cSceneRow& row : SceneTable()) {
+    SceneManager.Switch(row.kind);
+    ASSERT_NE(SceneManager.SceneOf(row.kind), nullptr) << row.kind;
+    EXPECT_EQ(PlayScene != nullptr, row.isPlay) << row.kind;
+  }
+  SceneManager.Clear();
+  EXPECT_EQ(PlayScene, nullptr);
 }
 
 TEST_F(SceneManagerTest, ClearDeletesEveryScene) {
   SceneManager.Switch(kScenePlay);
-  SceneManager.m_pSceneTitle = std::make_unique<cScene>();
+  SceneManager.m_Scenes[kSceneTitle] = std::make_unique<cScene>();
   SceneManager.Clear();
   for (int32_t kind = 0; kind < kSceneKinds; ++kind) EXPECT_EQ(SceneManager.SceneOf(kind), nullptr);
   EXPECT_EQ(PlayScene, nullptr);

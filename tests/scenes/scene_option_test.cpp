@@ -65,10 +65,6 @@ class OptionSceneTest : public testutil::SceneTest {
   }
   void TearDown() override {
     scene_.reset();
-    Bgm.Release();
-    DS_ReleaseEntry(&SoundTable[0]);
-    DS_Release();
-    SoundTable.clear();
     ResetRecordedMessageBoxes();
   }
 

@@ -111,7 +111,10 @@ class ScreenEffectTest : public SceneTest {
   static std::vector<uint32_t> Shown() {
     return Colours(lpDTCon != nullptr && lpDTCon->bVirBackBuffer != 0 ? VirBackBuffer : BackBuffer);
   }
-  static uint32_t At(int x, int y) { return Shown()[static_cast<size_t>(y * kWidth + x)]; }
+  // A pixel of a frame Shown gave: read the frame once, then its pixels.
+  static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
+    return frame[static_cast<size_t>(y * kWidth + x)];
+  }
 
   std::unique_ptr<cScenePlay> scene_;
 };
@@ -129,7 +132,7 @@ TEST_F(ScreenEffectTest, MoveSlidesTheFrame64PixelsATenthOverBareScreen) {
     if (frame % 11 != 0) continue;
     const std::vector<uint32_t> shown = Shown();
     for (int x = 0; x < kWidth; x += 5)
-      ASSERT_EQ(shown[static_cast<size_t>(100 * kWidth + x)], x < x0 ? kBare : PatternAt(x - x0, 100))
+      ASSERT_EQ(At(shown, x, 100), x < x0 ? kBare : PatternAt(x - x0, 100))
           << "frame " << frame << " x " << x;
   }
   Frame();
@@ -152,9 +155,10 @@ TEST_F(ScreenEffectTest, ShakeSwingsWithinItsWidthLeavingTheUncoveredStripBare) 
     atLeft += effect.shakeOffset == -4;
     atRight += effect.shakeOffset == 4;
     previous = effect.shakeOffset;
+    const std::vector<uint32_t> shown = Shown();
     for (int x : {0, 1, 2, 3, 4, 5, 320, 634, 635, 636, 637, 638, 639}) {
       const bool bare = shift > 0 ? x < shift : x >= kWidth + shift;
-      ASSERT_EQ(At(x, 50), bare ? kBare : PatternAt(x - shift, 50)) << "frame " << frame << " x " << x;
+      ASSERT_EQ(At(shown, x, 50), bare ? kBare : PatternAt(x - shift, 50)) << "frame " << frame << " x " << x;
     }
   }
   EXPECT_GE(atLeft, 4);
@@ -174,7 +178,7 @@ TEST_F(ScreenEffectTest, BlinkHidesTheForegroundFirst11FramesThen10And10) {
   for (int frame = 1; frame <= 41; ++frame) {
     DDFillRect(&BackBuffer, 0, 0, kWidth, kHeight, kWhite);  // the foreground
     scene_->RunScreenEffect(0);
-    seen += At(100, 100) == kTestColours[kBlue] ? 'H' : 'S';
+    seen += At(Shown(), 100, 100) == kTestColours[kBlue] ? 'H' : 'S';
   }
   EXPECT_EQ(seen, std::string(11, 'H') + std::string(10, 'S') + std::string(10, 'H') + std::string(10, 'S'));
   EXPECT_EQ(FramesToEnd(100), 67 - 41);
@@ -199,7 +203,7 @@ TEST_P(ZoomTest, Width640ShowsTheFrameAnd1280DoublesItAboutTheHeroInsideTheScree
     const std::vector<uint32_t> shown = Shown();
     for (int y = 1; y < kHeight; y += 7)
       for (int x = 1; x < kWidth; x += 7)
-        ASSERT_EQ(shown[static_cast<size_t>(y * kWidth + x)], PatternAt(left + x / 2, top + y / 2))
+        ASSERT_EQ(At(shown, x, y), PatternAt(left + x / 2, top + y / 2))
             << "hero " << heroX << "," << heroY << " at " << x << "," << y;
   }
 }

@@ -460,7 +460,7 @@ TEST_F(PlaySceneInitTest, AFirstVisitLoadsThePicturesAndStartsWithTheVisitsLives
   SaveData.nLives = 0;
   SaveData.nRunScore = 500;
   SceneManager.Switch(kScenePlay);
-  cScenePlay& scene = *SceneManager.m_pScenePlay;
+  cScenePlay& scene = *SceneManager.ScenePlay();
   scene.Run();
   EXPECT_EQ(CloseRequestCount(), 0);
   EXPECT_NE(PictureSD[kPictureWords].lpDDS, nullptr);
@@ -474,7 +474,7 @@ TEST_F(PlaySceneInitTest, MissingPicturesCloseTheProgramAndTheSceneStaysInItsFir
   SaveData.nStartLives = 3;
   SaveData.nLives = 0;
   SceneManager.Switch(kScenePlay);
-  SceneManager.m_pScenePlay->Run();
+  SceneManager.ScenePlay()->Run();
   EXPECT_EQ(CloseRequestCount(), 1);
   EXPECT_EQ(SaveData.nLives, 0);
   EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
@@ -521,7 +521,7 @@ TEST_F(PlaySceneTest, TheFrameStepCarriesAQuitFromThePauseMenuThroughTheFadeOut)
   EXPECT_EQ(scene.m_nState, kStateInit);
   EXPECT_EQ(SceneManager.m_nCurrentKind, kScenePlay);
   step({});  // the same scene object starts the stage again
-  EXPECT_EQ(SceneManager.m_pScenePlay.get(), &scene);
+  EXPECT_EQ(SceneManager.ScenePlay(), &scene);
   EXPECT_NE(scene.m_nState, kStateInit);
 }
 

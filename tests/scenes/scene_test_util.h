@@ -25,6 +25,7 @@
 #include "scenes/scene_play.h"
 #include "scenes/scene_state_keeper.h"
 #include "sound/sound_effects.h"
+#include "sound/sound_state_keeper.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
 #include "support/process_state_keeper.h"
@@ -129,7 +130,6 @@ class SceneTest : public DrawTest {
       DDFadeIn(DDFadePalette, 0, 255, 0, 0, 0, 10, DDPalette, 1);
     }
     SceneManager.Clear();
-    SoundTable.clear();
     ResetFlashColors();
     MSG msg;
     while (PeekMessage(&msg, window_, 0, 0, PM_REMOVE)) {
@@ -142,7 +142,7 @@ class SceneTest : public DrawTest {
     SceneManager.m_nCurrentKind = kScenePlay;
     SceneManager.m_nPreviousKind = kScenePlay;
     SceneManager.Switch(kScenePlay);
-    cScenePlay& scene = *SceneManager.m_pScenePlay;
+    cScenePlay& scene = *SceneManager.ScenePlay();
     scene.m_nState = state;
     return scene;
   }
@@ -167,6 +167,7 @@ class SceneTest : public DrawTest {
   FlowStateKeeper flowState_;
   ProcessStateKeeper runFlags_;  // and the main window's handle
   SceneStateKeeper sceneState_;
+  SoundStateKeeper soundState_;
   HWND window_;  // the main window while the test runs
 };
 

@@ -271,7 +271,7 @@ TEST_F(TitleTest, TheContinueListLoadsAStoryFromAFullSlotOnly) {
 TEST_F(TitleTest, AfterItsFadeOutTheOptionsEntryLeadsToTheOptions) {
   SceneManager.m_nCurrentKind = kSceneTitle;
   SceneManager.Switch(kSceneTitle);
-  cScene* title = SceneManager.m_pSceneTitle.get();
+  cScene* title = SceneManager.SceneOf(kSceneTitle);
   ASSERT_NE(title, nullptr);
   SceneManager.m_nTitleEntry = kTitleOptions;
   Hold(0, 0);
@@ -283,8 +283,8 @@ TEST_F(TitleTest, AfterItsFadeOutTheOptionsEntryLeadsToTheOptions) {
   ASSERT_EQ(SceneManager.m_nCurrentKind, kSceneOption);
   EXPECT_EQ(SceneManager.m_nPreviousKind, kSceneTitle);
   SceneManager.Switch(SceneManager.m_nCurrentKind);
-  EXPECT_NE(SceneManager.m_pSceneOption, nullptr);
-  EXPECT_EQ(SceneManager.m_pSceneTitle, nullptr);
+  EXPECT_NE(SceneManager.SceneOf(kSceneOption), nullptr);
+  EXPECT_EQ(SceneManager.SceneOf(kSceneTitle), nullptr);
 }
 
 class StartPlayFromFileTest : public testutil::LoadContextTest {

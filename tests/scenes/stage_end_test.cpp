@@ -55,7 +55,7 @@ std::string& EnteredName() {
 // The main window on the window thread: it answers the name entry at once.
 LRESULT NameEntryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kReqNameEntry) {
-    SceneManager.m_pScenePlay->m_strRankName = EnteredName();
+    SceneManager.ScenePlay()->m_strRankName = EnteredName();
     NameDlgDone.Set(true);
     return 0;
   }

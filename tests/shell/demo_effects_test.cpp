@@ -49,7 +49,7 @@ TEST_F(DemoEffectsTest, TheWizardRipplesTheScreenAndTheGhostsShimmer) {
   // Until the ripple the wizard starts is half way.
   for (int frame = 0; frame < 600; ++frame) {
     ASSERT_NE(SceneManager.Step(), 0);
-    scene = SceneManager.m_pScenePlay.get();
+    scene = SceneManager.ScenePlay();
     if (scene != nullptr && scene->m_nState == kPlayFrame &&
         scene->m_ScreenEffect.effectNumber == demo::kScrEffectRipple && scene->m_ScreenEffect.current >= 12)
       break;
@@ -112,7 +112,7 @@ TEST_P(DemoStageClearTest, AWalkRightWithJumpsClearsTheStage) {
   bool cleared = false;
   while (!cleared && shown < kFrameLimit) {
     ASSERT_NE(SceneManager.Step(), 0) << "frame " << shown;
-    const cScenePlay* scene = SceneManager.m_pScenePlay.get();
+    const cScenePlay* scene = SceneManager.ScenePlay();
     cleared = scene != nullptr && scene->m_nState == kPlayResult;
   }
   EXPECT_TRUE(cleared) << stored << " was not cleared in " << shown << " frames";

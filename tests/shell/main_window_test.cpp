@@ -25,6 +25,7 @@
 #include "platform/game_window.h"
 #include "platform/input/keyboard.h"
 #include "platform/messages.h"
+#include "platform/screen_size.h"
 #include "platform/threads.h"
 #include "project_dir.h"
 #include "scenes/scene_manager_state.h"
@@ -33,7 +34,6 @@
 #include "shell/start_state_keeper.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
-#include "support/screen_size.h"
 #include "support/thread.h"
 
 namespace {
@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, TheFirstCloseWhileTheGameThreadWaitsOnlyStopsTheLoop) {
     ASSERT_TRUE(loop->Start(Worker::Run, const_cast<char*>(name)));
     Send(WM_CLOSE);
     EXPECT_TRUE(IsWindow(MainWindow.m_hWnd));
-    EXPECT_EQ(SceneManager.m_pScenePlay->m_bAbort, 1) << "the play the loop returns to closes";
+    EXPECT_EQ(SceneManager.ScenePlay()->m_bAbort, 1) << "the play the loop returns to closes";
     testutil::ResetSceneManager();
     loop->Wait();  // as the game thread does; the loop has its WM_QUIT
     EXPECT_EQ(Worker::Ended(), std::vector<std::string>{name});

@@ -54,8 +54,8 @@ class NameDialogTest : public testutil::LoggedTest {
 
 TEST_F(NameDialogTest, TheOptionsNameOpensSelectedSoTypingReplacesIt) {
   SceneManager.m_nTitleEntry = kTitleOptions;
-  SceneManager.m_pScenePlay = std::make_unique<cScenePlay>();
-  SceneManager.m_pScenePlay->m_strRankName = "zzz";
+  SceneManager.Switch(kScenePlay);
+  SceneManager.ScenePlay()->m_strRankName = "zzz";
   UserOption.RankingEntryName = "abc";
   EXPECT_EQ(Ask([](HWND dialog) {
               EXPECT_EQ(Selection(dialog), (std::pair<DWORD, DWORD>{0, 3}));
@@ -64,13 +64,13 @@ TEST_F(NameDialogTest, TheOptionsNameOpensSelectedSoTypingReplacesIt) {
             }),
             "abc");
   EXPECT_EQ(UserOption.RankingEntryName, "Q");
-  EXPECT_EQ(SceneManager.m_pScenePlay->m_strRankName, "zzz");
+  EXPECT_EQ(SceneManager.ScenePlay()->m_strRankName, "zzz");
 }
 
 TEST_F(NameDialogTest, ThePlayedStagesRankingNameTakesThreeDoubleByteCharactersAndRefusesAFourth) {
   SceneManager.m_nTitleEntry = 0;
-  SceneManager.m_pScenePlay = std::make_unique<cScenePlay>();
-  SceneManager.m_pScenePlay->m_strRankName = "aaa";
+  SceneManager.Switch(kScenePlay);
+  SceneManager.ScenePlay()->m_strRankName = "aaa";
   Ask([](HWND dialog) {
     EXPECT_TRUE(DialogTypeText(dialog, "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"));  // あいう
     EXPECT_TRUE(DialogTypeText(dialog, "\xE3\x81\x88"));                          // え: a fourth
@@ -81,7 +81,7 @@ TEST_F(NameDialogTest, ThePlayedStagesRankingNameTakesThreeDoubleByteCharactersA
     EXPECT_FALSE(DialogTypeText(dialog, "\xF0\x9F\x98\x80"));  // not in code page 932
     DialogClickItem(dialog, kNameOk);
   });
-  EXPECT_EQ(SceneManager.m_pScenePlay->m_strRankName, "\x82\xA0\x82\xA2\x82\xA4");
+  EXPECT_EQ(SceneManager.ScenePlay()->m_strRankName, "\x82\xA0\x82\xA2\x82\xA4");
 }
 
 TEST_F(NameDialogTest, ClosingWithoutOkKeepsTheName) {

@@ -62,11 +62,11 @@ class ReplayRoundTripTest : public testutil::DemoStartTest {
   }
 
   static cSceneTitle* Title() {
-    return SceneManager.m_nCurrentKind == kSceneTitle ? static_cast<cSceneTitle*>(SceneManager.m_pSceneTitle.get())
+    return SceneManager.m_nCurrentKind == kSceneTitle ? static_cast<cSceneTitle*>(SceneManager.SceneOf(kSceneTitle))
                                                       : nullptr;
   }
   static cScenePlay* PlayingScene() {
-    cScenePlay* scene = SceneManager.m_nCurrentKind == kScenePlay ? SceneManager.m_pScenePlay.get() : nullptr;
+    cScenePlay* scene = SceneManager.m_nCurrentKind == kScenePlay ? SceneManager.ScenePlay() : nullptr;
     return scene != nullptr && scene->m_nState == kPlayFrame ? scene : nullptr;
   }
 

@@ -14,8 +14,7 @@
 #include "scenes/scene_manager_state.h"
 #include "shell/sound_slots.h"
 #include "shell/win_main.h"
-#include "sound/bgm.h"
-#include "sound/sound_effects.h"
+#include "sound/sound_state_keeper.h"
 #include "support/process_state_keeper.h"
 
 namespace testutil {
@@ -32,10 +31,6 @@ class StartStateKeeper {
     FrameStep = frameStep_;
     KeyConfig = {};
     SoundSlots = {};
-    SoundTable.clear();
-    SoundList.clear();
-    BgmOggNames = DefaultBgmOggNames();
-    BgmMidiNames = DefaultBgmMidiNames();
     for (auto* list : {&CharaEffectFwd, &CharaEffectRev}) list->clear();  // they pointed into the loaded lists
     for (auto* list : {&ScrEffectFwd, &ScrEffectRev}) list->clear();
   }
@@ -45,6 +40,7 @@ class StartStateKeeper {
  private:
   DataStateKeeper dataState_;
   DrawStateKeeper drawState_;
+  SoundStateKeeper soundState_;
   ProcessStateKeeper runFlags_;
   int (*frameStep_)() = FrameStep;
 };

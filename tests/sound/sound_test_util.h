@@ -2,7 +2,7 @@
 // The fixture of the sound tests: a project folder as the current
 // directory with a report log in it, a main window for the bounds guard's
 // close requests, the audio output off while the tests render the mixer,
-// and sound and music released afterwards.
+// and the sound layer put back afterwards.
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "project_dir.h"
 #include "sound/bgm.h"
 #include "sound/sound_effects.h"
+#include "sound/sound_state_keeper.h"
 #include "support/report_log.h"
 #include "test_util.h"
 #include "tools/byte_builder.h"
@@ -25,14 +26,6 @@ class SoundTest : public ProjectDirTest {
   SoundTest() {
     ReportInit("Report_Game.txt");
     ResetRecordedMessageBoxes();
-  }
-  ~SoundTest() override {
-    Bgm.Release();
-    BgmOggNames = DefaultBgmOggNames();
-    BgmMidiNames = DefaultBgmMidiNames();
-    DS_Release();
-    SoundTable.clear();
-    SoundList.clear();
   }
 
   // The report log's lines, without their line ends.
@@ -64,6 +57,7 @@ class SoundTest : public ProjectDirTest {
 
   OfflineAudio offline_;
   MainWindowStandIn mainWindow_;
+  SoundStateKeeper soundState_;  // put back first, while the audio output is still off
 };
 
 // A RIFF WAVE file: a "fmt " chunk of the given bytes and a "data" chunk.

@@ -1,9 +1,12 @@
 // The replay checker: a replay of the demo's first stage plays back to the
 // same world checksum, frame by frame, in this (sanitized, unoptimised)
 // build and in a release build; a replay it cannot read is refused with a
-// clear message.
+// clear message. A replay of every demo stage plays back to the checksums
+// stored in the repository, so that a change of a game rule shows.
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,13 +39,13 @@ class ReplayCheckTest : public ::testing::Test {
   // the stage file as saved (the replay's stage part has its layout), then
   // the recording and the progress of a new game. `version` is the file's
   // version word.
-  void WriteReplay(uint32_t version, const char* stage = "stage1.stg4_000") const {
+  void WriteReplay(uint32_t version, const char* stage = "stage1.stg4_000", int32_t frames = kFrames) const {
     std::string bytes = testutil::ReadFileBytes(game_ / "data" / "stg4" / stage);
     ASSERT_GT(bytes.size(), 4u);
     for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(version >> (8 * i));
     cReplay recording;
     recording.Seed = 12345;
-    for (int32_t frame = 0; frame < kFrames; ++frame) {
+    for (int32_t frame = 0; frame < frames; ++frame) {
       static constexpr int16_t kDirs[] = {2, 2 | 4, 0, 1, 8};  // right, right and up, none, left, down
       recording.AddFrame({kDirs[(frame / 37) % 5], static_cast<int16_t>((frame / 23) % 4)});
     }
@@ -112,5 +115,56 @@ TEST_F(ReplayCheckTest, AReplayThatCannotBeReadIsRefusedByName) {
   EXPECT_EQ(cut.exitCode, 1);
   EXPECT_NE(cut.errors.find("cannot read the replay"), std::string::npos) << cut.errors;
 }
+
+// The world checksums of every frame of a replay of each demo stage, as
+// stored in tests/tools/replay_golden: a change of a game rule (a jump, the
+// gravity, how an item is taken...) changes them and fails this test. When a
+// rule is changed on purpose, record the sequences again and commit them
+// with the change:
+//   KORVANE_RECORD_REPLAY_GOLDEN=1 ./korvane_tests --gtest_filter='*ReplayGolden*'
+// The release checker plays them where it has been built, as it is quicker;
+// both builds play every replay the same (the test above). The sign's square
+// is left out: its message waits for a key that a replay never presses.
+class ReplayGoldenTest : public ReplayCheckTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  static constexpr int32_t kGoldenFrames = 300;
+
+  static std::filesystem::path GoldenPath(const std::string& stage) {
+    return std::filesystem::path(KORVANE4_REPLAY_GOLDEN_DIR) / (stage + ".txt");
+  }
+  static std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  static void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& line : lines) out << line << '\n';
+  }
+};
+
+TEST_P(ReplayGoldenTest, AReplayOfEachDemoStagePlaysBackToItsStoredChecksums) {
+  const std::string stage = GetParam();
+  WriteReplay(CurDataVersion, (stage + ".stg4_000").c_str(), kGoldenFrames);
+  const char* releaseChecker = testutil::ReleaseReplayChecker();
+  const testutil::ReplayCheck check =
+      Run(releaseChecker != nullptr ? releaseChecker : KORVANE4_REPLAY_CHECKER, "golden_" + stage);
+  ASSERT_EQ(check.exitCode, 0) << check.errors;
+  ASSERT_EQ(check.lines.size(), static_cast<size_t>(kGoldenFrames));
+  if (std::getenv("KORVANE_RECORD_REPLAY_GOLDEN") != nullptr) {
+    WriteLines(GoldenPath(stage), check.lines);
+    GTEST_SKIP() << "recorded " << GoldenPath(stage);
+  }
+  const std::vector<std::string> golden = ReadLines(GoldenPath(stage));
+  ASSERT_EQ(golden.size(), check.lines.size()) << "no stored sequence at " << GoldenPath(stage);
+  for (size_t frame = 0; frame < golden.size(); ++frame)
+    ASSERT_EQ(check.lines[frame], golden[frame]) << stage << " leaves its stored sequence at frame " << frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoStages, ReplayGoldenTest,
+                         ::testing::Values("stage1", "stage2", "stage3", "stage4", "turret", "gadgets", "wonders",
+                                           "shots"),
+                         [](const ::testing::TestParamInfo<const char*>& stage) { return std::string(stage.param); });
 
 }  // namespace

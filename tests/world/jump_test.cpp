@@ -36,12 +36,22 @@ TEST_F(JumpTest, AJumpRisesItsHeightAndPeaksAtItsApexTime) {
   }
 }
 
+// Worked for 4 half blocks (64 pixels) at 3 sub-steps a frame: with
+// g = gravity / 9 the speed is -(g + sqrt((512 + g) g)) / 2, and the hero's
+// is that times 0.99 - 0.025 x gravity (0.98 and 0.965 here).
 TEST_F(JumpTest, TheHeroJumpsLowerTheStrongerTheGravity) {
-  for (const double gravity : {0.4, 1.0}) {
-    SetGravity(gravity, 3);
+  struct Case {
+    double gravity;
+    double speed;
+    double heroSpeed;
+  };
+  for (const Case& c : {Case{0.4, -2.4074649176411564, -2.359315619288333},
+                        Case{1.0, -3.8272009049985947, -3.6932488733236437}}) {
+    SetGravity(c.gravity, 3);
     Mover chara(700, 700, 20, 20);
     Mover hero(700, 700, 20, 20, kKindHero);
-    EXPECT_DOUBLE_EQ(hero.JumpSpeedHbl(4), chara.JumpSpeed(64) * (0.99 - gravity * 0.025)) << gravity;
+    EXPECT_NEAR(chara.JumpSpeedHbl(4), c.speed, 1e-12) << c.gravity;
+    EXPECT_NEAR(hero.JumpSpeedHbl(4), c.heroSpeed, 1e-12) << c.gravity;
   }
 }
 

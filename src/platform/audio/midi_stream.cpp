@@ -39,13 +39,17 @@ void SetFlags(MIDIHDR& header, DWORD set, DWORD clear) {
   }
 }
 
-// The one open stream. Only one may be open: the synthesiser is the process's one.
-std::mutex openMutex;
-HMIDISTRM openStream = nullptr;
+// The one open stream, under its lock. Only one may be open: the
+// synthesiser is the process's one.
+struct cOpenStream {
+  std::mutex mutex;
+  HMIDISTRM handle = nullptr;
+};
+cOpenStream openStream;
 
 std::shared_ptr<cMidiStream> StreamOf(HMIDISTRM handle) {
-  std::lock_guard lock(openMutex);
-  if (handle == nullptr || handle != openStream) return nullptr;
+  std::lock_guard lock(openStream.mutex);
+  if (handle == nullptr || handle != openStream.handle) return nullptr;
   return handle->stream;
 }
 
@@ -285,15 +289,15 @@ MMRESULT midiStreamOpen(HMIDISTRM* stream, UINT* deviceId, DWORD streams, uintpt
   if (deviceId == nullptr || (*deviceId != MIDI_MAPPER && *deviceId != 0)) return MMSYSERR_BADDEVICEID;
   if (flags != CALLBACK_THREAD && flags != 0) return MMSYSERR_INVALFLAG;
   *stream = nullptr;
-  std::lock_guard lock(openMutex);
-  if (openStream != nullptr) return MMSYSERR_ALLOCATED;
+  std::lock_guard lock(openStream.mutex);
+  if (openStream.handle != nullptr) return MMSYSERR_ALLOCATED;
   cMidiSynth& synth = SharedMidiSynth();
   synth.Reset();
   auto* handle = new HMIDISTRM__;
   const auto callbackThread = flags == CALLBACK_THREAD ? static_cast<DWORD>(callback) : DWORD{0};
   handle->stream = std::make_shared<cMidiStream>(synth, callbackThread, handle);
   SharedMixer().AddSource(handle->stream);
-  openStream = handle;
+  openStream.handle = handle;
   *stream = handle;
   if (callbackThread != 0) PostThreadMessage(callbackThread, MM_MOM_OPEN, reinterpret_cast<WPARAM>(handle), 0);
   return MMSYSERR_NOERROR;
@@ -304,8 +308,8 @@ MMRESULT midiStreamClose(HMIDISTRM stream) {
   if (midi == nullptr) return MMSYSERR_INVALHANDLE;
   if (const MMRESULT result = midi->Close(); result != MMSYSERR_NOERROR) return result;
   SharedMixer().RemoveSource(midi.get());
-  std::lock_guard lock(openMutex);
-  openStream = nullptr;
+  std::lock_guard lock(openStream.mutex);
+  openStream.handle = nullptr;
   delete stream;
   return MMSYSERR_NOERROR;
 }
