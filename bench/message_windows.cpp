@@ -131,9 +131,12 @@ void TwentyRefreshedWindowsAndTenPictures(benchmark::State& state) {
     // A new value every frame: every window measures and draws its text again.
     ++scene.m_nFrame;
     ++scene.m_StageVars[1];
-    scene.DrawPictureLayer(&BackBuffer, 0, 0);
-    scene.DrawPictureLayer(&BackBuffer, 1, 0);
-    scene.DrawMessageList(&BackBuffer, 0);
+    scene.StepPictureLayer(0, 0);
+    scene.StepPictureLayer(1, 0);
+    scene.StepMessageList(0);
+    scene.DrawPictureLayer(&BackBuffer, 0);
+    scene.DrawPictureLayer(&BackBuffer, 1);
+    scene.DrawMessageList(&BackBuffer);
     benchmark::ClobberMemory();
   }
 }

@@ -171,7 +171,10 @@ void ThreeHundredCharacters(benchmark::State& state) {
   }
   const std::vector<uint32_t> before = BackBufferPixels();
   drawbench::TimeAgainstCopies(state, size_t{kScreenWidth} * kScreenHeight * 4, [&] {
-    for (cChara& chara : charas) chara.Draw(&BackBuffer, 1);
+    for (cChara& chara : charas) {
+      chara.StepLook(1);
+      chara.Draw(&BackBuffer);
+    }
   });
   const std::vector<uint32_t> after = BackBufferPixels();
   size_t changed = 0;

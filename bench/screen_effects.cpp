@@ -156,8 +156,12 @@ void ThreeHundredCharactersStepping(benchmark::State& state) {
     chara.m_Box.y1 = (i * 53) % (kScreenHeight - 64);
     if (kind != 0) chara.m_CharaEffect.Start(1, EffectPlayRoundTrip, 1);
   }
-  for (auto _ : state)
-    for (cChara& chara : charas) chara.Draw(&BackBuffer, 0);
+  for (auto _ : state) {
+    for (cChara& chara : charas) {
+      chara.StepLook(0);
+      chara.Draw(&BackBuffer);
+    }
+  }
   ObjectSheets = {};
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 300);
 }

@@ -78,30 +78,45 @@ int32_t cLivePlaySteps::TakeItems(cHero& hero) { return m_Scene.TakeItems(hero);
 
 void cLivePlaySteps::StepBackgroundScroll() { m_Scene.StepBackgroundScroll(); }
 
+void cLivePlaySteps::StepPictures(int32_t layer, int32_t advance) {
+  m_Scene.StepPictureLayer(layer, advance == 0 ? 1 : 0);
+}
+
+int32_t cLivePlaySteps::StepHeroLook(int32_t paused) { return m_Scene.StepHeroLook(paused); }
+
+void cLivePlaySteps::StepItemLook(cItem& item, int32_t paused) { item.StepLook(paused); }
+
+int32_t cLivePlaySteps::StepCharaLook(cChara& chara, int32_t paused) { return m_Scene.StepCharaLook(chara, paused); }
+
+void cLivePlaySteps::StepShots(int32_t zLayer, int32_t paused) { ::StepShots(m_Scene, paused, zLayer); }
+
+void cLivePlaySteps::StepRangeGuides() { ::StepRangeGuides(); }
+
+void cLivePlaySteps::StepEffects(int32_t paused) { ::StepEffects(m_Scene, paused); }
+
+void cLivePlaySteps::StepMessages(int32_t paused) { m_Scene.StepMessageList(paused); }
+
 void cLivePlaySteps::DrawBackgrounds(int32_t key) { m_Scene.DrawBackgrounds(&BackBuffer, key); }
 
-void cLivePlaySteps::DrawPictures(int32_t layer, int32_t advance) { m_Scene.DrawPictures(&BackBuffer, layer, advance); }
+void cLivePlaySteps::DrawPictures(int32_t layer) { m_Scene.DrawPictureLayer(&BackBuffer, layer); }
 
 void cLivePlaySteps::DrawBlockLayer(int32_t layer) { m_Scene.DrawBlockLayer(&BackBuffer, layer); }
 
-int32_t cLivePlaySteps::DrawHero(int32_t paused) { return m_Scene.DrawHero(paused); }
+void cLivePlaySteps::DrawHero() { m_Scene.DrawHero(); }
 
-void cLivePlaySteps::DrawItem(cItem& item, int32_t paused) {
-  item.UpdateScreenRect();
-  item.Draw(&BackBuffer, paused);
-}
+void cLivePlaySteps::DrawItem(const cItem& item) { item.Draw(&BackBuffer); }
 
-int32_t cLivePlaySteps::DrawChara(cChara& chara, int32_t paused) { return m_Scene.DrawChara(chara, paused); }
+void cLivePlaySteps::DrawChara(const cChara& chara) { m_Scene.DrawChara(chara); }
 
-void cLivePlaySteps::DrawShots(int32_t zLayer, int32_t paused) { ::DrawShots(m_Scene, &BackBuffer, paused, zLayer); }
+void cLivePlaySteps::DrawShots(int32_t zLayer) { ::DrawShots(m_Scene, &BackBuffer, zLayer); }
 
 void cLivePlaySteps::DrawRangeGuides() { ::DrawRangeGuides(&BackBuffer); }
 
 void cLivePlaySteps::DrawSight(cHero& hero) { hero.DrawSight(&BackBuffer); }
 
-void cLivePlaySteps::DrawEffects(int32_t paused) { ::DrawEffects(m_Scene, &BackBuffer, paused); }
+void cLivePlaySteps::DrawEffects() { ::DrawEffects(m_Scene, &BackBuffer); }
 
-void cLivePlaySteps::DrawMessages(int32_t paused) { m_Scene.DrawMessageList(&BackBuffer, paused); }
+void cLivePlaySteps::DrawMessages() { m_Scene.DrawMessageList(&BackBuffer); }
 
 void cLivePlaySteps::RunScreenEffect(int32_t paused) { m_Scene.RunScreenEffect(paused); }
 

@@ -60,23 +60,36 @@ class cPlaySteps {
   virtual int32_t GroupCollision() = 0;
   virtual int32_t TakeItems(cHero& hero) = 0;
 
-  // ---- Drawing into the back buffer
+  // ---- The step before drawing: what the drawing shows advances, and
+  // what ends goes.
   virtual void StepBackgroundScroll() = 0;
+  // The time of the shown pictures of `layer` runs, unless not `advance`.
+  virtual void StepPictures(int32_t layer, int32_t advance) = 0;
+  // The hero, living or dying; 1 when its dying display has ended.
+  virtual int32_t StepHeroLook(int32_t paused) = 0;
+  virtual void StepItemLook(cItem& item, int32_t paused) = 0;
+  // 1 when the character's defeat display has ended.
+  virtual int32_t StepCharaLook(cChara& chara, int32_t paused) = 0;
+  // The shots of Z layer `zLayer` (every shot for -1).
+  virtual void StepShots(int32_t zLayer, int32_t paused) = 0;
+  virtual void StepRangeGuides() = 0;
+  virtual void StepEffects(int32_t paused) = 0;
+  virtual void StepMessages(int32_t paused) = 0;
+
+  // ---- Drawing into the back buffer
   // Key 0 the layers behind the objects, 1 those in front.
   virtual void DrawBackgrounds(int32_t key) = 0;
-  virtual void DrawPictures(int32_t layer, int32_t advance) = 0;
+  virtual void DrawPictures(int32_t layer) = 0;
   virtual void DrawBlockLayer(int32_t layer) = 0;
-  // The hero, living or dying; 1 when its dying display has ended.
-  virtual int32_t DrawHero(int32_t paused) = 0;
-  virtual void DrawItem(cItem& item, int32_t paused) = 0;
-  // 1 when the character's defeat display has ended.
-  virtual int32_t DrawChara(cChara& chara, int32_t paused) = 0;
+  virtual void DrawHero() = 0;
+  virtual void DrawItem(const cItem& item) = 0;
+  virtual void DrawChara(const cChara& chara) = 0;
   // The shots of Z layer `zLayer` (every shot for -1).
-  virtual void DrawShots(int32_t zLayer, int32_t paused) = 0;
+  virtual void DrawShots(int32_t zLayer) = 0;
   virtual void DrawRangeGuides() = 0;
   virtual void DrawSight(cHero& hero) = 0;
-  virtual void DrawEffects(int32_t paused) = 0;
-  virtual void DrawMessages(int32_t paused) = 0;
+  virtual void DrawEffects() = 0;
+  virtual void DrawMessages() = 0;
   virtual void RunScreenEffect(int32_t paused) = 0;
   virtual void DrawStatusBar() = 0;
   virtual void DrawTimeLimit(int32_t sound) = 0;
@@ -120,17 +133,26 @@ class cLivePlaySteps : public cPlaySteps {
   int32_t TakeItems(cHero& hero) override;
 
   void StepBackgroundScroll() override;
+  void StepPictures(int32_t layer, int32_t advance) override;
+  int32_t StepHeroLook(int32_t paused) override;
+  void StepItemLook(cItem& item, int32_t paused) override;
+  int32_t StepCharaLook(cChara& chara, int32_t paused) override;
+  void StepShots(int32_t zLayer, int32_t paused) override;
+  void StepRangeGuides() override;
+  void StepEffects(int32_t paused) override;
+  void StepMessages(int32_t paused) override;
+
   void DrawBackgrounds(int32_t key) override;
-  void DrawPictures(int32_t layer, int32_t advance) override;
+  void DrawPictures(int32_t layer) override;
   void DrawBlockLayer(int32_t layer) override;
-  int32_t DrawHero(int32_t paused) override;
-  void DrawItem(cItem& item, int32_t paused) override;
-  int32_t DrawChara(cChara& chara, int32_t paused) override;
-  void DrawShots(int32_t zLayer, int32_t paused) override;
+  void DrawHero() override;
+  void DrawItem(const cItem& item) override;
+  void DrawChara(const cChara& chara) override;
+  void DrawShots(int32_t zLayer) override;
   void DrawRangeGuides() override;
   void DrawSight(cHero& hero) override;
-  void DrawEffects(int32_t paused) override;
-  void DrawMessages(int32_t paused) override;
+  void DrawEffects() override;
+  void DrawMessages() override;
   void RunScreenEffect(int32_t paused) override;
   void DrawStatusBar() override;
   void DrawTimeLimit(int32_t sound) override;

@@ -153,14 +153,27 @@ int32_t cScenePlay::FadeOut() {
   return 0;
 }
 
-int32_t cScenePlay::DrawHero(int32_t bPaused) {
+int32_t cScenePlay::StepHeroLook(int32_t bPaused) {
   cHero& hero = Player[0];
   hero.UpdateScreenRect();
-  if (hero.m_bDefeated != 0) return hero.DrawDying(&BackBuffer, bPaused);
-  hero.Draw(&BackBuffer, bPaused);
+  if (hero.m_bDefeated != 0) return hero.StepDying(bPaused);
+  // A visible hero's box is then refreshed by the objects' own rounding
+  // (StepLook), which the overlays and gauges are placed by.
+  hero.StepLook(bPaused);
+  hero.StepAreas();
+  hero.StepGauges();
+  return 0;
+}
+
+void cScenePlay::DrawHero() const {
+  const cHero& hero = Player[0];
+  if (hero.m_bDefeated != 0) {
+    hero.DrawDying(&BackBuffer);
+    return;
+  }
+  hero.Draw(&BackBuffer);
   hero.DrawHPGauge(&BackBuffer);
   hero.DrawSPGauge(&BackBuffer);
-  return 0;
 }
 
 void cScenePlay::TakeMissAfterDyingDisplay() {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/cmd.h"
 #include "draw/dd_surface_data.h"
@@ -59,12 +60,16 @@ class cScenePlay : public cScene, public cPlayField {
   int32_t RetryPrompt();
   int32_t GameOver();
 
-  // Drawn by the rendering at the hero's layer: a living hero with its
-  // gauges, or the dying hero; 1 when its dying display has ended.
-  int32_t DrawHero(int32_t bPaused);
-  // Run by the rendering right after the hero's dying display has ended:
-  // the miss is taken. A replay starts over, no life left is game over,
-  // else a retry (after asking, in story play with the retry prompt on).
+  // The step before drawing at the hero's layer: a living hero's look and
+  // gauges advance, or the dying hero's display; 1 when its dying display
+  // has ended.
+  int32_t StepHeroLook(int32_t bPaused);
+  // The hero as StepHeroLook left it: living with its gauges, or dying.
+  void DrawHero() const;
+  // Run by the step before drawing right after the hero's dying display
+  // has ended: the miss is taken. A replay starts over, no life left is
+  // game over, else a retry (after asking, in story play with the retry
+  // prompt on).
   void TakeMissAfterDyingDisplay();
   // A fresh visit of the play scene: lives, sums, counters, the replay
   // recorders and the ranking.
@@ -76,12 +81,17 @@ class cScenePlay : public cScene, public cPlayField {
   // Draws one frame of the stage into BackBuffer: bPlaying 0 while the
   // pause menu is open (which may hide the stage), bPaused 1 freezes every
   // animation, bTimeSound lets the time limit warn, bCaption draws the
-  // caption of test play.
+  // caption of test play. A step before the drawing advances everything
+  // the frame shows, in the order the drawing takes it; the drawing then
+  // only reads the world.
   void Render(int32_t bPlaying, int32_t bPaused, int32_t bTimeSound, int32_t bCaption);
-  // Draws a character by its state: dying, on screen or off screen (where
-  // one that acts keeps its animation and effect running). 1 when its
-  // defeat display has ended.
-  int32_t DrawChara(cChara& chara, int32_t bPaused);
+  // A character's step before drawing, by its state: dying, on screen or
+  // off screen (where one that acts keeps its animation and effect
+  // running). 1 when its defeat display has ended.
+  int32_t StepCharaLook(cChara& chara, int32_t bPaused);
+  // The character as StepCharaLook left it: dying, or on screen with its
+  // gauges and carried item.
+  void DrawChara(const cChara& chara) const;
   // The caption of test play, or of a start by the editor.
   void DrawCaption();
   // Fills pictures 63 and 64 with the shot cells, each in a margin.
@@ -142,8 +152,6 @@ class cScenePlay : public cScene, public cPlayField {
   // The background layers of `key` (0 behind the objects, 1 in front) on
   // `target`; behind, with nothing drawn, palette colour 16.
   void DrawBackgrounds(DDSURFACEDATA* target, int32_t key);
-  // The shown pictures of `layer`; one whose time has run out goes.
-  void DrawPictures(DDSURFACEDATA* target, int32_t layer, int32_t advance);
   // The blocks of `layer` in view.
   void DrawBlockLayer(DDSURFACEDATA* target, int32_t layer);
   // The status bar: the shown items spread evenly over the bar.
@@ -199,7 +207,28 @@ class cScenePlay : public cScene, public cPlayField {
   // A pass's result: 1 ends the stage, 2 is a miss (false: the frame
   // stops).
   bool FollowResult(int32_t result, cHero& hero);
-  void DrawObjectLayer(int32_t zLayer, bool allLayers, int32_t bPaused);
+  // Render's two halves: the step before drawing, and the drawing of the
+  // stage up to the message windows.
+  void StepBeforeDrawing(int32_t bPaused);
+  void StepObjectLayer(int32_t zLayer, bool allLayers, int32_t bPaused);
+  void DrawStage();
+  void DrawObjectLayer(int32_t zLayer, bool allLayers);
+
+  // A character whose defeat display ended in the step before drawing is
+  // out of play at once, as RemoveChara takes it out, but its node is kept
+  // until the frame is drawn, so that its last picture shows where it
+  // stood: just before `before` in the character list (null: after the
+  // last). A restart of the stage drops them.
+  struct cLeavingChara {
+    cCheckedList<cChara> node;
+    const cChara* before = nullptr;
+  };
+  std::vector<cLeavingChara> m_LeavingCharas;
+  // Takes `node` out of play into m_LeavingCharas; the node after it.
+  cCheckedList<cChara>::iterator RemoveCharaAfterDefeatShown(cCheckedList<cChara>::iterator node);
+  // The leaving characters of Z layer `zLayer` (all with `allLayers`) that
+  // stood just before `next`.
+  void DrawLeavingCharas(const cChara* next, int32_t zLayer, bool allLayers);
 
   // The screen-effect handlers, one per kind (scene_play_screen_effects.cpp):
   // each redraws the finished frame through its display effect and, unless

@@ -414,27 +414,15 @@ void cScenePlay::Render(int32_t bPlaying, int32_t bPaused, int32_t bTimeSound, i
     PictureSD[kPicturePaddedShots].bLost = PictureSD[kPicturePaddedShots + 1].bLost = 0;
   }
   if (m_ScreenEffect.effectNumber != 0) DDSetVirBackBuffer(1);
-  if (m_nState != kPlayPauseMenu) m_pSteps->StepBackgroundScroll();
-  m_pSteps->DrawBackgrounds(0);
   if (bPlaying == 0 && m_nState == kPlayPauseMenu && SystemData.bPauseHidesStage != 0) {
+    m_pSteps->DrawBackgrounds(0);
     m_pSteps->DrawBackgrounds(1);
     m_pSteps->DrawScreenColor(bPaused);
     return;
   }
-  const int32_t advance = bPaused == 0 ? 1 : 0;
-  m_pSteps->DrawPictures(0, advance);
-  m_pSteps->DrawBlockLayer(0);
-  const bool layered = Stage.UseZOrder != 0;
-  for (int32_t z = 0; z < (layered ? kZLayers : 1); ++z) DrawObjectLayer(z, !layered, bPaused);
-  m_pSteps->DrawBlockLayer(1);
-  m_pSteps->DrawBackgrounds(1);
-  m_pSteps->DrawRangeGuides();
-  m_pSteps->DrawSight(Player[0]);
-  m_pSteps->DrawPictures(1, advance);
-  DDBeginSprite(0);
-  m_pSteps->DrawEffects(bPaused);
-  DDEndSprite();
-  m_pSteps->DrawMessages(bPaused);
+  StepBeforeDrawing(bPaused);
+  DrawStage();
+  m_LeavingCharas.clear();
   m_pSteps->RunScreenEffect(bPaused);
   m_pSteps->DrawStatusBar();
   m_pSteps->DrawTimeLimit(bTimeSound);
@@ -443,51 +431,128 @@ void cScenePlay::Render(int32_t bPlaying, int32_t bPaused, int32_t bTimeSound, i
   m_pSteps->DrawScreenColor(bPaused);
 }
 
+// Everything the frame shows advances here, in the order the drawing
+// takes it: the background scroll, the pictures behind, each Z layer's
+// hero, items, characters and shots, the range guides' colour, the
+// pictures in front, the effects and the message windows. What ends goes at its place in that order, so
+// a later step sees it gone: the hero's dying display takes the miss
+// (which may start the stage again), a character whose defeat display has
+// ended leaves play, and pictures, effects and windows whose time is over
+// are erased.
+void cScenePlay::StepBeforeDrawing(int32_t bPaused) {
+  if (m_nState != kPlayPauseMenu) m_pSteps->StepBackgroundScroll();
+  const int32_t advance = bPaused == 0 ? 1 : 0;
+  m_pSteps->StepPictures(0, advance);
+  const bool layered = Stage.UseZOrder != 0;
+  for (int32_t z = 0; z < (layered ? kZLayers : 1); ++z) StepObjectLayer(z, !layered, bPaused);
+  m_pSteps->StepRangeGuides();
+  m_pSteps->StepPictures(1, advance);
+  m_pSteps->StepEffects(bPaused);
+  m_pSteps->StepMessages(bPaused);
+}
+
 // One Z layer (every layer when `allLayers`): the hero, the items, the
-// characters, the shots. The end of the hero's dying display takes the
-// miss right after it is drawn, which may start the stage again, so the
-// lists are read only after it; a defeated character whose last picture
-// has been shown leaves play right after it is drawn.
-void cScenePlay::DrawObjectLayer(int32_t zLayer, bool allLayers, int32_t bPaused) {
+// characters, the shots. The miss is taken right after the hero's dying
+// display ends, which may start the stage again, so the lists are read
+// only after it.
+void cScenePlay::StepObjectLayer(int32_t zLayer, bool allLayers, int32_t bPaused) {
   const auto inLayer = [&](int32_t z) { return allLayers || z == zLayer; };
-  if (inLayer(Player[0].m_Def.zOrder) && m_pSteps->DrawHero(bPaused) != 0) TakeMissAfterDyingDisplay();
-  DDBeginSprite(1);
-  DDSpriteOrder(ObjectSheets.lpMark);
+  if (inLayer(Player[0].m_Def.zOrder) && m_pSteps->StepHeroLook(bPaused) != 0) TakeMissAfterDyingDisplay();
   for (cItem& item : ItemList)
-    if (item.m_bOnScreen != 0 && item.m_Def.hidden == 0 && inLayer(kItemZLayer)) m_pSteps->DrawItem(item, bPaused);
-  DDEndSprite();
+    if (item.m_bOnScreen != 0 && item.m_Def.hidden == 0 && inLayer(kItemZLayer)) m_pSteps->StepItemLook(item, bPaused);
   for (auto node = CharaList.begin(); node != CharaList.end();) {
-    if (inLayer(node->m_Def.zOrder) && m_pSteps->DrawChara(*node, bPaused) != 0)
-      node = RemoveChara(node);
+    if (inLayer(node->m_Def.zOrder) && m_pSteps->StepCharaLook(*node, bPaused) != 0)
+      node = RemoveCharaAfterDefeatShown(node);
     else
       ++node;
   }
+  m_pSteps->StepShots(allLayers ? -1 : zLayer, bPaused);
+}
+
+cCheckedList<cChara>::iterator cScenePlay::RemoveCharaAfterDefeatShown(cCheckedList<cChara>::iterator node) {
+  const auto next = std::next(node);
+  const cChara* before = next == CharaList.end() ? nullptr : &*next;
+  for (cLeavingChara& leaving : m_LeavingCharas)
+    if (leaving.before == &*node) leaving.before = before;
+  // What RemoveChara and the character's destructor do, but the node stays.
+  node->RemoveRelations();
+  ForgetObject(*node);
+  cLeavingChara& leaving = m_LeavingCharas.emplace_back();
+  leaving.node.splice(leaving.node.end(), CharaList, node);
+  leaving.before = before;
+  return next;
+}
+
+void cScenePlay::DrawStage() {
+  m_pSteps->DrawBackgrounds(0);
+  m_pSteps->DrawPictures(0);
+  m_pSteps->DrawBlockLayer(0);
+  const bool layered = Stage.UseZOrder != 0;
+  for (int32_t z = 0; z < (layered ? kZLayers : 1); ++z) DrawObjectLayer(z, !layered);
+  m_pSteps->DrawBlockLayer(1);
+  m_pSteps->DrawBackgrounds(1);
+  m_pSteps->DrawRangeGuides();
+  m_pSteps->DrawSight(Player[0]);
+  m_pSteps->DrawPictures(1);
   DDBeginSprite(0);
-  m_pSteps->DrawShots(allLayers ? -1 : zLayer, bPaused);
+  m_pSteps->DrawEffects();
+  DDEndSprite();
+  m_pSteps->DrawMessages();
+}
+
+void cScenePlay::DrawObjectLayer(int32_t zLayer, bool allLayers) {
+  const auto inLayer = [&](int32_t z) { return allLayers || z == zLayer; };
+  if (inLayer(Player[0].m_Def.zOrder)) m_pSteps->DrawHero();
+  DDBeginSprite(1);
+  DDSpriteOrder(ObjectSheets.lpMark);
+  for (const cItem& item : ItemList)
+    if (item.m_bOnScreen != 0 && item.m_Def.hidden == 0 && inLayer(kItemZLayer)) m_pSteps->DrawItem(item);
+  DDEndSprite();
+  for (const cChara& chara : CharaList) {
+    DrawLeavingCharas(&chara, zLayer, allLayers);
+    if (inLayer(chara.m_Def.zOrder)) m_pSteps->DrawChara(chara);
+  }
+  DrawLeavingCharas(nullptr, zLayer, allLayers);
+  DDBeginSprite(0);
+  m_pSteps->DrawShots(allLayers ? -1 : zLayer);
   DDEndSprite();
 }
 
-int32_t cScenePlay::DrawChara(cChara& chara, int32_t bPaused) {
+void cScenePlay::DrawLeavingCharas(const cChara* next, int32_t zLayer, bool allLayers) {
+  for (const cLeavingChara& leaving : m_LeavingCharas) {
+    const cChara& chara = leaving.node.front();
+    if (leaving.before == next && (allLayers || chara.m_Def.zOrder == zLayer)) m_pSteps->DrawChara(chara);
+  }
+}
+
+int32_t cScenePlay::StepCharaLook(cChara& chara, int32_t bPaused) {
   if (chara.m_bDefeated != 0) {
     chara.UpdateScreenRect();
-    return chara.DrawDying(&BackBuffer, bPaused);
+    return chara.StepDying(bPaused);
   }
   if (chara.m_bOnScreen != 0) {
     chara.UpdateScreenRect();
-    if (chara.m_Def.transparent != 0) {
-      chara.ChooseAnime(0);
-      chara.RunCharaEffect(0);
-    } else {
-      chara.Draw(&BackBuffer, bPaused);
-    }
-    chara.DrawHPGauge(&BackBuffer);
-    chara.DrawSPGauge(&BackBuffer);
-    if (chara.m_Def.transparent == 0) chara.DrawCarriedItem(&BackBuffer);
+    // An invisible character's animation and effect run even while paused.
+    chara.StepLook(chara.m_Def.transparent != 0 ? 0 : bPaused);
+    chara.StepGauges();
+    chara.StepCarriedIcon();
   } else if (chara.m_bActs != 0) {
     chara.ChooseAnime(0);
     chara.RunCharaEffect(0);
   }
   return 0;
+}
+
+void cScenePlay::DrawChara(const cChara& chara) const {
+  if (chara.m_bDefeated != 0) {
+    chara.DrawDying(&BackBuffer);
+    return;
+  }
+  if (chara.m_bOnScreen == 0) return;
+  chara.Draw(&BackBuffer);
+  chara.DrawHPGauge(&BackBuffer);
+  chara.DrawSPGauge(&BackBuffer);
+  chara.DrawCarriedItem(&BackBuffer);
 }
 
 void cScenePlay::DrawCaption() {

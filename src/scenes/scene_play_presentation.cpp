@@ -207,10 +207,6 @@ void cScenePlay::DrawBackgrounds(DDSURFACEDATA* target, int32_t key) {
   if (key == 0 && !drawn) DDFillRect(target, 0, 0, kScreenWidth, kScreenHeight, kEmptyBackground);
 }
 
-void cScenePlay::DrawPictures(DDSURFACEDATA* target, int32_t layer, int32_t advance) {
-  DrawPictureLayer(target, layer, advance == 0 ? 1 : 0);
-}
-
 void cScenePlay::DrawBlockLayer(DDSURFACEDATA* target, int32_t layer) {
   const int32_t x0 = DoubleToInt(m_ScrollX.m_dPos), y0 = DoubleToInt(m_ScrollY.m_dPos);
   DDBeginSprite(1);

@@ -79,6 +79,7 @@ void cScenePlay::SetStage(int32_t bLoadStage, int32_t bFreshStart) {
   m_nFrame = 0;
   // The shots first: they are linked to the objects and the group lists.
   ShotList::Clear(*this);
+  m_LeavingCharas.clear();
   CharaList.clear();
   ItemList.clear();
   m_GroupShotList.assign(kGroups, {});

@@ -184,6 +184,44 @@ void RaiseRidden(cChara& platform, cGameObj& rider) {
   platform.RunTriggeredFlows(kTriggerRiddenByChara, &rider, 0);
 }
 
+// One side of a flying object: the axis it lies on, the contact flag it
+// sets and the way a block character moves when it moves away from the
+// object on that side (-1 toward smaller positions, +1 toward larger).
+struct cFlyingSide {
+  int32_t cGameObj::*contact;
+  double away;
+  bool horizontal;
+};
+constexpr cFlyingSide kFlyingLeft{&cGameObj::m_bContactLeft, -1, true};
+constexpr cFlyingSide kFlyingRight{&cGameObj::m_bContactRight, 1, true};
+constexpr cFlyingSide kFlyingTop{&cGameObj::m_bContactTop, -1, false};
+constexpr cFlyingSide kFlyingBottom{&cGameObj::m_bContactBottom, 1, false};
+
+// A flying object stops against the block character that offered
+// `candidate` on `side`. One moving away from the object does not pull it
+// along: the object is only pushed out of whatever still overlaps it on
+// that axis. Otherwise it is put at the candidate's position; a side push
+// marks it pushed aside.
+void SettleFlyingSide(cPlayField& field, cGameObj& object, cCheckedList<cChara>& list, const cCandidate& candidate,
+                      const cFlyingSide& side) {
+  if (!candidate.Has()) return;
+  const auto movesAway = [&](double velocity) { return side.away < 0 ? velocity < 0 : velocity > 0; };
+  (side.horizontal ? object.m_dAccelX : object.m_dAccelY) = 0;
+  const cChara& pusher = *candidate.pusher;
+  if (movesAway(side.horizontal ? pusher.m_dVX : pusher.m_dVY) &&
+      !movesAway(side.horizontal ? object.m_dVX : object.m_dVY)) {
+    object.*side.contact = 0;
+    field.PushOutBlockCharas(object, list, side.horizontal ? 1 : 0);
+  } else if (side.horizontal) {
+    object.m_Box.x1 = candidate.value;
+    object.m_bPushedAside = 1;
+    object.OnMoveX();
+  } else {
+    object.m_Box.y1 = candidate.value;
+    object.OnMoveY();
+  }
+}
+
 int32_t FlyingCollision(cPlayField& field, cGameObj& object, cCheckedList<cChara>& list) {
   cSides sides;
   bool touching = false;
@@ -199,50 +237,10 @@ int32_t FlyingCollision(cPlayField& field, cGameObj& object, cCheckedList<cChara
   });
   if (touching) object.Trigger(kTriggerHitBlockChara);
   if (object.m_cBlockMode == kBlockDie) return sides.Any() ? kCrushed : 0;
-  // A block character moving away from the object does not pull it along:
-  // the object is only pushed out of whatever still overlaps it.
-  if (sides.left.Has()) {
-    object.m_dAccelX = 0;
-    if (sides.left.pusher->m_dVX < 0 && !(object.m_dVX < 0)) {
-      object.m_bContactLeft = 0;
-      field.PushOutBlockCharas(object, list, 1);
-    } else {
-      object.m_Box.x1 = sides.left.value;
-      object.m_bPushedAside = 1;
-      object.OnMoveX();
-    }
-  }
-  if (sides.right.Has()) {
-    object.m_dAccelX = 0;
-    if (sides.right.pusher->m_dVX > 0 && !(object.m_dVX > 0)) {
-      object.m_bContactRight = 0;
-      field.PushOutBlockCharas(object, list, 1);
-    } else {
-      object.m_Box.x1 = sides.right.value;
-      object.m_bPushedAside = 1;
-      object.OnMoveX();
-    }
-  }
-  if (sides.top.Has()) {
-    object.m_dAccelY = 0;
-    if (sides.top.pusher->m_dVY < 0 && !(object.m_dVY < 0)) {
-      object.m_bContactTop = 0;
-      field.PushOutBlockCharas(object, list, 0);
-    } else {
-      object.m_Box.y1 = sides.top.value;
-      object.OnMoveY();
-    }
-  }
-  if (sides.bottom.Has()) {
-    object.m_dAccelY = 0;
-    if (sides.bottom.pusher->m_dVY > 0 && !(object.m_dVY > 0)) {
-      object.m_bContactBottom = 0;
-      field.PushOutBlockCharas(object, list, 0);
-    } else {
-      object.m_Box.y1 = sides.bottom.value;
-      object.OnMoveY();
-    }
-  }
+  SettleFlyingSide(field, object, list, sides.left, kFlyingLeft);
+  SettleFlyingSide(field, object, list, sides.right, kFlyingRight);
+  SettleFlyingSide(field, object, list, sides.top, kFlyingTop);
+  SettleFlyingSide(field, object, list, sides.bottom, kFlyingBottom);
   return 0;
 }
 
@@ -411,13 +409,10 @@ class cWalkerCollision {
   }
 
   void PushSides() {
-    if (sides_.left.Has()) {
+    for (const cCandidate* side : {&sides_.left, &sides_.right}) {
+      if (!side->Has()) continue;
       object_.m_dAccelX = 0;
-      PushSideways(object_, sides_.left);
-    }
-    if (sides_.right.Has()) {
-      object_.m_dAccelX = 0;
-      PushSideways(object_, sides_.right);
+      PushSideways(object_, *side);
     }
   }
 

@@ -226,15 +226,17 @@ int32_t cPlayField::BlockCollideBottom(cGameObj& object) {
 
 // The re-check after block characters moved the object: the floor as
 // BlockCollideBottom without counting air (a rising walker that meets a
-// floor is left alone, and so is its head), then the ceiling.
+// floor is left alone, and so is its head), then the ceiling. Finding no
+// floor forgets nothing: an object that has just landed stands on the
+// last pixel row above its floor, and the cell it landed on stays the cell
+// under it until the next vertical collision (the special and item blocks
+// under the hero act on it in the next sub-step).
 int32_t cPlayField::BlockCollideFloorCeiling(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
   const int32_t y2 = Pixel(object.m_Box.y2);
   int32_t cell = PickEdgeBlock(object, Pixel(object.m_Box.x1), y2, Pixel(object.m_Box.x2), y2);
   const int8_t type = BlockMap.GetHitType(cell, object.m_nGroup);
-  if (type == kHitNone) {
-    object.m_nCellUnder = kNoCell;
-  } else {
+  if (type != kHitNone) {
     if (!LandsOnFloor(object)) return kGoOn;
     if (object.m_nKind == kKindHero) cell = PickFootBlock(object);
     object.m_nCellUnder = object.m_nLandedCell = cell;

@@ -133,14 +133,18 @@ int32_t cChara::RunFlows(int32_t deathOnly) {
   return m_nHP <= 0 ? 1 : 0;
 }
 
-void cChara::DrawCarriedItem(DDSURFACEDATA* target) {
+bool cChara::ShowsCarriedItem() const {
   const cItem& item = m_CarriedItem;
-  if (item.m_bCarried == 0 || m_bOnScreen == 0 || m_Def.transparent != 0 || item.m_Def.hidden != 0) return;
-  if (++m_nIconCounter >= kIconPeriod) {
-    m_nIconCounter = 0;
-    return;
-  }
-  if (m_nIconCounter < kIconShownFrom) return;
+  return item.m_bCarried != 0 && m_bOnScreen != 0 && m_Def.transparent == 0 && item.m_Def.hidden == 0;
+}
+
+void cChara::StepCarriedIcon() {
+  if (ShowsCarriedItem() && ++m_nIconCounter >= kIconPeriod) m_nIconCounter = 0;
+}
+
+void cChara::DrawCarriedItem(DDSURFACEDATA* target) const {
+  if (!ShowsCarriedItem() || m_nIconCounter < kIconShownFrom) return;
+  const cItem& item = m_CarriedItem;
   const int32_t x = m_rcScreen.left + (m_nPicWidth >> 1) - (item.m_nPicWidth >> 2);
   const int32_t y = m_rcScreen.top - (item.m_nPicHeight >> 1);
   DrawObjectIcon(target, x, y, item.m_Def.graphicType, item.m_nGraphicNo, item.m_Anime.GetPattern());

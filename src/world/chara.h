@@ -54,8 +54,9 @@ class cChara : public cGameObj {
   // activated, or falling on after it has acted.
   int32_t CheckActive(const cCheckedVector<uint8_t>& activeGroups);
   // The icon of the carried item over the character, 32 frames of every
-  // 96.
-  void DrawCarriedItem(DDSURFACEDATA* target);
+  // 96: the step before drawing counts the frames, the drawing shows it.
+  void StepCarriedIcon();
+  void DrawCarriedItem(DDSURFACEDATA* target) const;
 
   cItem m_CarriedItem;           // its graphic number is 0 when it carries nothing
   int32_t m_nIconCounter = 0;    // frames of the carried-item icon, 0..95
@@ -64,6 +65,7 @@ class cChara : public cGameObj {
   int32_t m_bHasActed = 0;  // it has been active once
 
  private:
+  bool ShowsCarriedItem() const;
   void StartJump(cFlowCmdRun& entry);
 };
 

@@ -74,7 +74,7 @@ struct cGaugeKind {
 constexpr cGaugeKind kHPGauge{kStatusHP, 0, 3};
 constexpr cGaugeKind kSPGauge{kStatusSP, 64, 7};
 
-void DrawGauge(DDSURFACEDATA* target, cGameObj& object, cGauge& gauge, int32_t value, int32_t maximum,
+void DrawGauge(DDSURFACEDATA* target, const cGameObj& object, const cGauge& gauge, int32_t value, int32_t maximum,
                const cGaugeKind& kind) {
   if (gauge.timer <= 0 || object.m_bDefeated != 0) return;
   DDSURFACEDATA* sheet = &PictureSD[kPictureAccessory];
@@ -96,6 +96,12 @@ void DrawGauge(DDSURFACEDATA* target, cGameObj& object, cGauge& gauge, int32_t v
   } else {
     row(gauge.bar, static_cast<int32_t>(-gauge.change), 3);
   }
+}
+
+// A shown gauge counts down; near its end its change is no longer shown,
+// before that the change shrinks.
+void StepGauge(const cGameObj& object, cGauge& gauge) {
+  if (gauge.timer <= 0 || object.m_bDefeated != 0) return;
   gauge.timer -= 1;
   if (gauge.timer < kGaugeChangeFrames)
     gauge.change = 0;
@@ -134,7 +140,7 @@ int32_t cGameObj::ChooseAnime(int32_t paused) {
   return chosen != nullptr ? chosen->anime.GetPattern() : m_Anime.GetPattern();
 }
 
-int32_t cGameObj::GetPicture(cRenderInfo& info) {
+int32_t cGameObj::GetPicture(cRenderInfo& info) const {
   const cAnimeSetDef& set = Database.AnimeSetList[m_Def.animeSet];
   // Damaged offsets wrap instead of overflowing.
   int64_t picture = m_Def.picture;
@@ -155,10 +161,9 @@ int32_t cGameObj::GetPicture(cRenderInfo& info) {
 
 namespace {
 
-// The picture's box on screen, refreshed, with the held view position on
-// an axis that holds one.
-cDrawBox ScreenBox(cGameObj& object) {
-  object.UpdateScreenRect();
+// The picture's box on screen, with the held view position on an axis
+// that holds one.
+cDrawBox ScreenBox(const cGameObj& object) {
   cDrawBox box;
   box.x = object.m_bHoldScreenX != 0 ? object.m_nHeldScreenX : object.m_rcScreen.left;
   box.y = object.m_bHoldScreenY != 0 ? object.m_nHeldScreenY : object.m_rcScreen.top;
@@ -168,7 +173,7 @@ cDrawBox ScreenBox(cGameObj& object) {
 }
 
 // The picture of `pattern`: what GetPicture and the picture choice give.
-cRenderInfo LookUpPicture(cGameObj& object, int32_t pattern) {
+cRenderInfo LookUpPicture(const cGameObj& object, int32_t pattern) {
   cRenderInfo info;
   const int32_t picture = object.GetPicture(info);
   cPictureSource source;
@@ -196,28 +201,25 @@ void DrawMark(DDSURFACEDATA* target, const cGameObj& object, const cDrawBox& box
 
 }  // namespace
 
-void cGameObj::Draw(DDSURFACEDATA* target, int32_t paused) {
-  const int32_t pattern = ChooseAnime(paused);
-  if (m_Def.transparent != 0) {
-    RunCharaEffect(paused);
-    return;
-  }
+void cGameObj::StepLook(int32_t paused) {
+  m_Shown.pattern = ChooseAnime(paused);
+  if (m_Def.transparent == 0) UpdateScreenRect();
+  m_Shown.effect = m_CharaEffect;
+  RunCharaEffect(paused);
+}
+
+void cGameObj::Draw(DDSURFACEDATA* target) const {
+  if (m_Def.transparent != 0) return;
   const cDrawBox box = ScreenBox(*this);
-  const cRenderInfo info = LookUpPicture(*this, pattern);
-  if (RunEffectHandler(*this, target, info, box, paused, 1) == 1) m_CharaEffect.effectNumber = 0;
+  DrawCharaEffect(*this, m_Shown.effect, target, LookUpPicture(*this, m_Shown.pattern), box);
   if (m_Def.showMark == 1) DrawMark(target, *this, box);
 }
 
-int32_t cGameObj::DrawDying(DDSURFACEDATA* target, int32_t paused) {
-  const bool effectRuns = m_CharaEffect.effectNumber != 0;
-  if (effectRuns) {
-    const cDrawBox box = ScreenBox(*this);
-    const cRenderInfo info = LookUpPicture(*this, 0);
-    if (RunEffectHandler(*this, target, info, box, paused, 1) == 1) {
-      m_CharaEffect.effectNumber = 0;
-      if (m_nKind != kKindHero) return 1;
-    }
-    return 0;
+int32_t cGameObj::StepDying(int32_t paused) {
+  m_Shown.effect = m_CharaEffect;
+  if (m_CharaEffect.effectNumber != 0) {
+    UpdateScreenRect();
+    return RunCharaEffect(paused) == 1 && m_nKind != kKindHero ? 1 : 0;
   }
   if (m_nKind != kKindHero) return 1;
   if (paused != 0) return 0;
@@ -225,12 +227,28 @@ int32_t cGameObj::DrawDying(DDSURFACEDATA* target, int32_t paused) {
   return m_nDyingFrames > HeroDyingFrames() ? 1 : 0;
 }
 
+void cGameObj::DrawDying(DDSURFACEDATA* target) const {
+  if (m_Shown.effect.effectNumber != 0)
+    DrawCharaEffect(*this, m_Shown.effect, target, LookUpPicture(*this, 0), ScreenBox(*this));
+}
+
 int32_t cGameObj::RunCharaEffect(int32_t paused) {
-  const int32_t ended = RunEffectHandler(*this, nullptr, cRenderInfo{}, cDrawBox{}, paused, 0);
+  const int32_t ended = StepCharaEffect(m_CharaEffect, paused);
   if (ended == 1) m_CharaEffect.effectNumber = 0;
   return ended;
 }
 
-void cGameObj::DrawHPGauge(DDSURFACEDATA* target) { DrawGauge(target, *this, m_HPGauge, m_nHP, m_Def.maxHP, kHPGauge); }
+void cGameObj::StepGauges() {
+  m_Shown.hpGauge = m_HPGauge;
+  m_Shown.spGauge = m_SPGauge;
+  StepGauge(*this, m_HPGauge);
+  StepGauge(*this, m_SPGauge);
+}
 
-void cGameObj::DrawSPGauge(DDSURFACEDATA* target) { DrawGauge(target, *this, m_SPGauge, m_nSP, m_Def.maxSP, kSPGauge); }
+void cGameObj::DrawHPGauge(DDSURFACEDATA* target) const {
+  DrawGauge(target, *this, m_Shown.hpGauge, m_nHP, m_Def.maxHP, kHPGauge);
+}
+
+void cGameObj::DrawSPGauge(DDSURFACEDATA* target) const {
+  DrawGauge(target, *this, m_Shown.spGauge, m_nSP, m_Def.maxSP, kSPGauge);
+}

@@ -37,3 +37,6 @@ extern int32_t RangeGuideCounter;
 // screen, on `target`: those of their definitions in one fill batch, those
 // of their flows in a second.
 void DrawRangeGuides(DDSURFACEDATA* target);
+// The step before drawing of the guides: their colour counter advances
+// (not while the 8-bit palette cycles its own colours).
+void StepRangeGuides();

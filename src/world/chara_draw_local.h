@@ -7,6 +7,7 @@
 #include "draw/dd_surface_data.h"
 #include "world/chara_draw.h"
 
+class cCharaEffect;
 class cGameObj;
 
 // The picture's rectangle on screen: its top-left and its drawn size.
@@ -20,9 +21,10 @@ struct cDrawBox {
   int32_t CentreY() const { return y + h / 2; }
 };
 
-// The handler of the object's current character effect: with `draw` (and
-// a picture in `info`) it draws the picture through the effect at `box`;
-// unless paused it then steps the effect. 1 when the effect ended (kind 0,
-// no effect, never ends).
-int32_t RunEffectHandler(cGameObj& object, DDSURFACEDATA* target, const cRenderInfo& info, const cDrawBox& box,
-                         int32_t paused, int32_t draw);
+// Draws the picture of `info` (nothing without one) at `box` through the
+// character effect `effect` of `object`.
+void DrawCharaEffect(const cGameObj& object, const cCharaEffect& effect, DDSURFACEDATA* target,
+                     const cRenderInfo& info, const cDrawBox& box);
+// Unless paused, advances `effect` one frame; 1 when it ended (kind 0, no
+// effect, never ends).
+int32_t StepCharaEffect(cCharaEffect& effect, int32_t paused);

@@ -90,8 +90,9 @@ struct cSource {
 // One call of a handler.
 class cEffectDraw {
  public:
-  cEffectDraw(cGameObj& object, DDSURFACEDATA* target, const cRenderInfo& info, const cDrawBox& box)
-      : effect_(object.m_CharaEffect), target_(target), info_(info), box_(box), giant_(object.m_Def.giantFactor) {
+  cEffectDraw(const cGameObj& object, const cCharaEffect& effect, DDSURFACEDATA* target, const cRenderInfo& info,
+              const cDrawBox& box)
+      : effect_(effect), target_(target), info_(info), box_(box), giant_(object.m_Def.giantFactor) {
     const int32_t ownScale = info.bOwnScale != 0 ? info.nScale : 1;
     scaled_ = info.bOwnScale != 0 ? giant_ != info.nScale : giant_ > 1;
     sourceW_ = scaled_ ? Times(object.m_nBasePicWidth, ownScale) : box.w;
@@ -358,12 +359,16 @@ void CountBlink(cCharaEffect& effect, int32_t interval) {
 
 }  // namespace
 
-int32_t RunEffectHandler(cGameObj& object, DDSURFACEDATA* target, const cRenderInfo& info, const cDrawBox& box,
-                         int32_t paused, int32_t draw) {
-  cCharaEffect& effect = object.m_CharaEffect;
+void DrawCharaEffect(const cGameObj& object, const cCharaEffect& effect, DDSURFACEDATA* target,
+                     const cRenderInfo& info, const cDrawBox& box) {
+  const cCharaEffectDef& def = Database.CharaEffectList[effect.effectNumber];
+  if (info.lpSrc == nullptr) return;
+  cEffectDraw(object, effect, target, info, box).Draw(effect.effectNumber == 0 ? kKindNone : def.kind, def);
+}
+
+int32_t StepCharaEffect(cCharaEffect& effect, int32_t paused) {
   const cCharaEffectDef& def = Database.CharaEffectList[effect.effectNumber];
   const int32_t kind = effect.effectNumber == 0 ? kKindNone : def.kind;
-  if (draw != 0 && info.lpSrc != nullptr) cEffectDraw(object, target, info, box).Draw(kind, def);
   if (kind == kKindNone || paused != 0) return 0;
   switch (kind) {
     case kKindWaveRows:

@@ -68,32 +68,34 @@ void cEffect::SetAnime(int32_t n) {
   m_Anime.Start(0, 1);
 }
 
-int32_t cEffect::Draw(DDSURFACEDATA* target, int32_t paused) {
-  const cAnimEffectDef& entry = Database.EffectList[m_nEffect];
-  if (entry.frames.empty()) return 1;
-  int32_t pattern = 0;
-  if (m_bRunsWhilePaused != 0 || paused == 0) {
-    pattern = m_Anime.Step();
-    if (pattern == kStepEnd) return 1;
-  } else {
-    pattern = m_Anime.GetPattern();
-  }
+int32_t cEffect::StepLook(int32_t paused) {
+  if (Database.EffectList[m_nEffect].frames.empty()) return 1;
+  return (m_bRunsWhilePaused != 0 || paused == 0) && m_Anime.Step() == kStepEnd ? 1 : 0;
+}
+
+void cEffect::Draw(DDSURFACEDATA* target) const {
+  const int32_t pattern = m_Anime.GetPattern();
   // Entry n's strip, or its companion when stretched unless DirectDraw
   // stretches the strip itself; entry 0 has no picture.
   const int64_t index = int64_t{m_nEffect} * 2 - 2 + (m_bScaled != 0 && PictureVariant() != 0 ? 1 : 0);
-  if (m_nEffect < 1 || index >= EffectSD.size()) return 0;
+  if (m_nEffect < 1 || index >= EffectSD.size()) return;
   DDSURFACEDATA* picture = &EffectSD[static_cast<int>(index)];
   const int32_t x = DoubleToInt(m_dX - PlayScene->m_ScrollX.m_dPos);
   const int32_t y = DoubleToInt(m_dY - PlayScene->m_ScrollY.m_dPos);
-  if (m_bScaled == 0)
+  if (m_bScaled == 0) {
     DDBlt(target, x, y, m_nWidth, m_nHeight, picture, static_cast<int32_t>(int64_t{pattern} * m_nWidth), 0, 1);
-  else
-    DDStretchBlt(target, x, y, m_nWidth, m_nHeight, picture, static_cast<int32_t>(int64_t{pattern} * entry.width), 0,
-                 entry.width, entry.height, 1);
-  return 0;
+    return;
+  }
+  const cAnimEffectDef& entry = Database.EffectList[m_nEffect];
+  DDStretchBlt(target, x, y, m_nWidth, m_nHeight, picture, static_cast<int32_t>(int64_t{pattern} * entry.width), 0,
+               entry.width, entry.height, 1);
 }
 
-void DrawEffects(cPlayField& field, DDSURFACEDATA* target, int32_t paused) {
+void StepEffects(cPlayField& field, int32_t paused) {
   for (auto node = field.m_EffectList.begin(); node != field.m_EffectList.end();)
-    node = node->Draw(target, paused) == 1 ? field.m_EffectList.erase(node) : std::next(node);
+    node = node->StepLook(paused) == 1 ? field.m_EffectList.erase(node) : std::next(node);
+}
+
+void DrawEffects(const cPlayField& field, DDSURFACEDATA* target) {
+  for (const cEffect& effect : field.m_EffectList) effect.Draw(target);
 }

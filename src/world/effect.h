@@ -32,10 +32,12 @@ class cEffect {
   void InitHit(int32_t n, const ObjectBox& a, const ObjectBox& b, int32_t sizeFactor);
   // Plays entry `n`'s sequence of the effect step table from its start.
   void SetAnime(int32_t n);
-  // Draws the current cell, advancing the animation unless `paused` (an
+  // The step before drawing: the animation advances unless `paused` (an
   // effect that runs while paused always advances); 1 when the effect is
   // over and must be removed, else 0.
-  int32_t Draw(DDSURFACEDATA* target, int32_t paused);
+  int32_t StepLook(int32_t paused);
+  // Draws the animation's current cell.
+  void Draw(DDSURFACEDATA* target) const;
 
   int32_t m_nEffect = 0;  // Effect database entry
   double m_dX = 0;        // top-left corner in stage pixels
@@ -47,5 +49,7 @@ class cEffect {
   int32_t m_bRunsWhilePaused = 0;
 };
 
-// Draws every effect of the field in list order and erases those that end.
-void DrawEffects(cPlayField& field, DDSURFACEDATA* target, int32_t paused);
+// Steps every effect of the field in list order and erases those that end.
+void StepEffects(cPlayField& field, int32_t paused);
+// Draws every effect of the field in list order.
+void DrawEffects(const cPlayField& field, DDSURFACEDATA* target);

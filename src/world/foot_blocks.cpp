@@ -109,13 +109,15 @@ int32_t cPlayField::ItemBlockUnderHero(cHero& hero) {
     }
   }
   if (hero.m_nItemBlockCounter <= 0) return 0;
-  if (hero.m_nCellUnder == kNoCell) {
+  // In the air is airborne: a hero standing on a block is over it only in
+  // the sub-steps it lands in, and stays on it in between.
+  if (hero.m_bAirborne != 0) {
     hero.m_nItemBlockCounter = 0;
     return 0;
   }
   hero.m_nItemBlockCounter = std::max(hero.m_nItemBlockCounter - 1, 0);
   // Landed on another cell: the next item block gives its item at once.
-  if (hero.m_nLandedCell != hero.m_nPrevLandedCell && !applied) {
+  if (hero.m_nCellUnder != kNoCell && hero.m_nLandedCell != hero.m_nPrevLandedCell && !applied) {
     hero.m_nItemBlockCounter = 0;
     if (hero.m_dVY >= 0) hero.m_dVY += 1.0;
   }

@@ -70,6 +70,16 @@ struct cGauge {
   int32_t bar = 0;    // pixels of the current value, up to 50
 };
 
+// What the frame shows of an object, kept by the step before drawing: the
+// pattern it chose, and its character effect and gauges as they stood
+// before that step advanced them (they are drawn, then advanced).
+struct cShownLook {
+  int32_t pattern = 0;
+  cCharaEffect effect;
+  cGauge hpGauge;
+  cGauge spGauge;
+};
+
 // An attacker this object has just been hit by.
 struct cHitRecord {
   int32_t attackerId = 0;
@@ -153,6 +163,7 @@ class cGameObjMembers : public cObject {
   cCheckedList<cHitRecord> m_RecentHits;
   cCheckedList<cSubAnime> m_SubAnimes;
   cCharaEffect m_CharaEffect;
+  cShownLook m_Shown;         // set by the step before drawing, read by the drawing
   int32_t m_bRemove = 0;      // marked for removal by a command
   int32_t m_nSightRange = 0;  // pixels
   double m_dStartX = 0;       // the placed position
@@ -458,8 +469,10 @@ class cGameObj : public cGameObjMembers {
   // its picture plus the command's offset, on the axes its locks leave.
   void GetMoveTargetPoint(double& x, double& y, const cFlowCmdRun& entry) const;
 
-  // Drawing (chara_draw.h). Paused drawing, while a wait holds the game,
-  // advances neither the animations nor the effect.
+  // Drawing (chara_draw.h). Each frame a step before drawing advances what
+  // the drawing shows (StepLook, StepDying, StepGauges); the drawing then
+  // only reads the object. Paused, while a wait holds the game, neither
+  // the animations nor the effect advance.
   // The pattern to draw: the animation's, or the chosen sub-animation's
   // (the soonest-ending of those started by commands); unless paused, every
   // animation advances one frame first and ended sub-animations go.
@@ -467,18 +480,29 @@ class cGameObj : public cGameObjMembers {
   // The picture number of the definition with the offsets of the
   // animation set for flying, block characters and invincibility; fills
   // the tint of `info`.
-  int32_t GetPicture(cRenderInfo& info);
-  // Draws the living object through its character effect, with its mark;
-  // a transparent object only runs its effect.
-  void Draw(DDSURFACEDATA* target, int32_t paused);
-  // The defeated object's dying display on `target`; 1 once it is over.
-  int32_t DrawDying(DDSURFACEDATA* target, int32_t paused);
+  int32_t GetPicture(cRenderInfo& info) const;
+  // The living object's step before drawing: the pattern is chosen, the
+  // screen box refreshed (a visible object's), the effect kept as shown
+  // and run.
+  void StepLook(int32_t paused);
+  // Draws the living object as StepLook left it, through its shown
+  // character effect, with its mark; a transparent object draws nothing.
+  void Draw(DDSURFACEDATA* target) const;
+  // The defeated object's step before drawing: a dying effect that runs
+  // is kept as shown and runs a frame; without one a hero counts its dying
+  // frames. 1 once the dying display is over.
+  int32_t StepDying(int32_t paused);
+  // The dying display as StepDying left it: the shown effect, if one ran.
+  void DrawDying(DDSURFACEDATA* target) const;
   // Runs the character effect without drawing; 1 (and the effect cleared)
   // when it ended.
   int32_t RunCharaEffect(int32_t paused);
+  // The gauges' step before drawing: each is kept as shown, then a shown
+  // change counts down.
+  void StepGauges();
   // The HP and SP gauges over the object while a change shows.
-  void DrawHPGauge(DDSURFACEDATA* target);
-  void DrawSPGauge(DDSURFACEDATA* target);
+  void DrawHPGauge(DDSURFACEDATA* target) const;
+  void DrawSPGauge(DDSURFACEDATA* target) const;
   // The guide of one distance condition on `target`, in the shade of
   // `counter`; 1 when drawn.
   int32_t DrawRangeGuide(DDSURFACEDATA* target, const cCond& condition, int32_t counter);

@@ -30,6 +30,7 @@ struct cHeroArea {
   int32_t width = 0;
   int32_t height = 0;
   int32_t counter = 0;  // colour counter, 0..31
+  int32_t shade = 0;    // the colour it is drawn in this frame
 };
 
 // Heights of the jump command (its parameter 0): fixed, held by the key,
@@ -85,8 +86,11 @@ class cHero : public cGameObj {
   // The icon of a taken item rising above the hero.
   void ShowItemMessage(int32_t graphicKind, int16_t graphicNo, int16_t pattern);
 
+  // The overlays' step before drawing, after StepLook: their places in the
+  // view and their colours this frame; the colour counters advance.
+  void StepAreas();
   // Draws the hero, then its shown overlays.
-  void Draw(DDSURFACEDATA* target, int32_t paused);
+  void Draw(DDSURFACEDATA* target) const;
   // Darkens the view but for the hole of the hero's sight; nothing for a
   // null target or a hero without sight.
   void DrawSight(DDSURFACEDATA* target);

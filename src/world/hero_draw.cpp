@@ -26,8 +26,7 @@ constexpr int8_t kSightAheadSquare = 4;
 
 }  // namespace
 
-void cHero::Draw(DDSURFACEDATA* target, int32_t paused) {
-  cGameObj::Draw(target, paused);
+void cHero::StepAreas() {
   // In 8-bit colour with colour cycling the palette itself cycles.
   const bool paletteCycles = DDColorBits == 8 && SystemData.bColourCycle != 0;
   for (cHeroArea& area : m_Areas) {
@@ -39,12 +38,18 @@ void cHero::Draw(DDSURFACEDATA* target, int32_t paused) {
       area.x += box->ofsX;
       area.y += box->ofsY;
     }
-    const int32_t colour = paletteCycles ? area.palette : area.palette + (area.counter >> 3);
-    if (area.mode == kAreaFilled)
-      DDFillRect(target, area.x, area.y, area.width, area.height, static_cast<DWORD>(colour));
-    else if (area.mode == kAreaOutline)
-      DDFrame(target, area.x, area.y, area.width, area.height, kAreaFrameThickness, static_cast<DWORD>(colour));
+    area.shade = paletteCycles ? area.palette : area.palette + (area.counter >> 3);
     area.counter = (area.counter + 1) % kAreaCounterWrap;
+  }
+}
+
+void cHero::Draw(DDSURFACEDATA* target) const {
+  cGameObj::Draw(target);
+  for (const cHeroArea& area : m_Areas) {
+    if (area.mode == kAreaFilled)
+      DDFillRect(target, area.x, area.y, area.width, area.height, static_cast<DWORD>(area.shade));
+    else if (area.mode == kAreaOutline)
+      DDFrame(target, area.x, area.y, area.width, area.height, kAreaFrameThickness, static_cast<DWORD>(area.shade));
   }
 }
 

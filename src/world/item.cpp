@@ -57,10 +57,14 @@ void cItem::ReCenterY(int32_t newFactor, int32_t oldFactor) {
   ClampY(2);
 }
 
-void cItem::Draw(DDSURFACEDATA* target, int32_t paused) {
-  if (m_Def.hidden != 0) return;
-  const int32_t frame = paused != 0 ? m_Anime.GetPattern() : m_Anime.Step();
+void cItem::StepLook(int32_t paused) {
   UpdateScreenRect();
+  if (m_Def.hidden == 0 && paused == 0) m_Anime.Step();
+}
+
+void cItem::Draw(DDSURFACEDATA* target) const {
+  if (m_Def.hidden != 0) return;
+  const int32_t frame = m_Anime.GetPattern();
   const int32_t giant = m_Def.giantFactor;
   const int32_t x = m_rcScreen.left;
   const int32_t y = m_rcScreen.top;

@@ -35,9 +35,12 @@ class cItem : public cObject {
   using cObject::Init;
   // Puts the item on stage block (column, row), grown by its giant factor.
   void PlaceOnGrid(int32_t column, int32_t row);
-  // Draws the item at its screen box (none when hidden), its mark over it;
-  // the animation steps unless `paused`.
-  void Draw(DDSURFACEDATA* target, int32_t paused);
+  // The step before drawing: the screen box, and unless `paused` the
+  // animation's next frame (a hidden item's does not run).
+  void StepLook(int32_t paused);
+  // Draws the item at its screen box in its animation's frame (none when
+  // hidden), its mark over it.
+  void Draw(DDSURFACEDATA* target) const;
 
   cItemDef m_Def;
   int32_t m_bCarried = 0;  // embedded in a character, which shows its icon

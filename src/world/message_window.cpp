@@ -313,29 +313,30 @@ bool cMessageWnd::Place(int32_t& x, int32_t& y) {
   return true;
 }
 
-void cMessageWnd::DrawText(DDSURFACEDATA* target, int32_t x, int32_t y) {
+void cMessageWnd::StepText() {
   if (m_pSurface != nullptr && m_pSurface->bLost != 0) {
     RenderText();
     m_pSurface->bLost = 0;
   }
+  if (!m_strText.empty() && m_bGrow != 0 && m_dGrowth < kGrowFrames) m_dGrowth += 1;
+}
+
+void cMessageWnd::DrawText(DDSURFACEDATA* target, int32_t x, int32_t y) const {
   if (m_strText.empty()) return;
   if (m_bGrow != 0 && m_dGrowth < kGrowFrames) {
-    m_dGrowth += 1;
-    if (m_dGrowth < kGrowFrames) {
-      // The box grows from the window's centre; the text follows once it
-      // is full size.
-      if (m_bWindowStyle == 0) return;
-      const double s = m_dGrowth * 0.1;
-      MessageFont().DrawWindow(target, DoubleToInt(x + (m_nWidth >> 1) - s * (m_nWidth >> 1)),
-                               DoubleToInt(y + (m_nHeight >> 1) - s * (m_nHeight >> 1)), DoubleToInt(s * m_nWidth),
-                               DoubleToInt(s * m_nHeight));
-      return;
-    }
+    // The box grows from the window's centre; the text follows once it is
+    // full size.
+    if (m_bWindowStyle == 0) return;
+    const double s = m_dGrowth * 0.1;
+    MessageFont().DrawWindow(target, DoubleToInt(x + (m_nWidth >> 1) - s * (m_nWidth >> 1)),
+                             DoubleToInt(y + (m_nHeight >> 1) - s * (m_nHeight >> 1)), DoubleToInt(s * m_nWidth),
+                             DoubleToInt(s * m_nHeight));
+    return;
   }
   if (m_pSurface != nullptr) DDBlt(target, x, y, m_pSurface->nWidth, m_pSurface->nHeight, m_pSurface, 0, 0, 1);
 }
 
-int32_t cMessageWnd::Draw(DDSURFACEDATA* target, int32_t paused) {
+int32_t cMessageWnd::StepLook(int32_t paused) {
   if (m_nDurationMode == kShowForTime && (paused == 0 || m_bWaiting != 0) && --m_nFramesLeft < 0) {
     EraseSurface();
     return 1;
@@ -360,6 +361,12 @@ int32_t cMessageWnd::Draw(DDSURFACEDATA* target, int32_t paused) {
   }
   m_nLastX = x;
   m_nLastY = y;
+  if (m_nKind == kMsgText) StepText();
+  return 0;
+}
+
+void cMessageWnd::Draw(DDSURFACEDATA* target) const {
+  const int32_t x = m_nLastX, y = m_nLastY;
   const int32_t rise = (kRisingIconFrames - m_nFramesLeft) >> 2;
   switch (m_nKind) {
     case kMsgText: DrawText(target, x, y); break;
@@ -369,7 +376,6 @@ int32_t cMessageWnd::Draw(DDSURFACEDATA* target, int32_t paused) {
       break;
     default: break;
   }
-  return 0;
 }
 
 void cHero::ShowItemMessage(int32_t graphicKind, int16_t graphicNo, int16_t pattern) {
@@ -387,9 +393,13 @@ void cHero::ShowItemMessage(int32_t graphicKind, int16_t graphicNo, int16_t patt
   PlayScene->m_MessageList.emplace_back(setup);
 }
 
-void cPlayField::DrawMessageList(DDSURFACEDATA* target, int32_t paused) {
+void cPlayField::StepMessageList(int32_t paused) {
   for (auto node = m_MessageList.begin(); node != m_MessageList.end();)
-    node = node->Draw(target, paused) == 1 ? m_MessageList.erase(node) : std::next(node);
+    node = node->StepLook(paused) == 1 ? m_MessageList.erase(node) : std::next(node);
+}
+
+void cPlayField::DrawMessageList(DDSURFACEDATA* target) const {
+  for (const cMessageWnd& window : m_MessageList) window.Draw(target);
 }
 
 cCheckedList<cMessageWnd>::iterator cPlayField::EraseMessage(cCheckedList<cMessageWnd>::iterator node) {

@@ -71,10 +71,14 @@ class cMessageWnd {
   // Off_Msg, unless `keepSurface` re-uses the one it has (a window refilled
   // in place at the same size), and draws its text into it.
   void Init(const cMessageSetup& setup, int32_t keepSurface);
-  // Draws the window onto `target`; 1 when it has ended and must be
-  // removed (its surface is erased already). `paused`: the game stands
-  // still, so only a waited-for window's time runs.
-  int32_t Draw(DDSURFACEDATA* target, int32_t paused);
+  // The step before drawing: the window's time runs, its text refreshes,
+  // its place of this frame is found (m_nLastX, m_nLastY) and a growing
+  // box grows. 1 when it has ended and must be removed (its surface is
+  // erased already). `paused`: the game stands still, so only a waited-for
+  // window's time runs.
+  int32_t StepLook(int32_t paused);
+  // Draws the window onto `target` where StepLook placed it.
+  void Draw(DDSURFACEDATA* target) const;
   // A new text surface at the end of Off_Msg, or at `index` of it.
   void CreateSurface();
   void CreateSurfaceAt(int32_t index);
@@ -124,7 +128,9 @@ class cMessageWnd {
   // window follows is gone.
   bool Place(int32_t& x, int32_t& y);
   void Refresh();
-  void DrawText(DDSURFACEDATA* target, int32_t x, int32_t y);
+  // A lost text surface is drawn again; the growing box grows a frame.
+  void StepText();
+  void DrawText(DDSURFACEDATA* target, int32_t x, int32_t y) const;
 };
 
 // Replaces the '#' escapes of a message text with the values of common

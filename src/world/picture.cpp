@@ -45,16 +45,18 @@ void cPicture::Init(int16_t pictureNo, double x, double y, int32_t width, int32_
   m_nScreenY = ScreenOf(y, PlayAxisY().m_dPos);
 }
 
-int32_t cPicture::Draw(DDSURFACEDATA* target, DDSURFACEDATA* surface, int32_t paused) {
-  if (m_nDurationMode == kShowForTime && (m_bWaiting != 0 || paused == 0) && --m_nFramesLeft < 0) return 1;
+int32_t cPicture::StepTime(int32_t paused) {
+  return m_nDurationMode == kShowForTime && (m_bWaiting != 0 || paused == 0) && --m_nFramesLeft < 0 ? 1 : 0;
+}
+
+void cPicture::Draw(DDSURFACEDATA* target, DDSURFACEDATA* surface) const {
   const int32_t x = m_bScreenFixed != 0 ? m_nScreenX : ScreenOf(m_dX, PlayAxisX().m_dPos);
   const int32_t y = m_bScreenFixed != 0 ? m_nScreenY : ScreenOf(m_dY, PlayAxisY().m_dPos);
-  if (surface == nullptr) return 0;
+  if (surface == nullptr) return;
   if (m_bScaled != 0)
     DDStretchBlt(target, x, y, m_nWidth, m_nHeight, surface, 0, 0, surface->nWidth, surface->nHeight, 1);
   else
     DDBlt(target, x, y, m_nWidth, m_nHeight, surface, 0, 0, 1);
-  return 0;
 }
 
 cPlayField::cShownPicture cPlayField::InsertPicture(int32_t index) {
@@ -91,12 +93,12 @@ void cPlayField::ClearPictures() {
   m_PictureList.clear();
 }
 
-void cPlayField::DrawPictureLayer(DDSURFACEDATA* target, int32_t layer, int32_t paused) {
+void cPlayField::StepPictureLayer(int32_t layer, int32_t paused) {
   auto surface = ShowPicSD.begin();
   auto load = ShowPicList.begin();
   for (auto picture = m_PictureList.begin(); picture != m_PictureList.end() && surface != ShowPicSD.end() &&
                                              load != ShowPicList.end();) {
-    if (picture->m_nLayer == layer && picture->Draw(target, &*surface, paused) == 1) {
+    if (picture->m_nLayer == layer && picture->StepTime(paused) == 1) {
       DDReleaseSurface(&*surface);
       picture = m_PictureList.erase(picture);
       surface = ShowPicSD.erase(surface);
@@ -107,4 +109,13 @@ void cPlayField::DrawPictureLayer(DDSURFACEDATA* target, int32_t layer, int32_t 
     ++surface;
     ++load;
   }
+}
+
+void cPlayField::DrawPictureLayer(DDSURFACEDATA* target, int32_t layer) const {
+  auto surface = ShowPicSD.begin();
+  auto load = ShowPicList.begin();
+  for (auto picture = m_PictureList.begin(); picture != m_PictureList.end() && surface != ShowPicSD.end() &&
+                                             load != ShowPicList.end();
+       ++picture, ++surface, ++load)
+    if (picture->m_nLayer == layer) picture->Draw(target, &*surface);
 }

@@ -15,10 +15,12 @@ class cPicture {
   // scroll position now.
   void Init(int16_t pictureNo, double x, double y, int32_t width, int32_t height, int32_t screenFixed, int32_t layer,
             int32_t percent, int32_t durationMode, int32_t frames, int32_t waiting, int32_t hasId, int32_t id);
-  // Draws the picture from `surface` onto `target`; 1 when its time has
-  // run out and it must be removed. `paused`: the game stands still, so
-  // only a waited-for picture's time runs.
-  int32_t Draw(DDSURFACEDATA* target, DDSURFACEDATA* surface, int32_t paused);
+  // The step before drawing: a timed picture's time runs; 1 when it has
+  // run out and the picture must be removed. `paused`: the game stands
+  // still, so only a waited-for picture's time runs.
+  int32_t StepTime(int32_t paused);
+  // Draws the picture from `surface` onto `target`.
+  void Draw(DDSURFACEDATA* target, DDSURFACEDATA* surface) const;
 
   int16_t m_nPicture = 0;  // entry of the picture database
   double m_dX = 0;         // top-left in stage pixels

@@ -123,11 +123,16 @@ class cPlayField {
   // The index of the first picture with id `id`, or -1.
   int32_t FindPictureById(int32_t id) const;
   void ClearPictures();
-  // Draws the pictures of `layer`; one whose time has run out goes.
-  void DrawPictureLayer(DDSURFACEDATA* target, int32_t layer, int32_t paused);
+  // The time of the pictures of `layer` runs; one whose time has run out
+  // goes.
+  void StepPictureLayer(int32_t layer, int32_t paused);
+  // Draws the pictures of `layer`.
+  void DrawPictureLayer(DDSURFACEDATA* target, int32_t layer) const;
 
-  // ---- Message windows. Draws them in list order; one that has ended goes.
-  void DrawMessageList(DDSURFACEDATA* target, int32_t paused);
+  // ---- Message windows. Steps them in list order; one that has ended goes.
+  void StepMessageList(int32_t paused);
+  // Draws them in list order.
+  void DrawMessageList(DDSURFACEDATA* target) const;
   // Removes window `node` with its surface; the node after it.
   cCheckedList<cMessageWnd>::iterator EraseMessage(cCheckedList<cMessageWnd>::iterator node);
   // Empties the list and releases every message surface.

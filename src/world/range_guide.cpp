@@ -95,8 +95,11 @@ int32_t cGameObj::DrawRangeGuide(DDSURFACEDATA* target, const cCond& condition, 
   return 1;
 }
 
-void DrawRangeGuides(DDSURFACEDATA* target) {
+void StepRangeGuides() {
   if (!PaletteCycles()) RangeGuideCounter = (RangeGuideCounter + 1) % kCounterEnd;
+}
+
+void DrawRangeGuides(DDSURFACEDATA* target) {
   const int32_t counter = RangeGuideCounter;
   DDBeginFill();
   ForEachGuidedChara([&](cGameObj& chara) {

@@ -231,13 +231,17 @@ int32_t cShot::HitBlock() {
   });
 }
 
-void cShot::Draw(DDSURFACEDATA* target, int32_t paused) {
+void cShot::StepLook(int32_t paused) {
+  if (m_Params.invisible == 0 && m_bProjectile != 0 && paused == 0) m_Anime.Step();
+}
+
+void cShot::Draw(DDSURFACEDATA* target) const {
   if (m_Params.invisible != 0) return;
   if (m_bProjectile == 0) {
     DrawSword(target);
     return;
   }
-  const int32_t pattern = paused != 0 ? m_Anime.GetPattern() : m_Anime.Step();
+  const int32_t pattern = m_Anime.GetPattern();
   const bool stretched = m_Params.sizeFactor > 1;
   const int32_t second = !stretched || PictureVariant() == 0 ? 0 : 1;
   DDSURFACEDATA* picture = PictureSurface(SelectPictureVariant(kPictureShots + m_nFacing, second));

@@ -104,9 +104,12 @@ class cShot : public cObject {
   // One sub-step of a sword swing: placed by its wielder and the current
   // frame of its sword type; 1 when the swing is over or its wielder gone.
   int32_t SwingSword();
+  // The step before drawing: unless `paused`, a visible shot's animation
+  // (not a swing's) runs a frame.
+  void StepLook(int32_t paused);
   // Draws the shot or swing at its screen rectangle; an invisible one not
-  // at all. The animation steps unless `paused`.
-  void Draw(DDSURFACEDATA* target, int32_t paused);
+  // at all.
+  void Draw(DDSURFACEDATA* target) const;
 
   // Turns the shot toward the centre of `object` (homing).
   void SteerTo(cGameObj& object);
@@ -168,7 +171,7 @@ class cShot : public cObject {
   // Sword swings (sword.cpp).
   void TakeSwordFrameSize(int32_t width, int32_t height);
   void PlaceBySwordFrame(const cObject& wielder, int32_t anchor);
-  void DrawSword(DDSURFACEDATA* target);
+  void DrawSword(DDSURFACEDATA* target) const;
 };
 
 template <typename HitTypeAt>
@@ -224,6 +227,8 @@ void ForgetShotRelations(cGameObj& object);
 // y and x, on the frame's first sub-step the off-screen removal of shots
 // (not swings), and the block test. Shots that end are erased.
 void MoveShots(cPlayField& field, bool firstSubStep);
-// Draws the shots that are on screen, refreshing their screen rectangles
-// first; with `zPass` 0 or above only those of that Z value.
-void DrawShots(cPlayField& field, DDSURFACEDATA* target, int32_t paused, int32_t zPass);
+// The step before drawing of the shots on screen (with `zPass` 0 or above
+// only of that Z value): their screen rectangles, then StepLook.
+void StepShots(cPlayField& field, int32_t paused, int32_t zPass);
+// Draws the shots on screen as StepShots left them, with `zPass` as there.
+void DrawShots(const cPlayField& field, DDSURFACEDATA* target, int32_t zPass);

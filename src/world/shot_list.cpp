@@ -130,13 +130,18 @@ void MoveShots(cPlayField& field, bool firstSubStep) {
   }
 }
 
-void DrawShots(cPlayField& field, DDSURFACEDATA* target, int32_t paused, int32_t zPass) {
+void StepShots(cPlayField& field, int32_t paused, int32_t zPass) {
   for (cShot& shot : field.m_ShotList) {
     if (zPass >= 0 && shot.m_Params.zOrder != zPass) continue;
     if (!shot.IsOnScreen()) continue;
     shot.UpdateScreenRect();
-    shot.Draw(target, paused);
+    shot.StepLook(paused);
   }
+}
+
+void DrawShots(const cPlayField& field, DDSURFACEDATA* target, int32_t zPass) {
+  for (const cShot& shot : field.m_ShotList)
+    if ((zPass < 0 || shot.m_Params.zOrder == zPass) && shot.IsOnScreen()) shot.Draw(target);
 }
 
 namespace {

@@ -92,7 +92,7 @@ void cShot::PlaceBySwordFrame(const cObject& wielder, int32_t anchor) {
   }
 }
 
-void cShot::DrawSword(DDSURFACEDATA* target) {
+void cShot::DrawSword(DDSURFACEDATA* target) const {
   const cSwordTypeDef& sword = Database.SwordTypeList[m_Params.movement];
   const cSwordFrame& frame = sword.frames[m_nSwordFrame];
   const bool stretched = m_Params.sizeFactor > 1;

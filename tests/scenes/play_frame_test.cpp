@@ -292,8 +292,8 @@ TEST_P(KeepDefeatedTest, ACharacterDefeatedByItsFlowsStaysDyingOnlyUnderTheSwitc
   EXPECT_TRUE(steps_.Starting("MoveX c").empty());
   EXPECT_TRUE(Drew());
   if (!c.stays) return;
-  // The dying display draws until it has ended; then the character goes.
-  steps_.Script("DrawChara c", {0, 1});
+  // The dying display runs until it has ended; then the character goes.
+  steps_.Script("StepCharaLook c", {0, 1});
   scene().PlayFrame();
   EXPECT_TRUE(InList(chara));
   scene().PlayFrame();
@@ -511,7 +511,7 @@ TEST_F(PlayFrameTest, AnAbortAsksToCloseEveryFrameAndRunsNothing) {
 
 // ---- Rendering order
 
-TEST_F(PlayFrameTest, WithoutZLayersTheHeroItemsCharactersAndShotsAreDrawnInOnePass) {
+TEST_F(PlayFrameTest, WithoutZLayersTheHeroItemsCharactersAndShotsAreSteppedThenDrawnInOnePass) {
   AddChara("c", 0, 5);
   cItem& item = ItemList.emplace_back();
   item.m_bOnScreen = 1;
@@ -523,9 +523,14 @@ TEST_F(PlayFrameTest, WithoutZLayersTheHeroItemsCharactersAndShotsAreDrawnInOneP
   away.m_bOnScreen = 0;
   scene().Render(1, 0, 1, 1);
   EXPECT_EQ(steps_.log,
-            (Log{"StepBackgroundScroll", "DrawBackgrounds 0", "DrawPictures 0 1", "DrawBlockLayer 0", "DrawHero",
-                 "DrawItem i", "DrawChara c", "DrawShots -1", "DrawBlockLayer 1", "DrawBackgrounds 1",
-                 "DrawRangeGuides", "DrawSight hero", "DrawPictures 1 1", "DrawEffects", "DrawMessages",
+            (Log{// The step before drawing,
+                 "StepBackgroundScroll", "StepPictures 0 1", "StepHeroLook 0", "StepItemLook i", "StepCharaLook c",
+                 "StepShots -1", "StepRangeGuides", "StepPictures 1 1", "StepEffects 0", "StepMessages 0",
+                 // then the drawing in the same order,
+                 "DrawBackgrounds 0", "DrawPictures 0", "DrawBlockLayer 0", "DrawHero", "DrawItem i", "DrawChara c",
+                 "DrawShots -1", "DrawBlockLayer 1", "DrawBackgrounds 1", "DrawRangeGuides", "DrawSight hero",
+                 "DrawPictures 1", "DrawEffects", "DrawMessages",
+                 // then the finished frame's own steps.
                  "RunScreenEffect 0", "DrawStatusBar", "DrawTimeLimit 1", "DrawCaption", "AnimateFlashColors",
                  "DrawScreenColor 0"}));
 }
@@ -539,6 +544,10 @@ TEST_F(PlayFrameTest, WithZLayersEachLayerDrawsTheHeroItemsCharactersAndShotsOfI
   item.m_bOnScreen = 1;
   steps_.Name(item, "i");
   scene().Render(0, 1, 0, 0);
+  EXPECT_EQ(Between("StepPictures 0 0", "StepRangeGuides"),
+            (Log{"StepPictures 0 0", "StepItemLook i", "StepCharaLook c0", "StepShots 0", "StepShots 1",
+                 "StepHeroLook 1", "StepCharaLook c2", "StepShots 2", "StepShots 3", "StepShots 4", "StepShots 5",
+                 "StepShots 6", "StepShots 7"}));
   EXPECT_EQ(Between("DrawBlockLayer 0", "DrawBlockLayer 1"),
             (Log{"DrawBlockLayer 0", "DrawItem i", "DrawChara c0", "DrawShots 0", "DrawShots 1", "DrawHero",
                  "DrawChara c2", "DrawShots 2", "DrawShots 3", "DrawShots 4", "DrawShots 5", "DrawShots 6",
@@ -546,6 +555,28 @@ TEST_F(PlayFrameTest, WithZLayersEachLayerDrawsTheHeroItemsCharactersAndShotsOfI
   EXPECT_EQ(steps_.log.back(), "DrawScreenColor 1");
   EXPECT_TRUE(steps_.Starting("DrawCaption").empty());
   EXPECT_EQ(steps_.Starting("DrawTimeLimit"), (Log{"DrawTimeLimit 0"}));
+}
+
+// A character whose defeat display ends leaves play in the step before
+// drawing, so the steps after it no longer find it, yet its last picture is
+// still drawn where it stood among the others, in its own layer.
+TEST_F(PlayFrameTest, ACharacterWhoseDefeatDisplayEndsLeavesBeforeTheDrawingButIsDrawnInItsPlace) {
+  Stage.UseZOrder = 1;
+  cChara& first = AddChara("a", 0, 1);
+  cChara& leaving = AddChara("c", 0, 1);
+  cChara& after = AddChara("d", 0, 1);
+  AddChara("b", 0, 1);
+  steps_.Script("StepCharaLook c", {1});
+  steps_.Script("StepCharaLook d", {1});
+  bool foundLeaving = true;
+  steps_.OnStep("StepMessages 0", [&] { foundLeaving = InList(leaving) || InList(after); });
+  scene().Render(1, 0, 1, 1);
+  EXPECT_FALSE(foundLeaving);
+  EXPECT_EQ(Between("DrawShots 0", "DrawShots 2"),
+            (Log{"DrawShots 0", "DrawChara a", "DrawChara c", "DrawChara d", "DrawChara b", "DrawShots 1"}));
+  EXPECT_FALSE(InList(leaving));
+  EXPECT_FALSE(InList(after));
+  EXPECT_TRUE(InList(first));
 }
 
 struct HideCase {

@@ -67,19 +67,28 @@ class RecordingSteps : public cPlaySteps {
   int32_t TakeItems(cHero& hero) override { return Log("TakeItems", &hero); }
 
   void StepBackgroundScroll() override { Log("StepBackgroundScroll"); }
-  void DrawBackgrounds(int32_t key) override { Log("DrawBackgrounds " + std::to_string(key)); }
-  void DrawPictures(int32_t layer, int32_t advance) override {
-    Log("DrawPictures " + std::to_string(layer) + " " + std::to_string(advance));
+  void StepPictures(int32_t layer, int32_t advance) override {
+    Log("StepPictures " + std::to_string(layer) + " " + std::to_string(advance));
   }
+  int32_t StepHeroLook(int32_t paused) override { return Log("StepHeroLook " + std::to_string(paused)); }
+  void StepItemLook(cItem& item, int32_t /*paused*/) override { Log("StepItemLook", &item); }
+  int32_t StepCharaLook(cChara& chara, int32_t /*paused*/) override { return Log("StepCharaLook", &chara); }
+  void StepShots(int32_t zLayer, int32_t /*paused*/) override { Log("StepShots " + std::to_string(zLayer)); }
+  void StepRangeGuides() override { Log("StepRangeGuides"); }
+  void StepEffects(int32_t paused) override { Log("StepEffects " + std::to_string(paused)); }
+  void StepMessages(int32_t paused) override { Log("StepMessages " + std::to_string(paused)); }
+
+  void DrawBackgrounds(int32_t key) override { Log("DrawBackgrounds " + std::to_string(key)); }
+  void DrawPictures(int32_t layer) override { Log("DrawPictures " + std::to_string(layer)); }
   void DrawBlockLayer(int32_t layer) override { Log("DrawBlockLayer " + std::to_string(layer)); }
-  int32_t DrawHero(int32_t /*paused*/) override { return Log("DrawHero"); }
-  void DrawItem(cItem& item, int32_t /*paused*/) override { Log("DrawItem", &item); }
-  int32_t DrawChara(cChara& chara, int32_t /*paused*/) override { return Log("DrawChara", &chara); }
-  void DrawShots(int32_t zLayer, int32_t /*paused*/) override { Log("DrawShots " + std::to_string(zLayer)); }
+  void DrawHero() override { Log("DrawHero"); }
+  void DrawItem(const cItem& item) override { Log("DrawItem", &item); }
+  void DrawChara(const cChara& chara) override { Log("DrawChara", &chara); }
+  void DrawShots(int32_t zLayer) override { Log("DrawShots " + std::to_string(zLayer)); }
   void DrawRangeGuides() override { Log("DrawRangeGuides"); }
   void DrawSight(cHero& hero) override { Log("DrawSight", &hero); }
-  void DrawEffects(int32_t /*paused*/) override { Log("DrawEffects"); }
-  void DrawMessages(int32_t /*paused*/) override { Log("DrawMessages"); }
+  void DrawEffects() override { Log("DrawEffects"); }
+  void DrawMessages() override { Log("DrawMessages"); }
   void RunScreenEffect(int32_t paused) override { Log("RunScreenEffect " + std::to_string(paused)); }
   void DrawStatusBar() override { Log("DrawStatusBar"); }
   void DrawTimeLimit(int32_t sound) override { Log("DrawTimeLimit " + std::to_string(sound)); }

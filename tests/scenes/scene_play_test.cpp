@@ -279,7 +279,7 @@ TEST_P(HeroMissTest, TheEndOfTheDyingDisplayTakesALifeAndDecidesWhatFollows) {
   Player[0].m_nDyingFrames = Stage.Fps;  // its dying display ends with this frame
   cScenePlay& scene = StartPlayScene(kPlayFrame);
   scene.m_nStep = 3;
-  ASSERT_EQ(scene.DrawHero(0), 1);
+  ASSERT_EQ(scene.StepHeroLook(0), 1);
   scene.TakeMissAfterDyingDisplay();
   EXPECT_EQ(scene.m_nState, c.state);
   EXPECT_EQ(SaveData.nLives, c.livesAfter);
@@ -299,10 +299,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MissCase{"ReplayStartsOver", kPlayReplay, 0, 2, 1, kPlayStartBanner, 9}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(PlaySceneTest, ALivingHeroIsOnlyDrawn) {
+TEST_F(PlaySceneTest, ALivingHeroTakesNoMiss) {
   SaveData.nLives = 2;
   cScenePlay& scene = StartPlayScene(kPlayFrame);
-  EXPECT_EQ(scene.DrawHero(0), 0);
+  EXPECT_EQ(scene.StepHeroLook(0), 0);
   EXPECT_EQ(scene.m_nState, kPlayFrame);
   EXPECT_EQ(SaveData.nLives, 2);
 }
@@ -316,7 +316,7 @@ TEST_F(PlaySceneTest, AMissForgetsTheCarriedGroupsTheProjectNames) {
   Player[0].m_bDefeated = 1;
   Player[0].m_nDyingFrames = Stage.Fps;  // its dying display ends with this frame
   cScenePlay& scene = StartPlayScene(kPlayFrame);
-  ASSERT_EQ(scene.DrawHero(0), 1);
+  ASSERT_EQ(scene.StepHeroLook(0), 1);
   scene.TakeMissAfterDyingDisplay();
   EXPECT_EQ(SaveData.CarryFlags[3], 0);
   EXPECT_EQ(SaveData.CarryFlags[2], 1);

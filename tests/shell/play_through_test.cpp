@@ -26,6 +26,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -166,6 +167,21 @@ std::vector<int32_t> ShownTitleEntries(const fs::path& game) {
   return shown;
 }
 
+// What a start in `game` says on standard error: nothing, or in a folder
+// without System.ini the program's own box that it could not read it (the
+// program goes on with the file's defaults), answered with OK as a box no
+// one sees.
+// The program finds its files whatever the case of their names.
+std::string ExpectedErrorOutput(const fs::path& game) {
+  const auto isIni = [](const fs::directory_entry& entry) {
+    std::string name = entry.path().filename().string();
+    std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name == "system.ini" && entry.is_regular_file();
+  };
+  if (std::ranges::any_of(fs::directory_iterator(game), isIni)) return "";
+  return reinterpret_cast<const char*>(u8"[エラー] System.ini の読み込みに失敗しました！ -> OK\n");
+}
+
 // A file of the player's folder, loaded again by the loader of its kind.
 struct Reload {
   bool known = false;
@@ -189,6 +205,10 @@ Reload LoadAgain(const fs::path& relative) {
   if (name == "Window.dat") {
     cWindowSetting place;
     return {true, LoadFile(place, stored.c_str())};
+  }
+  if (name == "Boot.dat") {
+    cBootSetting boot;
+    return {true, LoadFile(boot, stored.c_str())};
   }
   if (name.find(".rpl4_") != std::string::npos) {
     cReplay replay;
@@ -268,7 +288,7 @@ class PlayThroughTest : public testutil::LoggedTest {
       run.Signal(SIGTERM);
     }
     EXPECT_EQ(run.ExitCode(closesItself ? kRoadLimit : kCloseLimit), 0) << run.ErrorOutput();
-    EXPECT_EQ(run.ErrorOutput(), "");
+    EXPECT_EQ(run.ErrorOutput(), ExpectedErrorOutput(game));
     const std::string report = testutil::ReadFileBytes(game / "Report_Game.txt");
     EXPECT_EQ(report.find("abandoned"), std::string::npos) << report;
     EXPECT_EQ(report.find("err "), std::string::npos) << report;

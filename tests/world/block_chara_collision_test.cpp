@@ -241,6 +241,38 @@ TEST_F(BlockCharaTest, FlyersArePushedOutOrDie) {
   }
 }
 
+// A flyer is marked pushed aside by a block character coming at it from a
+// side; one moving away does not drag it along but pushes it out through
+// the push-out routine, which spares a rider's own platform the mark.
+TEST_F(BlockCharaTest, AFlyersOwnPlatformMovingAwayDoesNotMarkItPushedAside) {
+  struct Case {
+    const char* name;
+    double x;   // of the block character
+    double vx;  // its velocity
+    int32_t pushedAside;
+    double x1;  // of the flyer afterwards
+  };
+  const std::vector<Case> cases = {
+      {"on the left, coming", 972, 1, 1, 1004},
+      {"on the left, moving away", 972, -1, 0, 1004},
+      {"on the right, coming", 1028, -1, 1, 996},
+      {"on the right, moving away", 1028, 1, 0, 996},
+  };
+  for (const Case& c : cases) {
+    cChara& block = Block("block", c.x, 1000);
+    block.m_dVX = c.vx;
+    PlaceBody(o(), 1000, 1000, 32, 32, 2);
+    o().m_bRiding = 1;
+    o().m_nRidingId = block.m_nId;
+    o().m_bPushedAside = 0;
+    EXPECT_EQ(Collide(o()), 0) << c.name;
+    EXPECT_EQ(o().m_bPushedAside, c.pushedAside) << c.name;
+    EXPECT_EQ(o().m_Box.x1, c.x1) << c.name;
+    TakeTriggers();
+    block.m_bActive = 0;
+  }
+}
+
 TEST_F(BlockCharaTest, WhichBlockCharactersAreInTheWay) {
   cChara& block = Block("block", 1000, 1000);
   EXPECT_EQ(field_.BlockCharaAt(o(), CharaList), 1);

@@ -79,6 +79,24 @@ TEST_F(GroupCollisionTest, WhatShotsMayHit) {
   }
 }
 
+// The pass remembers who was invincible; the next pass, with the same
+// bodies in the same places, must see that the invincibility ran out.
+TEST_F(GroupCollisionTest, ACharacterWhoseInvincibilityRanOutIsStruckInTheNextPass) {
+  Stage.CharaInvincibleFrames = 0;
+  Body& owner = AddBody("owner", 2, 0, 0);
+  Body& chara = AddBody("c", 1, 1000, 1000);
+  chara.m_nInvincible = 1;
+  cShot& shot = AddShot(2, 1000, 1000, Power(5), &owner);
+  shot.m_Params.passCharas = 1;
+  Collide();
+  EXPECT_EQ(chara.m_nHP, 100);
+  EXPECT_TRUE(TakeTriggers().empty());
+  chara.AgeInvincible();
+  Collide();
+  EXPECT_EQ(chara.m_nHP, 95);
+  EXPECT_EQ(TakeTriggers(), (Strings{"c 7 by owner", "c 1 by owner"}));
+}
+
 TEST_F(GroupCollisionTest, AHarmlessShotTouchesEverySubStepUnderTheOldRule) {
   Body& owner = AddBody("owner", 2, 0, 0);
   Body& chara = AddBody("c", 1, 1000, 1000);

@@ -29,6 +29,13 @@ namespace {
 
 using namespace testutil;
 
+// One frame of a living object as the play shows it: the step before
+// drawing, then the drawing onto `target`.
+void Frame(cGameObj& object, DDSURFACEDATA* target, int32_t paused) {
+  object.StepLook(paused);
+  object.Draw(target);
+}
+
 // The state the drawing reads, put back after each test. The guide counter
 // starts from 0 whatever the tests before left it at.
 struct SavedWorld {
@@ -257,7 +264,7 @@ TEST_F(CharaDrawTest, DrawsTheCellOfItsPictureWithItsMark) {
   cCharaDef def;
   def.showMark = 1;
   def.mark = 31;
-  Chara(20, def).Draw(&target_, 0);
+  Frame(Chara(20, def), &target_, 0);
   EXPECT_EQ(DrawnColumns(30), Span(20, 32));
   EXPECT_EQ(At(21, 9), kTestColours[kBlue]);
   EXPECT_EQ(At(30, 30), kTestColours[kGreen]);
@@ -266,7 +273,7 @@ TEST_F(CharaDrawTest, DrawsTheCellOfItsPictureWithItsMark) {
 TEST_F(CharaDrawTest, ATransparentCharacterIsNotDrawn) {
   cCharaDef def;
   def.transparent = 1;
-  Chara(20, def).Draw(&target_, 0);
+  Frame(Chara(20, def), &target_, 0);
   EXPECT_TRUE(DrawnColumns(20).empty());
 }
 
@@ -277,7 +284,7 @@ TEST_F(CharaDrawTest, AGiantIsStretched) {
   chara.SetGiant(2, 1);
   chara.m_Box.x1 = 20;
   chara.m_Box.y1 = 0;
-  chara.Draw(&target_, 0);
+  Frame(chara, &target_, 0);
   EXPECT_EQ(DrawnColumns(40), Span(20, 64));
   EXPECT_EQ(At(50, 63), kTestColours[kGreen]);
 }
@@ -288,13 +295,13 @@ TEST_F(CharaDrawTest, BlinkingHidesTheCharacterForOneFrameMoreThanItsInterval) {
   std::string shown;
   for (int frame = 1; frame <= 9; ++frame) {
     DDClear(&target_, kWhite);
-    chara.Draw(&target_, 0);
+    Frame(chara, &target_, 0);
     shown += DrawnColumns(20).empty() ? '.' : '#';
   }
   EXPECT_EQ(shown, "...##..##");
   const cCharaEffect before = chara.m_CharaEffect;
-  chara.Draw(&target_, 1);  // paused: the counter stands
-  chara.Draw(&target_, 1);
+  Frame(chara, &target_, 1);  // paused: the counter stands
+  Frame(chara, &target_, 1);
   EXPECT_EQ(chara.m_CharaEffect.workA, before.workA);
   EXPECT_EQ(chara.m_CharaEffect.workB, before.workB);
 }
@@ -318,9 +325,38 @@ TEST_F(CharaDrawTest, ZoomGrowsTheDrawnWidthToTheEffectsValue) {
     chara.m_Box.x1 = 40;
     chara.m_Box.y1 = 16;
     Effect(chara, 11, {32, 64}, c.value);
-    chara.Draw(&target_, 1);
+    Frame(chara, &target_, 1);
     EXPECT_EQ(DrawnColumns(32), Span(c.first, c.count)) << c.giant << " " << c.value;
   }
+}
+
+// The step before drawing advances the effect; the drawing shows it as it
+// stood before that step, so each frame shows the value it was given, and
+// a dying character's last frame still shows the effect that just ended.
+TEST_F(CharaDrawTest, TheDrawingShowsTheEffectAsItStoodBeforeTheFramesStep) {
+  cChara& chara = Chara(40);
+  chara.m_Box.x1 = 40;
+  chara.m_Box.y1 = 16;
+  Effect(chara, 11, {32, 64}, 32);
+  chara.m_CharaEffect.startValue = 32;
+  chara.m_CharaEffect.endValue = 64;
+  chara.m_CharaEffect.step = 16;
+  std::vector<std::vector<int>> shown;
+  for (int frame = 0; frame < 2; ++frame) {
+    DDClear(&target_, kWhite);
+    Frame(chara, &target_, 0);
+    shown.push_back(DrawnColumns(32));
+  }
+  EXPECT_EQ(shown, (std::vector<std::vector<int>>{Span(40, 32), Span(32, 48)}));
+  EXPECT_EQ(chara.m_CharaEffect.current, 64);
+
+  chara.m_bDefeated = 1;
+  chara.m_CharaEffect.current = 64;
+  DDClear(&target_, kWhite);
+  ASSERT_EQ(chara.StepDying(0), 1) << "the effect ran past its end";
+  EXPECT_EQ(chara.m_CharaEffect.effectNumber, 0);
+  chara.DrawDying(&target_);
+  EXPECT_EQ(DrawnColumns(32), Span(24, 64)) << "the last frame shows the ended effect";
 }
 
 TEST_F(CharaDrawTest, AHeroIsDoneDyingOneSecondAfterItsEffect) {
@@ -330,25 +366,25 @@ TEST_F(CharaDrawTest, AHeroIsDoneDyingOneSecondAfterItsEffect) {
   Place(hero, 20, 8);
   hero.m_nKind = kKindHero;
   int frames = 1;
-  hero.DrawDying(&target_, 1);  // paused frames do not count
-  while (hero.DrawDying(&target_, 0) == 0 && frames < 100) ++frames;
+  hero.StepDying(1);  // paused frames do not count
+  while (hero.StepDying(0) == 0 && frames < 100) ++frames;
   EXPECT_EQ(frames, 61);
 
   // While a death effect runs neither the hero nor a character is done.
   hero.m_nDyingFrames = 0;
   Effect(hero, 1, {0, 32}, 0);
-  EXPECT_EQ(hero.DrawDying(&target_, 0), 0);
+  EXPECT_EQ(hero.StepDying(0), 0);
   EXPECT_EQ(hero.m_nDyingFrames, 0);
   cChara& chara = Chara(60);
-  EXPECT_EQ(chara.DrawDying(&target_, 0), 1);  // no effect: done at once
+  EXPECT_EQ(chara.StepDying(0), 1);  // no effect: done at once
   Effect(chara, 1, {0, 32}, 0);
-  EXPECT_EQ(chara.DrawDying(&target_, 0), 0);
+  EXPECT_EQ(chara.StepDying(0), 0);
 }
 
 TEST_F(CharaDrawTest, ADamagedSplitCountDrawsOneStripe) {
   cChara& chara = Chara(20);
   Effect(chara, 2, {0, 32, 0}, 8);
-  chara.Draw(&target_, 0);
+  Frame(chara, &target_, 0);
   EXPECT_EQ(At(30, 20), kTestColours[kGreen]);
 }
 
@@ -385,7 +421,7 @@ TEST_P(EffectKindsTest, EachKindDrawsTheCellAtItsBox) {
       chara.m_Box.y1 = 100;
       Effect(chara, c.kind, c.params, c.value);
       chara.m_CharaEffect.workB = 1;  // blinking: the shown half
-      chara.Draw(&BackBuffer, 1);
+      Frame(chara, &BackBuffer, 1);
       const int middle = 200 + 16 * giant;
       EXPECT_EQ(ColourAt(BackBuffer, middle, 100 + 16 * giant), kTestColours[kGreen])
           << "kind " << c.kind << ", giant " << giant;
@@ -440,7 +476,7 @@ TEST_P(GiantLensTest, DrawsWhatTheWholeWorkSquareDraws) {
     Effect(chara, 12, {100, 5, c.shiftX, c.shiftY}, c.value);
     Leftovers();
     DDClear(&BackBuffer, kWhite);
-    chara.Draw(&BackBuffer, 1);
+    Frame(chara, &BackBuffer, 1);
     const std::vector<uint32_t> drawn = RawPixels(BackBuffer);
 
     // The picture stretched into the work sheet stays there for the lens to read.
@@ -511,6 +547,7 @@ TEST_F(GaugeTest, BarChangeAndWarningComeFromTheirRows) {
     SystemData.StatusItems[kStatusHP].nWarnLevel = c.warn;
     chara.m_nHP = c.hp;
     chara.m_HPGauge = {100, c.change, 0, 20};
+    chara.StepGauges();
     chara.DrawHPGauge(&target_);
     // Centred over the 32-pixel picture at (40, 8), 3 pixels above it.
     EXPECT_EQ(Gauge(31, 5), c.gauge) << c.name;
@@ -524,9 +561,11 @@ TEST_F(GaugeTest, TheChangeShrinksUntilSixtyFramesAreLeft) {
   chara.UpdateScreenRect();
   chara.m_nSP = 10;
   chara.m_SPGauge = {61, 5.5, 1.0, 20};
+  chara.StepGauges();
   chara.DrawSPGauge(&target_);
   EXPECT_EQ(chara.m_SPGauge.timer, 60);
   EXPECT_DOUBLE_EQ(chara.m_SPGauge.change, 4.5);
+  chara.StepGauges();
   chara.DrawSPGauge(&target_);
   EXPECT_EQ(chara.m_SPGauge.change, 0);
   // The SP gauge sits 7 pixels above the picture.
@@ -535,9 +574,11 @@ TEST_F(GaugeTest, TheChangeShrinksUntilSixtyFramesAreLeft) {
   chara.m_SPGauge.timer = 0;
   chara.m_bDefeated = 0;
   DDClear(&target_, kWhite);
+  chara.StepGauges();
   chara.DrawSPGauge(&target_);
   chara.m_SPGauge.timer = 30;
   chara.m_bDefeated = 1;
+  chara.StepGauges();
   chara.DrawSPGauge(&target_);
   EXPECT_TRUE(DrawnColumns(1).empty());
 }
@@ -641,13 +682,14 @@ TEST_F(RangeGuideTest, GuidesOfDefinitionsAndFlowsOfCharactersOnScreen) {
   offScreen.m_nFacing = 1;
   field_.m_GroupList[2].push_back(&offScreen);
 
+  StepRangeGuides();
   DrawRangeGuides(&target_);
   EXPECT_EQ(RangeGuideCounter, 1);
   EXPECT_EQ(DrawnColumns(40), (std::vector<int>{12, 28, 124, 140}));
   EXPECT_EQ(At(12, 40), kTestColours[kBlue]);
 
   RangeGuideCounter = 31;
-  DrawRangeGuides(&target_);
+  StepRangeGuides();
   EXPECT_EQ(RangeGuideCounter, 0);
 }
 

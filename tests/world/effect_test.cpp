@@ -33,16 +33,16 @@ class EffectTest : public testutil::WorldTest {
   static constexpr ObjectBox kB{120, 220, 151, 251};
 };
 
-TEST_F(EffectTest, AnEffectIsDrawnForItsFramesAndEndsOnTheNextDraw) {
+TEST_F(EffectTest, AnEffectRunsForItsFramesAndEndsOnTheNextStep) {
   cEffect effect;
   effect.InitPos(1, 500, 500, 24, 16, 0);
   EXPECT_EQ(effect.m_bScaled, 0);
   int32_t drawn = 0;
-  while (effect.Draw(nullptr, 0) == 0) {
+  while (effect.StepLook(0) == 0) {
     ++drawn;
     // A pause freezes it.
     if (drawn == 10) {
-      EXPECT_EQ(effect.Draw(nullptr, 1), 0);
+      EXPECT_EQ(effect.StepLook(1), 0);
     }
     ASSERT_LT(drawn, 100);
   }
@@ -54,7 +54,7 @@ TEST_F(EffectTest, AnEffectThatRunsWhilePausedGoesOnInAPause) {
   effect.InitPos(1, 500, 500, 48, 16, 1);
   EXPECT_EQ(effect.m_bScaled, 1);
   int32_t drawn = 0;
-  while (effect.Draw(nullptr, 1) == 0) ASSERT_LT(++drawn, 100);
+  while (effect.StepLook(1) == 0) ASSERT_LT(++drawn, 100);
   EXPECT_EQ(drawn, 23);
 }
 
@@ -111,17 +111,17 @@ TEST_F(EffectTest, AnEffectNumberOutsideTheDatabaseIsReportedAndEntryZeroUsed) {
   }
   EXPECT_EQ(CloseRequestCount(), 2);
   EXPECT_NE(ReportText().find("err V[3]"), std::string::npos);
-  // Entry 0 has no frames: it ends on its first draw.
+  // Entry 0 has no frames: it ends on its first step.
   cEffect none;
   none.InitPos(0, 0, 0, 0, 0, 0);
-  EXPECT_EQ(none.Draw(nullptr, 0), 1);
+  EXPECT_EQ(none.StepLook(0), 1);
 }
 
-TEST_F(EffectTest, DrawingTheEffectsErasesThoseThatEnded) {
+TEST_F(EffectTest, SteppingTheEffectsErasesThoseThatEnded) {
   field_.m_EffectList.emplace_back().InitPos(1, 0, 0, 24, 16, 0);
   field_.m_EffectList.emplace_back().InitPos(0, 0, 0, 24, 16, 0);
   field_.m_EffectList.emplace_back().InitPos(1, 0, 0, 24, 16, 0);
-  DrawEffects(field_, nullptr, 0);
+  StepEffects(field_, 0);
   EXPECT_EQ(field_.m_EffectList.size(), 2u);
   field_.m_EffectList.clear();
 }

@@ -34,6 +34,7 @@ class FootBlockTest : public testutil::PlayTest {
     }
     BlockMap.Build(stage);
     hero().m_nCellUnder = hero().m_nLandedCell = hero().m_nPrevLandedCell = BlockMap.CellOfBlock(0, 3);
+    hero().m_bAirborne = 0;  // it has landed there
   }
   testutil::SoundRequestRecorder sounds_;
 };

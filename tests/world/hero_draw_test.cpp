@@ -45,16 +45,21 @@ TEST_F(HeroDrawTest, OverlaysStepThroughFourPaletteEntriesEveryEightFrames) {
   const uint32_t red = 0xFF0000;
   const uint32_t green = 0x00FF00;
   const uint32_t blue = 0x0000FF;
-  for (int frame = 0; frame < 8; ++frame) hero.Draw(&target_, 0);
+  const auto frame = [&] {
+    hero.StepLook(0);
+    hero.StepAreas();
+    hero.Draw(&target_);
+  };
+  for (int n = 0; n < 8; ++n) frame();
   EXPECT_EQ(At(16, 12), red) << "the collision box at the picture's offset";
   EXPECT_EQ(At(15, 12), kTestColours[kWhite]);
   EXPECT_EQ(At(14, 10), blue) << "box C's outline at its own offset";
   EXPECT_EQ(At(14 + 23, 10 + 33), blue);
-  hero.Draw(&target_, 0);
+  frame();
   EXPECT_EQ(At(16, 12), green) << "the ninth frame takes the next entry";
   EXPECT_EQ(hero.m_Areas[1].counter, 9);
   EXPECT_EQ(hero.m_Areas[2].counter, 0) << "a hidden overlay stands still";
-  for (int frame = 9; frame < 32; ++frame) hero.Draw(&target_, 0);
+  for (int n = 9; n < 32; ++n) frame();
   EXPECT_EQ(hero.m_Areas[1].counter, 0) << "wraps after 31";
 }
 
@@ -117,6 +122,7 @@ TEST_F(HeroDrawTest, TheCarriedItemsIconShowsInTheLastThirdOfEvery96Frames) {
   std::vector<int> shown;
   for (int frame = 1; frame <= 200; ++frame) {
     DDClear(&target_, kWhite);
+    chara.StepCarriedIcon();
     chara.DrawCarriedItem(&target_);
     if (At(8, 0) == kTestColours[kGreen]) shown.push_back(frame);
   }
@@ -129,6 +135,7 @@ TEST_F(HeroDrawTest, TheCarriedItemsIconShowsInTheLastThirdOfEvery96Frames) {
   const auto hidesIcon = [&](const char* why) {
     chara.m_nIconCounter = 70;
     DDClear(&target_, kWhite);
+    chara.StepCarriedIcon();
     chara.DrawCarriedItem(&target_);
     EXPECT_EQ(At(8, 0), kTestColours[kWhite]) << why;
     EXPECT_EQ(chara.m_nIconCounter, 70) << why;

@@ -52,7 +52,8 @@ TEST_F(ItemDrawingTest, AnItemDrawsItsCellAndItsMark) {
   StartDrawing(32, 32);
   LoadSheets();
   cItem item = Item(1, 0, 1);
-  item.Draw(&target_, 1);
+  item.StepLook(1);
+  item.Draw(&target_);
   EXPECT_EQ(Colours(target_), Rows(32, 8));
 }
 
@@ -60,7 +61,8 @@ TEST_F(ItemDrawingTest, AHiddenItemIsNotDrawn) {
   StartDrawing(32, 32);
   LoadSheets();
   cItem item = Item(1, 1, 1);
-  item.Draw(&target_, 0);
+  item.StepLook(0);
+  item.Draw(&target_);
   EXPECT_EQ(Colours(target_), std::vector<uint32_t>(32 * 32, kTestColours[kWhite]));
 }
 
@@ -68,7 +70,8 @@ TEST_F(ItemDrawingTest, AGiantItemIsDrawnStretchedWithItsMark) {
   StartDrawing(96, 96);
   LoadSheets();
   cItem item = Item(3, 0, 1);
-  item.Draw(&target_, 1);
+  item.StepLook(1);
+  item.Draw(&target_);
   EXPECT_EQ(Colours(target_), Rows(96, 24));
 }
 

@@ -88,7 +88,7 @@ TEST_F(MessageWindowTest, AMegabyteOfEscapesExpandsAndItsWindowIsRefusedCleanly)
   EXPECT_GE(CloseRequestCount(), 1);
   EXPECT_NE(ReportText().find("メッセージウィンドウの作成に失敗しました"), std::string::npos);
   ExpectSurfacesInStep();
-  EXPECT_EQ(field_.m_MessageList.back().Draw(&target_, 0), 0);
+  EXPECT_EQ(field_.m_MessageList.back().StepLook(0), 0);
   EXPECT_EQ(w.m_nKind, kMsgText);
 }
 
@@ -98,7 +98,8 @@ TEST_F(MessageWindowTest, ATextWindowIsItsTextPlusTwoAndIsDrawnAtItsPlace) {
   EXPECT_EQ(w.m_nHeight, 18);
   ASSERT_NE(w.m_pSurface, nullptr);
   EXPECT_EQ(w.m_pSurface->nWidth, 20);
-  field_.DrawMessageList(&target_, 0);
+  field_.StepMessageList(0);
+  field_.DrawMessageList(&target_);
   const std::vector<uint32_t> colours = testutil::Colours(target_);
   int inside = 0, outside = 0;
   for (int y = 0; y < 480; ++y)
@@ -126,7 +127,7 @@ TEST_F(MessageWindowTest, AClampedWindowStaysOnTheScreenBelowTheStatusBar) {
     cMessageSetup setup = TextAt(c.x, c.y);
     setup.clamp = 1;
     cMessageWnd& w = Show(setup);
-    EXPECT_EQ(w.Draw(&target_, 0), 0);
+    EXPECT_EQ(w.StepLook(0), 0);
     EXPECT_EQ(w.m_nLastX, c.drawnX) << c.x << "," << c.y;
     EXPECT_EQ(w.m_nLastY, c.drawnY) << c.x << "," << c.y;
   }
@@ -141,11 +142,11 @@ TEST_F(MessageWindowTest, ATimedWindowRunsItsFramesAndStandsStillInAPauseItDoesN
     cMessageWnd& w = Show(setup);
     const size_t surfaces = Off_Msg.size();
     int drawn = 0;
-    for (; drawn < 29; ++drawn) ASSERT_EQ(w.Draw(&target_, 0), 0);
+    for (; drawn < 29; ++drawn) ASSERT_EQ(w.StepLook(0), 0);
     // Paused: only a waited-for window's time runs.
-    for (int i = 0; i < 5 && waiting == 0; ++i) ASSERT_EQ(w.Draw(&target_, 1), 0);
-    EXPECT_EQ(w.Draw(&target_, waiting), 0);
-    EXPECT_EQ(w.Draw(&target_, waiting), 1) << "the 31st draw ends it";
+    for (int i = 0; i < 5 && waiting == 0; ++i) ASSERT_EQ(w.StepLook(1), 0);
+    EXPECT_EQ(w.StepLook(waiting), 0);
+    EXPECT_EQ(w.StepLook(waiting), 1) << "the 31st frame ends it";
     EXPECT_EQ(Off_Msg.size(), surfaces - 1);
     field_.m_MessageList.pop_back();
     ExpectSurfacesInStep();
@@ -161,7 +162,8 @@ TEST_F(MessageWindowTest, AKeyWindowGrowsForNineFramesUnlessItFollowsAnother) {
     int blank = 0;
     for (int frame = 0; frame < 12; ++frame) {
       Wipe();
-      w.Draw(&target_, 1);
+      w.StepLook(1);
+      w.Draw(&target_);
       if (Drawn() == 0) ++blank;
     }
     // Without the window style the growing box is not drawn at all.
@@ -176,10 +178,12 @@ TEST_F(MessageWindowTest, AScreenPlaceWindowScrollsWithTheStageUnlessFixed) {
     setup.posMode = kMsgPosCentre;
     setup.screenFixed = fixed;
     cMessageWnd& w = Show(setup);
-    w.Draw(&target_, 0);
+    w.StepLook(0);
+    w.Draw(&target_);
     EXPECT_EQ(w.m_nLastX, 310);
     field_.m_ScrollX.m_dPos = 140;
-    w.Draw(&target_, 0);
+    w.StepLook(0);
+    w.Draw(&target_);
     EXPECT_EQ(w.m_nLastX, fixed != 0 ? 310 : 270) << fixed;
   }
 }
@@ -193,12 +197,13 @@ TEST_F(MessageWindowTest, AWindowOverACharacterEndsWhenTheCharacterIsGone) {
   setup.posMode = kMsgPosAboveSelf;
   setup.refId = 77;
   cMessageWnd& w = Show(setup);
-  EXPECT_EQ(w.Draw(&target_, 0), 0);
+  EXPECT_EQ(w.StepLook(0), 0);
   EXPECT_EQ(w.m_nLastX, 200 + 16 - 10);
   EXPECT_EQ(w.m_nLastY, 300 - 18);
   CharaList.clear();
   EXPECT_EQ(Off_Msg.size(), 1u);
-  field_.DrawMessageList(&target_, 0);
+  field_.StepMessageList(0);
+  field_.DrawMessageList(&target_);
   EXPECT_TRUE(field_.m_MessageList.empty());
   EXPECT_TRUE(Off_Msg.empty());
   EXPECT_TRUE(MsgSD.empty());
@@ -218,7 +223,8 @@ TEST_F(MessageWindowTest, SurfacesStayInStepThroughAddsRefreshesAndRemovals) {
   DDSURFACEDATA* second = &*std::next(Off_Msg.begin());
   EXPECT_EQ(middle.m_pSurface, second);
   field_.m_StageVars[1] = 12345;
-  field_.DrawMessageList(&target_, 0);
+  field_.StepMessageList(0);
+  field_.DrawMessageList(&target_);
   EXPECT_EQ(middle.m_strText, "12345");
   EXPECT_EQ(middle.m_nWidth, 5 * 6 + 2);
   EXPECT_EQ(middle.m_pSurface, &*std::next(Off_Msg.begin()));
@@ -227,7 +233,8 @@ TEST_F(MessageWindowTest, SurfacesStayInStepThroughAddsRefreshesAndRemovals) {
   // The same size: drawn again in place.
   field_.m_StageVars[1] = 54321;
   DDSURFACEDATA* kept = middle.m_pSurface;
-  field_.DrawMessageList(&target_, 0);
+  field_.StepMessageList(0);
+  field_.DrawMessageList(&target_);
   EXPECT_EQ(middle.m_pSurface, kept);
   EXPECT_EQ(middle.m_strText, "54321");
   // Removals.
@@ -245,7 +252,8 @@ TEST_F(MessageWindowTest, ALostTextSurfaceIsDrawnAgain) {
   cMessageWnd& w = Show(TextAt(0, 0));
   DDClear(w.m_pSurface, testutil::kWhite);
   w.m_pSurface->bLost = 1;
-  w.Draw(&target_, 0);
+  w.StepLook(0);
+  w.Draw(&target_);
   EXPECT_EQ(w.m_pSurface->bLost, 0);
   const std::vector<uint32_t> text = testutil::Colours(*w.m_pSurface);
   EXPECT_EQ(std::count(text.begin(), text.end(), 0xFFFFFFu), 0) << "cleared and drawn anew";
@@ -264,7 +272,7 @@ TEST_F(MessageWindowTest, ATakenItemsIconRisesOverTheHeroForThirtyFrames) {
   EXPECT_EQ(icon.m_pSurface, nullptr);
   EXPECT_TRUE(Off_Msg.empty());
   int frames = 0;
-  while (icon.Draw(&target_, 0) == 0) {
+  while (icon.StepLook(0) == 0) {
     ++frames;
     // It stays where it appeared while the hero walks on.
     hero.m_Box.x1 += 3;

@@ -61,17 +61,17 @@ TEST_F(PictureTest, TheThreeListsStayInStepThroughInsertsAndRemovals) {
 
 TEST_F(PictureTest, FullSizeIsBlittedAndOtherSizesStretched) {
   Add(-1, 4);
-  field_.DrawPictureLayer(&target_, 0, 0);
+  field_.DrawPictureLayer(&target_, 0);
   EXPECT_EQ(RedPixels(), 16);
   field_.ClearPictures();
   Wipe();
   const cPicture& big = Add(-1, 8);
   EXPECT_EQ(big.m_bScaled, 1);
-  field_.DrawPictureLayer(&target_, 0, 0);
+  field_.DrawPictureLayer(&target_, 0);
   EXPECT_EQ(RedPixels(), 64);
   // Only the layer asked for is drawn.
   Wipe();
-  field_.DrawPictureLayer(&target_, 1, 0);
+  field_.DrawPictureLayer(&target_, 1);
   EXPECT_EQ(RedPixels(), 0);
 }
 
@@ -84,7 +84,7 @@ TEST_F(PictureTest, AScreenFixedPictureKeepsItsScreenPlaceWhileTheStageScrolls) 
     DDSURFACEDATA surface;
     LoadPicture(surface, "red.bmp", testutil::Picture8(4, 4, std::vector<uint32_t>(16, testutil::kRed)));
     Wipe();
-    picture.Draw(&target_, &surface, 0);
+    picture.Draw(&target_, &surface);
     const std::vector<uint32_t> colours = testutil::Colours(target_);
     const int32_t x = fixed != 0 ? 100 : 55;
     EXPECT_EQ(colours[static_cast<size_t>(20 * 640 + x)], 0xFF0000u) << fixed;
@@ -93,22 +93,22 @@ TEST_F(PictureTest, AScreenFixedPictureKeepsItsScreenPlaceWhileTheStageScrolls) 
   }
 }
 
-TEST_F(PictureTest, ATimedPictureIsDrawnItsFramesAndStandsStillInAPauseItDoesNotWaitFor) {
+TEST_F(PictureTest, ATimedPictureIsShownItsFramesAndStandsStillInAPauseItDoesNotWaitFor) {
   for (int32_t waiting : {0, 1}) {
     cPicture picture;
     picture.Init(1, 0, 0, 4, 4, 0, 0, 100, kShowForTime, 6, waiting, 0, 0);
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(picture.Draw(&target_, nullptr, 0), 0);
-    for (int i = 0; i < 3 && waiting == 0; ++i) ASSERT_EQ(picture.Draw(&target_, nullptr, 1), 0);
-    EXPECT_EQ(picture.Draw(&target_, nullptr, waiting), 0);
-    EXPECT_EQ(picture.Draw(&target_, nullptr, waiting), 1) << "ends on the 7th call";
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(picture.StepTime(0), 0);
+    for (int i = 0; i < 3 && waiting == 0; ++i) ASSERT_EQ(picture.StepTime(1), 0);
+    EXPECT_EQ(picture.StepTime(waiting), 0);
+    EXPECT_EQ(picture.StepTime(waiting), 1) << "ends on the 7th frame";
   }
   // The play field drops an ended picture with its surface.
   Add(-1);
   field_.m_PictureList.front().m_nDurationMode = kShowForTime;
   field_.m_PictureList.front().m_nFramesLeft = 1;
-  field_.DrawPictureLayer(&target_, 0, 0);
+  field_.StepPictureLayer(0, 0);
   EXPECT_EQ(field_.m_PictureList.size(), 1u);
-  field_.DrawPictureLayer(&target_, 0, 0);
+  field_.StepPictureLayer(0, 0);
   EXPECT_TRUE(field_.m_PictureList.empty());
   ExpectInStep();
 }

@@ -59,14 +59,18 @@ TEST_F(ShotDrawTest, AShotIsDrawnFromItsGraphicsCellOfThePictureOfItsFacing) {
   cEdShot params;
   params.graphic = 31;
   cShot& shot = Launch(params, kCmdShot);
-  shot.Draw(&target_, 0);
+  shot.StepLook(0);
+  shot.Draw(&target_);
   shot.m_nFacing = 1;
   shot.m_rcScreen.left = 32;
-  shot.Draw(&target_, 1);
+  shot.StepLook(1);
+  shot.Draw(&target_);
   EXPECT_EQ(Colours(target_), Squares(kWhite, kGreen, kBlue));
   params.invisible = 1;
   DDClear(&target_, kWhite);
-  Launch(params, kCmdShot).Draw(&target_, 0);
+  cShot& invisible = Launch(params, kCmdShot);
+  invisible.StepLook(0);
+  invisible.Draw(&target_);
   EXPECT_EQ(Colours(target_), Squares(kWhite, kWhite, kWhite));
 }
 
@@ -81,10 +85,12 @@ TEST_F(ShotDrawTest, ASwingIsDrawnFromItsFramesCellOfTheSwordPictureOfItsFacing)
   Sheet(SwordSD[1], 32, 16, 16, 0, 16, 16, kBlue);
   cEdShot params;
   cShot& swing = Launch(params, kCmdSword);
-  swing.Draw(&target_, 0);
+  swing.StepLook(0);
+  swing.Draw(&target_);
   swing.m_nFacing = 1;
   swing.m_rcScreen.left = 32;
-  swing.Draw(&target_, 0);
+  swing.StepLook(0);
+  swing.Draw(&target_);
   EXPECT_EQ(Colours(target_), Squares(kWhite, kGreen, kBlue));
 }
 
@@ -100,7 +106,8 @@ TEST_F(ShotDrawTest, AnEffectIsDrawnFromItsPatternsCellOfItsStrip) {
   Sheet(EffectSD[0], 48, 16, 32, 0, 16, 16, kYellow);
   cEffect effect;
   effect.InitPos(1, 16, 0, 16, 16, 0);
-  EXPECT_EQ(effect.Draw(&target_, 0), 0);
+  EXPECT_EQ(effect.StepLook(0), 0);
+  effect.Draw(&target_);
   EXPECT_EQ(Colours(target_), Squares(kWhite, kYellow, kWhite));
 }
 
@@ -119,9 +126,11 @@ TEST_F(ShotDrawTest, OnlyShotsOnScreenAreDrawnAndByZPassWhenAsked) {
   cShot& off = Launch(params, kCmdShot);
   off.m_Box.x1 = 700;
   off.ClampX();
-  DrawShots(field_, &target_, 0, 1);
+  StepShots(field_, 0, 1);
+  DrawShots(field_, &target_, 1);
   EXPECT_EQ(Colours(target_), Squares(kWhite, kWhite, kGreen));
-  DrawShots(field_, &target_, 0, -1);
+  StepShots(field_, 0, -1);
+  DrawShots(field_, &target_, -1);
   EXPECT_EQ(Colours(target_), Squares(kWhite, kGreen, kGreen));
   EXPECT_EQ(near.m_rcScreen.left, 16);
   EXPECT_EQ(off.m_rcScreen.left, 16) << "a shot off screen keeps its old rectangle";
