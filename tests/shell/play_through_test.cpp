@@ -424,7 +424,7 @@ TEST_F(PlayThroughTest, DamagedCopiesAreRefusedClearlyAndNothingIsLost) {
     std::replace(stored.begin(), stored.end(), '/', '\\');
     const std::string report = testutil::ReadFileBytes(game / "Report_Game.txt");
     if (c.boxed)
-      EXPECT_NE(run.ErrorOutput().find(stored), std::string::npos) << run.ErrorOutput();
+      EXPECT_NE(run.ErrorOutput().find(c.spoilt.string()), std::string::npos) << run.ErrorOutput();
     else
       EXPECT_EQ(run.ErrorOutput(), "");
     EXPECT_TRUE(c.boxed || report.find(stored) != std::string::npos) << report;

@@ -196,11 +196,11 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
       {"empty", [](const fs::path& folder) { fs::remove_all(folder), fs::create_directory(folder); }, {},
        u8"No game project here"},
       {"damaged", [](const fs::path& folder) { fs::resize_file(folder / "data" / "System.dat", 40); },
-       {"data/stg4/stage1.stg4"}, u8"data\\System.dat の読み込みに失敗"},
+       {"data/stg4/stage1.stg4"}, u8"data/System.dat の読み込みに失敗"},
       {"unwritable-log", [](const fs::path& folder) { fs::create_directory(folder / "Report_Game.txt"); },
        {"data/stg4/stage1.stg4"}, u8"cannot write"},
       {"no-palette", [](const fs::path& folder) { fs::remove(folder / "bmp" / "plt" / "Palette.bmp"); },
-       {"data/stg4/stage1.stg4"}, u8"bmp\\plt\\Palette.bmp のロードに失敗"},
+       {"data/stg4/stage1.stg4"}, u8"bmp/plt/Palette.bmp のロードに失敗"},
       {"unusable-lock", [](const fs::path&) {}, {"data/stg4/stage1.stg4"}, u8"the runtime folder must be writable",
        true},
   };

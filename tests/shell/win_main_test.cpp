@@ -285,7 +285,7 @@ TEST_F(WinMainTest, AStartByTheEditorTellsItTheWindowExistsAndThatStartUpFailed)
   EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{1, 1, window}));
   EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{0, 0, window}));
   EXPECT_TRUE(editor.Next().empty());
-  EXPECT_NE(Report().find("「data」フォルダの作成に失敗"), std::string::npos);
+  EXPECT_EQ(Report(), "") << "a folder that holds no game gets no report log";
 }
 
 }  // namespace
