@@ -6,11 +6,12 @@
 
 #include "platform/display_wait.h"
 #include "platform/messages.h"
+#include "platform/screen_size.h"
 
 namespace {
 
 DisplayMode ReadDesktopMode(SDL_Window* window) {
-  DisplayMode mode{640, 480, 32, 60};
+  DisplayMode mode{kScreenWidth, kScreenHeight, 32, 60};
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(std::max(SDL_GetWindowDisplayIndex(window), 0), &desktop) == 0) {
     mode.width = desktop.w;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/screen_size.h"
 #include "platform/video/pixel_format.h"
 #include "platform/video/video_types.h"
 
@@ -88,7 +89,7 @@ class cNullVideoOutput : public cVideoOutput {
 
  private:
   DisplayMode desktop_{1920, 1080, 32, 60};
-  RECT client_{0, 0, 640, 480};
+  RECT client_{0, 0, kScreenWidth, kScreenHeight};
   int frames_ = 0;
   int lastSyncRate_ = 0;
   int lastWidth_ = 0;
