@@ -238,9 +238,30 @@ cColumnSums ColumnsOf(std::vector<uint32_t> (&planes)[4], size_t margin = 0) {
 // k < n, by doublings: sums of 2, 4, 8.. neighbours worked out in turn into
 // the scratch rows (each n + width long), those that the bits of width
 // name added up.
+template <size_t kWidth>
+__attribute__((always_inline)) inline void SumFewNeighbours(const uint32_t* in, size_t n, uint32_t* out) {
+  for (size_t k = 0; k < n; ++k) {
+    uint32_t sum = 0;
+    for (size_t d = 0; d < kWidth; ++d) sum += in[k + d];
+    out[k] = sum;
+  }
+}
+
 KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default")
 void SumNeighbours(const uint32_t* in, size_t n, size_t width, uint32_t* out, uint32_t* scratchA,
                    uint32_t* scratchB) {
+  switch (width) {
+    case 2:
+      return SumFewNeighbours<2>(in, n, out);
+    case 4:
+      return SumFewNeighbours<4>(in, n, out);
+    case 6:
+      return SumFewNeighbours<6>(in, n, out);
+    case 8:
+      return SumFewNeighbours<8>(in, n, out);
+    default:
+      break;
+  }
   const uint32_t* level = in;  // sums of `span` neighbours, `valid` of them
   size_t span = 1, valid = n + width - 1, offset = 0;
   bool first = true;
