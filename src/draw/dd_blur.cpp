@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -209,6 +210,15 @@ KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void WriteBoxRun32(co
   WriteBoxRun<4>(r, form);
 }
 
+// Each byte of a row: the bits of `kept` taken from the old byte, the rest
+// from `colour`.
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void MergeRow(uint8_t* __restrict out,
+                                                                                  const uint8_t* __restrict colour,
+                                                                                  const uint8_t* __restrict kept,
+                                                                                  size_t bytes) {
+  for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>((out[i] & kept[i]) | colour[i]);
+}
+
 // The box blur by running sums, exact integers all through, so that the
 // averages are those of summing every box in turn:
 // - each source row is read once into planes (three channels and whether
@@ -378,65 +388,206 @@ class cBoxBlur {
 
 // ---- mosaic ----
 
-// The colour of the cell at (ci, cj), or false when the cell is not written.
-bool CellColour(const cArea& a, const cPixelForm& form, int64_t ci, int64_t cj, int64_t n, uint32_t& colour) {
-  if (form.Direct3D() || DDColorBits == 8) {
-    const uint8_t* corner = a.Source(ci, cj);
-    if (corner == nullptr) return false;
-    const uint32_t pixel = LoadPixel(corner, form.Bytes());
-    if (form.SkipsTransparent() && form.Transparent(pixel)) return false;
-    colour = form.Direct3D() ? form.CopiedPixel(pixel) : pixel;
-    return true;
-  }
-  // DirectDraw: the cell's pixels averaged, each channel expanded to 8 bits
-  // at 16 bits and narrowed again.
-  const PIXELLAYOUT& p = PixelLayout;
-  const bool fields = form.Bytes() == 2;
-  const int32_t maxima[3] = {p.nMaxR, p.nMaxG, p.nMaxB};
-  uint64_t sums[3] = {}, count = 0;
-  for (int64_t j = cj; j < std::min(cj + n, a.h); ++j) {
-    for (int64_t i = ci; i < std::min(ci + n, a.w); ++i) {
-      const uint8_t* s = a.Source(i, j);
-      if (s == nullptr) continue;
-      const uint32_t pixel = LoadPixel(s, form.Bytes());
-      if (form.SkipsTransparent() && form.Transparent(pixel)) continue;
-      const cChannels c = form.Channels(pixel);
-      for (int k = 0; k < 3; ++k) sums[k] += fields ? DDExpandField(c[k], 0, maxima[k]) : c[k];
-      ++count;
+// Sums of a row of columns: three channels and how many pixels took part.
+struct cColumnSums {
+  uint32_t* planes[4];
+  size_t n;
+};
+
+// A source row's pixels added into the column sums, those that take no
+// part as 0; at 16 bits each field expanded to 8 bits through its table.
+template <int kBytes>
+__attribute__((always_inline)) inline void AddRowToColumns(const uint8_t* pixels, const cColumnSums& columns,
+                                                           const cPixelForm& pixelForm,
+                                                           const uint16_t (*expanded)[256]) {
+  // Local copies: stores through the sums could otherwise change them.
+  const cPixelForm form = pixelForm;
+  uint32_t* __restrict s0 = columns.planes[0];
+  uint32_t* __restrict s1 = columns.planes[1];
+  uint32_t* __restrict s2 = columns.planes[2];
+  uint32_t* __restrict part = columns.planes[3];
+  for (size_t k = 0; k < columns.n; ++k) {
+    const uint32_t pixel = LoadPixel(pixels + k * kBytes, kBytes);
+    const uint32_t takes = form.TakesPart(pixel) ? 0xFFFF : 0;
+    if constexpr (kBytes == 4) {
+      s0[k] += form.Channel(pixel, 0) & takes;
+      s1[k] += form.Channel(pixel, 1) & takes;
+      s2[k] += form.Channel(pixel, 2) & takes;
+    } else {
+      s0[k] += expanded[0][form.Channel(pixel, 0)] & takes;
+      s1[k] += expanded[1][form.Channel(pixel, 1)] & takes;
+      s2[k] += expanded[2][form.Channel(pixel, 2)] & takes;
     }
+    part[k] += takes & 1;
   }
-  if (count == 0) return false;
-  cChannels average;
-  for (int k = 0; k < 3; ++k) {
-    const auto v = static_cast<uint32_t>(sums[k] / count);
-    average[k] = fields ? v * static_cast<uint32_t>(maxima[k]) / 255 : v;
-  }
-  colour = form.Pixel(average, 0);
-  return !(form.SkipsTransparent() && form.Transparent(colour));
+}
+
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void AddRowToColumns32(const uint8_t* pixels,
+                                                                                           const cColumnSums& columns,
+                                                                                           const cPixelForm& form) {
+  AddRowToColumns<4>(pixels, columns, form, nullptr);
+}
+void AddRowToColumns16(const uint8_t* pixels, const cColumnSums& columns, const cPixelForm& form,
+                       const uint16_t (*expanded)[256]) {
+  AddRowToColumns<2>(pixels, columns, form, expanded);
 }
 
 // The smallest cell origin (a multiple of n from 0 on) whose cell reaches
 // past rectangle column `first`.
 int64_t FirstCell(int64_t first, int64_t n) { return first <= 0 ? 0 : first / n * n; }
 
-void Mosaic(const cArea& a, const cPixelForm& form, int64_t n) {
-  const int64_t firstColumn = a.FirstColumn(), endColumn = a.EndColumn();
-  const int64_t firstRow = a.FirstRow(), endRow = a.EndRow();
-  for (int64_t cj = FirstCell(firstRow, n); cj < endRow; cj += n) {
-    for (int64_t ci = FirstCell(firstColumn, n); ci < endColumn; ci += n) {
-      uint32_t colour;
-      if (!CellColour(a, form, ci, cj, n, colour)) continue;
-      for (int64_t j = std::max(cj, firstRow); j < std::min(cj + n, endRow); ++j) {
-        for (int64_t i = std::max(ci, firstColumn); i < std::min(ci + n, endColumn); ++i) {
-          uint8_t* out = a.Destination(i, j);
-          // DirectDraw at 32 bits keeps the destination's fourth byte.
-          const uint32_t value =
-              !form.Direct3D() && form.Bytes() == 4 ? (LoadPixel(out, 4) & 0xFF000000u) | (colour & 0xFFFFFFu) : colour;
-          StorePixel(out, form.Bytes(), value);
-        }
-      }
+// A band of cells (n rectangle rows from cj on) across the destination:
+// the cells' colours, worked out from the source, and the destination row
+// they make, which every row of the band takes.
+class cMosaicBand {
+ public:
+  cMosaicBand(const cArea& area, const cPixelForm& form, int64_t n)
+      : a_(area), form_(form), n_(n), averages_(!form.Direct3D() && DDColorBits != 8) {
+    firstColumn_ = a_.FirstColumn(), endColumn_ = a_.EndColumn();
+    firstCell_ = FirstCell(firstColumn_, n);
+    const auto cells = static_cast<size_t>((endColumn_ - firstCell_ + n - 1) / n);
+    colours_.resize(cells), written_.resize(cells);
+    const auto rowBytes = static_cast<size_t>(endColumn_ - firstColumn_) * static_cast<size_t>(form.Bytes());
+    rowColours_.resize(rowBytes), rowKept_.resize(rowBytes);
+    if (!averages_) return;
+    // The rectangle columns the cells average: inside the source too.
+    sumFirst_ = std::max<int64_t>(firstCell_, -a_.sx);
+    sumEnd_ = std::max(sumFirst_, std::min<int64_t>({firstCell_ + static_cast<int64_t>(cells) * n, a_.w,
+                                                     a_.src.m_lpSD->nWidth - a_.sx}));
+    const auto columns = static_cast<size_t>(sumEnd_ - sumFirst_);
+    for (auto& plane : columnSums_) plane.resize(columns);
+    const PIXELLAYOUT& p = PixelLayout;
+    const int32_t maxima[3] = {p.nMaxR, p.nMaxG, p.nMaxB};
+    for (int k = 0; k < 3; ++k) {
+      maxima_[k] = maxima[k];
+      for (int32_t v = 0; v < 256; ++v)
+        expanded_[k][v] = static_cast<uint16_t>(
+            form.Bytes() == 2 && v <= maxima[k] ? DDExpandField(static_cast<uint32_t>(v), 0, maxima[k]) : v);
     }
   }
+
+  // Band cj's rows of the destination between firstRow and endRow.
+  void Draw(int64_t cj, int64_t firstRow, int64_t endRow) {
+    if (averages_)
+      AverageCells(cj);
+    else
+      TakeCorners(cj);
+    if (!LayOutRow()) return;
+    const auto bytes = rowColours_.size();
+    for (int64_t j = std::max(cj, firstRow); j < std::min(cj + n_, endRow); ++j) {
+      uint8_t* out = a_.Destination(firstColumn_, j);
+      if (keeps_)
+        MergeRow(out, rowColours_.data(), rowKept_.data(), bytes);
+      else
+        std::memcpy(out, rowColours_.data(), bytes);
+    }
+  }
+
+ private:
+  // Direct3D and 8 bits: each cell's top-left source pixel.
+  void TakeCorners(int64_t cj) {
+    for (size_t c = 0; c < colours_.size(); ++c) {
+      written_[c] = 0;
+      const uint8_t* corner = a_.Source(firstCell_ + static_cast<int64_t>(c) * n_, cj);
+      if (corner == nullptr) continue;
+      const uint32_t pixel = LoadPixel(corner, form_.Bytes());
+      if (form_.SkipsTransparent() && form_.Transparent(pixel)) continue;
+      colours_[c] = form_.Direct3D() ? form_.CopiedPixel(pixel) : pixel;
+      written_[c] = 1;
+    }
+  }
+
+  // DirectDraw at 16 and 32 bits: each cell's pixels averaged, each channel
+  // expanded to 8 bits at 16 bits and narrowed again. The rows are summed
+  // column by column, then the columns cell by cell.
+  void AverageCells(int64_t cj) {
+    cellSums_.assign(colours_.size(), {});
+    const int64_t firstRow = std::max<int64_t>(cj, -a_.sy);
+    const int64_t endRow = std::min<int64_t>({cj + n_, a_.h, a_.src.m_lpSD->nHeight - a_.sy});
+    int64_t rowsSummed = 0;
+    const cColumnSums columns{{columnSums_[0].data(), columnSums_[1].data(), columnSums_[2].data(),
+                               columnSums_[3].data()},
+                              columnSums_[0].size()};
+    for (int64_t j = firstRow; j < endRow && sumFirst_ < sumEnd_; ++j) {
+      if (form_.Bytes() == 4)
+        AddRowToColumns32(a_.Source(sumFirst_, j), columns, form_);
+      else
+        AddRowToColumns16(a_.Source(sumFirst_, j), columns, form_, expanded_);
+      // Column sums hold 255 x 2^24 rows.
+      if (++rowsSummed == int64_t{1} << 24) FoldColumns(), rowsSummed = 0;
+    }
+    FoldColumns();
+    const bool fields = form_.Bytes() == 2;
+    for (size_t c = 0; c < colours_.size(); ++c) {
+      const std::array<uint64_t, kPlanes>& cell = cellSums_[c];
+      written_[c] = 0;
+      if (cell[3] == 0) continue;
+      cChannels average;
+      for (int k = 0; k < 3; ++k) {
+        const auto v = static_cast<uint32_t>(cell[k] / cell[3]);
+        average[k] = fields ? v * static_cast<uint32_t>(maxima_[k]) / 255 : v;
+      }
+      colours_[c] = form_.Pixel(average, 0);
+      written_[c] = form_.SkipsTransparent() && form_.Transparent(colours_[c]) ? 0 : 1;
+    }
+  }
+
+  // The column sums added into their cells' sums, and cleared.
+  void FoldColumns() {
+    for (size_t c = 0; c < cellSums_.size(); ++c) {
+      const int64_t ci = firstCell_ + static_cast<int64_t>(c) * n_;
+      const int64_t from = std::max(ci, sumFirst_) - sumFirst_, to = std::min(ci + n_, sumEnd_) - sumFirst_;
+      for (int plane = 0; plane < kPlanes && from < to; ++plane)
+        for (int64_t k = from; k < to; ++k) cellSums_[c][plane] += columnSums_[plane][static_cast<size_t>(k)];
+    }
+    for (auto& plane : columnSums_) std::fill(plane.begin(), plane.end(), 0);
+  }
+
+  // The destination row of the band's cells, in the destination's bytes:
+  // the colours and which bits of the old pixels stay (all of an unwritten
+  // cell's; DirectDraw at 32 bits keeps the fourth byte). False when no
+  // cell is written.
+  bool LayOutRow() {
+    const int bytes = form_.Bytes();
+    const uint32_t kept = !form_.Direct3D() && bytes == 4 ? 0xFF000000u : 0;
+    bool any = false;
+    keeps_ = kept != 0;
+    for (size_t c = 0; c < colours_.size(); ++c) {
+      const int64_t ci = firstCell_ + static_cast<int64_t>(c) * n_;
+      const uint32_t colour = written_[c] ? colours_[c] & ~kept : 0, keep = written_[c] ? kept : 0xFFFFFFFFu;
+      any = any || written_[c];
+      keeps_ = keeps_ || !written_[c];
+      for (int64_t i = std::max(ci, firstColumn_); i < std::min(ci + n_, endColumn_); ++i) {
+        const auto at = static_cast<size_t>(i - firstColumn_) * static_cast<size_t>(bytes);
+        StorePixel(&rowColours_[at], bytes, colour);
+        StorePixel(&rowKept_[at], bytes, keep);
+      }
+    }
+    return any;
+  }
+
+  static constexpr int kPlanes = 4;  // three channels and the count
+
+  const cArea& a_;
+  const cPixelForm& form_;
+  int64_t n_;
+  bool averages_;
+  bool keeps_ = false;
+  int64_t firstColumn_, endColumn_, firstCell_, sumFirst_ = 0, sumEnd_ = 0;
+  std::vector<uint32_t> colours_;
+  std::vector<uint8_t> written_;
+  std::vector<uint8_t> rowColours_, rowKept_;
+  std::vector<uint32_t> columnSums_[kPlanes];
+  std::vector<std::array<uint64_t, kPlanes>> cellSums_;
+  int32_t maxima_[3] = {};
+  uint16_t expanded_[3][256] = {};
+};
+
+void Mosaic(const cArea& a, const cPixelForm& form, int64_t n) {
+  const int64_t firstRow = a.FirstRow(), endRow = a.EndRow();
+  if (a.FirstColumn() >= a.EndColumn() || firstRow >= endRow) return;
+  cMosaicBand band(a, form, n);
+  for (int64_t cj = FirstCell(firstRow, n); cj < endRow; cj += n) band.Draw(cj, firstRow, endRow);
 }
 
 // Direct3D: the records the two surfaces stand for.
