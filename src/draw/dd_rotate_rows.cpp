@@ -34,11 +34,6 @@ bool FitsLanes(const cTurnedRow& row, const cTurnSource& s) {
          FitsInt32(row.dt * 16);
 }
 
-// Every lane. The shifts and the narrowing below take their masked forms
-// with every lane: the plain forms start from an undefined vector, which
-// GCC 12 reports as used uninitialised.
-constexpr __mmask16 kEveryLane = 0xFFFF;
-
 // The terms of 16 points at a time, and their source pixels' byte offsets.
 struct cTermLanes {
   __m512i u, t, stepU, stepT, pitch, base;
@@ -56,9 +51,9 @@ struct cTermLanes {
   }
   // Arithmetic shifts: the terms floor as the one-by-one path's do.
   KORVANE_TARGET_AVX512 __m512i Offsets(int shiftX) const {
-    const __m512i x = _mm512_maskz_slli_epi32(kEveryLane, _mm512_maskz_srai_epi32(kEveryLane, u, 10),
-                                              static_cast<unsigned>(shiftX));
-    const __m512i y = _mm512_maskz_srai_epi32(kEveryLane, t, 10);
+    const __m512i column = _mm512_maskz_srai_epi32(kEverySixteenLanes, u, 10);
+    const __m512i x = _mm512_maskz_slli_epi32(kEverySixteenLanes, column, static_cast<unsigned>(shiftX));
+    const __m512i y = _mm512_maskz_srai_epi32(kEverySixteenLanes, t, 10);
     return _mm512_add_epi32(base, _mm512_add_epi32(_mm512_mullo_epi32(y, pitch), x));
   }
   KORVANE_TARGET_AVX512 void Step() {
@@ -103,7 +98,8 @@ KORVANE_TARGET_AVX512 void TurnRow16Avx512(const cTurnedRow& row, const cTurnSou
         _mm512_setzero_si512(), inRow, _mm512_mask_sub_epi32(offsets, upper, offsets, two), s.bits, 1);
     const __m512i pixels =
         _mm512_and_si512(_mm512_mask_srli_epi32(words, upper, words, 16), _mm512_set1_epi32(0xFFFF));
-    _mm256_mask_storeu_epi16(row.out + 2 * k, Kept(s, inRow, pixels), _mm512_maskz_cvtepi32_epi16(kEveryLane, pixels));
+    const __m256i narrowed = _mm512_maskz_cvtepi32_epi16(kEverySixteenLanes, pixels);
+    _mm256_mask_storeu_epi16(row.out + 2 * k, Kept(s, inRow, pixels), narrowed);
   }
 }
 
