@@ -449,4 +449,50 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
   }
 }
 
+// A database whose every entry becomes picture records when a stage is
+// played (about a KiB for each, whether the entry names a file or not) is
+// refused above 1 MiB, naming the file, with the lists as they were; a file
+// of the smallest entries just under that loads. At the 16 MiB of the other
+// files, the records of such a file took 1 to 2.4 GiB at play.
+TEST_F(DamagedFilesTest, APictureDatabaseBeyondItsCapIsRefusedUnread) {
+  constexpr size_t kCap = 1 << 20;
+  Database.ForEachFile([&](const char* path, auto& list) -> bool {
+    using Entry = typename std::remove_cvref_t<decltype(list)>::value_type;
+    if constexpr (std::same_as<Entry, cCharaBmpDef> || std::same_as<Entry, cSwordTypeDef> ||
+                  std::same_as<Entry, cAnimEffectDef>) {
+      const std::string host = ResolveHostPathForWrite(path);
+      const std::string original = testutil::ReadFileBytes(host);
+      // A new entry's image; what its class appends is an empty list.
+      Bytes entry = BaseImage(Entry{});
+      entry.resize(MinImageBytes<Entry>(CurDataVersion));
+      for (const size_t fileBytes : {kCap, kCap + 1}) {
+        // The header, the count and whole entries, padded with zeros.
+        const size_t count = (fileBytes - 8) / entry.size();
+        DataWriter out = CreateDataFile();
+        out.WriteCount(count);
+        for (size_t i = 0; i < count; ++i) out.WriteBytes(entry.data(), entry.size());
+        Bytes file = out.bytes();
+        file.resize(fileBytes);
+        testutil::WriteFileBytes(host, std::string(file.begin(), file.end()));
+        const size_t sizeBefore = list.size();
+        const bool loaded = Database.LoadAll();
+        const std::vector<RecordedMessageBox> boxes = RecordedMessageBoxes();
+        ResetRecordedMessageBoxes();
+        if (fileBytes == kCap) {
+          EXPECT_TRUE(loaded) << path;
+          EXPECT_EQ(list.size(), count) << path;
+          continue;
+        }
+        EXPECT_FALSE(loaded) << path;
+        EXPECT_EQ(list.size(), sizeBefore) << path;
+        EXPECT_EQ(boxes.size(), 1u) << path;
+        for (const RecordedMessageBox& box : boxes) EXPECT_NE(box.text.find(path), std::string::npos) << box.text;
+      }
+      testutil::WriteFileBytes(host, original);
+      EXPECT_TRUE(Database.LoadAll());
+    }
+    return true;
+  });
+}
+
 }  // namespace
