@@ -1,6 +1,8 @@
 #include "data/world_map.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "support/message_box.h"
 #include "support/paths.h"
@@ -12,6 +14,27 @@ constexpr int32_t kDefaultChips = 10;
 constexpr int32_t kFirstOpenChip = 5;  // chips below it block the cursor
 
 bool IsGridSide(int32_t n) { return n >= 1 && n <= cWorldMap::kMaxGridSide; }
+
+// Reads a list of chips or points, which with the lists read before take
+// at most `budget` bytes of the file (cWorldMap::kMaxListBytes): a count
+// whose smallest entries would take more fails the load before anything is
+// made for it. The file's cap leaves room for the cells of the largest
+// grid, which these lists would otherwise hold at up to four times their
+// bytes in memory.
+template <typename T>
+void ReadListWithin(DataReader& in, cCheckedVector<T>& list, uint64_t& budget) {
+  uint32_t count = 0;
+  if (in.ok() && in.remaining() >= sizeof(count)) std::memcpy(&count, in.bytes().data() + in.offset(), sizeof(count));
+  if (count > budget / MinImageBytes<T>(in.version())) {
+    std::string reason;
+    FormatString(reason, "個数 %u が多すぎます", count);
+    in.Fail(reason.c_str());
+    return;
+  }
+  const size_t start = in.offset();
+  ReadRecordList(in, list);
+  budget -= std::min<uint64_t>(budget, in.offset() - start);
+}
 
 // The name under which the results of a stage are kept: the stage file
 // without its extension, cut before its last "-1" (the first part of a
@@ -103,10 +126,11 @@ void cWorldMap::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
 // stored is damage, so the memory a map takes follows the file's length.
 void cWorldMap::Load(DataReader& in) {
   cRecord::Load(in);
-  ReadRecordList(in, Chips);
+  uint64_t listBytes = kMaxListBytes;
+  ReadListWithin(in, Chips, listBytes);
   ReadValueList(in, Cells);
-  ReadRecordList(in, Points);
-  ReadRecordList(in, Points2);
+  ReadListWithin(in, Points, listBytes);
+  ReadListWithin(in, Points2, listBytes);
   if (!in.ok()) return;
   if (IsGridSide(Width) && IsGridSide(Height) &&
       Cells.size() < static_cast<size_t>(Height) * static_cast<size_t>(CalcPitch(Width).pitch)) {
