@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "alloc_peak.h"
 #include "block_world.h"
 
 namespace {
@@ -194,6 +195,24 @@ TEST_F(BlockMapTest, ARebuildStartsEmptyAndLeavesOutBlocksOutsideTheGrid) {
   EXPECT_EQ(solid, 1);
   EXPECT_EQ(BlockMap.GetHitType(BlockMap.CellOfBlock(1, 1), 0), kHitSolid);
   EXPECT_EQ(CloseRequestCount(), 0);
+}
+
+// The largest stage the stage loader lets through makes a map of 128 MiB;
+// a build for a larger stage than the last one must not hold the last
+// one's cells meanwhile, or going from a large stage to the largest would
+// hold both.
+TEST_F(BlockMapTest, ABuildForALargerStageLetsTheLastMapGoFirst) {
+  cStage stage;
+  stage.Width = 1004;  // rows of 1024 cells
+  stage.Height = 1004;
+  BlockMap.Build(stage);
+  stage.Height = 2028;
+  const int64_t cells = int64_t{1024} * (2028 + 20);
+  const testutil::AllocationPeak peak;
+  BlockMap.Build(stage);
+  if (!peak.Peak()) GTEST_SKIP() << "memory is counted in the sanitizer build only";
+  EXPECT_EQ(BlockMap.CellCount(), cells);
+  EXPECT_LT(*peak.Peak(), cells * 8 + (1 << 20)) << "eight bytes a cell, and only the new map's";
 }
 
 }  // namespace
