@@ -1,8 +1,9 @@
 #include "data/world_map.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "support/message_box.h"
 #include "support/paths.h"
@@ -15,25 +16,28 @@ constexpr int32_t kFirstOpenChip = 5;  // chips below it block the cursor
 
 bool IsGridSide(int32_t n) { return n >= 1 && n <= cWorldMap::kMaxGridSide; }
 
-// Reads a list of chips or points, which with the lists read before take
-// at most `budget` bytes of the file (cWorldMap::kMaxListBytes): a count
-// whose smallest entries would take more fails the load before anything is
-// made for it. The file's cap leaves room for the cells of the largest
+// Reads a list of chips or points from the next `budget` bytes of the file
+// at most (they share cWorldMap::kMaxListBytes), nested stage entries
+// included: the list is read from a copy of those bytes, so no count in it
+// can claim more. The file's cap leaves room for the cells of the largest
 // grid, which these lists would otherwise hold at up to four times their
-// bytes in memory.
+// bytes in memory. A list that does not fit fails the load.
 template <typename T>
 void ReadListWithin(DataReader& in, cCheckedVector<T>& list, uint64_t& budget) {
-  uint32_t count = 0;
-  if (in.ok() && in.remaining() >= sizeof(count)) std::memcpy(&count, in.bytes().data() + in.offset(), sizeof(count));
-  if (count > budget / MinImageBytes<T>(in.version())) {
+  if (!in.ok()) return;
+  const auto begin = in.bytes().begin() + static_cast<std::ptrdiff_t>(in.offset());
+  const auto size = static_cast<std::ptrdiff_t>(std::min<uint64_t>(in.remaining(), budget));
+  DataReader part(std::vector<uint8_t>(begin, begin + size), in.version(), "チップと地点の一覧");
+  ReadRecordList(part, list);
+  if (!part.ok()) {
     std::string reason;
-    FormatString(reason, "個数 %u が多すぎます", count);
+    FormatString(reason, "チップと地点の一覧が読めません（合わせて %llu バイトまで）",
+                 static_cast<unsigned long long>(cWorldMap::kMaxListBytes));
     in.Fail(reason.c_str());
     return;
   }
-  const size_t start = in.offset();
-  ReadRecordList(in, list);
-  budget -= std::min<uint64_t>(budget, in.offset() - start);
+  in.Skip(part.offset());
+  budget -= part.offset();
 }
 
 // The name under which the results of a stage are kept: the stage file

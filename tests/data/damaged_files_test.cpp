@@ -377,7 +377,9 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
        [] { return LoadCommonPalette(PathOf(DataPath::kCommonPalette)); }, EntryOf<cBlockDef>()},
       {"world map chips", PathOf(DataPath::kWorldMap), [] { return FileStart({BaseImage(cWorldMap{})}); },
        [&] { return LoadFile(map, PathOf(DataPath::kWorldMap), cWorldMap::kMaxFileBytes); },
-       EntryOf<cWorldMapChip>()},
+       // The chips are read from a copy of their bytes (at most 1 MiB).
+       ListEntry{MinImageBytes<cWorldMapChip>(CurDataVersion),
+                 sizeof(cWorldMapChip) + MinImageBytes<cWorldMapChip>(CurDataVersion)}},
       {"stage palette blocks", "data\\stg4\\claim.stg4", stageUpToPalette,
        [] { return LoadStageForPlay("data\\stg4\\claim.stg4", false, &PlayStage); },
        EntryOf<cBlockDef>()},
