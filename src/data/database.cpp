@@ -15,9 +15,9 @@ namespace {
 // when a stage is played: four of them per dedicated bitmap and per sword
 // type, two per effect, about a KiB each whether the entry names a file or
 // not. The smallest entry takes 28 to 36 bytes of the file, so a file at
-// this cap makes at most about 150 MiB of records (the other caps would
-// allow over 2 GiB); a large game's such database takes a few KiB.
-constexpr uint64_t kMaxPictureDatabaseBytes = uint64_t{1} << 20;
+// this cap makes at most about 80 MiB of records (at the 16 MiB of the
+// other files, 2.3 GiB); a large game's such database takes a few KiB.
+constexpr uint64_t kMaxPictureDatabaseBytes = uint64_t{512} << 10;
 
 template <typename Entry>
 constexpr uint64_t MaxDatabaseFileBytes() {

@@ -453,11 +453,11 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
 
 // A database whose every entry becomes picture records when a stage is
 // played (about a KiB for each, whether the entry names a file or not) is
-// refused above 1 MiB, naming the file, with the lists as they were; a file
-// of the smallest entries just under that loads. At the 16 MiB of the other
-// files, the records of such a file took 1 to 2.4 GiB at play.
+// refused above 512 KiB, naming the file, with the lists as they were; a
+// file of the smallest entries at that size loads. At the 16 MiB of the
+// other files, the records of such a file took 1 to 2.3 GiB at play.
 TEST_F(DamagedFilesTest, APictureDatabaseBeyondItsCapIsRefusedUnread) {
-  constexpr size_t kCap = 1 << 20;
+  constexpr size_t kCap = 512 << 10;
   Database.ForEachFile([&](const char* path, auto& list) -> bool {
     using Entry = typename std::remove_cvref_t<decltype(list)>::value_type;
     if constexpr (std::same_as<Entry, cCharaBmpDef> || std::same_as<Entry, cSwordTypeDef> ||
