@@ -1,6 +1,9 @@
 // Start-up and every scene change load their pictures from bitmap files.
 // Compare loading a 1024 x 1024 24-bit bitmap into a 16-bit surface (both
-// back ends) with only reading the file's bytes, in the same run.
+// back ends) with only reading the file's bytes, in the same run; and time
+// the load of a stage's background picture, which a stage that starts
+// again after its clear makes in the frame that sets it up, against one
+// memcpy of a whole frame.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +13,8 @@
 
 #include "draw/dd_backend.h"
 #include "draw/dd_surface.h"
+#include "draw_bench_util.h"
+#include "platform/screen_size.h"
 #include "temp_project.h"
 
 namespace {
@@ -59,5 +64,26 @@ void LoadIntoSixteenBitSurface(benchmark::State& state) {
   DDRelease();
 }
 BENCHMARK(LoadIntoSixteenBitSurface)->ArgName("Direct3D")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A 640 x 480 picture of 256 colours, a stage background's usual form,
+// released and loaded again into its 32-bit Direct3D surface as the
+// picture list of a stage start does (colour key, managed texture). Counts
+// the loads that gave the whole picture; fails when one did not.
+void ReloadAStageBackground(benchmark::State& state) {
+  const drawbench::cLibrary library(state, true, 32);
+  if (!library.Ok()) return;
+  const std::string file = drawbench::KeyedBitmap(kScreenWidth, kScreenHeight, 8);
+  DDSURFACEDATA picture;
+  int64_t loads = 0, whole = 0;
+  drawbench::TimeAgainstCopies(state, drawbench::kFrameBytes, [&] {
+    DDReleaseSurface(&picture);
+    const int32_t code = DDCreateSurfaceFromFile(&picture, file.c_str(), 1, DDColorBits, 0, 0, 0, 0, 0, 0, 0);
+    ++loads;
+    whole += code == 0 && picture.nWidth == kScreenWidth && picture.nHeight == kScreenHeight ? 1 : 0;
+  });
+  state.counters["loads"] = static_cast<double>(loads);
+  if (whole < loads) state.SkipWithError("a load did not give the whole picture");
+}
+BENCHMARK(ReloadAStageBackground)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,10 +14,11 @@
 // presented (those of the pause loop among them), the longest frame and the
 // frames over 16.7 ms (one display refresh at 60 Hz) by either clock, and
 // apart from them the frame that sets the stage up; the five longest
-// frames go to standard error. It fails when a stage ends before a third
-// of its walk.
+// frames go to standard error, with the page faults each took. It fails
+// when a stage ends before a third of its walk.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -53,15 +55,24 @@ constexpr int32_t kTapEvery = 60;
 constexpr int32_t kTapFrames = 6;
 constexpr double kRefreshMs = 1000.0 / 60;
 
+// A folder of this process's own, removed when the process ends.
+struct cScratchFolder {
+  fs::path path;
+  ~cScratchFolder() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+};
+
 // The demo project written once into a temporary folder, which becomes the
 // current directory.
 bool EnterDemoProject() {
-  static const fs::path folder = [] {
+  static const cScratchFolder folder{[] {
     const fs::path path = fs::temp_directory_path() / ("korvane_bench_stage_frames_" + std::to_string(getpid()));
     return demo::WriteDemoProject(path) ? path : fs::path();
-  }();
-  if (folder.empty()) return false;
-  fs::current_path(folder);
+  }()};
+  if (folder.path.empty()) return false;
+  fs::current_path(folder.path);
   return true;
 }
 
@@ -87,11 +98,21 @@ double ProcessMicroseconds() {
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-// One frame presented: when, the process's processor time then, and
-// whether the pause loop drew it.
+// Page faults the whole process has taken: on a virtual machine each
+// costs far more than the memory it gives, so a frame that touches new
+// memory shows here.
+int64_t ProcessPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// One frame presented: when, the process's processor time and page faults
+// then, and whether the pause loop drew it.
 struct cPresent {
   double wall;
   double processor;
+  int64_t faults;
   bool pause;
 };
 
@@ -105,12 +126,13 @@ struct cFrameLog {
   int32_t pauseFrames = 0;
 
   void Record() {
-    presents.push_back({drawbench::WallMicroseconds(), ProcessMicroseconds(), GetCurrentThreadId() == thPause.m_dwThreadId});
+    presents.push_back({drawbench::WallMicroseconds(), ProcessMicroseconds(), ProcessPageFaults(),
+                        GetCurrentThreadId() == thPause.m_dwThreadId});
   }
 
   // Each frame from the present before it: the first present ends the frame
   // that set the stage up, which is left out. The longest frames go to
-  // standard error, with their numbers.
+  // standard error, with their numbers and page faults.
   void Sum(const char* stage) {
     std::vector<std::pair<double, size_t>> frames;
     for (size_t i = 1; i < presents.size(); ++i) {
@@ -125,9 +147,12 @@ struct cFrameLog {
     }
     std::ranges::sort(frames, std::greater());
     std::fprintf(stderr, "%s: the longest frames by processor time:", stage);
-    for (size_t k = 0; k < std::min<size_t>(5, frames.size()); ++k)
-      std::fprintf(stderr, " #%zu %.1f ms%s", frames[k].second, frames[k].first,
-                   presents[frames[k].second].pause ? " (pause loop)" : "");
+    for (size_t k = 0; k < std::min<size_t>(5, frames.size()); ++k) {
+      const size_t i = frames[k].second;
+      std::fprintf(stderr, " #%zu %.1f ms %lld faults%s", i, frames[k].first,
+                   static_cast<long long>(presents[i].faults - presents[i - 1].faults),
+                   presents[i].pause ? " (pause loop)" : "");
+    }
     std::fprintf(stderr, "\n");
   }
 };

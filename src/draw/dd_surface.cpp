@@ -234,12 +234,12 @@ int32_t CreateSurfaceFromFileD3D(DDSURFACEDATA* lpSD, const char* szFile, int32_
                   "DTMEMORYTYPE_VIDEO_RTでテクスチャを作成します。");
       memType = DTMEMORYTYPE_VIDEO_RT;
     }
-    const std::string path = BitmapHostPath(szFile);
+    // The texture is made from the bitmap just read: the file is read and
+    // decoded once, not again for the texture.
     auto load = [&](DWORD usage, D3DPOOL pool) {
       SafeRelease(dt.lpTexture);
-      return D3DXCreateTextureFromFileExA(lpDevice, path, static_cast<UINT>(tw), static_cast<UINT>(th), 1, usage,
-                                          lpDTCon->TexFormat, pool, D3DX_FILTER_NONE, D3DX_DEFAULT, key, nullptr,
-                                          nullptr, &dt.lpTexture);
+      return D3DXCreateTextureFromBitmap(lpDevice, dib, static_cast<UINT>(tw), static_cast<UINT>(th), usage,
+                                         lpDTCon->TexFormat, pool, key, &dt.lpTexture);
     };
     if (memType == DTMEMORYTYPE_VIDEO_RT) {
       dt.bRenderTarget = 0;

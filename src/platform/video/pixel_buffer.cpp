@@ -2,30 +2,111 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace {
+
 constexpr int kPitchAlignment = 16;
+
+// Memory of large pixel buffers is kept when a buffer is freed, for the next
+// buffer of the same size: a picture loaded again into a surface of its
+// size (a stage's background when the stage starts again) then takes memory
+// the process already has, where new memory comes from the system one page
+// fault at a time, and on a virtual machine a fault costs far more than
+// clearing its page. Smaller buffers are left to malloc, which reuses them
+// itself; the pool keeps at most kKeptBytes, the most recently freed.
+constexpr size_t kPooledBytes = size_t{256} << 10;
+constexpr size_t kKeptBytes = size_t{32} << 20;
+
+class cPixelMemoryPool {
+ public:
+  // Memory of `size` bytes, all 0 when `cleared`; null when there is none.
+  uint8_t* Take(size_t size, bool cleared) {
+    if (size >= kPooledBytes) {
+      if (uint8_t* bytes = TakeKept(size)) {
+        if (cleared) std::memset(bytes, 0, size);
+        return bytes;
+      }
+    }
+    return static_cast<uint8_t*>(cleared ? std::calloc(size, 1) : std::malloc(size));
+  }
+
+  void Give(uint8_t* bytes, size_t size) {
+    if (bytes == nullptr) return;
+    if (size < kPooledBytes || size > kKeptBytes) {
+      std::free(bytes);
+      return;
+    }
+    std::vector<Block> freed;
+    {
+      const std::lock_guard lock(mutex_);
+      kept_.push_back({bytes, size});
+      keptBytes_ += size;
+      while (keptBytes_ > kKeptBytes) {
+        freed.push_back(kept_.front());
+        keptBytes_ -= kept_.front().size;
+        kept_.erase(kept_.begin());
+      }
+    }
+    for (const Block& block : freed) std::free(block.bytes);
+  }
+
+ private:
+  struct Block {
+    uint8_t* bytes;
+    size_t size;
+  };
+
+  uint8_t* TakeKept(size_t size) {
+    const std::lock_guard lock(mutex_);
+    const auto it = std::find_if(kept_.rbegin(), kept_.rend(), [size](const Block& b) { return b.size == size; });
+    if (it == kept_.rend()) return nullptr;
+    uint8_t* bytes = it->bytes;
+    keptBytes_ -= size;
+    kept_.erase(std::next(it).base());
+    return bytes;
+  }
+
+  std::mutex mutex_;
+  std::vector<Block> kept_;  // the most recently freed last
+  size_t keptBytes_ = 0;
+};
+
+// Never destroyed: a buffer freed while the process exits still finds it.
+cPixelMemoryPool& PixelMemory() {
+  static auto* const pool = new cPixelMemoryPool;
+  return *pool;
 }
+
+}  // namespace
+
+std::unique_ptr<uint8_t[], cPixelBuffer::ReturnBytes> cPixelBuffer::TakeBytes(size_t size, bool cleared) {
+  if (size == 0) return {};
+  uint8_t* bytes = PixelMemory().Take(size, cleared);
+  if (bytes == nullptr) throw std::bad_alloc();
+  return {bytes, ReturnBytes{size}};
+}
+
+void cPixelBuffer::ReturnBytes::operator()(uint8_t* bytes) const { PixelMemory().Give(bytes, size); }
 
 cPixelBuffer::cPixelBuffer(int width, int height, PixelFormat format)
     : width_(width),
       height_(height),
       pitch_(PitchFor(width, format)),
       format_(format),
-      size_(static_cast<size_t>(pitch_) * static_cast<size_t>(height)) {
-  if (size_ == 0) return;
-  bytes_.reset(static_cast<uint8_t*>(std::calloc(size_, 1)));
-  if (bytes_ == nullptr) throw std::bad_alloc();
-}
+      bytes_(TakeBytes(static_cast<size_t>(pitch_) * static_cast<size_t>(height), true)) {}
 
 cPixelBuffer::cPixelBuffer(const cPixelBuffer& other)
-    : width_(other.width_), height_(other.height_), pitch_(other.pitch_), format_(other.format_), size_(other.size_) {
-  if (size_ == 0) return;
-  bytes_.reset(static_cast<uint8_t*>(std::malloc(size_)));
-  if (bytes_ == nullptr) throw std::bad_alloc();
-  std::memcpy(Bits(), other.Bits(), size_);
+    : width_(other.width_),
+      height_(other.height_),
+      pitch_(other.pitch_),
+      format_(other.format_),
+      bytes_(TakeBytes(other.SizeInBytes(), false)) {
+  if (SizeInBytes() != 0) std::memcpy(Bits(), other.Bits(), SizeInBytes());
 }
 
 cPixelBuffer& cPixelBuffer::operator=(const cPixelBuffer& other) {
@@ -67,7 +148,7 @@ void cPixelBuffer::Fill(const RECT& rect, uint32_t raw) {
 }
 
 void cPixelBuffer::Zero() {
-  if (size_ != 0) std::memset(Bits(), 0, size_);
+  if (SizeInBytes() != 0) std::memset(Bits(), 0, SizeInBytes());
 }
 
 void cPixelBuffer::Swap(cPixelBuffer& other) noexcept {
@@ -76,7 +157,6 @@ void cPixelBuffer::Swap(cPixelBuffer& other) noexcept {
   std::swap(pitch_, other.pitch_);
   std::swap(format_, other.format_);
   bytes_.swap(other.bytes_);
-  std::swap(size_, other.size_);
 }
 
 RECT IntersectRect(const RECT& rect, const RECT& bounds) {

@@ -32,7 +32,7 @@ class cPixelBuffer {
   int Pitch() const { return pitch_; }
   PixelFormat Format() const { return format_; }
   int BytesPerPixel() const { return ::BytesPerPixel(format_); }
-  size_t SizeInBytes() const { return size_; }
+  size_t SizeInBytes() const { return bytes_.get_deleter().size; }
 
   uint8_t* Bits() { return bytes_.get(); }
   const uint8_t* Bits() const { return bytes_.get(); }
@@ -57,15 +57,21 @@ class cPixelBuffer {
   int height_ = 0;
   int pitch_ = 0;
   PixelFormat format_ = PixelFormat::X8R8G8B8;
-  struct FreeBytes {
-    void operator()(uint8_t* bytes) const { std::free(bytes); }
+  // Gives the memory of a buffer back when the buffer goes: a large one to
+  // the pool of pixel memory (pixel_buffer.cpp) for the next buffer of its
+  // size.
+  struct ReturnBytes {
+    size_t size;  // 0 (value-initialised) for no memory
+    void operator()(uint8_t* bytes) const;
   };
-  // Zeroed memory from calloc: the system hands a large buffer out as pages
-  // that are zeroed when first touched, so a buffer that is drawn before it
-  // is read (a render target's copy in system memory, a picture being
-  // loaded) costs no clearing pass of its own.
-  std::unique_ptr<uint8_t[], FreeBytes> bytes_;
-  size_t size_ = 0;
+  // Memory for a buffer of `size` bytes (none for 0), zeroed when `cleared`.
+  static std::unique_ptr<uint8_t[], ReturnBytes> TakeBytes(size_t size, bool cleared);
+
+  // Zeroed memory: from calloc, which the system hands out as pages that
+  // are zeroed when first touched, so a buffer that is drawn before it is
+  // read (a render target's copy in system memory, a picture being loaded)
+  // costs no clearing pass of its own; or memory of the pool, cleared.
+  std::unique_ptr<uint8_t[], ReturnBytes> bytes_;
 };
 
 // `rect` cut to `bounds`; an empty result has right <= left or bottom <= top.

@@ -1,6 +1,9 @@
 #include "platform/video/direct3d9.h"
 
 #include <cstring>
+#include <span>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -298,41 +301,91 @@ TEST_F(Direct3D9Test, DeviceReleaseReportsLiveResources) {
   EXPECT_EQ(LiveSoftVideoObjects(), before);
 }
 
-TEST_F(Direct3D9Test, TexturesFromBitmapFilesTakeTheKeyAndLieTopLeft) {
-  testutil::ScratchDir dir;
-  testutil::WriteBmp(dir / "p.bmp", testutil::Picture24(3, 1, {0xFF00FF, 0x123456, 0xFFFFFF}));
+// A 3 x 2 picture of every bitmap depth made into a texture rounded up to
+// 4 x 4: magenta is the colour key, a colour index past the table's end
+// reads as opaque black, and the texels beyond the picture are transparent
+// black, 0.
+TEST_F(Direct3D9Test, TexturesFromBitmapsTakeTheKeyAndLieTopLeft) {
   VideoSettings().texturesPow2 = true;
   CreateDevice(D3DFMT_X8R8G8B8, true);
-  struct Case {
-    D3DFORMAT format;
-    std::vector<uint32_t> row;  // the 4 texels of row 0
+  constexpr uint32_t kKey = 0xFFFF00FF;
+  auto indexed = [](int bits, std::vector<RGBQUAD> colors, std::vector<uint32_t> indices) {
+    testutil::BmpImage image;
+    image.width = 3, image.height = 2, image.bitCount = bits;
+    image.colors = std::move(colors);
+    image.pixels = std::move(indices);
+    return image;
   };
-  for (const Case& c : {Case{D3DFMT_A8R8G8B8, {0, 0xFF123456, 0xFFFFFFFF, 0}},
-                        Case{D3DFMT_A1R5G5B5, {0, 0x8000 | 2u << 10 | 6u << 5 | 10u, 0xFFFF, 0}}}) {
+  auto direct = [](int bits, std::vector<uint32_t> pixels) {
+    testutil::BmpImage image = testutil::Picture24(3, 2, std::move(pixels));
+    image.bitCount = bits;
+    return image;
+  };
+  const RGBQUAD magenta{0xFF, 0x00, 0xFF, 0}, dark{0x56, 0x34, 0x12, 0}, white{0xFF, 0xFF, 0xFF, 0};
+  // A1R5G5B5 of 0x123456: each channel's top five bits, alpha set.
+  constexpr uint32_t kDark16 = 0x8000 | 2u << 10 | 6u << 5 | 10u;
+  struct Case {
+    const char* name;
+    testutil::BmpImage image;
+    D3DFORMAT format;
+    std::vector<uint32_t> picture;  // the texels of the 3 x 2 picture, row by row
+  };
+  const Case cases[] = {
+      {"8 bits, index 3 past the table", indexed(8, {magenta, dark, white}, {0, 1, 2, 2, 1, 3}), D3DFMT_A8R8G8B8,
+       {0, 0xFF123456, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF123456, 0xFF000000}},
+      {"4 bits into 16-bit texels", indexed(4, {magenta, dark}, {0, 1, 1, 1, 0, 5}), D3DFMT_A1R5G5B5,
+       {0, kDark16, kDark16, kDark16, 0, 0x8000}},
+      {"1 bit", indexed(1, {white, magenta}, {1, 0, 1, 0, 0, 0}), D3DFMT_A8R8G8B8,
+       {0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+      {"24 bits", direct(24, {0xFF00FF, 0x123456, 0xFFFFFF, 0x000001, 0xABCDEF, 0xFF00FE}), D3DFMT_A8R8G8B8,
+       {0, 0xFF123456, 0xFFFFFFFF, 0xFF000001, 0xFFABCDEF, 0xFFFF00FE}},
+      // 5-5-5 fields widen to 8 bits first: 16 becomes 132, which narrows
+      // back to 16; 1 becomes 8, and back to 1.
+      {"16 bits into 16-bit texels", direct(16, {0x7C1F, 0x03E0, 0x0001, 0x7FFF, 0x0000, 0x4210}), D3DFMT_A1R5G5B5,
+       {0, 0x83E0, 0x8001, 0xFFFF, 0x8000, 0xC210}},
+      {"32 bits, the top byte unused", direct(32, {0x00FF00FF, 0x80123456, 0, 0xFFFFFFFF, 1, 0x00FF00FE}),
+       D3DFMT_A8R8G8B8, {0, 0xFF123456, 0xFF000000, 0xFFFFFFFF, 0xFF000001, 0xFFFF00FE}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = testutil::BuildBmp(c.image);
+    cDib bitmap;
+    ASSERT_EQ(DecodeBmp(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()), BmpLimits{}, bitmap),
+              BmpError::None);
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(D3DXCreateTextureFromFileExA(device_, (dir / "p.bmp").string(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
-                                           c.format, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0xFFFF00FF,
-                                           nullptr, nullptr, &texture),
+    ASSERT_EQ(D3DXCreateTextureFromBitmap(device_, bitmap, 3, 3, 0, c.format, D3DPOOL_MANAGED, kKey, &texture),
               D3D_OK);
     D3DSURFACE_DESC desc;
     texture->GetLevelDesc(0, &desc);
     EXPECT_EQ(desc.Width, 4u);  // rounded up to a power of two
-    EXPECT_EQ(desc.Height, 1u);
-    std::vector<uint32_t> row;
-    for (int x = 0; x < 4; ++x) row.push_back(texture->Pixels().Pixel(x, 0));
-    EXPECT_TRUE(testutil::SamePixels(row, c.row, 4, 1));
+    EXPECT_EQ(desc.Height, 4u);
+    std::vector<uint32_t> texels, expected(16, 0);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) texels.push_back(texture->Pixels().Pixel(x, y));
+    for (size_t i = 0; i < c.picture.size(); ++i) expected[i / 3 * 4 + i % 3] = c.picture[i];
+    EXPECT_TRUE(testutil::SamePixels(texels, expected, 4, 4));
     texture->Release();
   }
+}
+
+// A texture smaller than its picture takes the picture's top left; one
+// beyond the device's maximum is refused.
+TEST_F(Direct3D9Test, TexturesFromBitmapsAreCutToTheTexture) {
+  CreateDevice(D3DFMT_X8R8G8B8, true);
+  const std::string file = testutil::BuildBmp(testutil::Picture24(3, 2, {1, 2, 3, 4, 5, 6}));
+  cDib bitmap;
+  ASSERT_EQ(DecodeBmp(std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()), BmpLimits{}, bitmap),
+            BmpError::None);
   IDirect3DTexture9* texture = nullptr;
-  EXPECT_EQ(D3DXCreateTextureFromFileExA(device_, (dir / "none.bmp").string(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
-                                         D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr,
-                                         nullptr, &texture),
-            D3DXERR_INVALIDDATA);
+  ASSERT_EQ(D3DXCreateTextureFromBitmap(device_, bitmap, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, 0, &texture),
+            D3D_OK);
+  EXPECT_EQ(texture->Pixels().Pixel(0, 0), 0xFF000001u);
+  EXPECT_EQ(texture->Pixels().Pixel(1, 0), 0xFF000002u);
+  texture->Release();
   VideoSettings().maxTextureWidth = 2;
-  EXPECT_EQ(D3DXCreateTextureFromFileExA(device_, (dir / "p.bmp").string(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
-                                         D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr,
-                                         nullptr, &texture),
-            D3DXERR_INVALIDDATA);
+  EXPECT_EQ(D3DXCreateTextureFromBitmap(device_, bitmap, 3, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, 0, &texture),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(texture, nullptr);
 }
 
 }  // namespace

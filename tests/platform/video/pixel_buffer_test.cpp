@@ -1,5 +1,7 @@
 #include "platform/video/pixel_buffer.h"
 
+#include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -35,6 +37,25 @@ TEST(PixelBufferTest, NewBuffersReadZeroAndCopiesAreTheirOwn) {
   EXPECT_EQ(empty.SizeInBytes(), 0u);
   const cPixelBuffer emptyCopy = empty;
   EXPECT_EQ(emptyCopy.Bits(), nullptr);
+}
+
+// The memory of a large buffer that goes is taken by the next buffer of its
+// size, cleared: a picture loaded again into a surface of its size touches
+// no new memory, and never shows the old picture's pixels.
+TEST(PixelBufferTest, ALargeBufferTakesTheMemoryOfOneOfItsSizeCleared) {
+  uintptr_t memory = 0;
+  {
+    cPixelBuffer old(1024, 512, PixelFormat::A8R8G8B8);
+    std::memset(old.Bits(), 0xAB, old.SizeInBytes());
+    memory = reinterpret_cast<uintptr_t>(old.Bits());
+  }
+  const cPixelBuffer otherSize(1024, 256, PixelFormat::A8R8G8B8);
+  EXPECT_NE(reinterpret_cast<uintptr_t>(otherSize.Bits()), memory);
+  const cPixelBuffer again(1024, 512, PixelFormat::A8R8G8B8);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(again.Bits()), memory);
+  size_t nonZero = 0;
+  for (size_t i = 0; i < again.SizeInBytes(); ++i) nonZero += again.Bits()[i] != 0 ? 1 : 0;
+  EXPECT_EQ(nonZero, 0u);
 }
 
 }  // namespace
