@@ -139,8 +139,12 @@ bool cSdlVideoOutput::ServeFrame() {
   return true;
 }
 
-void cSdlVideoOutput::ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, int syncRate) {
+void cSdlVideoOutput::PrepareRenderer() {
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+}
+
+void cSdlVideoOutput::ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, int syncRate) {
+  PrepareRenderer();
   if (renderer_ == nullptr) return;
   const int vsync = syncRate != 0 && syncRate == desktop_.refreshRate ? 1 : 0;
   if (vsync != vsync_) {

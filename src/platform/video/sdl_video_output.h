@@ -60,6 +60,10 @@ class cSdlVideoOutput : public cVideoOutput {
   void SetMinimized(bool minimized) override;
   int ShowCursor(bool show) override;
 
+  // Window thread: makes the renderer now rather than with the first frame,
+  // so that its start (a graphics driver's, which may take a long while)
+  // runs while the first frame is being drawn.
+  void PrepareRenderer();
   // Window thread: shows the frame that waits, if any, after applying the
   // window changes asked for from other threads. True when a frame was shown.
   bool ServeFrame();
