@@ -52,7 +52,7 @@ bool EnterLargeStageProject() {
     stage.Height = kStageHeight;
     stage.PixelWidth = kStageWidth * kBlockPixels;
     stage.PixelHeight = kStageHeight * kBlockPixels;
-    cCheckedVector<cBlockDef> blocks;
+    cStage::PlacedList<cBlockDef> blocks;
     cBlockDef block = stage.PlacedBlocks.empty() ? cBlockDef() : stage.PlacedBlocks.front();
     for (int16_t by = kStageHeight - kBlockRows; by < kStageHeight; ++by)
       for (int16_t bx = 0; bx < kStageWidth; ++bx) {

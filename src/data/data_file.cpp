@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host_path.h"
@@ -12,11 +14,26 @@
 uint32_t FileDataVersion = CurDataVersion;
 bool FileTooNew = false;
 
+namespace {
+
+// The stored name of a data file: null or "" is the file "err".
+const char* DataFileName(const char* path) { return path != nullptr && *path != '\0' ? path : "err"; }
+
+// Takes the version word that `head` starts with into FileDataVersion and
+// FileTooNew; false when the version is above CurDataVersion.
+bool TakeVersion(std::span<const uint8_t> head) {
+  std::memcpy(&FileDataVersion, head.data(), kDataHeaderBytes);
+  FileTooNew = FileDataVersion > CurDataVersion;
+  return !FileTooNew;
+}
+
+}  // namespace
+
 std::optional<DataReader> OpenDataFile(const char* path, uint64_t maxBytes) {
-  const char* name = path != nullptr && *path != '\0' ? path : "err";
+  const char* name = DataFileName(path);
   const std::string hostPath = ResolveHostPath(name);
   if (hostPath.empty()) return std::nullopt;
-  std::vector<uint8_t> bytes;
+  cFileBytes bytes;
   FileReadError error = FileReadError::kNone;
   try {
     error = ReadWholeFile(hostPath, maxBytes, bytes);
@@ -35,12 +52,23 @@ std::optional<DataReader> OpenDataFile(const char* path, uint64_t maxBytes) {
     FileTooNew = false;
     return std::nullopt;
   }
-  std::memcpy(&FileDataVersion, bytes.data(), kDataHeaderBytes);
-  FileTooNew = FileDataVersion > CurDataVersion;
-  if (FileTooNew) return std::nullopt;
+  if (!TakeVersion(bytes)) return std::nullopt;
   DataReader in(std::move(bytes), FileDataVersion, name);
   in.Skip(kDataHeaderBytes);
   return in;
+}
+
+std::optional<DataFileEnds> PeekDataFileEnds(const char* path, uint64_t maxBytes, size_t tailBytes) {
+  const std::string hostPath = ResolveHostPath(DataFileName(path));
+  if (hostPath.empty()) return std::nullopt;
+  FileEnds ends;
+  if (ReadFileEnds(hostPath, maxBytes, kDataHeaderBytes, tailBytes, ends) != FileReadError::kNone) return std::nullopt;
+  if (ends.size < kDataHeaderBytes) {
+    FileTooNew = false;
+    return std::nullopt;
+  }
+  if (!TakeVersion(ends.head)) return std::nullopt;
+  return DataFileEnds{FileDataVersion, ends.size, std::move(ends.tail)};
 }
 
 DataWriter CreateDataFile() {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "data/data_stream.h"
 #include "data/record.h"
@@ -46,6 +47,19 @@ extern bool FileTooNew;
 // than its header (both reported), or has a version above CurDataVersion
 // (compared unsigned: FileTooNew).
 std::optional<DataReader> OpenDataFile(const char* path, uint64_t maxBytes = kMaxDataFileBytes);
+
+// What a check of a data file's ends needs: its version, its length and its
+// last bytes.
+struct DataFileEnds {
+  uint32_t version = 0;
+  uint64_t size = 0;
+  std::vector<uint8_t> tail;  // the last tailBytes, or all of a shorter file
+};
+// Reads the header and the last `tailBytes` of the data file at `path`,
+// without the bytes between. Empty exactly when OpenDataFile would be, and
+// FileDataVersion and FileTooNew are set as it sets them; nothing is
+// reported, as the load that follows reports.
+std::optional<DataFileEnds> PeekDataFileEnds(const char* path, uint64_t maxBytes, size_t tailBytes);
 
 // A writer holding the header of a new data file (CurDataVersion).
 DataWriter CreateDataFile();

@@ -12,9 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "platform/whole_file.h"
 
 static_assert(std::endian::native == std::endian::little, "stored data is little-endian");
 static_assert(sizeof(double) == 8);
@@ -44,14 +47,16 @@ class DataReader {
   // `version` is the data version of the writer: records register their
   // fields for it, nested records included. `source` names the file in the
   // report line.
-  DataReader(std::vector<uint8_t> bytes, uint32_t version, std::string source = {});
+  DataReader(cFileBytes bytes, uint32_t version, std::string source = {});
+  // Reads a copy of `bytes`.
+  DataReader(std::span<const uint8_t> bytes, uint32_t version, std::string source = {});
 
   uint32_t version() const { return version_; }
   bool ok() const { return ok_; }
   size_t offset() const { return offset_; }
   size_t remaining() const { return bytes_.size() - offset_; }
   // The whole image, header and trailer included.
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  std::span<const uint8_t> bytes() const { return bytes_; }
 
   // Reads a value or an array of values into `value`.
   template <FieldOrArray T>
@@ -88,7 +93,7 @@ class DataReader {
  private:
   void FailPastEnd();
 
-  std::vector<uint8_t> bytes_;
+  cFileBytes bytes_;
   size_t offset_ = 0;
   uint32_t version_;
   bool ok_ = true;

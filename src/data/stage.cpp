@@ -4,7 +4,6 @@
 
 #include "data/load_context.h"
 #include "data/stage_settings.h"
-#include "platform/large_pages.h"
 #include "platform/messages.h"
 #include "support/report_log.h"
 
@@ -22,12 +21,9 @@ bool LoadStopped(DataReader& in) {
 }
 
 template <typename Def>
-void ReadPlacedList(DataReader& in, cCheckedVector<Def>& list) {
+void ReadPlacedList(DataReader& in, cStage::PlacedList<Def>& list) {
   const size_t count = in.ReadCount(kPlacedMarkerBytes + MinImageBytes<Def>(in.version()));
   list.clear();
-  // A large stage's list is megabytes of new memory, filled at once.
-  list.reserve(count);
-  AdviseLargePages(list.data(), list.capacity() * sizeof(Def));
   list.resize(count);
   for (Def& def : list) {
     if (LoadStopped(in)) return;
@@ -37,7 +33,7 @@ void ReadPlacedList(DataReader& in, cCheckedVector<Def>& list) {
 }
 
 template <typename Def>
-void WritePlacedList(DataWriter& out, cCheckedVector<Def>& list) {
+void WritePlacedList(DataWriter& out, cStage::PlacedList<Def>& list) {
   out.WriteCount(list.size());
   for (Def& def : list) {
     out.Write(int32_t{0});

@@ -23,6 +23,7 @@
 
 #include "data/def_reference.h"
 #include "data/record.h"
+#include "platform/large_pages.h"
 #include "support/checked_vector.h"
 
 // The int32 that ends a stage file of version 173 or later.
@@ -94,9 +95,12 @@ class cStage : public cRecord, public cDefPalette {
 
   // The placed objects: full definition records with their block position
   // (and a character's carried item). The palette is the cDefPalette base.
-  cCheckedVector<cBlockDef> PlacedBlocks;
-  cCheckedVector<cCharaDef> PlacedCharas;
-  cCheckedVector<cItemDef> PlacedItems;
+  // A large stage's lists are megabytes, filled in one go by the load.
+  template <typename Def>
+  using PlacedList = cCheckedVector<Def, cLargePageAllocator<Def>>;
+  PlacedList<cBlockDef> PlacedBlocks;
+  PlacedList<cCharaDef> PlacedCharas;
+  PlacedList<cItemDef> PlacedItems;
   cCheckedVector<cBackground> Backgrounds;
   cCheckedVector<cVarName> VarNames;
 

@@ -77,10 +77,10 @@ bool RunOnLoaderThread(const std::shared_ptr<StageLoadJob>& job) {
   return thLoad.WaitWhileDispatching(cThread::kWorkerExitPolls);
 }
 
-bool EndsWithTerminator(const std::vector<uint8_t>& file) {
-  if (file.size() < kDataHeaderBytes + sizeof(kStageTerminator)) return false;
+bool EndsWithTerminator(const DataFileEnds& file) {
+  if (file.size < kDataHeaderBytes + sizeof(kStageTerminator)) return false;
   int32_t last = 0;
-  std::memcpy(&last, file.data() + file.size() - sizeof(last), sizeof(last));
+  std::memcpy(&last, file.tail.data(), sizeof(last));
   return last == kStageTerminator;
 }
 
@@ -100,8 +100,8 @@ bool SetStagePath(const char* name, bool findNewest) {
 }  // namespace
 
 bool CheckStageFile(const char* path) {
-  const std::optional<DataReader> in = OpenDataFile(path, kMaxStageFileBytes);
-  if (!in || in->version() < kFirstCheckedStageVersion || EndsWithTerminator(in->bytes())) return true;
+  const std::optional<DataFileEnds> ends = PeekDataFileEnds(path, kMaxStageFileBytes, sizeof(kStageTerminator));
+  if (!ends || ends->version < kFirstCheckedStageVersion || EndsWithTerminator(*ends)) return true;
   ErrorBoxPrintf("ステージファイル %s が破損しています！", path);
   PostCloseMessage(hWndMain);
   return false;

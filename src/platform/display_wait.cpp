@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,13 @@ int wakeRead = -1;
 // The X display and its connection; -1: none. Window thread only.
 int displayConnection = -1;
 void* xDisplay = nullptr;
+// A display without a screen (SDL's dummy and offscreen drivers) makes no
+// events of its own: what the window thread waits for comes with a write
+// to the wake-up pipe (messages, frames handed over, close signals). SDL's
+// queue is looked at again after kHeadlessLookMs only for what SDL's own
+// threads may add (audio devices coming and going), which nothing awaits.
+bool headlessDisplay = false;
+constexpr int kHeadlessLookMs = 100;
 
 void MakeWakePipe() {
   if (wakeRead >= 0) return;
@@ -54,6 +62,22 @@ bool HasEvent() {
 
 bool JoystickAttached() { return SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0; }
 
+bool IsScreenlessDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+// How long one sleep may last: a display whose events cannot all be
+// watched is looked at every millisecond, as SDL's own wait does there.
+int SliceOf(int left) {
+  int most = -1;
+  if (JoystickAttached() || (displayConnection < 0 && !headlessDisplay))
+    most = 1;
+  else if (headlessDisplay)
+    most = kHeadlessLookMs;
+  return most >= 0 && (left < 0 || left > most) ? most : left;
+}
+
 }  // namespace
 
 void WatchDisplayOf(SDL_Window* window) {
@@ -61,8 +85,10 @@ void WatchDisplayOf(SDL_Window* window) {
   if (window == nullptr) {
     displayConnection = -1;
     xDisplay = nullptr;
+    headlessDisplay = false;
   } else if (displayConnection < 0) {
     LearnXDisplay(window);
+    headlessDisplay = wakeRead >= 0 && IsScreenlessDriver();
   }
 }
 
@@ -79,8 +105,7 @@ void WaitForDisplayEvents(int timeoutMs) {
       if (passed >= static_cast<Uint32>(timeoutMs)) return;
       left = timeoutMs - static_cast<int>(passed);
     }
-    const bool looksAgain = displayConnection < 0 || JoystickAttached();
-    const int slice = looksAgain && (left < 0 || left > 1) ? 1 : left;
+    const int slice = SliceOf(left);
     pollfd watched[2] = {{wakeRead, POLLIN, 0}, {displayConnection, POLLIN, 0}};
     const int ready = poll(watched, displayConnection >= 0 ? 2 : 1, slice);
     if (ready < 0 && errno != EINTR) return;

@@ -9,9 +9,10 @@
 // server then refuses the send with BadWindow, and Xlib ends the process.
 // So the window thread never sleeps in SDL's wait: it sleeps on the X
 // display's connection and on a pipe of its own, which WakeDisplayWait
-// writes; no X event names any window. On other drivers (and while a
-// joystick, which SDL reads only when pumped, is attached) it looks at
-// SDL's queue every millisecond, as SDL's own wait does there.
+// writes; no X event names any window. Without a screen (SDL's dummy and
+// offscreen drivers) it sleeps on the pipe alone. On other drivers (and
+// while a joystick, which SDL reads only when pumped, is attached) it looks
+// at SDL's queue every millisecond, as SDL's own wait does there.
 
 #include <optional>
 

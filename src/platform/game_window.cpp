@@ -170,6 +170,10 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
 
 bool HasGameWindow() { return game != nullptr; }
 
+void PrepareGameWindowOutput() {
+  if (game != nullptr) game->output->PrepareRenderer();
+}
+
 RECT GameWindowRect() {
   RECT rect{};
   if (game != nullptr) GetWindowRect(game->handle, &rect);

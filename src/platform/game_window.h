@@ -73,6 +73,9 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
 // window handle is destroyed by DestroyWindow, before or after.
 void ReleaseGameWindow();
 bool HasGameWindow();
+// Makes the game window's renderer ahead of its first frame (window
+// thread), so that the two are made at the same time.
+void PrepareGameWindowOutput();
 // The game window's rectangle on the screen; empty when there is none.
 RECT GameWindowRect();
 // Gives the keyboard focus back to the game window, as the owner of a

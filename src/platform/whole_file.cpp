@@ -46,7 +46,8 @@ FileHandle OpenRegularFile(const std::filesystem::path& path, FileReadError& err
 }
 
 // Appends up to `count` bytes of the file to `out`, fewer at its end.
-bool ReadUpTo(int fd, uint64_t count, std::vector<uint8_t>& out) {
+template <typename Bytes>
+bool ReadUpTo(int fd, uint64_t count, Bytes& out) {
   uint8_t chunk[65536];
   while (count > 0) {
     const ssize_t got = read(fd, chunk, static_cast<size_t>(std::min<uint64_t>(sizeof chunk, count)));
@@ -55,6 +56,20 @@ bool ReadUpTo(int fd, uint64_t count, std::vector<uint8_t>& out) {
     if (got == 0) return true;
     out.insert(out.end(), chunk, chunk + got);
     count -= static_cast<uint64_t>(got);
+  }
+  return true;
+}
+
+// Reads `count` bytes from `offset` on into `out`; false when the file gives
+// fewer.
+bool ReadAt(int fd, uint64_t offset, size_t count, std::vector<uint8_t>& out) {
+  out.resize(count);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(fd, out.data() + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<size_t>(got);
   }
   return true;
 }
@@ -99,6 +114,21 @@ FileHandle OpenLogFile(const std::filesystem::path& path, int flags) {
   return file;
 }
 
+template <typename Bytes>
+FileReadError ReadWholeFileInto(const std::filesystem::path& path, uint64_t maxBytes, Bytes& out) {
+  FileReadError error = FileReadError::kNone;
+  uint64_t size = 0;
+  const FileHandle file = OpenRegularFile(path, error, size);
+  if (!file) return error;
+  if (size > maxBytes) return FileReadError::kTooLarge;
+  Bytes bytes;
+  bytes.reserve(static_cast<size_t>(size));
+  // A file that grew since its size was taken is read no further than the cap.
+  if (!ReadUpTo(file.fd(), maxBytes, bytes)) return FileReadError::kCannotOpen;
+  out = std::move(bytes);
+  return FileReadError::kNone;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadFileStart(const std::filesystem::path& path, size_t maxBytes) {
@@ -113,16 +143,27 @@ std::optional<std::vector<uint8_t>> ReadFileStart(const std::filesystem::path& p
 }
 
 FileReadError ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes, std::vector<uint8_t>& out) {
+  return ReadWholeFileInto(path, maxBytes, out);
+}
+
+FileReadError ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes, cFileBytes& out) {
+  return ReadWholeFileInto(path, maxBytes, out);
+}
+
+FileReadError ReadFileEnds(const std::filesystem::path& path, uint64_t maxBytes, size_t headBytes, size_t tailBytes,
+                           FileEnds& out) {
   FileReadError error = FileReadError::kNone;
   uint64_t size = 0;
   const FileHandle file = OpenRegularFile(path, error, size);
   if (!file) return error;
   if (size > maxBytes) return FileReadError::kTooLarge;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(size));
-  // A file that grew since its size was taken is read no further than the cap.
-  if (!ReadUpTo(file.fd(), maxBytes, bytes)) return FileReadError::kCannotOpen;
-  out = std::move(bytes);
+  FileEnds ends;
+  ends.size = size;
+  const uint64_t tail = std::min<uint64_t>(tailBytes, size);
+  if (!ReadAt(file.fd(), 0, static_cast<size_t>(std::min<uint64_t>(headBytes, size)), ends.head) ||
+      !ReadAt(file.fd(), size - tail, static_cast<size_t>(tail), ends.tail))
+    return FileReadError::kCannotOpen;
+  out = std::move(ends);
   return FileReadError::kNone;
 }
 

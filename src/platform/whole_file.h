@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/large_pages.h"
+
 enum class FileReadError {
   kNone,
   kCannotOpen,      // missing, unreadable, or failed while reading
@@ -19,13 +21,29 @@ enum class FileReadError {
   kTooLarge,        // declares (or, to its end, holds) more than the cap
 };
 
+// The bytes of a file read whole to be parsed: megabytes for a large stage.
+using cFileBytes = std::vector<uint8_t, cLargePageAllocator<uint8_t>>;
+
 // Reads the whole file into `out`. A file holding more than `maxBytes` is
 // refused from its size, before anything is read, so a file of any size
 // costs no more memory than its cap. On failure `out` is untouched.
 FileReadError ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes, std::vector<uint8_t>& out);
+FileReadError ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes, cFileBytes& out);
 // The file's first `maxBytes` bytes, or all of a shorter file; nullopt when
 // it cannot be opened or read.
 std::optional<std::vector<uint8_t>> ReadFileStart(const std::filesystem::path& path, size_t maxBytes);
+
+// A file's length and the bytes at both of its ends.
+struct FileEnds {
+  uint64_t size = 0;
+  std::vector<uint8_t> head;  // the first headBytes, or all of a shorter file
+  std::vector<uint8_t> tail;  // the last tailBytes, or all of a shorter file
+};
+// Reads the ends of a file without the bytes between them, for a check that
+// needs no more. A file holding more than `maxBytes` is refused from its
+// size, as ReadWholeFile refuses it. On failure `out` is untouched.
+FileReadError ReadFileEnds(const std::filesystem::path& path, uint64_t maxBytes, size_t headBytes, size_t tailBytes,
+                           FileEnds& out);
 
 // Replaces `path` with `bytes`: they go to a temporary file beside the
 // target, which is flushed to disk and renamed over the target, so readers

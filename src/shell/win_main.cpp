@@ -213,6 +213,8 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
       bGameStarted = 1;
       // Without a game thread nothing can be played: close in order.
       if (!thGame.Start(GameLoop, nullptr)) PostCloseMessage(hWndMain);
+      // The game thread draws the first frame meanwhile.
+      PrepareGameWindowOutput();
       exitCode = RunMessageLoop();
       AppExit();
     }

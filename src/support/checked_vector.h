@@ -17,10 +17,10 @@
 [[gnu::noinline, gnu::cold]] void ReportVectorIndexError(int index, std::size_t size, std::size_t elementSize);
 [[gnu::noinline, gnu::cold]] void ReportListIndexError(int index, std::size_t size, std::size_t elementSize);
 
-template <typename T>
-class cCheckedVector : public std::vector<T> {
+template <typename T, typename Allocator = std::allocator<T>>
+class cCheckedVector : public std::vector<T, Allocator> {
  public:
-  using std::vector<T>::vector;
+  using std::vector<T, Allocator>::vector;
 
   T& operator[](int index) { return this->data()[CheckedIndex(index)]; }
   const T& operator[](int index) const { return this->data()[CheckedIndex(index)]; }
@@ -34,10 +34,12 @@ class cCheckedVector : public std::vector<T> {
   // default-constructed elements, then every element is assigned.
   void Assign(const cCheckedVector& source) {
     this->resize(source.size());
-    for (std::size_t i = 0; i < source.size(); ++i) std::vector<T>::operator[](i) = source.std::vector<T>::operator[](i);
+    for (std::size_t i = 0; i < source.size(); ++i) Base::operator[](i) = source.Base::operator[](i);
   }
 
  private:
+  using Base = std::vector<T, Allocator>;
+
   std::size_t CheckedIndex(int index) const {
     if (static_cast<std::size_t>(index) < this->size()) [[likely]]
       return static_cast<std::size_t>(index);

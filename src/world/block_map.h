@@ -23,6 +23,7 @@
 
 #include "data/block_def.h"
 #include "draw/dd_surface_data.h"
+#include "platform/large_pages.h"
 #include "support/checked_vector.h"
 
 class cStage;
@@ -154,11 +155,14 @@ class cBlockMap {
   template <typename Offer>
   [[gnu::noinline]] int32_t PickAsking(const cEdgeSamples& samples, int32_t group, Offer&& offer);
 
+  // A large stage's map is megabytes, filled in one go by the build.
+  template <typename T>
+  using MapList = cCheckedVector<T, cLargePageAllocator<T>>;
   // Per cell: the entry of m_Defs it names.
-  cCheckedVector<int32_t> m_CellDefs;
-  cCheckedVector<cBlockHit> m_Hits;
+  MapList<int32_t> m_CellDefs;
+  MapList<cBlockHit> m_Hits;
   // Entry 0: the empty cell; every other entry is named by one cell.
-  std::vector<cBlockDef> m_Defs;
+  MapList<cBlockDef> m_Defs;
   int32_t m_nStrideBits = 0;
   int32_t m_nRows = 0;
 };

@@ -89,6 +89,38 @@ TEST_F(DataFileTest, FileShorterThanItsHeaderIsRefusedAndReported) {
   }
 }
 
+// A look at the ends of a file finds what an open would: the same files
+// refused, the same version and flag left behind; and the file's last bytes.
+TEST_F(DataFileTest, ALookAtTheEndsAgreesWithAnOpen) {
+  const struct {
+    const char* name;
+    ByteBuilder file;
+    uint64_t cap;
+  } cases[] = {{"current", MenuFile(785), kMaxDataFileBytes}, {"old", MenuFile(3), kMaxDataFileBytes},
+               {"newer", MenuFile(786), kMaxDataFileBytes},   {"short", ByteBuilder().I8(1).I8(2), kMaxDataFileBytes},
+               {"capped", MenuFile(785), 8},                  {"header only", ByteBuilder().U32(785), kMaxDataFileBytes}};
+  for (const auto& c : cases) {
+    const std::string path = Write("f.dat", c.file);
+    FileDataVersion = 1;
+    FileTooNew = true;
+    const bool opened = OpenDataFile(path.c_str(), c.cap).has_value();
+    const uint32_t openedVersion = FileDataVersion;
+    const bool openedTooNew = FileTooNew;
+    FileDataVersion = 1;
+    FileTooNew = true;
+    const std::optional<DataFileEnds> ends = PeekDataFileEnds(path.c_str(), c.cap, 4);
+    EXPECT_EQ(ends.has_value(), opened) << c.name;
+    EXPECT_EQ(FileDataVersion, openedVersion) << c.name;
+    EXPECT_EQ(FileTooNew, openedTooNew) << c.name;
+    if (!ends) continue;
+    const std::string text = c.file.text();
+    EXPECT_EQ(ends->version, openedVersion) << c.name;
+    EXPECT_EQ(ends->size, text.size()) << c.name;
+    EXPECT_EQ(std::string(ends->tail.begin(), ends->tail.end()), text.substr(text.size() - 4)) << c.name;
+  }
+  EXPECT_FALSE(PeekDataFileEnds(PathOf("missing.dat").c_str(), kMaxDataFileBytes, 4));
+}
+
 TEST_F(DataFileTest, NullOrEmptyPathOpensTheFileNamedErr) {
   EXPECT_FALSE(OpenDataFile(nullptr));
   EXPECT_FALSE(OpenDataFile(""));

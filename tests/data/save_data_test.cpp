@@ -233,7 +233,7 @@ TEST_F(SaveDataTest, DamagedImagesFail) {
   shortLists.commonVars = {3, 4};
   const std::vector<uint8_t> cutImage = shortLists.Record(CurDataVersion).bytes();
   for (size_t length = 0; length < cutImage.size(); ++length) {
-    DataReader in({cutImage.begin(), cutImage.begin() + static_cast<ptrdiff_t>(length)}, CurDataVersion);
+    DataReader in(std::span<const uint8_t>(cutImage.data(), length), CurDataVersion);
     cSaveData data;
     data.Load(in);
     ASSERT_FALSE(in.ok()) << length;

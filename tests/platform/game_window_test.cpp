@@ -7,11 +7,14 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <semaphore>  // also gives the std::chrono durations
 #include <thread>
 #include <vector>
 
 #include "platform/close_signals.h"
+#include "platform/display_wait.h"
 #include "platform/input/keyboard.h"
 #include "platform/threads.h"
 #include "test_util.h"
@@ -134,6 +137,32 @@ TEST_F(GameWindowTest, ACloseSignalEndsTheWaitForDisplayEvents) {
   signaller.join();
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
   ReleaseCloseSignals();
+}
+
+// The voluntary context switches of the calling thread so far.
+long SleepsOfThisThread() {
+  std::ifstream status("/proc/thread-self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  return -1;
+}
+
+// Without a screen nothing but a wake-up brings the window thread work, so
+// an idle wait sleeps through instead of looking at SDL's queue every
+// millisecond; a wake-up still ends it at once.
+TEST_F(GameWindowTest, AHeadlessWaitSleepsUntilWokenOrDone) {
+  ASSERT_TRUE(IsHeadlessDisplay());
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  WakeDisplayWait();
+  WaitForDisplayEvents(-1);  // takes any wake-up left from before
+  const long before = SleepsOfThisThread();
+  WaitForDisplayEvents(300);
+  EXPECT_LT(SleepsOfThisThread() - before, 30) << "a wait of 300 ms woke every millisecond or so";
+  std::thread waker([] { WakeDisplayWait(); });
+  WaitForDisplayEvents(-1);
+  waker.join();
 }
 
 TEST_F(GameWindowTest, AHeadlessWindowIsActiveOnceShown) {

@@ -95,6 +95,28 @@ TEST(AtomicFileTest, AFileAboveTheCapIsRefusedBeforeItIsRead) {
   EXPECT_EQ(ReadWholeFile(dir / "huge.bin", (uint64_t{1} << 30) - 1, out), FileReadError::kTooLarge);
 }
 
+// The ends come from their own places, a short file gives all it has at
+// each end, and what cannot be read leaves the output as it was.
+TEST(AtomicFileTest, ReadsTheEndsOfAFileWithoutTheMiddle) {
+  testutil::ScratchDir dir;
+  testutil::WriteFileBytes(dir / "f.bin", "head-middle-tail");
+  testutil::WriteFileBytes(dir / "short.bin", "ab");
+  const auto text = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+  FileEnds ends;
+  ASSERT_EQ(ReadFileEnds(dir / "f.bin", 100, 4, 4, ends), FileReadError::kNone);
+  EXPECT_EQ(ends.size, 16u);
+  EXPECT_EQ(text(ends.head), "head");
+  EXPECT_EQ(text(ends.tail), "tail");
+  ASSERT_EQ(ReadFileEnds(dir / "short.bin", 100, 4, 4, ends), FileReadError::kNone);
+  EXPECT_EQ(ends.size, 2u);
+  EXPECT_EQ(text(ends.head), "ab");
+  EXPECT_EQ(text(ends.tail), "ab");
+  EXPECT_EQ(ReadFileEnds(dir / "f.bin", 15, 4, 4, ends), FileReadError::kTooLarge);
+  EXPECT_EQ(ReadFileEnds(dir / "missing.bin", 100, 4, 4, ends), FileReadError::kCannotOpen);
+  EXPECT_EQ(ReadFileEnds(dir.path(), 100, 4, 4, ends), FileReadError::kNotRegularFile);
+  EXPECT_EQ(ends.size, 2u);
+}
+
 // On a full disk the write fails with its reason and the old file stays.
 TEST(AtomicFileTest, AFullDiskFailsWithItsReasonAndKeepsTheOldFile) {
   testutil::ScratchDir dir;

@@ -330,7 +330,7 @@ LayoutCounts CountLayout(std::span<const std::string_view> rows) {
 // Every placed object found its palette entry while it loaded: it kept
 // the reference and holds the entry's values.
 template <typename Def>
-void ExpectEachFoundItsEntry(const cCheckedVector<Def>& placed, const cStage& stage) {
+void ExpectEachFoundItsEntry(std::span<const Def> placed, const cStage& stage) {
   for (const Def& def : placed) {
     ASSERT_NE(def.inheritIndex, 0) << def.name;
     const Def* entry = FindDef<Def>(def.inheritSource, def.inheritIndex);
@@ -367,9 +367,9 @@ TEST_F(DemoStageTest, EveryStageOfTheWorldMapLoadsForPlayAsItsLayoutSays) {
     EXPECT_EQ(hero.posY, counts.heroes[0].y);
     EXPECT_EQ(hero.flows.size(), CommonPalette.CharaDefs[demo::kCharaHero].flows.size());
 
-    ExpectEachFoundItsEntry(Stage.PlacedBlocks, Stage);
-    ExpectEachFoundItsEntry(Stage.PlacedCharas, Stage);
-    ExpectEachFoundItsEntry(Stage.PlacedItems, Stage);
+    ExpectEachFoundItsEntry<cBlockDef>(Stage.PlacedBlocks, Stage);
+    ExpectEachFoundItsEntry<cCharaDef>(Stage.PlacedCharas, Stage);
+    ExpectEachFoundItsEntry<cItemDef>(Stage.PlacedItems, Stage);
     for (const cCharaDef& chara : Stage.PlacedCharas)
       EXPECT_EQ(chara.CarriedItemIndex(Stage.PlacedItems.size()), kNoCarriedItem) << chara.name;
     const auto goals = std::count_if(Stage.PlacedItems.begin(), Stage.PlacedItems.end(), [](const cItemDef& item) {
@@ -504,8 +504,7 @@ struct UsedParts {
       AddCommands(flow.commands);
     }
   }
-  void Add(const cCheckedVector<cCharaDef>& charas, const cCheckedVector<cItemDef>& items,
-           const cCheckedVector<cBlockDef>& blocks) {
+  void Add(std::span<const cCharaDef> charas, std::span<const cItemDef> items, std::span<const cBlockDef> blocks) {
     for (const cCharaDef& chara : charas) {
       AddFlows(chara.flows);
       blockChara = blockChara || chara.blockChara != 0;

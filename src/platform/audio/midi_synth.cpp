@@ -1,5 +1,6 @@
 #include "platform/audio/midi_synth.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <atomic>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -24,6 +27,66 @@ constexpr const char* kSystemSoundFonts[] = {
 // Loud enough to stand beside the sound effects and Ogg music; a full
 // orchestra's peaks are left to the mixer's limiter.
 constexpr double kSynthGain = 0.6;
+
+// FluidSynth's functions, looked up when the first synthesiser is made:
+// the library and the many it brings with it (sound servers, codecs, GLib)
+// are not loaded with the program, where they would slow every start.
+struct cFluidCalls {
+  decltype(&new_fluid_settings) newSettings = nullptr;
+  decltype(&delete_fluid_settings) deleteSettings = nullptr;
+  decltype(&fluid_settings_setnum) settingsSetNum = nullptr;
+  decltype(&new_fluid_synth) newSynth = nullptr;
+  decltype(&delete_fluid_synth) deleteSynth = nullptr;
+  decltype(&fluid_synth_sfload) sfLoad = nullptr;
+  decltype(&fluid_synth_noteoff) noteOff = nullptr;
+  decltype(&fluid_synth_noteon) noteOn = nullptr;
+  decltype(&fluid_synth_key_pressure) keyPressure = nullptr;
+  decltype(&fluid_synth_cc) cc = nullptr;
+  decltype(&fluid_synth_program_change) programChange = nullptr;
+  decltype(&fluid_synth_channel_pressure) channelPressure = nullptr;
+  decltype(&fluid_synth_pitch_bend) pitchBend = nullptr;
+  decltype(&fluid_synth_sysex) sysex = nullptr;
+  decltype(&fluid_synth_all_notes_off) allNotesOff = nullptr;
+  decltype(&fluid_synth_system_reset) systemReset = nullptr;
+  decltype(&fluid_synth_write_float) writeFloat = nullptr;
+  decltype(&fluid_set_log_function) setLogFunction = nullptr;
+};
+
+// The library the program was built with (its name from the build).
+const std::string kFluidLibrary = KORVANE_FLUIDSYNTH_LIBRARY;
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// Null when the library or one of its functions cannot be found; the
+// library then stays loaded unused, as a loaded library always does here.
+const cFluidCalls* FluidCalls() {
+  static const std::optional<cFluidCalls> calls = []() -> std::optional<cFluidCalls> {
+    void* library = dlopen(kFluidLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+    cFluidCalls f;
+    const bool bound = library != nullptr && Bind(library, "new_fluid_settings", f.newSettings) &&
+                       Bind(library, "delete_fluid_settings", f.deleteSettings) &&
+                       Bind(library, "fluid_settings_setnum", f.settingsSetNum) &&
+                       Bind(library, "new_fluid_synth", f.newSynth) && Bind(library, "delete_fluid_synth", f.deleteSynth) &&
+                       Bind(library, "fluid_synth_sfload", f.sfLoad) && Bind(library, "fluid_synth_noteoff", f.noteOff) &&
+                       Bind(library, "fluid_synth_noteon", f.noteOn) &&
+                       Bind(library, "fluid_synth_key_pressure", f.keyPressure) && Bind(library, "fluid_synth_cc", f.cc) &&
+                       Bind(library, "fluid_synth_program_change", f.programChange) &&
+                       Bind(library, "fluid_synth_channel_pressure", f.channelPressure) &&
+                       Bind(library, "fluid_synth_pitch_bend", f.pitchBend) &&
+                       Bind(library, "fluid_synth_sysex", f.sysex) &&
+                       Bind(library, "fluid_synth_all_notes_off", f.allNotesOff) &&
+                       Bind(library, "fluid_synth_system_reset", f.systemReset) &&
+                       Bind(library, "fluid_synth_write_float", f.writeFloat) &&
+                       Bind(library, "fluid_set_log_function", f.setLogFunction);
+    if (!bound) return std::nullopt;
+    return f;
+  }();
+  return calls ? &*calls : nullptr;
+}
 
 class cSilentSynth : public cMidiSynth {
  public:
@@ -48,14 +111,14 @@ bool IsSoundFontFile(const std::string& path) {
 
 class cFluidSynth : public cMidiSynth {
  public:
-  cFluidSynth() : settings_(new_fluid_settings()) {
-    fluid_settings_setnum(settings_, "synth.sample-rate", cAudioMixer::kRate);
-    fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
-    synth_ = new_fluid_synth(settings_);
+  explicit cFluidSynth(const cFluidCalls& fluid) : fluid_(fluid), settings_(fluid.newSettings()) {
+    fluid_.settingsSetNum(settings_, "synth.sample-rate", cAudioMixer::kRate);
+    fluid_.settingsSetNum(settings_, "synth.gain", kSynthGain);
+    synth_ = fluid_.newSynth(settings_);
   }
   ~cFluidSynth() override {
-    if (synth_ != nullptr) delete_fluid_synth(synth_);
-    delete_fluid_settings(settings_);
+    if (synth_ != nullptr) fluid_.deleteSynth(synth_);
+    fluid_.deleteSettings(settings_);
   }
   cFluidSynth(const cFluidSynth&) = delete;
   cFluidSynth& operator=(const cFluidSynth&) = delete;
@@ -65,7 +128,7 @@ class cFluidSynth : public cMidiSynth {
   // complaints on standard error.
   bool Load(const std::string& soundFont) {
     return synth_ != nullptr && IsSoundFontFile(soundFont) &&
-           fluid_synth_sfload(synth_, soundFont.c_str(), 1) != FLUID_FAILED;
+           fluid_.sfLoad(synth_, soundFont.c_str(), 1) != FLUID_FAILED;
   }
 
   void ShortMessage(uint32_t message) override {
@@ -74,25 +137,25 @@ class cFluidSynth : public cMidiSynth {
     const int data2 = static_cast<int>(message >> 16 & 0x7F);
     switch (message & 0xF0) {
       case 0x80:
-        fluid_synth_noteoff(synth_, channel, data1);
+        fluid_.noteOff(synth_, channel, data1);
         break;
       case 0x90:
-        fluid_synth_noteon(synth_, channel, data1, data2);  // velocity 0 releases the note
+        fluid_.noteOn(synth_, channel, data1, data2);  // velocity 0 releases the note
         break;
       case 0xA0:
-        fluid_synth_key_pressure(synth_, channel, data1, data2);
+        fluid_.keyPressure(synth_, channel, data1, data2);
         break;
       case 0xB0:
-        fluid_synth_cc(synth_, channel, data1, data2);
+        fluid_.cc(synth_, channel, data1, data2);
         break;
       case 0xC0:
-        fluid_synth_program_change(synth_, channel, data1);
+        fluid_.programChange(synth_, channel, data1);
         break;
       case 0xD0:
-        fluid_synth_channel_pressure(synth_, channel, data1);
+        fluid_.channelPressure(synth_, channel, data1);
         break;
       case 0xE0:
-        fluid_synth_pitch_bend(synth_, channel, data1 | data2 << 7);
+        fluid_.pitchBend(synth_, channel, data1 | data2 << 7);
         break;
       default:
         break;
@@ -103,20 +166,21 @@ class cFluidSynth : public cMidiSynth {
   void SystemExclusive(std::span<const uint8_t> message) override {
     if (message.size() < 2 || message.front() != 0xF0) return;
     const size_t inner = message.size() - (message.back() == 0xF7 ? 2 : 1);
-    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(message.data() + 1), static_cast<int>(inner), nullptr,
-                      nullptr, nullptr, 0);
+    fluid_.sysex(synth_, reinterpret_cast<const char*>(message.data() + 1), static_cast<int>(inner), nullptr, nullptr,
+                 nullptr, 0);
   }
 
-  void AllNotesOff() override { fluid_synth_all_notes_off(synth_, -1); }
-  void Reset() override { fluid_synth_system_reset(synth_); }
+  void AllNotesOff() override { fluid_.allNotesOff(synth_, -1); }
+  void Reset() override { fluid_.systemReset(synth_); }
 
   void MixInto(float* mix, size_t frames) override {
     scratch_.resize(frames * 2);
-    fluid_synth_write_float(synth_, static_cast<int>(frames), scratch_.data(), 0, 2, scratch_.data(), 1, 2);
+    fluid_.writeFloat(synth_, static_cast<int>(frames), scratch_.data(), 0, 2, scratch_.data(), 1, 2);
     for (size_t i = 0; i < frames * 2; ++i) mix[i] += scratch_[i];
   }
 
  private:
+  const cFluidCalls& fluid_;
   fluid_settings_t* settings_;
   fluid_synth_t* synth_ = nullptr;
   std::vector<float> scratch_;
@@ -124,15 +188,16 @@ class cFluidSynth : public cMidiSynth {
 
 // FluidSynth's own messages (a missing drum preset, an unknown sysex) would
 // go to the terminal; the report log says what matters.
-void SilenceFluidSynthLog() {
-  for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
+void SilenceFluidSynthLog(const cFluidCalls& fluid) {
+  for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid.setLogFunction(level, nullptr, nullptr);
 }
 
 // A synthesiser with the first of `soundFonts` that loads, which `used`
 // points to; null when none loads.
-std::unique_ptr<cFluidSynth> LoadFirst(std::span<const std::string> soundFonts, const std::string*& used) {
+std::unique_ptr<cFluidSynth> LoadFirst(const cFluidCalls& fluid, std::span<const std::string> soundFonts,
+                                       const std::string*& used) {
   for (const std::string& soundFont : soundFonts) {
-    auto synth = std::make_unique<cFluidSynth>();
+    auto synth = std::make_unique<cFluidSynth>(fluid);
     if (!synth->Load(soundFont)) continue;
     used = &soundFont;
     return synth;
@@ -164,17 +229,22 @@ std::span<const std::string> SystemSoundFonts() {
 }
 
 std::unique_ptr<cMidiSynth> MakeMidiSynth(const char* namedSoundFont, std::span<const std::string> fallbacks) {
-  SilenceFluidSynthLog();
+  const cFluidCalls* fluid = FluidCalls();
+  if (fluid == nullptr) {
+    ReportToTerminalToo("MIDI synthesiser: " + kFluidLibrary + " cannot be loaded; MIDI music plays silently");
+    return std::make_unique<cSilentSynth>();
+  }
+  SilenceFluidSynthLog(*fluid);
   const bool named = namedSoundFont != nullptr && *namedSoundFont != '\0';
   if (named) {
-    auto synth = std::make_unique<cFluidSynth>();
+    auto synth = std::make_unique<cFluidSynth>(*fluid);
     if (synth->Load(namedSoundFont)) {
       AudioReport("MIDI soundfont: %s", namedSoundFont);
       return synth;
     }
   }
   const std::string* used = nullptr;
-  std::unique_ptr<cMidiSynth> synth = LoadFirst(fallbacks, used);
+  std::unique_ptr<cMidiSynth> synth = LoadFirst(*fluid, fallbacks, used);
   if (named)
     ReportNamedSoundFontFailure(namedSoundFont, used);
   else if (used != nullptr)

@@ -30,6 +30,10 @@ class cRefreshPacer {
   void Shown(int rate, int64_t started);
 
   bool TrustsDisplay() const { return m_bTrustDisplay; }
+  // The display was seen to run quicker than the rate while trusted: the
+  // clock paces for good, and a wait for the blank would only add a second
+  // pause to its own.
+  bool GaveUpOnDisplay() const { return m_bDisplayTooQuick; }
 
  private:
   // The clock paces from `now` on.

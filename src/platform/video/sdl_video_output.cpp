@@ -72,19 +72,20 @@ void cSdlVideoOutput::Present(const cFrameView& frame, int syncRate) {
   thread_local std::vector<uint32_t> staging;
   staging.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
   ConvertFrameToXrgb(frame, staging.data(), frame.width);
-  const int64_t started = pacer_.WaitTurn(syncRate, syncRate == desktop_.refreshRate);
-  HandOver(staging, frame.width, frame.height, syncRate);
+  const bool displayWaits = syncRate != 0 && syncRate == desktop_.refreshRate;
+  const int64_t started = pacer_.WaitTurn(syncRate, displayWaits);
+  HandOver(staging, frame.width, frame.height, displayWaits && !pacer_.GaveUpOnDisplay());
   pacer_.Shown(syncRate, started);
 }
 
-void cSdlVideoOutput::HandOver(std::vector<uint32_t>& pixels, int width, int height, int syncRate) {
+void cSdlVideoOutput::HandOver(std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank) {
   const QuitWatch quitEndsTheWait([this] { WakeWaitingThreads(); });
   std::unique_lock lock(mutex_);
   if (shutDown_) return;
   pending_.swap(pixels);
   pendingWidth_ = width;
   pendingHeight_ = height;
-  pendingSync_ = syncRate;
+  pendingWaitForBlank_ = waitForBlank;
   hasPending_ = true;
   const uint64_t mine = ++presented_;
   if (OnWindowThread()) {
@@ -119,18 +120,19 @@ void cSdlVideoOutput::WakeWaitingThreads() {
 }
 
 bool cSdlVideoOutput::ServeFrame() {
-  int width, height, syncRate;
+  int width, height;
+  bool waitForBlank;
   uint64_t handed;
   {
     std::lock_guard lock(mutex_);
     if (!hasPending_) return false;
     showing_.swap(pending_);
-    width = pendingWidth_, height = pendingHeight_, syncRate = pendingSync_;
+    width = pendingWidth_, height = pendingHeight_, waitForBlank = pendingWaitForBlank_;
     hasPending_ = false;
     handed = presented_;
   }
   ApplyWindowChanges();
-  ShowPicture(showing_, width, height, syncRate);
+  ShowPicture(showing_, width, height, waitForBlank);
   {
     std::lock_guard lock(mutex_);
     shown_ = handed;
@@ -139,10 +141,14 @@ bool cSdlVideoOutput::ServeFrame() {
   return true;
 }
 
-void cSdlVideoOutput::ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, int syncRate) {
+void cSdlVideoOutput::PrepareRenderer() {
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+}
+
+void cSdlVideoOutput::ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank) {
+  PrepareRenderer();
   if (renderer_ == nullptr) return;
-  const int vsync = syncRate != 0 && syncRate == desktop_.refreshRate ? 1 : 0;
+  const int vsync = waitForBlank ? 1 : 0;
   if (vsync != vsync_) {
     SDL_RenderSetVSync(renderer_, vsync);
     vsync_ = vsync;

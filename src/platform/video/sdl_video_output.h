@@ -60,6 +60,10 @@ class cSdlVideoOutput : public cVideoOutput {
   void SetMinimized(bool minimized) override;
   int ShowCursor(bool show) override;
 
+  // Window thread: makes the renderer now rather than with the first frame,
+  // so that its start (a graphics driver's, which may take a long while)
+  // runs while the first frame is being drawn.
+  void PrepareRenderer();
   // Window thread: shows the frame that waits, if any, after applying the
   // window changes asked for from other threads. True when a frame was shown.
   bool ServeFrame();
@@ -86,11 +90,13 @@ class cSdlVideoOutput : public cVideoOutput {
   void WaitForWindowThread(std::unique_lock<std::mutex>& lock, Done done);
   // Wakes the threads in WaitForWindowThread to look again.
   void WakeWaitingThreads();
-  void ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, int syncRate);
+  // With `waitForBlank` SDL is asked to wait for the display's vertical
+  // blank (or to pace as if it did, where the driver cannot).
+  void ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank);
   // Draws the texture (the last frame shown) scaled into the window.
   void DrawTexture();
   // Hands the frame to the window thread and waits until it was shown.
-  void HandOver(std::vector<uint32_t>& pixels, int width, int height, int syncRate);
+  void HandOver(std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank);
 
   SDL_Window* window_;
   const int pictureWidth_;
@@ -125,7 +131,7 @@ class cSdlVideoOutput : public cVideoOutput {
   std::vector<uint32_t> pending_;
   int pendingWidth_ = 0;
   int pendingHeight_ = 0;
-  int pendingSync_ = 0;
+  bool pendingWaitForBlank_ = false;
   bool hasPending_ = false;
   uint64_t presented_ = 0;  // frames handed over
   uint64_t shown_ = 0;      // frames the window thread has dealt with

@@ -68,6 +68,30 @@ TEST(RefreshPacerTest, ADisplaySeenToWaitIsTrustedUntilItsFramesComeQuicker) {
   const int64_t before = clock.now;
   show(0);
   EXPECT_GE(clock.now - before, 16'000);
+  EXPECT_FALSE(pacer.GaveUpOnDisplay()) << "a display that waits again may be trusted again";
+}
+
+// A display that paces itself a little quicker than the rate (a wait of
+// whole milliseconds, 16 for 16.7) is trusted at first, given up on after
+// a second of it, and from then on the clock paces for good.
+TEST(RefreshPacerTest, ADisplayPacingALittleQuickerThanTheRateIsGivenUpForGood) {
+  FakeClock clock;
+  cRefreshPacer pacer([&] { return clock.now; }, [&](int64_t until) { clock.now = std::max(clock.now, until); });
+  auto show = [&](int64_t present) {
+    const int64_t started = pacer.WaitTurn(60, true);
+    clock.now += present;
+    pacer.Shown(60, started);
+  };
+  show(16'000);
+  ASSERT_TRUE(pacer.TrustsDisplay());
+  for (int i = 0; i < 58; ++i) show(16'000);
+  EXPECT_FALSE(pacer.GaveUpOnDisplay());
+  show(16'000);
+  EXPECT_TRUE(pacer.GaveUpOnDisplay());
+  EXPECT_FALSE(pacer.TrustsDisplay());
+  for (int i = 0; i < 60; ++i) show(16'000);
+  EXPECT_TRUE(pacer.GaveUpOnDisplay());
+  EXPECT_FALSE(pacer.TrustsDisplay());
 }
 
 TEST(RefreshPacerTest, RateZeroShowsAtOnceAndDrawingThatFellBehindDoesNotHurry) {
