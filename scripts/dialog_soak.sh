@@ -45,7 +45,6 @@ mkdir -p "$out"
 # Keys repeat only after 1.5 s: on a loaded machine a key let go after
 # 100 ms may reach the server much later. The server writes the display
 # number it took (the one asked for, or the first free) once it listens.
-# shellcheck disable=SC2086 # no display number: the server picks one
 Xvfb ${display_number:+":$display_number"} -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 1500 \
   3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
@@ -61,7 +60,8 @@ if [ ! -s "$out/display" ]; then
   echo "Xvfb did not start, see $out/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=":$(cat "$out/display")"
+DISPLAY=":$(cat "$out/display")"
+export DISPLAY
 "$build/make_demo_project" "$out/demo" >/dev/null
 
 passed=0 failed=0
