@@ -43,9 +43,11 @@ out="$root/build/dialog_soak"
 rm -rf "$out"
 mkdir -p "$out"
 # Keys repeat only after 1.5 s: on a loaded machine a key let go after
-# 100 ms may reach the server much later. The server writes the display
-# number it took (the one asked for, or the first free) once it listens.
-Xvfb ${display_number:+":$display_number"} -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 1500 \
+# 100 ms may reach the server much later. The server never resets when its
+# last client leaves (a program started while it resets finds no display).
+# It writes the display number it took (the one asked for, or the first
+# free) once it listens.
+Xvfb ${display_number:+":$display_number"} -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -ardelay 1500 \
   3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 game_pid=
@@ -192,7 +194,7 @@ try_dialog() {
   if [ $# -gt 0 ] && ! wait_windows 2 20; then
     for opener in "$@"; do key "$opener"; done
   fi
-  wait_windows 2 40 && wait_focus || return 1
+  wait_windows 2 60 && wait_focus || return 1
   sleep 0.3  # SDL takes a focus change a moment after the X server
   type_name a b c
   # shellcheck disable=SC2086 # the click's two coordinates
@@ -289,9 +291,11 @@ ranking_saved() { grep -raq abc "$out/game/user_data/challenge"; }
 
 echo "load before: $(uptime)"
 # The race itself: other threads wake the window thread while dialog windows
-# open and close, on this X display.
+# open and close, on this X display. Here SDL's D-Bus connection and the GL
+# driver keep buffers to the process's end, which the leak check would call
+# leaks; the headless suite checks the program's own.
 if [ -x "$root/build/test/korvane_tests" ]; then
-  if SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$root/build/test/korvane_tests" \
+  if SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 "$root/build/test/korvane_tests" \
       --gtest_filter='DialogDisplayTest.WakesFromOtherThreads*' >"$out/race_test.log" 2>&1; then
     passed=$((passed + 1)); echo "race test: passed"
   else
