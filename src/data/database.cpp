@@ -1,5 +1,6 @@
 #include "data/database.h"
 
+#include <concepts>
 #include <optional>
 #include <utility>
 
@@ -10,11 +11,26 @@
 
 namespace {
 
+// The largest file of a database whose every entry becomes picture records
+// when a stage is played: four of them per dedicated bitmap and per sword
+// type, two per effect, about a KiB each whether the entry names a file or
+// not. The smallest entry takes 28 to 36 bytes of the file, so a file at
+// this cap makes at most about 80 MiB of records (at the 16 MiB of the
+// other files, 2.3 GiB); a large game's such database takes a few KiB.
+constexpr uint64_t kMaxPictureDatabaseBytes = uint64_t{512} << 10;
+
+template <typename Entry>
+constexpr uint64_t MaxDatabaseFileBytes() {
+  constexpr bool pictures =
+      std::same_as<Entry, cCharaBmpDef> || std::same_as<Entry, cSwordTypeDef> || std::same_as<Entry, cAnimEffectDef>;
+  return pictures ? kMaxPictureDatabaseBytes : kMaxDataFileBytes;
+}
+
 // Loads the list at `path` over a copy of `list` and keeps it only when the
 // whole file loaded and held at least the "none" entry.
 template <typename List>
 bool LoadDatabaseList(const char* path, List& list) {
-  std::optional<DataReader> in = OpenDataFile(path);
+  std::optional<DataReader> in = OpenDataFile(path, MaxDatabaseFileBytes<typename List::value_type>());
   if (!in) return false;
   List loaded;
   LoadWithinMemory(*in, [&] {

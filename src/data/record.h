@@ -186,7 +186,10 @@ enum class ListLoad {
 template <typename List>
 void ReadRecordList(DataReader& in, List& list, ListLoad mode = ListLoad::Replace) {
   const size_t count = in.ReadCount(MinImageBytes<typename List::value_type>(in.version()));
-  if (mode == ListLoad::Replace) list.clear();
+  // A new list, not a cleared one: clearing keeps the room of the elements
+  // the list held (a new record's default ones), which a list of many
+  // small records would then hold once per record.
+  if (mode == ListLoad::Replace) list = List();
   // The count fits the bytes left, so the room is in step with the file;
   // growing element by element would hold up to twice the room meanwhile.
   if constexpr (requires { list.reserve(count); }) list.reserve(count);

@@ -1,5 +1,7 @@
 #include "data/system_data.h"
 
+#include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <iterator>
 #include <utility>
@@ -9,10 +11,34 @@
 
 namespace {
 
-// The string lists keep their carriage returns: only record strings lose them.
-void ReadStringList(DataReader& in, cCheckedVector<std::string>& list) {
-  list.assign(in.ReadCount(kMinStringBytes), std::string{});
-  for (std::string& text : list) in.ReadString(text);
+// Reads one entry of a list: a record by its Load; a text as it is stored
+// (the string lists keep their carriage returns: only record strings lose
+// them).
+template <typename T>
+void LoadEntry(DataReader& in, T& record) {
+  record.Load(in);
+}
+void LoadEntry(DataReader& in, std::string& text) { in.ReadString(text); }
+
+template <typename T>
+size_t MinEntryBytes(uint32_t version) {
+  if constexpr (std::same_as<T, std::string>)
+    return kMinStringBytes;
+  else
+    return MinImageBytes<T>(version);
+}
+
+// Every list of the file is cut to its fixed length once loaded
+// (FitListsToLength), so a list keeps at most `kept` entries as it is read:
+// the entries beyond are read past, one at a time, rather than held. A long
+// list of small entries would otherwise hold several times its bytes in
+// memory (an empty text takes 4 bytes of the file and 32 of memory).
+template <typename T>
+void ReadKeptList(DataReader& in, cCheckedVector<T>& list, size_t kept) {
+  const size_t count = in.ReadCount(MinEntryBytes<T>(in.version()));
+  list = cCheckedVector<T>(std::min(count, kept));
+  T surplus;
+  for (size_t i = 0; i < count && in.ok(); ++i) LoadEntry(in, i < list.size() ? list.data()[i] : surplus);
 }
 
 void WriteStringList(DataWriter& out, cCheckedVector<std::string>& list) {
@@ -225,8 +251,7 @@ void FitTo(cCheckedVector<T>& list, const cCheckedVector<T>& defaults) {
 // modes, hero-state groups, screens, sounds 0 to 16 ahead of the database's
 // sounds): a short list would meet the bounds guard and close the program,
 // a long one would offer rows and sounds that mean nothing.
-void FitListsToLength(cSystemData& s) {
-  const cSystemData defaults;
+void FitListsToLength(cSystemData& s, const cSystemData& defaults) {
   FitTo(s.CarryMask, defaults.CarryMask);
   FitTo(s.ForgetMask, defaults.ForgetMask);
   FitTo(s.StatusItems, defaults.StatusItems);
@@ -323,23 +348,24 @@ void cSystemData::RegisterFields(FieldRegistrar& r, uint32_t version) {
 void cSystemData::Load(DataReader& in) {
   cRecord::Load(in);
   const uint32_t version = in.version();
+  const cSystemData fixed;  // the length of every list
   ReadValueList(in, CarryMask);
   if (version >= 501) ReadValueList(in, ForgetMask);
-  ReadRecordList(in, StatusItems);
+  ReadKeptList(in, StatusItems, fixed.StatusItems.size());
   ReadValueList(in, StartLives);
   if (version >= 191) ReadValueList(in, UnlimitedLives);
-  if (version >= 186) ReadRecordList(in, RankingSets);
-  ReadStringList(in, SystemTexts);
-  ReadStringList(in, SystemSounds);
+  if (version >= 186) ReadKeptList(in, RankingSets, fixed.RankingSets.size());
+  ReadKeptList(in, SystemTexts, fixed.SystemTexts.size());
+  ReadKeptList(in, SystemSounds, fixed.SystemSounds.size());
   ReadValueList(in, ScreenBgm);
   if (version >= 202) ReadValueList(in, ScreenBgmLoop);
-  ReadRecordList(in, TitleMenu);
-  ReadRecordList(in, SaveMenu);
-  ReadRecordList(in, OptionMenu);
-  if (version >= 674) ReadStringList(in, RegisterModes);
-  ReadRecordList(in, IniEntries);
+  ReadKeptList(in, TitleMenu, fixed.TitleMenu.size());
+  ReadKeptList(in, SaveMenu, fixed.SaveMenu.size());
+  ReadKeptList(in, OptionMenu, fixed.OptionMenu.size());
+  if (version >= 674) ReadKeptList(in, RegisterModes, fixed.RegisterModes.size());
+  ReadKeptList(in, IniEntries, fixed.IniEntries.size());
   Upgrade(*this, version);
-  FitListsToLength(*this);
+  FitListsToLength(*this, fixed);
 }
 
 void cSystemData::Save(DataWriter& out) {

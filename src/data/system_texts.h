@@ -104,6 +104,8 @@ class cRankingSet : public cRecord {
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   void Load(DataReader& in) override;
+  // The fewest bytes Load reads after the record image: the kinds' count.
+  static size_t MinAppendedBytes(uint32_t /*version*/) { return 4; }
   void Save(DataWriter& out) override;
 };
 

@@ -1,6 +1,9 @@
 #include "data/world_map.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "support/message_box.h"
 #include "support/paths.h"
@@ -12,6 +15,30 @@ constexpr int32_t kDefaultChips = 10;
 constexpr int32_t kFirstOpenChip = 5;  // chips below it block the cursor
 
 bool IsGridSide(int32_t n) { return n >= 1 && n <= cWorldMap::kMaxGridSide; }
+
+// Reads a list of chips or points from the next `budget` bytes of the file
+// at most (they share cWorldMap::kMaxListBytes), nested stage entries
+// included: the list is read from a copy of those bytes, so no count in it
+// can claim more. The file's cap leaves room for the cells of the largest
+// grid, which these lists would otherwise hold at up to four times their
+// bytes in memory. A list that does not fit fails the load.
+template <typename T>
+void ReadListWithin(DataReader& in, cCheckedVector<T>& list, uint64_t& budget) {
+  if (!in.ok()) return;
+  const auto begin = in.bytes().begin() + static_cast<std::ptrdiff_t>(in.offset());
+  const auto size = static_cast<std::ptrdiff_t>(std::min<uint64_t>(in.remaining(), budget));
+  DataReader part(std::vector<uint8_t>(begin, begin + size), in.version(), "チップと地点の一覧");
+  ReadRecordList(part, list);
+  if (!part.ok()) {
+    std::string reason;
+    FormatString(reason, "チップと地点の一覧が読めません（合わせて %llu バイトまで）",
+                 static_cast<unsigned long long>(cWorldMap::kMaxListBytes));
+    in.Fail(reason.c_str());
+    return;
+  }
+  in.Skip(part.offset());
+  budget -= part.offset();
+}
 
 // The name under which the results of a stage are kept: the stage file
 // without its extension, cut before its last "-1" (the first part of a
@@ -103,10 +130,11 @@ void cWorldMap::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
 // stored is damage, so the memory a map takes follows the file's length.
 void cWorldMap::Load(DataReader& in) {
   cRecord::Load(in);
-  ReadRecordList(in, Chips);
+  uint64_t listBytes = kMaxListBytes;
+  ReadListWithin(in, Chips, listBytes);
   ReadValueList(in, Cells);
-  ReadRecordList(in, Points);
-  ReadRecordList(in, Points2);
+  ReadListWithin(in, Points, listBytes);
+  ReadListWithin(in, Points2, listBytes);
   if (!in.ok()) return;
   if (IsGridSide(Width) && IsGridSide(Height) &&
       Cells.size() < static_cast<size_t>(Height) * static_cast<size_t>(CalcPitch(Width).pitch)) {

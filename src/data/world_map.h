@@ -81,10 +81,13 @@ class cWorldMap : public cRecord {
   // The widest and tallest grid. No map comes near it; a file claiming more
   // is damaged.
   static constexpr int32_t kMaxGridSide = 4096;
+  // The most bytes the chips and points of a file may take together: they
+  // take a few KiB in any map, and up to four times their bytes in memory.
+  static constexpr uint64_t kMaxListBytes = uint64_t{1} << 20;
   // The largest WorldMap.dat read: the cells of the largest grid (64 MiB,
-  // held once more in memory as the grid), with 1 MiB for the chips and
-  // points, which take a few KiB in any map.
-  static constexpr uint64_t kMaxFileBytes = uint64_t{kMaxGridSide} * kMaxGridSide * sizeof(int32_t) + (1 << 20);
+  // held once more in memory as the grid), and the chips and points.
+  static constexpr uint64_t kMaxFileBytes =
+      uint64_t{kMaxGridSide} * kMaxGridSide * sizeof(int32_t) + kMaxListBytes;
 
   int32_t Width = 0;
   int32_t Height = 0;

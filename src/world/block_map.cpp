@@ -55,6 +55,12 @@ void cBlockMap::Build(const cStage& stage) {
   m_nStrideBits = std::countr_zero(static_cast<uint64_t>(stride));
   m_nRows = std::max(stage.Height, 0) + 2 * kMapMarginBlocks;
   const auto cells = static_cast<size_t>(stride * m_nRows);
+  // A larger map than the last one: the last one's storage goes first, so
+  // that building never holds both.
+  if (cells > m_CellDefs.capacity()) {
+    m_CellDefs = {};
+    m_Hits = {};
+  }
   m_Defs.clear();
   m_Defs.reserve(stage.PlacedBlocks.size() + 1);
   m_Defs.push_back(EmptyCell());

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
-#include <map>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -285,6 +284,24 @@ Bytes FileStart(std::initializer_list<Bytes> parts) {
   return bytes;
 }
 
+// The smallest entry of a list that a writer stores, and what the loader
+// holds in memory for each entry of a long list.
+struct ListEntry {
+  size_t fileBytes;
+  size_t memoryBytes;
+};
+
+// System.dat keeps no more entries of a list than its fixed length.
+template <typename T>
+ListEntry FixedListEntryOf() {
+  return {MinImageBytes<T>(CurDataVersion), 0};
+}
+
+template <typename T>
+ListEntry EntryOf() {
+  return {MinImageBytes<T>(CurDataVersion), sizeof(T)};
+}
+
 // A loader and the start of a file of its kind up to one of its record
 // lists, whose count comes next.
 struct ListLoader {
@@ -292,6 +309,7 @@ struct ListLoader {
   std::string path;
   std::function<Bytes()> upToList;
   std::function<bool()> load;
+  ListEntry entry;
 };
 
 // The zero bytes after a claimed count: enough to hold many entries of
@@ -299,25 +317,21 @@ struct ListLoader {
 constexpr size_t kClaimedBytes = 256 << 10;
 
 // The most memory a loader may hold per byte of the file, its image in
-// memory included: 4, but for lists whose smallest entries hold more in
-// memory than that, and which a file of that version may hold as they are.
-double MemoryPerFileByte(const std::string& loader) {
-  static const std::map<std::string, double> kLarger = {
-      {"System.dat texts", 6},  // an empty text: 4 bytes stored, 32 in memory
-      {"data\\database\\AnimeSet.dat", 13},  // a set keeps the room of its four default slots
-      {"data\\database\\SwordType.dat", 7},
-      {"data\\database\\Effect.dat", 5},
-  };
-  const auto larger = kLarger.find(loader);
-  return larger != kLarger.end() ? larger->second : 4;
+// memory included: 4; or, for a list whose smallest entries take more than
+// three times their bytes in memory (each string 4 bytes of the file and 32
+// of memory), the file and its entries with a quarter of a byte to spare:
+// a file of such entries holds as much when it is whole.
+double MemoryPerFileByte(const ListEntry& entry) {
+  const double entries = static_cast<double>(entry.memoryBytes) / static_cast<double>(entry.fileBytes);
+  return std::max(4.0, 1.25 + entries);
 }
 
 // Every loader, given a list count that claims as many entries as the rest
-// of the file could hold at 8, 16 ... 1024 bytes each, followed by zeros
-// (a record of all zeros is a record without fields), holds memory in step
-// with the file (MemoryPerFileByte). A claim the file cannot hold is
-// refused before anything is made for it, so the worst case is a claim it
-// just holds.
+// of the file can hold at the list's smallest entry, or at 8, 16 ... 1024
+// bytes each, followed by zeros (a record of all zeros is a record without
+// fields), holds memory in step with the file (MemoryPerFileByte). A claim
+// the file cannot hold is refused before anything is made for it, so the
+// worst case is the largest claim it just holds.
 TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
   cSystemData system;
   cWorldMap map;
@@ -344,7 +358,8 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
          WriteValueList(masks, fresh.ForgetMask);
          return FileStart({BaseImage(fresh), masks.bytes()});
        },
-       [&] { return LoadSystemData(system, PathOf(DataPath::kSystemDat), bgmCount); }},
+       [&] { return LoadSystemData(system, PathOf(DataPath::kSystemDat), bgmCount); },
+       FixedListEntryOf<cStatusItem>()},
       {"System.dat texts", PathOf(DataPath::kSystemDat),
        [] {
          cSystemData fresh;
@@ -357,13 +372,17 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
          WriteRecordList(lists, fresh.RankingSets);
          return FileStart({BaseImage(fresh), lists.bytes()});
        },
-       [&] { return LoadSystemData(system, PathOf(DataPath::kSystemDat), bgmCount); }},
+       [&] { return LoadSystemData(system, PathOf(DataPath::kSystemDat), bgmCount); }, ListEntry{kMinStringBytes, 0}},
       {"common palette blocks", PathOf(DataPath::kCommonPalette), [] { return FileStart({BaseImage(cCommonPalette{})}); },
-       [] { return LoadCommonPalette(PathOf(DataPath::kCommonPalette)); }},
+       [] { return LoadCommonPalette(PathOf(DataPath::kCommonPalette)); }, EntryOf<cBlockDef>()},
       {"world map chips", PathOf(DataPath::kWorldMap), [] { return FileStart({BaseImage(cWorldMap{})}); },
-       [&] { return LoadFile(map, PathOf(DataPath::kWorldMap), cWorldMap::kMaxFileBytes); }},
+       [&] { return LoadFile(map, PathOf(DataPath::kWorldMap), cWorldMap::kMaxFileBytes); },
+       // The chips are read from a copy of their bytes (at most 1 MiB).
+       ListEntry{MinImageBytes<cWorldMapChip>(CurDataVersion),
+                 sizeof(cWorldMapChip) + MinImageBytes<cWorldMapChip>(CurDataVersion)}},
       {"stage palette blocks", "data\\stg4\\claim.stg4", stageUpToPalette,
-       [] { return LoadStageForPlay("data\\stg4\\claim.stg4", false, &PlayStage); }},
+       [] { return LoadStageForPlay("data\\stg4\\claim.stg4", false, &PlayStage); },
+       EntryOf<cBlockDef>()},
       {"stage placed characters", "data\\stg4\\claim.stg4",
        [&] {
          Bytes bytes = stageUpToPalette();
@@ -378,7 +397,8 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
          Append(bytes, palette.bytes());
          return bytes;
        },
-       [] { return LoadStageForPlay("data\\stg4\\claim.stg4", false, &PlayStage); }},
+       [] { return LoadStageForPlay("data\\stg4\\claim.stg4", false, &PlayStage); },
+       ListEntry{sizeof(int32_t) + MinImageBytes<cCharaDef>(CurDataVersion), sizeof(cCharaDef)}},
       {"save slot carried characters", GetSaveSlotPath(0),
        [] {
          cSaveData fresh;
@@ -387,23 +407,29 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
          WriteValueList(rest, fresh.CarryFlags);
          return FileStart({BaseImage(fresh), rest.bytes()});
        },
-       [&] { return progress.LoadSlot(0); }},
+       [&] { return progress.LoadSlot(0); }, EntryOf<cCarryChara>()},
       {"ranking tables", "user_data\\story\\claim.rkg", [] { return FileStart({BaseImage(cRanking{})}); },
-       [&] { return LoadRanking(ranking, 0, "data\\stg4\\claim.", 0, 0, 0); }},
+       [&] { return LoadRanking(ranking, 0, "data\\stg4\\claim.", 0, 0, 0); },
+       EntryOf<cRankTable>()},
   };
-  Database.ForEachFile([&](const char* path, auto&) {
-    loaders.push_back({path, path, [] { return FileStart({}); }, [] { return Database.LoadAll(); }});
+  Database.ForEachFile([&](const char* path, auto& list) {
+    using Entry = typename std::remove_cvref_t<decltype(list)>::value_type;
+    loaders.push_back({path, path, [] { return FileStart({}); }, [] { return Database.LoadAll(); },
+                       EntryOf<Entry>()});
     return true;
   });
 
   for (const ListLoader& loader : loaders) {
     const std::string host = ResolveHostPathForWrite(loader.path.c_str());
     const std::string original = testutil::ReadFileBytes(host);
+    // After the count: the claimed bytes and the four of the end word.
+    std::vector<size_t> claims = {(kClaimedBytes + sizeof(int32_t)) / loader.entry.fileBytes};
+    for (size_t entryBytes = 8; entryBytes <= 1024; entryBytes *= 2) claims.push_back(kClaimedBytes / entryBytes);
     double worst = 0;
-    for (size_t entryBytes = 8; entryBytes <= 1024; entryBytes *= 2) {
+    for (const size_t count : claims) {
       Bytes file = loader.upToList();
       DataWriter claim;
-      claim.WriteCount(kClaimedBytes / entryBytes);
+      claim.WriteCount(count);
       Append(file, claim.bytes());
       file.resize(file.size() + kClaimedBytes);
       // A stage without its end word would be refused before its lists
@@ -421,8 +447,54 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
     ResetRecordedMessageBoxes();
     ResetCloseRequestCount();
     std::printf("%-32s %5.2f bytes of memory per file byte\n", loader.name, worst);
-    EXPECT_LT(worst, MemoryPerFileByte(loader.name)) << loader.name;
+    EXPECT_LT(worst, MemoryPerFileByte(loader.entry)) << loader.name;
   }
+}
+
+// A database whose every entry becomes picture records when a stage is
+// played (about a KiB for each, whether the entry names a file or not) is
+// refused above 512 KiB, naming the file, with the lists as they were; a
+// file of the smallest entries at that size loads. At the 16 MiB of the
+// other files, the records of such a file took 1 to 2.3 GiB at play.
+TEST_F(DamagedFilesTest, APictureDatabaseBeyondItsCapIsRefusedUnread) {
+  constexpr size_t kCap = 512 << 10;
+  Database.ForEachFile([&](const char* path, auto& list) -> bool {
+    using Entry = typename std::remove_cvref_t<decltype(list)>::value_type;
+    if constexpr (std::same_as<Entry, cCharaBmpDef> || std::same_as<Entry, cSwordTypeDef> ||
+                  std::same_as<Entry, cAnimEffectDef>) {
+      const std::string host = ResolveHostPathForWrite(path);
+      const std::string original = testutil::ReadFileBytes(host);
+      // A new entry's image; what its class appends is an empty list.
+      Bytes entry = BaseImage(Entry{});
+      entry.resize(MinImageBytes<Entry>(CurDataVersion));
+      for (const size_t fileBytes : {kCap, kCap + 1}) {
+        // The header, the count and whole entries, padded with zeros.
+        const size_t count = (fileBytes - 8) / entry.size();
+        DataWriter out = CreateDataFile();
+        out.WriteCount(count);
+        for (size_t i = 0; i < count; ++i) out.WriteBytes(entry.data(), entry.size());
+        Bytes file = out.bytes();
+        file.resize(fileBytes);
+        testutil::WriteFileBytes(host, std::string(file.begin(), file.end()));
+        const size_t sizeBefore = list.size();
+        const bool loaded = Database.LoadAll();
+        const std::vector<RecordedMessageBox> boxes = RecordedMessageBoxes();
+        ResetRecordedMessageBoxes();
+        if (fileBytes == kCap) {
+          EXPECT_TRUE(loaded) << path;
+          EXPECT_EQ(list.size(), count) << path;
+          continue;
+        }
+        EXPECT_FALSE(loaded) << path;
+        EXPECT_EQ(list.size(), sizeBefore) << path;
+        EXPECT_EQ(boxes.size(), 1u) << path;
+        for (const RecordedMessageBox& box : boxes) EXPECT_NE(box.text.find(path), std::string::npos) << box.text;
+      }
+      testutil::WriteFileBytes(host, original);
+      EXPECT_TRUE(Database.LoadAll());
+    }
+    return true;
+  });
 }
 
 }  // namespace

@@ -315,6 +315,66 @@ TEST_F(WorldMapTest, AGridLargerThanTheCellsStoredIsRefusedBeforeItIsMade) {
   }
 }
 
+// The chips and points take a few KiB in any map but up to four times
+// their bytes in memory: together, with their counts and the stage entries
+// of the points, they may take kMaxListBytes of the file, and a list beyond
+// that is refused before anything is made for what does not fit. So a file
+// at its cap (kept for the cells of the largest grid) cannot hold 65 MiB
+// of chips, which took 270 MiB.
+TEST_F(WorldMapTest, ChipsAndPointsBeyondTheirShareOfTheFileAreRefused) {
+  const uint64_t smallestChip = MinImageBytes<cWorldMapChip>(CurDataVersion);
+  const uint64_t smallestPoint = MinImageBytes<cWorldMapPoint>(CurDataVersion);
+  const uint64_t smallestStage = MinImageBytes<cWorldMapStage>(CurDataVersion);
+  const uint64_t share = cWorldMap::kMaxListBytes - 3 * sizeof(int32_t);  // less the three counts
+  const uint64_t chipsInShare = share / smallestChip;
+  const uint64_t pointsAfterHalf = (share - chipsInShare / 2 * smallestChip) / smallestPoint;
+  const uint64_t stagesOfOnePoint = (share - smallestChip - smallestPoint) / smallestStage;
+  struct Case {
+    uint64_t chips;
+    uint64_t points;
+    uint64_t stagesOfFirstPoint;
+    bool loads;
+  };
+  const Case cases[] = {
+      {chipsInShare, 0, 0, true},
+      {chipsInShare + 1, 0, 0, false},
+      {chipsInShare / 2, pointsAfterHalf, 0, true},
+      {chipsInShare / 2, pointsAfterHalf + 1, 0, false},
+      {1, 1, stagesOfOnePoint, true},
+      {1, 1, stagesOfOnePoint + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.chips << " chips, " << c.points << " points, " << c.stagesOfFirstPoint
+                                    << " stages");
+    // A 1 x 1 map of the smallest chips, points and stage entries, then
+    // 4 MiB of zeros: room enough for the counts whatever the share.
+    ByteBuilder file;
+    file.U32(CurDataVersion).I32(8).I32(1).I32(1).I32(1).I32(0).I32(0).I32(0).I32(16).I32(0);
+    file.I32(2).Str("").Str("");
+    file.I32(static_cast<int32_t>(c.chips));
+    for (uint64_t i = 0; i < c.chips; ++i) file.I32(3).I32(0).I32(0).I32(0).I32(2).Str("").Str("");
+    file.I32(1).I32(0);
+    file.I32(static_cast<int32_t>(c.points));
+    for (uint64_t i = 0; i < c.points; ++i) {
+      file.I32(2).I32(0).I32(0).I32(1).Str("");
+      const uint64_t stages = i == 0 ? c.stagesOfFirstPoint : 0;
+      file.I32(static_cast<int32_t>(stages));
+      for (uint64_t k = 0; k < stages; ++k) {
+        file.I32(14);
+        for (int field = 0; field < 14; ++field) file.I32(0);
+        file.I32(2).Str("").Str("");
+      }
+    }
+    file.I32(0);
+    std::string bytes = file.text();
+    bytes.resize(bytes.size() + (4 << 20));
+    testutil::WriteFileBytes(scratch_ / "WorldMap.dat", bytes);
+    cWorldMap map;
+    EXPECT_EQ(LoadFile(map, PathOf("WorldMap.dat").c_str(), cWorldMap::kMaxFileBytes), c.loads);
+    EXPECT_EQ(map.Chips.size(), c.loads ? c.chips : cWorldMap().Chips.size());
+  }
+}
+
 TEST_F(WorldMapTest, CellLookupsStayInTheGrid) {
   const cWorldMap map = NumberedMap();
   struct Case {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "alloc_peak.h"
 #include "block_world.h"
 
 namespace {
@@ -194,6 +195,27 @@ TEST_F(BlockMapTest, ARebuildStartsEmptyAndLeavesOutBlocksOutsideTheGrid) {
   EXPECT_EQ(solid, 1);
   EXPECT_EQ(BlockMap.GetHitType(BlockMap.CellOfBlock(1, 1), 0), kHitSolid);
   EXPECT_EQ(CloseRequestCount(), 0);
+}
+
+// The largest stage the stage loader lets through makes a map of 128 MiB;
+// a build for a larger stage than the last one must let the last one's
+// cells go before it makes the new ones, or going from a large stage to
+// the largest would hold both maps' cells for a while.
+TEST_F(BlockMapTest, ABuildForALargerStageLetsTheLastMapGoFirst) {
+  cStage stage;
+  stage.Width = 1004;  // rows of 1024 cells
+  stage.Height = 1004;
+  BlockMap.Build(stage);
+  const int64_t lastCells = BlockMap.CellCount();
+  stage.Height = 2028;
+  const testutil::AllocationPeak peak;
+  BlockMap.Build(stage);
+  if (!peak.Peak()) GTEST_SKIP() << "memory is counted in the sanitizer build only";
+  const int64_t cells = int64_t{1024} * (2028 + 20);
+  EXPECT_EQ(BlockMap.CellCount(), cells);
+  // Eight bytes a cell: the memory held grows by the new cells beyond the
+  // last map's, never by the new map while the last one is kept.
+  EXPECT_LT(*peak.Peak(), (cells - lastCells) * 8 + (1 << 20));
 }
 
 }  // namespace

@@ -328,49 +328,25 @@ __attribute__((always_inline)) inline void ScaleChannel(u32x16& bytes, float sca
   bytes = reinterpret_cast<u32x16>(__builtin_convertvector(product + term, i32x16));
 }
 
-// 16 source pixels scaled into `o`, alpha set.
-__attribute__((always_inline)) inline void ScaleColours(const u32x16& s, const cScaledColour32& c, u32x16& o) {
-  u32x16 red = (s >> 16) & 0xFF, green = (s >> 8) & 0xFF, blue = s & 0xFF;
-  ScaleChannel(red, c.scale, c.term[2]);
-  ScaleChannel(green, c.scale, c.term[1]);
-  ScaleChannel(blue, c.scale, c.term[0]);
-  o = 0xFF000000u | red << 16 | green << 8 | blue;
-}
-
 KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void ScaleColourRowsClone32(const cRows r,
-                                                                                   const cScaledColour32& scaled) {
-  const cScaledColour32 c = scaled;
+                                                                                   const cScaledColour32& c) {
+  const float scale = c.scale, blueTerm = c.term[0], greenTerm = c.term[1], redTerm = c.term[2];
+  const bool keyed = c.keyed;
   ForEachVector<4>(r, [&](uint8_t* out, const uint8_t* src) {
-    u32x16 s, d, o;
+    u32x16 s, d;
     std::memcpy(&s, src, sizeof s);
     std::memcpy(&d, out, sizeof d);
-    ScaleColours(s, c, o);
-    if (c.keyed) {
+    u32x16 red = (s >> 16) & 0xFF, green = (s >> 8) & 0xFF, blue = s & 0xFF;
+    ScaleChannel(red, scale, redTerm);
+    ScaleChannel(green, scale, greenTerm);
+    ScaleChannel(blue, scale, blueTerm);
+    u32x16 o = 0xFF000000u | red << 16 | green << 8 | blue;
+    if (keyed) {
       const u32x16 left = reinterpret_cast<u32x16>((s >> 24) == 0);
       o = (d & left) | (o & ~left);
     }
     std::memcpy(out, &o, sizeof o);
   });
-}
-
-// Where the processor stores chosen lanes, the target is not read: the
-// texels of alpha 0 are left out of the stores.
-KORVANE_TARGET_AVX512 void ScaleColourRowsMasked32(const cRows r, const cScaledColour32& scaled) {
-  const cScaledColour32 c = scaled;
-  const __m512i alpha = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  for (size_t y = 0; y < r.count; ++y) {
-    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
-    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
-    for (size_t i = 0; i < r.width; i += 16) {
-      const auto rest = static_cast<unsigned>(std::min<size_t>(r.width - i, 16));
-      const auto lanes = static_cast<__mmask16>(_bzhi_u32(~0u, rest));
-      const __m512i s = _mm512_maskz_loadu_epi32(lanes, src + 4 * i);
-      u32x16 o;
-      ScaleColours(reinterpret_cast<u32x16>(s), c, o);
-      const __mmask16 kept = c.keyed ? _mm512_mask_test_epi32_mask(lanes, s, alpha) : lanes;
-      _mm512_mask_storeu_epi32(out + 4 * i, kept, reinterpret_cast<__m512i>(o));
-    }
-  }
 }
 
 // The target half of the tables: each field value widened and weighed by
@@ -458,9 +434,4 @@ void AverageTexelRows16(const cRows r, bool to565, bool keyed) { AverageTexelRow
 
 void WeighRows32(const cRows r, const cWeighedColour32& weighed) { WeighRowsClone32(r, weighed); }
 
-void ScaleColourRows32(const cRows r, const cScaledColour32& scaled) {
-  if (KorvaneRunsAvx512())
-    ScaleColourRowsMasked32(r, scaled);
-  else
-    ScaleColourRowsClone32(r, scaled);
-}
+void ScaleColourRows32(const cRows r, const cScaledColour32& scaled) { ScaleColourRowsClone32(r, scaled); }
