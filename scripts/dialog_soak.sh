@@ -10,22 +10,25 @@
 #  - the ranking name after a clear (the demo's first challenge, cleared by
 #    a key script; one try per run, so only with --clear).
 # A run passes when the program lived through all its tries and then
-# closed in order with status 0, no X error on standard error, and (for the
-# options) Option.dat written with the last name typed by Return. Before
-# the soak, the race test of the dialog windows runs on the same display
-# when the test build is there.
+# closed in order with status 0, no X error on standard error, and the
+# typed text reached the program: Option.dat, the ranking and the replay
+# saved under the name typed, free play's box saying that no such file is
+# there. Before the soak, the race test of the dialog windows runs on the
+# same display when the test build is there.
 #
 #   scripts/dialog_soak.sh [--tries N] [--clear N] [--build DIR] [--display N]
 #
-# --tries N: dialog tries in all (default 200), shared by the first three
-# dialogs; --clear N: cleared challenges (default 1); --build: the release
-# build with korvane4 and make_demo_project (default build/release);
-# --display: the X display number (default 61). Prints one line per run and
-# the runs passed and failed at the end; exits 1 when a run failed. Logs and
-# the game folders of failed runs stay in build/dialog_soak.
+# --tries N: dialog tries in all (default 200), shared evenly by the first
+# three dialogs in runs of up to ten; --clear N: cleared challenges (default
+# 1); --build: the release build with korvane4 and make_demo_project
+# (default build/release); --display: the X display number (default: the
+# first one free, so that the soak never takes another server's display).
+# Prints one line per run (its tries by each way of closing) and the runs
+# passed and failed at the end; exits 1 when a run failed. Logs and the
+# game folders of failed runs stay in build/dialog_soak.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-tries=200 clears=1 build="$root/build/release" display_number=61
+tries=200 clears=1 build="$root/build/release" display_number=
 while [ $# -gt 0 ]; do
   case $1 in
     --tries) tries=$2; shift 2 ;;
@@ -39,18 +42,28 @@ build=$(realpath "$build")
 out="$root/build/dialog_soak"
 rm -rf "$out"
 mkdir -p "$out"
-export DISPLAY=":$display_number"
 # Keys repeat only after 1.5 s: on a loaded machine a key let go after
-# 100 ms may reach the server much later.
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -ardelay 1500 >"$out/xvfb.log" 2>&1 &
+# 100 ms may reach the server much later. The server never resets when its
+# last client leaves (a program started while it resets finds no display).
+# It writes the display number it took (the one asked for, or the first
+# free) once it listens.
+Xvfb ${display_number:+":$display_number"} -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -ardelay 1500 \
+  3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
-game_pid= game_window=
+game_pid=
 cleanup() {
   [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'exit 130' INT TERM
+for _ in $(seq 300); do [ -s "$out/display" ] && break; kill -0 "$xvfb" || break; sleep 0.1; done
+if [ ! -s "$out/display" ]; then
+  echo "Xvfb did not start, see $out/xvfb.log" >&2
+  exit 1
+fi
+DISPLAY=":$(cat "$out/display")"
+export DISPLAY
 "$build/make_demo_project" "$out/demo" >/dev/null
 
 passed=0 failed=0
@@ -64,10 +77,23 @@ key() {
 }
 type_name() { for letter in "$@"; do key "$letter"; done; }
 
-# The program's shown windows: 1 while only the game window, 2 while a
-# dialog is open over it.
-windows() { xdotool search --pid "$game_pid" 2>/dev/null | wc -l; }
+# The program's shown windows, oldest first: the game window alone, or with
+# a dialog over it (and a box over that). SDL may make the game window
+# again when it first draws, so it is looked up each time, never kept.
+shown_windows() { xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | sort -n; }
+windows() { shown_windows | wc -l; }
+game_window() { shown_windows | head -1; }
+# The newest window but the game window: the dialog (or the box) on top.
+dialog_window() { shown_windows | tail -n +2 | tail -1; }
 alive() { kill -0 "$game_pid" 2>/dev/null; }
+# Waits (up to $2 seconds) until the command $1 is true.
+wait_for() {
+  for _ in $(seq $(($2 * 10))); do
+    $1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
 # Waits (up to $2 seconds) until the program shows $1 windows.
 wait_windows() {
   local want=$1 limit=$(($2 * 10))
@@ -78,8 +104,6 @@ wait_windows() {
   done
   return 1
 }
-# The dialog's window: the newest one but the game window.
-dialog_window() { xdotool search --pid "$game_pid" 2>/dev/null | grep -vx "$game_window" | tail -1; }
 # Waits (up to 5 seconds) until the newest window has the keyboard.
 wait_focus() {
   for _ in $(seq 50); do
@@ -91,6 +115,7 @@ wait_focus() {
 
 # Closes the dialog open now: try $1 picks Return, Esc or a click on the
 # button at ($2, $3) of the dialog (its OK, or its Cancel).
+ways=(Return Esc click)
 close_dialog() {
   case $(($1 % 3)) in
     0) key Return ;;
@@ -108,8 +133,7 @@ start() {
   (cd "$out/game" && SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$out" exec "$build/korvane4" "$@") \
     >"$out/$run.log" 2>&1 &
   game_pid=$!
-  wait_windows 1 30 || return 1
-  game_window=$(xdotool search --pid "$game_pid" | head -1)
+  wait_windows 1 30
 }
 
 # Ends the run: Esc at the game window closes it (or, when the key does not
@@ -118,10 +142,11 @@ start() {
 # done, $3 the number asked for, $4 a command that checks the files the run
 # wrote.
 finish() {
-  local run=$1 done=$2 count=$3 check=${4:-true} status=0 closed=Esc
-  [ "$done" -eq "$count" ] || import -window "$(dialog_window)" "$out/$run.png" 2>/dev/null || true
+  local run=$1 done=$2 count=$3 check=${4:-true} status=0 closed=itself game
+  [ "$done" -eq "$count" ] || import -window root "$out/$run.png" 2>/dev/null || true
   if alive; then
-    xdotool windowfocus --sync "$game_window" 2>/dev/null || true
+    closed=Esc game=$(game_window)
+    [ -n "$game" ] && xdotool windowfocus --sync "$game" 2>/dev/null
     key Escape
     for _ in $(seq 100); do alive || break; sleep 0.1; done
     if alive; then
@@ -135,7 +160,8 @@ finish() {
   game_pid=
   if [ "$status" -eq 0 ] && [ "$done" -eq "$count" ] && ! grep -q "X Error" "$out/$run.log" && $check; then
     passed=$((passed + 1))
-    echo "$run: passed ($done tries, closed by $closed)"
+    echo "$run: passed ($done tries: ${closings[0]} by ${ways[0]}, ${closings[1]} by ${ways[1]}," \
+      "${closings[2]} by ${ways[2]}; closed by $closed)"
   else
     failed=$((failed + 1))
     echo "$run: FAILED (status $status; $done of $count tries), see $out/$run.log"
@@ -156,22 +182,35 @@ hold() { road+="$1f:+$3 $2f:-$3 "; }
 # dialog); three letters typed, then closed. A box that follows (a file not
 # found, a file to overwrite) is answered with Return, and a file dialog
 # still open is closed with Esc. False when the program died or a window
-# stayed open.
+# stayed open. Counts the try in closings (by the way it was closed), and
+# the boxes answered.
+closings=(0 0 0) boxes=0
 try_dialog() {
   local try=$1 click=$2
   shift 2
   for opener in "$@"; do key "$opener"; done
+  # A loaded machine may take a press and its release in one go, between
+  # two of the game's frames: the game never sees that press.
+  if [ $# -gt 0 ] && ! wait_windows 2 20; then
+    for opener in "$@"; do key "$opener"; done
+  fi
   wait_windows 2 60 && wait_focus || return 1
   sleep 0.3  # SDL takes a focus change a moment after the X server
   type_name a b c
   # shellcheck disable=SC2086 # the click's two coordinates
   close_dialog "$try" $click
   for _ in 1 2 3 4; do
-    wait_windows 1 4 && return 0
+    wait_windows 1 4 && break
     alive || return 1
-    if [ "$(windows)" -ge 3 ]; then key Return; else key Escape; fi
+    if [ "$(windows)" -ge 3 ]; then
+      key Return
+      boxes=$((boxes + 1))
+    else
+      key Escape
+    fi
   done
-  wait_windows 1 5
+  wait_windows 1 5 || return 1
+  closings[try%3]=$((closings[try%3] + 1))
 }
 
 # $2 tries of the dialog that Z (or the key $3) opens again, after the key
@@ -180,7 +219,7 @@ try_dialog() {
 tries_run() {
   local run=$1 count=$2 opener=$3 click=$4
   shift 4
-  done=0
+  done=0 closings=(0 0 0) boxes=0
   KORVANE4_KEY_SCRIPT=$road start "$run" "$@" || true
   # A script's key that came too early for the scene is pressed again.
   wait_windows 2 20 || key "$opener"
@@ -201,29 +240,33 @@ options_run() {
   hold 290 291 Z  # one frame: the game waits while the dialog is open
   tries_run "$1" "$2" z "82 65"
   key x
-  sleep 1
+  wait_for name_saved 15 || { key x; wait_for name_saved 30; } || true
   finish "$1" "$done" "$2" name_saved
 }
 name_saved() { grep -aq abc "$out/game/user_data/Option.dat"; }
 
 # The replay save name: F1 while the first stage is test-played (the
-# stage's play starts after its banners).
+# stage's play starts after its banners). Return saves the replay under the
+# name typed (over the one saved before: the box asking so is answered).
 replay_run() {
   road=
   hold 300 301 0x70  # F1 for one frame: the game waits while the dialog is open
   tries_run "$1" "$2" F1 "370 301" data/stg4/stage1.stg4
-  finish "$1" "$done" "$2"
+  finish "$1" "$done" "$2" replay_saved
 }
+replay_saved() { [ "${closings[0]}" -eq 0 ] || compgen -G "$out/game/user_data/rpl4/abc.*" >/dev/null; }
 
 # Free play's stage-file box: the title's fourth entry. Return on a name
-# that is no file shows a box, which is answered, and the box is closed.
+# that is no file shows a box, which is answered, and the box is closed:
+# every try closed by Return met that box.
 free_play_run() {
   road=
   for frame in 40 55 70; do tap $frame DOWN; done
   hold 85 86 Z  # one frame: the game waits while the dialog is open
   tries_run "$1" "$2" z "370 301"
-  finish "$1" "$done" "$2"
+  finish "$1" "$done" "$2" not_found_shown
 }
+not_found_shown() { [ "$boxes" -ge "${closings[0]}" ]; }
 
 # The ranking name after a clear: the demo's first challenge (the title's
 # third entry) cleared with the play-through test's jumps, its result
@@ -238,7 +281,7 @@ clear_run() {
   hold 1400 1401 0x72; tap 1460 Z; tap 1500 Z; tap 1560 X
   tap 1600 DOWN; tap 1615 DOWN; tap 1630 DOWN; tap 1645 DOWN; tap 1665 Z
   KORVANE4_KEY_SCRIPT=$road start "$run" || true
-  done=0
+  done=0 closings=(0 0 0)
   try_dialog "$try" "82 65" && done=1
   for _ in $(seq 300); do alive || break; sleep 0.1; done
   # Esc registers the name the dialog opened with; Return and OK the one typed.
@@ -248,16 +291,21 @@ ranking_saved() { grep -raq abc "$out/game/user_data/challenge"; }
 
 echo "load before: $(uptime)"
 # The race itself: other threads wake the window thread while dialog windows
-# open and close, on this X display.
+# open and close, on this X display. Here SDL's D-Bus connection and the GL
+# driver keep buffers to the process's end, which the leak check would call
+# leaks; the headless suite checks the program's own.
 if [ -x "$root/build/test/korvane_tests" ]; then
-  if SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$root/build/test/korvane_tests" \
+  if SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 "$root/build/test/korvane_tests" \
       --gtest_filter='DialogDisplayTest.WakesFromOtherThreads*' >"$out/race_test.log" 2>&1; then
     passed=$((passed + 1)); echo "race test: passed"
   else
     failed=$((failed + 1)); echo "race test: FAILED, see $out/race_test.log"
   fi
 fi
-per_run=10
+# Runs of up to ten tries, the three dialogs by turns, so that each has its
+# share of a short soak too.
+per_run=$(((tries + 2) / 3))
+[ "$per_run" -le 10 ] || per_run=10
 left=$tries run=0
 while [ "$left" -gt 0 ]; do
   count=$((left < per_run ? left : per_run))

@@ -133,6 +133,15 @@ bool OpenDisplay(const char** error) {
     if (error != nullptr) *error = SDL_GetError();
     return false;
   }
+  // Where no display can be reached, SDL falls back to a driver without a
+  // screen: the game would run where no one sees it, and nothing would
+  // close it. Such a driver is taken only when asked for by name.
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (IsHeadlessDisplay() && (asked == nullptr || *asked == '\0')) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error != nullptr) *error = "no display to open a window on";
+    return false;
+  }
   SetThreadMessagePump({PumpDisplayEvents, WaitForEventsOrRedraw, WakeDisplayWait});
   SetCloseSignalWake(WakeDisplayWait);
   return true;

@@ -191,6 +191,7 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
     std::vector<std::string> arguments;
     const char8_t* said;
     bool runtimeFolderUnusable = false;  // a file where the lock's folder should be
+    bool displayUnreachable = false;     // DISPLAY names no server, and no driver is asked for
   };
   const Case cases[] = {
       {"empty", [](const fs::path& folder) { fs::remove_all(folder), fs::create_directory(folder); }, {},
@@ -203,6 +204,7 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
        {"data/stg4/stage1.stg4"}, u8"bmp/plt/Palette.bmp のロードに失敗"},
       {"unusable-lock", [](const fs::path&) {}, {"data/stg4/stage1.stg4"}, u8"the runtime folder must be writable",
        true},
+      {"no-display", [](const fs::path&) {}, {"data/stg4/stage1.stg4"}, u8"ウインドウが生成出来ません", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,6 +218,16 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
       const fs::path notAFolder = scratch_ / (std::string(c.name) + ".runtime");
       testutil::WriteFileBytes(notAFolder, "");
       environment["XDG_RUNTIME_DIR"] = notAFolder.string();
+    }
+    if (c.displayUnreachable) {
+      // A console screen (KMS) would be a screen to play on.
+      if (fs::exists("/dev/dri")) continue;
+      environment["SDL_VIDEODRIVER"] = std::nullopt;
+      environment["WAYLAND_DISPLAY"] = std::nullopt;
+      environment["DISPLAY"] = ":64999";
+      // SDL's search for a driver leaves libdbus's read buffer to the
+      // process's end, which the sanitizer would call a leak of ours.
+      environment["LSAN_OPTIONS"] = "detect_leaks=0";
     }
     ProgramRun run(KORVANE4_PROGRAM, folder, c.name, c.arguments, environment);
     EXPECT_EQ(run.ExitCode(kStartLimit), 1);

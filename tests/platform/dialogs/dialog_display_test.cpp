@@ -209,26 +209,36 @@ TEST_F(DialogDisplayTest, AKeyThatClosedABoxDoesNothingInTheDialogThatOpensNext)
 }
 
 // Only on an X display (SDL_VIDEODRIVER=x11; scripts/dialog_soak.sh runs
-// it under Xvfb): another thread wakes the window thread over and over while
+// it under Xvfb): other threads wake the window thread over and over while
 // dialog windows open, are waited on and close. A wake-up that sends an X
 // event to the dialog window the wait slept on, just destroyed, ends the
-// process with BadWindow.
+// process with BadWindow. One wake is queued at a time, so that the window
+// thread sleeps in every wait with a dialog shown and is woken from another
+// thread, as often as it takes the wakes however slowly a loaded machine
+// runs it (wakes queued faster than it takes them would keep it taking
+// messages for ever).
 TEST_F(DialogDisplayTest, WakesFromOtherThreadsWhileDialogWindowsCloseEndNothing) {
   if (DisplayDriverName() != "x11") GTEST_SKIP() << "needs an X display";
   std::atomic<bool> stop{false};
+  std::atomic<bool> wakeQueued{false};
   std::vector<std::thread> wakers;
   for (int i = 0; i < 4; ++i)
     wakers.emplace_back([&] {
       while (!stop.load()) {
-        PostMessage(game_, WM_NULL, 0, 0);
+        if (bool none = false; wakeQueued.compare_exchange_strong(none, true)) PostMessage(game_, WM_NULL, 0, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(300));
       }
     });
   for (int round = 0; round < 150; ++round) {
     OpenDialog();
     for (int wait = 0; wait < 3; ++wait) {
-      Pump();
       WaitMessage();
+      MSG msg;
+      while (PeekMessage(&msg, game_, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_NULL) continue;
+        wakeQueued.store(false);
+        break;
+      }
     }
     HideDialogWindow(dialog_);
     DestroyDialogWindow(dialog_);
