@@ -45,6 +45,10 @@ enum FlowTrigger : int8_t {
   kTriggerNone = 22,           // "なし（フローの操作コマンドで実行）": only a command starts it
 };
 
+// The bit of trigger kind `kind` in a set of kinds held in 32 bits; none for
+// a kind outside 0..31, which such a set cannot hold.
+constexpr uint32_t TriggerBit(int32_t kind) { return kind >= 0 && kind < 32 ? uint32_t{1} << kind : 0; }
+
 // The highest exclusive id of "常時" flows (cFlow::group); 0 is none.
 constexpr int32_t kMaxFlowGroup = 26;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <immintrin.h>
 
 #include "draw/dd_backend.h"
 #include "draw/dd_blit.h"
@@ -415,14 +416,46 @@ KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void AverageDirectDra
   });
 }
 
+// DirectDraw at 8 bits: a destination index 0 takes the source index,
+// others the table's mix of the two; with trans a source index 0 (the
+// transparent index here, whatever the colour key) is left out.
+inline uint8_t MixIndices(uint8_t s, uint8_t d, const BYTE* table) { return d == 0 ? s : table[d * 256 + s]; }
+
+void MixIndexRow(uint8_t* out, const uint8_t* in, size_t n, bool trans, const BYTE* table) {
+  for (size_t k = 0; k < n; ++k)
+    if (!(trans && in[k] == 0)) out[k] = MixIndices(in[k], out[k], table);
+}
+
+// 16 points at a time: the mixes of the points whose destination is not 0
+// gathered from the table, as the top byte of the word ending at the mix
+// (d x 256 + s >= 256, so the word lies inside the table).
+KORVANE_TARGET_AVX512 void MixIndexRowAvx512(uint8_t* out, const uint8_t* in, size_t n, bool trans,
+                                             const BYTE* table) {
+  const __m512i zero = _mm512_setzero_si512(), three = _mm512_set1_epi32(3);
+  for (size_t k = 0; k < n; k += 16) {
+    const __mmask16 inRow = n - k >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (n - k)) - 1);
+    const __m512i s = _mm512_maskz_cvtepu8_epi32(kEverySixteenLanes, _mm_maskz_loadu_epi8(inRow, in + k));
+    const __m512i d = _mm512_maskz_cvtepu8_epi32(kEverySixteenLanes, _mm_maskz_loadu_epi8(inRow, out + k));
+    const __mmask16 kept = trans ? _mm512_mask_test_epi32_mask(inRow, s, s) : inRow;
+    const __mmask16 mixed = _mm512_mask_test_epi32_mask(kept, d, d);
+    const __m512i at =
+        _mm512_sub_epi32(_mm512_add_epi32(_mm512_maskz_slli_epi32(kEverySixteenLanes, d, 8), s), three);
+    const __m512i words = _mm512_mask_i32gather_epi32(zero, mixed, at, table, 1);
+    const __m512i mixes = _mm512_mask_srli_epi32(s, mixed, words, 24);
+    _mm_mask_storeu_epi8(out + k, kept, _mm512_maskz_cvtepi32_epi8(kEverySixteenLanes, mixes));
+  }
+}
+
 bool AlphaBltDirectDraw(const cBlit& b, int32_t trans, const BYTE* table) {
   cSurfaceLock dst, src;
   if (!LockBoth(dst, src, b)) return false;
   if (DDColorBits == 8) {
-    // Index 0 is the transparent index here, whatever the colour key.
-    ForEachPoint<1>(dst, src, b, [&](uint8_t* out, const uint8_t* in) {
-      if (trans == 1 && *in == 0) return;
-      *out = *out == 0 ? *in : table[*out * 256 + *in];
+    const auto mixRow = KorvaneRunsAvx512() ? MixIndexRowAvx512 : MixIndexRow;
+    ForEachRun<1>(dst, src, b, [&](const cRows& rows) {
+      for (size_t r = 0; r < rows.count; ++r) {
+        const auto row = static_cast<ptrdiff_t>(r);
+        mixRow(rows.out + row * rows.outPitch, rows.src + row * rows.srcPitch, rows.width, trans == 1, table);
+      }
     });
   } else if (DDColorBits == 16) {
     AverageDirectDraw16(dst, src, b, trans);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -119,85 +120,88 @@ struct cArea {
   int64_t EndRow() const { return std::min<int64_t>(h, dst.m_lpSD->nHeight - y); }
 };
 
-// Averages: sums of at most 255 x count divided by the count, truncated,
-// through reciprocals. For counts up to kExactCount, floor(x x ceil(2^32 /
-// c) / 2^32) is floor(x / c) itself: the product's excess over x / c is
-// below 255 c / 2^32, less than the 1 / c that separates x / c from the
-// next integer. Larger counts go through the double reciprocal, whose
-// quotient is off by one at most and is mended.
-class cAverager {
- public:
-  static constexpr uint64_t kExactCount = 4104;
+// Averages: sums of at most 255 x count divided by the count, truncated.
+// For counts below kFloatCount, floor(sum / count) is the truncated single
+// precision (sum + 0.5) x fl(1 / count): (sum + 0.5) / count lies at least
+// 0.5 / count > 2^-15 inside the integers either side of it, while the two
+// roundings move a value below 256 by at most 256 x 2^-23 = 2^-15; sum +
+// 0.5 is exact below 2^23. Larger counts go through the double reciprocal,
+// whose quotient is off by one at most and is mended.
+constexpr uint64_t kFloatCount = 16384;
 
-  explicit cAverager(uint64_t largestCount) {
-    reciprocals_.resize(static_cast<size_t>(std::min(largestCount, kExactCount) + 1));
-    for (uint64_t c = 1; c < reciprocals_.size(); ++c) reciprocals_[c] = ((uint64_t{1} << 32) + c - 1) / c;
+// The reciprocal the average of a count takes; 1 for a count of 0, which
+// has no average, so that a loop can work it out for every pixel. (A
+// choice of 1 would put a branch around the division, and the loop would
+// not vectorise.)
+inline float CountReciprocal(uint32_t count) {
+  return 1.0f / static_cast<float>(static_cast<int32_t>(count | static_cast<uint32_t>(count == 0)));
+}
+inline uint32_t FloatQuotient(uint32_t sum, float reciprocal) {
+  const float shifted = static_cast<float>(static_cast<int32_t>(sum)) + 0.5f;
+  return static_cast<uint32_t>(static_cast<int32_t>(shifted * reciprocal));
+}
+
+// The averages of three sums over count pixels.
+cChannels Averages(uint64_t count, uint64_t s0, uint64_t s1, uint64_t s2) {
+  if (count < kFloatCount) {
+    const float r = CountReciprocal(static_cast<uint32_t>(count));
+    return {FloatQuotient(static_cast<uint32_t>(s0), r), FloatQuotient(static_cast<uint32_t>(s1), r),
+            FloatQuotient(static_cast<uint32_t>(s2), r)};
   }
-
-  // ceil(2^32 / c) for every count c up to the largest asked for, when all
-  // are exact; null otherwise.
-  const uint64_t* Reciprocals(uint64_t largestCount) const {
-    return largestCount < reciprocals_.size() ? reciprocals_.data() : nullptr;
-  }
-
-  // The averages of three sums over count pixels.
-  cChannels Averages(uint64_t count, uint64_t s0, uint64_t s1, uint64_t s2) const {
-    if (count < reciprocals_.size()) {
-      const uint64_t r = reciprocals_[count];
-      return {static_cast<uint32_t>(s0 * r >> 32), static_cast<uint32_t>(s1 * r >> 32),
-              static_cast<uint32_t>(s2 * r >> 32)};
-    }
-    const double inverse = 1.0 / static_cast<double>(count);
-    auto divide = [&](uint64_t sum) {
-      auto q = static_cast<uint64_t>(static_cast<double>(sum) * inverse);
-      if (q * count > sum)
-        --q;
-      else if ((q + 1) * count <= sum)
-        ++q;
-      return static_cast<uint32_t>(q);
-    };
-    return {divide(s0), divide(s1), divide(s2)};
-  }
-
- private:
-  std::vector<uint64_t> reciprocals_;
-};
+  const double inverse = 1.0 / static_cast<double>(count);
+  auto divide = [&](uint64_t sum) {
+    auto q = static_cast<uint64_t>(static_cast<double>(sum) * inverse);
+    if (q * count > sum)
+      --q;
+    else if ((q + 1) * count <= sum)
+      ++q;
+    return static_cast<uint32_t>(q);
+  };
+  return {divide(s0), divide(s1), divide(s2)};
+}
 
 // ---- blur ----
 
-// One output row's run of whole boxes (none cut by the summed columns'
-// edges), in planes: box k's sums are to[p][k] - from[p][k], its count in
-// plane 3.
+// One output row's run of boxes, in planes: box k's sums are sums[p][k],
+// its count in plane 3.
 struct cBoxRun {
   uint8_t* out;
-  const uint32_t* from[4];
-  const uint32_t* to[4];
+  const uint32_t* sums[4];
   const uint8_t* centres;  // mode 1: the source pixels at the boxes' centres
   size_t count;
-  const uint64_t* reciprocals;  // for every count a box can have
 };
 
 // The run's averages written branch-free, so that it vectorises: a pixel
-// whose box is empty or whose centre is transparent is written back as it
-// was.
-template <int kBytes>
+// whose box is empty or (with kCentres) whose centre is transparent is
+// written back as it was.
+template <int kBytes, bool kCentres>
 __attribute__((always_inline)) inline void WriteBoxRun(const cBoxRun& run, const cPixelForm& pixelForm) {
   // Local copies: stores through the pixel pointers could otherwise change
   // them, for all the compiler knows.
   const cBoxRun r = run;
   const cPixelForm form = pixelForm;
-  const uint32_t *from0 = r.from[0], *from1 = r.from[1], *from2 = r.from[2], *from3 = r.from[3];
-  const uint32_t *to0 = r.to[0], *to1 = r.to[1], *to2 = r.to[2], *to3 = r.to[3];
+  const uint32_t *s0 = r.sums[0], *s1 = r.sums[1], *s2 = r.sums[2], *s3 = r.sums[3];
   for (size_t k = 0; k < r.count; ++k) {
-    const uint32_t n = to3[k] - from3[k];
-    const uint64_t reciprocal = r.reciprocals[n];
-    const cChannels average{static_cast<uint32_t>((to0[k] - from0[k]) * reciprocal >> 32),
-                            static_cast<uint32_t>((to1[k] - from1[k]) * reciprocal >> 32),
-                            static_cast<uint32_t>((to2[k] - from2[k]) * reciprocal >> 32)};
+    const uint32_t n = s3[k];
+    const float reciprocal = CountReciprocal(n);
+    const cChannels average{FloatQuotient(s0[k], reciprocal), FloatQuotient(s1[k], reciprocal),
+                            FloatQuotient(s2[k], reciprocal)};
     const uint32_t old = LoadPixel(r.out + k * kBytes, kBytes);
-    const bool left = n == 0 || (r.centres != nullptr && form.Transparent(LoadPixel(r.centres + k * kBytes, kBytes)));
-    StorePixel(r.out + k * kBytes, kBytes, left ? old : form.Pixel(average, old));
+    bool left = n == 0;
+    if constexpr (kCentres) left = left | form.Transparent(LoadPixel(r.centres + k * kBytes, kBytes));
+    // Chosen by masks: the compiler turns a choice into a branch around
+    // the new pixel's arithmetic, and the loop would not vectorise.
+    const uint32_t keep = 0u - static_cast<uint32_t>(left);
+    StorePixel(r.out + k * kBytes, kBytes, (old & keep) | (form.Pixel(average, old) & ~keep));
   }
+}
+
+template <int kBytes>
+__attribute__((always_inline)) inline void WriteBoxRun(const cBoxRun& r, const cPixelForm& form) {
+  if (r.centres != nullptr)
+    WriteBoxRun<kBytes, true>(r, form);
+  else
+    WriteBoxRun<kBytes, false>(r, form);
 }
 
 KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void WriteBoxRun16(const cBoxRun& r,
@@ -209,6 +213,125 @@ KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void WriteBoxRun32(co
   WriteBoxRun<4>(r, form);
 }
 
+// Each byte of a row: the bits of `kept` taken from the old byte, the rest
+// from `colour`.
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void MergeRow(uint8_t* __restrict out,
+                                                                                  const uint8_t* __restrict colour,
+                                                                                  const uint8_t* __restrict kept,
+                                                                                  size_t bytes) {
+  for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>((out[i] & kept[i]) | colour[i]);
+}
+
+// Sums of a row of columns: three channels and how many pixels took part.
+struct cColumnSums {
+  uint32_t* planes[4];
+  size_t n;
+};
+
+// The planes' columns but `margin` at either end.
+cColumnSums ColumnsOf(std::vector<uint32_t> (&planes)[4], size_t margin = 0) {
+  return {{planes[0].data() + margin, planes[1].data() + margin, planes[2].data() + margin, planes[3].data() + margin},
+          planes[0].size() - 2 * margin};
+}
+
+// Sums of `width` neighbours: out[k] = in[k] + .. + in[k + width - 1] for
+// k < n, by doublings: sums of 2, 4, 8.. neighbours worked out in turn into
+// the scratch rows (each n + width long), those that the bits of width
+// name added up.
+template <size_t kWidth>
+__attribute__((always_inline)) inline void SumFewNeighbours(const uint32_t* in, size_t n, uint32_t* out) {
+  for (size_t k = 0; k < n; ++k) {
+    uint32_t sum = 0;
+    for (size_t d = 0; d < kWidth; ++d) sum += in[k + d];
+    out[k] = sum;
+  }
+}
+
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default")
+void SumNeighbours(const uint32_t* in, size_t n, size_t width, uint32_t* out, uint32_t* scratchA,
+                   uint32_t* scratchB) {
+  switch (width) {
+    case 2:
+      return SumFewNeighbours<2>(in, n, out);
+    case 4:
+      return SumFewNeighbours<4>(in, n, out);
+    case 6:
+      return SumFewNeighbours<6>(in, n, out);
+    case 8:
+      return SumFewNeighbours<8>(in, n, out);
+    default:
+      break;
+  }
+  const uint32_t* level = in;  // sums of `span` neighbours, `valid` of them
+  size_t span = 1, valid = n + width - 1, offset = 0;
+  bool first = true;
+  uint32_t* next = scratchA;
+  for (size_t rest = width;; rest >>= 1) {
+    if (rest & 1) {
+      if (first)
+        for (size_t k = 0; k < n; ++k) out[k] = level[k + offset];
+      else
+        for (size_t k = 0; k < n; ++k) out[k] += level[k + offset];
+      first = false;
+      offset += span;
+    }
+    if (rest <= 1) return;
+    valid -= span;
+    for (size_t k = 0; k < valid; ++k) next[k] = level[k] + level[k + span];
+    level = next;
+    next = next == scratchA ? scratchB : scratchA;
+    span *= 2;
+  }
+}
+
+// A source row's pixels added into (or taken away from) the column sums,
+// those that take no part as 0; with kExpand each 16-bit field expanded to
+// 8 bits through its table.
+template <int kBytes, bool kExpand, bool kTakeAway>
+__attribute__((always_inline)) inline void AddRowToColumns(const uint8_t* pixels, const cColumnSums& columns,
+                                                           const cPixelForm& pixelForm,
+                                                           const uint16_t (*expanded)[256]) {
+  // Local copies: stores through the sums could otherwise change them.
+  const cPixelForm form = pixelForm;
+  uint32_t* __restrict s0 = columns.planes[0];
+  uint32_t* __restrict s1 = columns.planes[1];
+  uint32_t* __restrict s2 = columns.planes[2];
+  uint32_t* __restrict part = columns.planes[3];
+  for (size_t k = 0; k < columns.n; ++k) {
+    const uint32_t pixel = LoadPixel(pixels + k * kBytes, kBytes);
+    const uint32_t takes = form.TakesPart(pixel) ? 0xFFFF : 0;
+    uint32_t c0 = form.Channel(pixel, 0), c1 = form.Channel(pixel, 1), c2 = form.Channel(pixel, 2);
+    if constexpr (kExpand) c0 = expanded[0][c0], c1 = expanded[1][c1], c2 = expanded[2][c2];
+    if constexpr (kTakeAway) {
+      s0[k] -= c0 & takes, s1[k] -= c1 & takes, s2[k] -= c2 & takes, part[k] -= takes & 1;
+    } else {
+      s0[k] += c0 & takes, s1[k] += c1 & takes, s2[k] += c2 & takes, part[k] += takes & 1;
+    }
+  }
+}
+
+// At 32 bits; at 16 bits with the fields expanded when `expanded` is not
+// null.
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void AddRowToColumns32(const uint8_t* pixels,
+                                                                                           const cColumnSums& columns,
+                                                                                           const cPixelForm& form,
+                                                                                           bool takeAway) {
+  if (takeAway)
+    AddRowToColumns<4, false, true>(pixels, columns, form, nullptr);
+  else
+    AddRowToColumns<4, false, false>(pixels, columns, form, nullptr);
+}
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default")
+void AddRowToColumns16(const uint8_t* pixels, const cColumnSums& columns, const cPixelForm& form,
+                       const uint16_t (*expanded)[256], bool takeAway) {
+  if (expanded != nullptr)
+    AddRowToColumns<2, true, false>(pixels, columns, form, expanded);
+  else if (takeAway)
+    AddRowToColumns<2, false, true>(pixels, columns, form, nullptr);
+  else
+    AddRowToColumns<2, false, false>(pixels, columns, form, nullptr);
+}
+
 // The box blur by running sums, exact integers all through, so that the
 // averages are those of summing every box in turn:
 // - each source row is read once into planes (three channels and whether
@@ -216,14 +339,15 @@ KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void WriteBoxRun32(co
 // - each column keeps the sums of the rows of the current window, which
 //   slides down one row per output row (the row entering added, the row
 //   leaving, read again, taken away);
-// - along an output row, prefix sums of those column sums give each
-//   pixel's box.
+// - along an output row, sums of neighbouring column sums give each pixel's
+//   box: straight (in doublings) for boxes up to kDirectReach either side,
+//   from prefix sums for wider ones.
 // SumT holds a prefix sum: 32 bits while 255 x the pixels summed fit.
 template <typename SumT>
 class cBoxBlur {
  public:
   cBoxBlur(const cArea& area, const cPixelForm& form, int64_t rx, int64_t ry)
-      : a_(area), form_(form), rx_(rx), ry_(ry), averager_(LargestCount(rx, ry)) {
+      : a_(area), form_(form), rx_(rx), ry_(ry) {
     firstColumn_ = a_.FirstColumn(), endColumn_ = a_.EndColumn();
     // Only rectangle columns and rows inside the source can take part.
     sumFirst_ = std::max<int64_t>({0, -a_.sx, firstColumn_ - rx});
@@ -243,9 +367,13 @@ class cBoxBlur {
     const int64_t first = a_.FirstRow(), end = a_.EndRow();
     if (first >= end || firstColumn_ >= endColumn_) return;
     const auto columns = static_cast<size_t>(sumEnd_ - sumFirst_);
-    for (auto& plane : columnSums_) plane.assign(columns, 0);
-    for (auto& plane : row_) plane.resize(columns);
-    for (auto& plane : prefix_) plane.resize(columns + 1);
+    // Direct sums read up to 2 rx columns either side of the summed ones:
+    // there the planes hold 0.
+    margin_ = Direct() ? static_cast<size_t>(2 * rx_) : 0;
+    for (auto& plane : columnSums_) plane.assign(columns + 2 * margin_, 0);
+    for (auto& plane : prefix_) plane.resize(Direct() ? 0 : columns + 1);
+    for (auto& plane : boxes_) plane.resize(static_cast<size_t>(endColumn_ - firstColumn_));
+    for (auto& row : scratch_) row.resize(Direct() ? columns + 2 * margin_ : 0);
     // The rows above the first output row's last one, as far as any exist.
     for (int64_t jj = std::max(first - ry_, rowFirst_); jj < std::min(first + ry_ - 1, rowEnd_); ++jj) AddRow(jj, 1);
     for (int64_t j = first; j < end; ++j) {
@@ -257,42 +385,32 @@ class cBoxBlur {
 
  private:
   static constexpr int kPlanes = 4;  // three channels and the count
+  static constexpr int64_t kDirectReach = 64;
 
-  // Source row jj over the summed columns into the row planes.
-  template <int kBytes>
-  void ReadRowOf(int64_t jj) {
-    const uint8_t* p = a_.Source(sumFirst_, jj);
-    uint16_t *c0 = row_[0].data(), *c1 = row_[1].data(), *c2 = row_[2].data(), *part = row_[3].data();
-    const cPixelForm form = form_;
-    for (size_t k = 0; k < row_[0].size(); ++k) {
-      const uint32_t pixel = LoadPixel(p + k * kBytes, kBytes);
-      const uint16_t takes = form.TakesPart(pixel) ? 0xFFFF : 0;
-      c0[k] = static_cast<uint16_t>(form.Channel(pixel, 0) & takes);
-      c1[k] = static_cast<uint16_t>(form.Channel(pixel, 1) & takes);
-      c2[k] = static_cast<uint16_t>(form.Channel(pixel, 2) & takes);
-      part[k] = takes & 1;
-    }
+  // Whether boxes are summed straight from the column sums: narrow ones,
+  // each of whose averages the run kernel can take.
+  bool Direct() const {
+    return std::is_same_v<SumT, uint32_t> && rx_ <= kDirectReach && LargestCount(rx_, ry_) < kFloatCount;
   }
 
   // Adds (sign 1) or takes away (-1) source row jj in the column sums.
   void AddRow(int64_t jj, int sign) {
     if (jj < rowFirst_ || jj >= rowEnd_ || sumFirst_ >= sumEnd_) return;
+    const cColumnSums columns = ColumnsOf(columnSums_, margin_);
     if (form_.Bytes() == 4)
-      ReadRowOf<4>(jj);
+      AddRowToColumns32(a_.Source(sumFirst_, jj), columns, form_, sign < 0);
     else
-      ReadRowOf<2>(jj);
-    for (int plane = 0; plane < kPlanes; ++plane) {
-      uint32_t* sums = columnSums_[plane].data();
-      const uint16_t* values = row_[plane].data();
-      const size_t n = row_[plane].size();
-      if (sign > 0)
-        for (size_t k = 0; k < n; ++k) sums[k] += values[k];
-      else
-        for (size_t k = 0; k < n; ++k) sums[k] -= values[k];
-    }
+      AddRowToColumns16(a_.Source(sumFirst_, jj), columns, form_, nullptr, sign < 0);
   }
 
   void WriteRow(int64_t j) {
+    if (Direct()) {
+      if (form_.Bytes() == 4)
+        WriteDirect<4>(j);
+      else
+        WriteDirect<2>(j);
+      return;
+    }
     // The four planes' prefix sums run side by side.
     SumT* prefix[kPlanes];
     const uint32_t* sums[kPlanes];
@@ -313,20 +431,49 @@ class cBoxBlur {
       WritePixels<2>(j);
   }
 
+  // In mode 1 a transparent centre pixel, or one beyond the source, is not
+  // written: the source pixels at row j's summed columns, or null when the
+  // row lies beyond the source.
+  const uint8_t* Centres(int64_t j) const {
+    return form_.SkipsTransparent() && j >= rowFirst_ && j < rowEnd_ ? a_.Source(sumFirst_, j) : nullptr;
+  }
+
+  // Row j's pixels whose boxes can hold a summed column (in mode 1 those
+  // whose centres lie in the source), their boxes summed straight.
+  template <int kBytes>
+  void WriteDirect(int64_t j) {
+    const uint8_t* centres = Centres(j);
+    const bool skips = form_.SkipsTransparent();
+    if (skips && centres == nullptr) return;
+    const int64_t reach = skips ? 0 : rx_;
+    const int64_t first = std::max(firstColumn_, sumFirst_ - reach), end = std::min(endColumn_, sumEnd_ + reach);
+    if (first >= end) return;
+    const auto n = static_cast<size_t>(end - first);
+    // Box i sums the columns i - rx .. i + rx - 1.
+    const auto from = static_cast<size_t>(first - rx_ - sumFirst_) + margin_;
+    cBoxRun run{a_.Destination(first, j), {}, skips ? centres + (first - sumFirst_) * kBytes : nullptr, n};
+    for (int plane = 0; plane < kPlanes; ++plane) {
+      SumNeighbours(columnSums_[plane].data() + from, n, static_cast<size_t>(2 * rx_), boxes_[plane].data(),
+                    scratch_[0].data(), scratch_[1].data());
+      run.sums[plane] = boxes_[plane].data();
+    }
+    if constexpr (kBytes == 4)
+      WriteBoxRun32(run, form_);
+    else
+      WriteBoxRun16(run, form_);
+  }
+
   template <int kBytes>
   void WritePixels(int64_t j) {
     // Local copies: stores through the pixel pointers could otherwise
     // change them, for all the compiler knows.
     const cPixelForm form = form_;
     const int64_t rx = rx_, sumFirst = sumFirst_, sumEnd = sumEnd_;
-    // In mode 1 a transparent centre pixel, or one beyond the source, is
-    // not written.
-    const uint8_t* centres =
-        form.SkipsTransparent() && j >= rowFirst_ && j < rowEnd_ ? a_.Source(sumFirst, j) : nullptr;
+    const uint8_t* centres = Centres(j);
     // Boxes that no edge of the summed columns cuts go to the run kernel.
     int64_t runFirst = std::max(firstColumn_, sumFirst + rx), runEnd = std::min(endColumn_, sumEnd - rx);
-    const uint64_t* reciprocals = averager_.Reciprocals(LargestCount(rx_, ry_));
-    if (!std::is_same_v<SumT, uint32_t> || reciprocals == nullptr || (form.SkipsTransparent() && centres == nullptr))
+    if (!std::is_same_v<SumT, uint32_t> || LargestCount(rx_, ry_) >= kFloatCount ||
+        (form.SkipsTransparent() && centres == nullptr))
       runFirst = runEnd = endColumn_;
     auto one = [&](int64_t i) {
       const auto from = static_cast<size_t>(std::clamp(i - rx, sumFirst, sumEnd) - sumFirst);
@@ -337,7 +484,7 @@ class cBoxBlur {
                                       form.Transparent(LoadPixel(centres + (i - sumFirst) * kBytes, kBytes))))
         return;
       const cChannels average =
-          averager_.Averages(count, prefix_[0][to] - prefix_[0][from], prefix_[1][to] - prefix_[1][from],
+          Averages(count, prefix_[0][to] - prefix_[0][from], prefix_[1][to] - prefix_[1][from],
                              prefix_[2][to] - prefix_[2][from]);
       uint8_t* out = a_.Destination(i, j);
       StorePixel(out, kBytes, form.Pixel(average, LoadPixel(out, kBytes)));
@@ -345,10 +492,13 @@ class cBoxBlur {
     for (int64_t i = firstColumn_; i < std::min(runFirst, endColumn_); ++i) one(i);
     if (runFirst < runEnd) {
       if constexpr (std::is_same_v<SumT, uint32_t>) {
-        cBoxRun run{a_.Destination(runFirst, j), {}, {}, nullptr, static_cast<size_t>(runEnd - runFirst), reciprocals};
+        cBoxRun run{a_.Destination(runFirst, j), {}, nullptr, static_cast<size_t>(runEnd - runFirst)};
         for (int plane = 0; plane < kPlanes; ++plane) {
-          run.from[plane] = prefix_[plane].data() + (runFirst - rx - sumFirst);
-          run.to[plane] = prefix_[plane].data() + (runFirst + rx - sumFirst);
+          const SumT* from = prefix_[plane].data() + (runFirst - rx - sumFirst);
+          const SumT* to = prefix_[plane].data() + (runFirst + rx - sumFirst);
+          uint32_t* box = boxes_[plane].data();
+          for (size_t k = 0; k < run.count; ++k) box[k] = to[k] - from[k];
+          run.sums[plane] = box;
         }
         if (form.SkipsTransparent()) run.centres = centres + (runFirst - sumFirst) * kBytes;
         if constexpr (kBytes == 4)
@@ -370,73 +520,169 @@ class cBoxBlur {
   const cPixelForm& form_;
   int64_t rx_, ry_;
   int64_t firstColumn_, endColumn_, sumFirst_, sumEnd_, rowFirst_, rowEnd_;
-  std::vector<uint16_t> row_[kPlanes];
+  size_t margin_ = 0;
   std::vector<uint32_t> columnSums_[kPlanes];  // at most 255 x the rows of a surface
   std::vector<SumT> prefix_[kPlanes];
-  cAverager averager_;
+  std::vector<uint32_t> boxes_[kPlanes];
+  std::vector<uint32_t> scratch_[2];
 };
 
 // ---- mosaic ----
-
-// The colour of the cell at (ci, cj), or false when the cell is not written.
-bool CellColour(const cArea& a, const cPixelForm& form, int64_t ci, int64_t cj, int64_t n, uint32_t& colour) {
-  if (form.Direct3D() || DDColorBits == 8) {
-    const uint8_t* corner = a.Source(ci, cj);
-    if (corner == nullptr) return false;
-    const uint32_t pixel = LoadPixel(corner, form.Bytes());
-    if (form.SkipsTransparent() && form.Transparent(pixel)) return false;
-    colour = form.Direct3D() ? form.CopiedPixel(pixel) : pixel;
-    return true;
-  }
-  // DirectDraw: the cell's pixels averaged, each channel expanded to 8 bits
-  // at 16 bits and narrowed again.
-  const PIXELLAYOUT& p = PixelLayout;
-  const bool fields = form.Bytes() == 2;
-  const int32_t maxima[3] = {p.nMaxR, p.nMaxG, p.nMaxB};
-  uint64_t sums[3] = {}, count = 0;
-  for (int64_t j = cj; j < std::min(cj + n, a.h); ++j) {
-    for (int64_t i = ci; i < std::min(ci + n, a.w); ++i) {
-      const uint8_t* s = a.Source(i, j);
-      if (s == nullptr) continue;
-      const uint32_t pixel = LoadPixel(s, form.Bytes());
-      if (form.SkipsTransparent() && form.Transparent(pixel)) continue;
-      const cChannels c = form.Channels(pixel);
-      for (int k = 0; k < 3; ++k) sums[k] += fields ? DDExpandField(c[k], 0, maxima[k]) : c[k];
-      ++count;
-    }
-  }
-  if (count == 0) return false;
-  cChannels average;
-  for (int k = 0; k < 3; ++k) {
-    const auto v = static_cast<uint32_t>(sums[k] / count);
-    average[k] = fields ? v * static_cast<uint32_t>(maxima[k]) / 255 : v;
-  }
-  colour = form.Pixel(average, 0);
-  return !(form.SkipsTransparent() && form.Transparent(colour));
-}
 
 // The smallest cell origin (a multiple of n from 0 on) whose cell reaches
 // past rectangle column `first`.
 int64_t FirstCell(int64_t first, int64_t n) { return first <= 0 ? 0 : first / n * n; }
 
-void Mosaic(const cArea& a, const cPixelForm& form, int64_t n) {
-  const int64_t firstColumn = a.FirstColumn(), endColumn = a.EndColumn();
-  const int64_t firstRow = a.FirstRow(), endRow = a.EndRow();
-  for (int64_t cj = FirstCell(firstRow, n); cj < endRow; cj += n) {
-    for (int64_t ci = FirstCell(firstColumn, n); ci < endColumn; ci += n) {
-      uint32_t colour;
-      if (!CellColour(a, form, ci, cj, n, colour)) continue;
-      for (int64_t j = std::max(cj, firstRow); j < std::min(cj + n, endRow); ++j) {
-        for (int64_t i = std::max(ci, firstColumn); i < std::min(ci + n, endColumn); ++i) {
-          uint8_t* out = a.Destination(i, j);
-          // DirectDraw at 32 bits keeps the destination's fourth byte.
-          const uint32_t value =
-              !form.Direct3D() && form.Bytes() == 4 ? (LoadPixel(out, 4) & 0xFF000000u) | (colour & 0xFFFFFFu) : colour;
-          StorePixel(out, form.Bytes(), value);
-        }
-      }
+// A band of cells (n rectangle rows from cj on) across the destination:
+// the cells' colours, worked out from the source, and the destination row
+// they make, which every row of the band takes.
+class cMosaicBand {
+ public:
+  cMosaicBand(const cArea& area, const cPixelForm& form, int64_t n)
+      : a_(area), form_(form), n_(n), averages_(!form.Direct3D() && DDColorBits != 8) {
+    firstColumn_ = a_.FirstColumn(), endColumn_ = a_.EndColumn();
+    firstCell_ = FirstCell(firstColumn_, n);
+    const auto cells = static_cast<size_t>((endColumn_ - firstCell_ + n - 1) / n);
+    colours_.resize(cells), written_.resize(cells);
+    const auto rowBytes = static_cast<size_t>(endColumn_ - firstColumn_) * static_cast<size_t>(form.Bytes());
+    rowColours_.resize(rowBytes), rowKept_.resize(rowBytes);
+    if (!averages_) return;
+    // The rectangle columns the cells average: inside the source too.
+    sumFirst_ = std::max<int64_t>(firstCell_, -a_.sx);
+    sumEnd_ = std::max(sumFirst_, std::min<int64_t>({firstCell_ + static_cast<int64_t>(cells) * n, a_.w,
+                                                     a_.src.m_lpSD->nWidth - a_.sx}));
+    const auto columns = static_cast<size_t>(sumEnd_ - sumFirst_);
+    for (auto& plane : columnSums_) plane.resize(columns);
+    const PIXELLAYOUT& p = PixelLayout;
+    const int32_t maxima[3] = {p.nMaxR, p.nMaxG, p.nMaxB};
+    for (int k = 0; k < 3; ++k) {
+      maxima_[k] = maxima[k];
+      for (int32_t v = 0; v < 256; ++v)
+        expanded_[k][v] = static_cast<uint16_t>(
+            form.Bytes() == 2 && v <= maxima[k] ? DDExpandField(static_cast<uint32_t>(v), 0, maxima[k]) : v);
     }
   }
+
+  // Band cj's rows of the destination between firstRow and endRow.
+  void Draw(int64_t cj, int64_t firstRow, int64_t endRow) {
+    if (averages_)
+      AverageCells(cj);
+    else
+      TakeCorners(cj);
+    if (!LayOutRow()) return;
+    const auto bytes = rowColours_.size();
+    for (int64_t j = std::max(cj, firstRow); j < std::min(cj + n_, endRow); ++j) {
+      uint8_t* out = a_.Destination(firstColumn_, j);
+      if (keeps_)
+        MergeRow(out, rowColours_.data(), rowKept_.data(), bytes);
+      else
+        std::memcpy(out, rowColours_.data(), bytes);
+    }
+  }
+
+ private:
+  // Direct3D and 8 bits: each cell's top-left source pixel.
+  void TakeCorners(int64_t cj) {
+    for (size_t c = 0; c < colours_.size(); ++c) {
+      written_[c] = 0;
+      const uint8_t* corner = a_.Source(firstCell_ + static_cast<int64_t>(c) * n_, cj);
+      if (corner == nullptr) continue;
+      const uint32_t pixel = LoadPixel(corner, form_.Bytes());
+      if (form_.SkipsTransparent() && form_.Transparent(pixel)) continue;
+      colours_[c] = form_.Direct3D() ? form_.CopiedPixel(pixel) : pixel;
+      written_[c] = 1;
+    }
+  }
+
+  // DirectDraw at 16 and 32 bits: each cell's pixels averaged, each channel
+  // expanded to 8 bits at 16 bits and narrowed again. The rows are summed
+  // column by column, then the columns cell by cell.
+  void AverageCells(int64_t cj) {
+    cellSums_.assign(colours_.size(), {});
+    const int64_t firstRow = std::max<int64_t>(cj, -a_.sy);
+    const int64_t endRow = std::min<int64_t>({cj + n_, a_.h, a_.src.m_lpSD->nHeight - a_.sy});
+    int64_t rowsSummed = 0;
+    const cColumnSums columns = ColumnsOf(columnSums_);
+    for (int64_t j = firstRow; j < endRow && sumFirst_ < sumEnd_; ++j) {
+      if (form_.Bytes() == 4)
+        AddRowToColumns32(a_.Source(sumFirst_, j), columns, form_, false);
+      else
+        AddRowToColumns16(a_.Source(sumFirst_, j), columns, form_, expanded_, false);
+      // Column sums hold 255 x 2^24 rows.
+      if (++rowsSummed == int64_t{1} << 24) FoldColumns(), rowsSummed = 0;
+    }
+    FoldColumns();
+    const bool fields = form_.Bytes() == 2;
+    for (size_t c = 0; c < colours_.size(); ++c) {
+      const std::array<uint64_t, kPlanes>& cell = cellSums_[c];
+      written_[c] = 0;
+      if (cell[3] == 0) continue;
+      cChannels average;
+      for (int k = 0; k < 3; ++k) {
+        const auto v = static_cast<uint32_t>(cell[k] / cell[3]);
+        average[k] = fields ? v * static_cast<uint32_t>(maxima_[k]) / 255 : v;
+      }
+      colours_[c] = form_.Pixel(average, 0);
+      written_[c] = form_.SkipsTransparent() && form_.Transparent(colours_[c]) ? 0 : 1;
+    }
+  }
+
+  // The column sums added into their cells' sums, and cleared.
+  void FoldColumns() {
+    for (size_t c = 0; c < cellSums_.size(); ++c) {
+      const int64_t ci = firstCell_ + static_cast<int64_t>(c) * n_;
+      const int64_t from = std::max(ci, sumFirst_) - sumFirst_, to = std::min(ci + n_, sumEnd_) - sumFirst_;
+      for (int plane = 0; plane < kPlanes && from < to; ++plane)
+        for (int64_t k = from; k < to; ++k) cellSums_[c][plane] += columnSums_[plane][static_cast<size_t>(k)];
+    }
+    for (auto& plane : columnSums_) std::fill(plane.begin(), plane.end(), 0);
+  }
+
+  // The destination row of the band's cells, in the destination's bytes:
+  // the colours and which bits of the old pixels stay (all of an unwritten
+  // cell's; DirectDraw at 32 bits keeps the fourth byte). False when no
+  // cell is written.
+  bool LayOutRow() {
+    const int bytes = form_.Bytes();
+    const uint32_t kept = !form_.Direct3D() && bytes == 4 ? 0xFF000000u : 0;
+    bool any = false;
+    keeps_ = kept != 0;
+    for (size_t c = 0; c < colours_.size(); ++c) {
+      const int64_t ci = firstCell_ + static_cast<int64_t>(c) * n_;
+      const uint32_t colour = written_[c] ? colours_[c] & ~kept : 0, keep = written_[c] ? kept : 0xFFFFFFFFu;
+      any = any || written_[c];
+      keeps_ = keeps_ || !written_[c];
+      for (int64_t i = std::max(ci, firstColumn_); i < std::min(ci + n_, endColumn_); ++i) {
+        const auto at = static_cast<size_t>(i - firstColumn_) * static_cast<size_t>(bytes);
+        StorePixel(&rowColours_[at], bytes, colour);
+        StorePixel(&rowKept_[at], bytes, keep);
+      }
+    }
+    return any;
+  }
+
+  static constexpr int kPlanes = 4;  // three channels and the count
+
+  const cArea& a_;
+  const cPixelForm& form_;
+  int64_t n_;
+  bool averages_;
+  bool keeps_ = false;
+  int64_t firstColumn_, endColumn_, firstCell_, sumFirst_ = 0, sumEnd_ = 0;
+  std::vector<uint32_t> colours_;
+  std::vector<uint8_t> written_;
+  std::vector<uint8_t> rowColours_, rowKept_;
+  std::vector<uint32_t> columnSums_[kPlanes];
+  std::vector<std::array<uint64_t, kPlanes>> cellSums_;
+  int32_t maxima_[3] = {};
+  uint16_t expanded_[3][256] = {};
+};
+
+void Mosaic(const cArea& a, const cPixelForm& form, int64_t n) {
+  const int64_t firstRow = a.FirstRow(), endRow = a.EndRow();
+  if (a.FirstColumn() >= a.EndColumn() || firstRow >= endRow) return;
+  cMosaicBand band(a, form, n);
+  for (int64_t cj = FirstCell(firstRow, n); cj < endRow; cj += n) band.Draw(cj, firstRow, endRow);
 }
 
 // Direct3D: the records the two surfaces stand for.

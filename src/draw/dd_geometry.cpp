@@ -10,6 +10,7 @@
 #include "draw/dd_blit.h"
 #include "draw/dd_lens_local.h"
 #include "draw/dd_pixel_local.h"
+#include "draw/dd_rotate_local.h"
 #include "draw/dd_state.h"
 #include "support/angles.h"
 #include "support/double_to_int.h"
@@ -241,21 +242,63 @@ struct cRotation {
     const int64_t left = std::max(minX - 2, static_cast<int64_t>(cx) - x);
     const int64_t right = std::min(maxX + 2, dst.width + cx - x);
     if (left >= right) return;
-    const bool d3d = lpDTCon != nullptr;
-    const cColorKey isKey(src.bytes);
+    // The pivot's offsets to the source columns and rows that both the
+    // picture's rectangle and the source hold.
+    const int64_t firstU = std::max<int64_t>(0, -static_cast<int64_t>(sx)) - cx;
+    const int64_t endU = std::min<int64_t>(w, src.width - sx) - cx;
+    const int64_t firstT = std::max<int64_t>(0, -static_cast<int64_t>(sy)) - cy;
+    const int64_t endT = std::min<int64_t>(h, src.height - sy) - cy;
+    const cTurnSource source = Source(src);
+    const auto n = right - left;
     for (int64_t d = top; d < bottom; ++d) {
       const int64_t dy = d - cy;
-      // The terms of each source co-ordinate, advanced by addition along the row.
-      int64_t u = back.c * (left - cx) - back.s * dy, t = back.s * (left - cx) + back.c * dy;
-      uint8_t* out = dst.At(x + left - cx, y + dy);
-      for (int64_t b = left; b < right; ++b, u += back.c, t += back.s, out += dst.bytes) {
-        const int64_t pu = cx + (u >> 10), pt = cy + (t >> 10);
-        if (pu < 0 || pu >= w || pt < 0 || pt >= h || !src.Inside(sx + pu, sy + pt)) continue;
-        const uint32_t pixel = LoadPixel(src.At(sx + pu, sy + pt), src.bytes);
-        if (trans == 1 && (d3d ? DDIsTransparentTexel(pixel, DDColorBits) : isKey(pixel))) continue;
-        StorePixel(out, dst.bytes, pixel);
-      }
+      // The terms of the row's first point; each point adds (c, s).
+      const int64_t u = back.c * (left - cx) - back.s * dy, t = back.s * (left - cx) + back.c * dy;
+      const cSpan across = StepsInside(u, back.c, firstU, endU, n), down = StepsInside(t, back.s, firstT, endT, n);
+      const int64_t from = std::max(across.first, down.first), to = std::min(across.end, down.end);
+      if (from >= to) continue;
+      DDTurnRow({dst.At(x + left - cx + from, y + dy), static_cast<size_t>(to - from), u + from * back.c,
+                 t + from * back.s, back.c, back.s},
+                source);
     }
+  }
+
+  // Points [first, end) of a row.
+  struct cSpan {
+    int64_t first, end;
+  };
+
+  // The points k of n whose term v + k x step, brought back by the shift,
+  // lies in [lo, hi): a span, as the shift is monotonic in k. floor(v /
+  // 1024) >= lo exactly when v >= lo x 1024, and < hi when v < hi x 1024.
+  static cSpan StepsInside(int64_t v, int64_t step, int64_t lo, int64_t hi, int64_t n) {
+    const int64_t low = lo * 1024, high = hi * 1024;
+    auto floorDiv = [](int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); };
+    int64_t first, end;
+    if (step == 0) {
+      first = 0, end = v >= low && v < high ? n : 0;
+    } else if (step > 0) {
+      // v + k step >= low from k = ceil((low - v) / step); < high below ceil((high - v) / step).
+      first = -floorDiv(v - low, step), end = -floorDiv(v - high, step);
+    } else {
+      // v - k |step| >= low up to floor((v - low) / |step|); < high from floor((v - high) / |step|) + 1.
+      first = floorDiv(v - high, -step) + 1, end = floorDiv(v - low, -step) + 1;
+    }
+    first = std::clamp<int64_t>(first, 0, n), end = std::clamp<int64_t>(end, 0, n);
+    return {first, std::max(first, end)};
+  }
+
+  // How the source is read, and which of its pixels are left out with
+  // trans 1: on Direct3D transparent texels, on DirectDraw the colour key.
+  cTurnSource Source(const cPixels& src) const {
+    cTurnSource s{src.bits, src.pitch, src.height, src.bytes, int64_t{sx} + cx, int64_t{sy} + cy, trans == 1, 0, 0};
+    if (lpDTCon == nullptr) {
+      const cColorKey isKey(src.bytes);
+      s.keyMask = isKey.Mask(), s.key = isKey.Key();
+    } else {
+      s.keyMask = DDColorBits == 16 ? 0xA000u : 0xFF000000u;  // see DDIsTransparentTexel
+    }
+    return s;
   }
 };
 

@@ -35,6 +35,8 @@ class cColorKey {
  public:
   explicit cColorKey(int32_t nBytes) : m_mask(nBytes == 4 ? 0xFFFFFFu : 0xFFFFFFFFu), m_key(DDColorKey & m_mask) {}
   bool operator()(uint32_t pixel) const { return (pixel & m_mask) == m_key; }
+  uint32_t Mask() const { return m_mask; }
+  uint32_t Key() const { return m_key; }
 
  private:
   uint32_t m_mask, m_key;

@@ -257,7 +257,10 @@ int32_t cGameObj::LoadFlows(std::vector<cFlow>& flows, int32_t add, int32_t inde
     // A flow added during play takes keys already held as used.
     if (add != 0 && flow.keyRepeat == 0) run.m_bKeyWasMatched = 1;
   }
-  if (add != 0) BindFlowRuns();
+  if (add != 0)
+    BindFlowRuns();
+  else
+    NoteFlowTriggers();
   for (size_t position = first; position < first + count; ++position) ScheduleLeadIns(m_FlowRuns[static_cast<int>(position)]);
   return static_cast<int32_t>(count);
 }
@@ -278,6 +281,13 @@ void cGameObj::BindFlowRuns() {
     j = 0;
     for (cFlowCmdRun& cmd : run.m_Cmds) cmd.m_pCmd = ElementOrNull(run.m_pFlow, &cFlow::commands, j++);
   }
+  NoteFlowTriggers();
+}
+
+void cGameObj::NoteFlowTriggers() {
+  m_nFlowTriggers = 0;
+  for (const cFlowRun& run : m_FlowRuns)
+    if (run.m_pFlow != nullptr) m_nFlowTriggers |= TriggerBit(run.m_pFlow->trigger);
 }
 
 void cGameObj::EraseFlow(int32_t index) {

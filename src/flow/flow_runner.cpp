@@ -44,8 +44,10 @@ void cGameObj::Trigger(int32_t kind) { RunTriggeredFlows(kind, nullptr, 0); }
 
 void cGameObj::RunTriggeredFlows(int32_t kind, cGameObj* other, int32_t flowNo) {
   if (TriggerWatch != nullptr) TriggerWatch(*this, kind, other, flowNo);
-  // Most triggers meet objects without flows: nothing can start.
-  if (m_FlowRuns.empty()) {
+  // Most triggers meet objects with no flow that listens to them (or no
+  // flows at all): nothing can start.
+  const uint32_t bit = TriggerBit(kind);
+  if ((bit != 0 && (m_nFlowTriggers & bit) == 0) || m_FlowRuns.empty()) {
     ClearCurrent();
     return;
   }

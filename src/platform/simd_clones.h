@@ -4,6 +4,8 @@
 // before ThreadSanitizer has started (a picker that runs first crashes the
 // program as it loads), so that build keeps one version.
 
+#include <cstdint>
+
 #if defined(__SANITIZE_THREAD__)
 #define KORVANE_TARGET_CLONES(...)
 #else
@@ -17,6 +19,11 @@
 // the other pixels unread): compiled for that level alone and called only
 // where KorvaneRunsAvx512() holds.
 #define KORVANE_TARGET_AVX512 __attribute__((target("arch=x86-64-v4")))
+
+// All 16 lanes of a 512-bit vector of 32-bit words, for the masked forms
+// of the shifts, widenings and narrowings: their plain forms start from an
+// undefined vector, which GCC 12 reports as used uninitialised.
+inline constexpr uint16_t kEverySixteenLanes = 0xFFFF;
 
 inline bool KorvaneRunsAvx512() {
   static const bool runs = [] {

@@ -73,10 +73,6 @@ struct cCandidate {
   ObjectBox box;
   cGameObj* object;
   int32_t order;  // place in the group list; nothing is erased while the pass runs
-  // Invincible when the snapshot was taken: it stays so until something
-  // runs commands (only a new sub-step or a command ends invincibility), so
-  // a harmful shot passes it by without reading the object.
-  bool invincible;
 };
 
 // Left edge first, then place in the list: no two members compare equal,
@@ -150,10 +146,8 @@ class cBands {
   }
 
   // Adds the members whose left edge lies in [`left`, `box`.x2], that
-  // overlap `box` and come after place `after` to `found`, each once; with
-  // `skipInvincible` only those not invincible.
-  void Overlapping(const ObjectBox& box, double left, int32_t after, bool skipInvincible,
-                   std::vector<cCandidate>& found) {
+  // overlap `box` and come after place `after` to `found`, each once.
+  void Overlapping(const ObjectBox& box, double left, int32_t after, std::vector<cCandidate>& found) {
     const auto [low, high] = std::minmax(box.y1, box.y2);
     // Only boxes that reach into the members' height can overlap one.
     if (!(low <= bottom_ && high >= top_)) return;
@@ -167,7 +161,7 @@ class cBands {
           std::lower_bound(begin, end, left, [](const cBandMember& m, double x) { return m.candidate.box.x1 < x; });
       for (auto member = from; member != end && member->candidate.box.x1 <= box.x2; ++member)
         if (std::max(member->firstBand, first) == band && member->candidate.order > after &&
-            !(skipInvincible && member->candidate.invincible) && BoxesOverlap(member->candidate.box, box))
+            BoxesOverlap(member->candidate.box, box))
           found.push_back(member->candidate);
     }
   }
@@ -228,12 +222,12 @@ struct cSnapshot {
   uint64_t takenAt = UINT64_MAX;
 
   // The members overlapping `box` that come after place `after`, in list
-  // order, into `found`; with `skipInvincible` only those not invincible.
-  void Overlapping(const ObjectBox& box, int32_t after, bool skipInvincible, std::vector<cCandidate>& found) {
+  // order, into `found`.
+  void Overlapping(const ObjectBox& box, int32_t after, std::vector<cCandidate>& found) {
     found.clear();
-    bands.Overlapping(box, box.x1 - widest, after, skipInvincible, found);
+    bands.Overlapping(box, box.x1 - widest, after, found);
     for (const cCandidate& member : odd)
-      if (member.order > after && !(skipInvincible && member.invincible) && BoxesOverlap(member.box, box))
+      if (member.order > after && BoxesOverlap(member.box, box))
         found.push_back(member);
     // A box seldom overlaps more than a few members.
     constexpr size_t kFew = 16;
@@ -250,13 +244,15 @@ bool IsFinite(const ObjectBox& box) {
 }
 
 // Which members and which box: shots test box B of the characters they may
-// strike, characters meet by box A.
-enum class cView { kShotTargets, kBodies };
+// strike (a harmful shot only those not invincible: it does nothing to the
+// others), characters meet by box A.
+enum class cView { kShotTargets, kOpenShotTargets, kBodies };
+constexpr size_t kViews = 3;
 
 // The snapshots of every group, kept from pass to pass so that their
 // storage is reused.
 struct cSnapshots {
-  std::array<std::array<cSnapshot, kGroups>, 2> views;
+  std::array<std::array<cSnapshot, kGroups>, kViews> views;
   std::vector<cCandidate> found;
   uint64_t edits = 0;  // defeats and handed items seen; every pass starts with one
 };
@@ -296,16 +292,28 @@ class cGroupCollision {
            CountsOnScreen(chara, onScreenOnly_);
   }
 
+  // Invincibility ends only in a new sub-step or by a command, and a
+  // character made invincible meanwhile is left out by the visit's own
+  // test, so an invincible member may be left out of a harmful shot's view
+  // as long as the snapshot holds.
   bool Qualifies(cView view, const cGameObj& chara) const {
-    return view == cView::kShotTargets ? MayBeStruck(chara) : MayTouch(chara);
+    switch (view) {
+      case cView::kShotTargets:
+        return MayBeStruck(chara);
+      case cView::kOpenShotTargets:
+        return MayBeStruck(chara) && chara.IsInvincible() == 0;
+      case cView::kBodies:
+        break;
+    }
+    return MayTouch(chara);
   }
 
   static const ObjectBox& BoxOf(cView view, const cGameObj& member) {
-    return view == cView::kShotTargets ? member.m_HitB.rect : member.m_HitA.rect;
+    return view == cView::kBodies ? member.m_HitA.rect : member.m_HitB.rect;
   }
 
   cSnapshot& Snapshot(cView view, int32_t group) {
-    cSnapshot& snapshot = snapshots_.views[view == cView::kShotTargets ? 0 : 1][static_cast<size_t>(group)];
+    cSnapshot& snapshot = snapshots_.views[static_cast<size_t>(view)][static_cast<size_t>(group)];
     if (snapshot.takenAt == snapshots_.edits) return snapshot;
     std::swap(snapshot.finite, snapshot.lastFinite);
     snapshot.finite.clear();
@@ -319,22 +327,18 @@ class cGroupCollision {
           snapshot.finite.push_back({member, order});
           snapshot.widest = std::max(snapshot.widest, box.x2 - box.x1);
         } else {
-          snapshot.odd.push_back({box, member, order, member->IsInvincible() != 0});
+          snapshot.odd.push_back({box, member, order});
         }
       }
       ++order;
     }
     if (snapshot.finite == snapshot.lastFinite) {
-      for (cCandidate& member : snapshot.byLeft) {
-        member.box = BoxOf(view, *member.object);
-        member.invincible = member.object->IsInvincible() != 0;
-      }
+      for (cCandidate& member : snapshot.byLeft) member.box = BoxOf(view, *member.object);
       InsertionSort(snapshot.byLeft, [](const cCandidate& a, const cCandidate& b) { return LeftOf(a, b); });
     } else {
       snapshot.byLeft.clear();
       for (const cMembership& member : snapshot.finite)
-        snapshot.byLeft.push_back(
-            {BoxOf(view, *member.object), member.object, member.order, member.object->IsInvincible() != 0});
+        snapshot.byLeft.push_back({BoxOf(view, *member.object), member.object, member.order});
       std::ranges::sort(snapshot.byLeft, LeftOf);
     }
     snapshot.bands.Take(snapshot.byLeft);
@@ -347,15 +351,14 @@ class cGroupCollision {
 
   // Visits the members of `group` that qualify and overlap `box` (read anew
   // after every change of the world), in list order, with
-  // `visit`(member); a non-zero result ends the walk with it. With
-  // `skipInvincible` the members invincible in the snapshot are passed by.
-  // After a visit that changed the world the walk goes on from a fresh
-  // snapshot, past the members already visited. Walks do not nest.
+  // `visit`(member); a non-zero result ends the walk with it. After a visit
+  // that changed the world the walk goes on from a fresh snapshot, past the
+  // members already visited. Walks do not nest.
   template <typename Visit>
-  int32_t WalkOverlapping(cView view, int32_t group, const ObjectBox& box, bool skipInvincible, Visit&& visit) {
+  int32_t WalkOverlapping(cView view, int32_t group, const ObjectBox& box, Visit&& visit) {
     int32_t after = -1;
     for (;;) {
-      Snapshot(view, group).Overlapping(box, after, skipInvincible, snapshots_.found);
+      Snapshot(view, group).Overlapping(box, after, snapshots_.found);
       const uint64_t takenAt = snapshots_.edits;
       bool changed = false;
       for (const cCandidate& member : snapshots_.found) {
@@ -393,9 +396,8 @@ class cGroupCollision {
   }
 
   int32_t ShotAgainstGroup(cShot& shot, int32_t group, bool& usedUp) {
-    // A harmful shot does nothing to an invincible character.
-    return WalkOverlapping(cView::kShotTargets, group, shot.m_Hit.rect, !IsHarmless(shot),
-                           [&](cGameObj& chara) { return ShotHits(shot, chara, usedUp); });
+    const cView view = IsHarmless(shot) ? cView::kShotTargets : cView::kOpenShotTargets;
+    return WalkOverlapping(view, group, shot.m_Hit.rect, [&](cGameObj& chara) { return ShotHits(shot, chara, usedUp); });
   }
 
   // A body still under a piercing shot is most likely one of its latest
@@ -454,7 +456,7 @@ class cGroupCollision {
         if (field_.m_GroupList[i].empty() || field_.m_GroupList[j].empty()) continue;
         for (cGameObj* a : field_.m_GroupList[i]) {
           if (!MayTouch(*a)) continue;
-          const int32_t result = WalkOverlapping(cView::kBodies, j, a->m_HitA.rect, false, [&](cGameObj& b) {
+          const int32_t result = WalkOverlapping(cView::kBodies, j, a->m_HitA.rect, [&](cGameObj& b) {
             // An earlier pair may have defeated a.
             return MayTouch(*a) ? CharasTouch(*a, b) : 0;
           });

@@ -109,6 +109,10 @@ class cGameObjMembers : public cObject {
   int8_t m_cParentFlow = 0;                   // flow number raised on the parent with its attack triggers
   cCharaDef m_Def;                            // the object's own definition, flows included
   cCheckedVector<cFlowRun> m_FlowRuns;        // one per flow of m_Def
+  // A bit for each trigger kind 0..31 that some flow listens to (at least
+  // those: a flow erased since may leave its bit), so that an event no flow
+  // listens to passes the flows by.
+  uint32_t m_nFlowTriggers = 0;
   cCheckedVector<uint8_t> m_RunningIds;       // per exclusive flow id
   cCheckedVector<uint8_t> m_EndedIds;
   cCheckedVector<uint8_t> m_StartedIds;
@@ -265,6 +269,8 @@ class cGameObj : public cGameObjMembers {
   // Points every run state at the flow, key conditions and commands at its
   // own position in the flow list.
   void BindFlowRuns();
+  // Notes the trigger kinds the flows listen to (m_nFlowTriggers).
+  void NoteFlowTriggers();
   // Stops flow `index`, ends its sub-animations and removes it with its run
   // state; while a walk over the flows is under way it is only marked for
   // removal at the end of the runner pass.

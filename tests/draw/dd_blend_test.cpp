@@ -208,23 +208,27 @@ TEST_F(DrawTest, AlphaBlitsOfDirectDrawHonourTheTransparentColour) {
 // source index and a source index 0 left out only with bTrans.
 TEST_F(DrawTest, EightBitAlphaBlitsMixEveryPointByTheTable) {
   ASSERT_TRUE(Start(FindBackend("DD8Full")));
-  constexpr int kWidth = 77;
-  std::vector<uint32_t> source(kWidth), destination(kWidth);
-  for (int i = 0; i < kWidth; ++i) {
-    source[static_cast<size_t>(i)] = i % 3 == 0 ? 0 : static_cast<uint32_t>(1 + i % 7);
-    destination[static_cast<size_t>(i)] = i % 5 == 0 ? 0 : static_cast<uint32_t>(1 + i % 11);
-  }
+  // Two rows: small indices, and indices up to 255, whose mixes lie at the
+  // table's end.
+  constexpr int kWidth = 77, kHeight = 2;
+  std::vector<uint32_t> source, destination;
+  for (int y = 0; y < kHeight; ++y)
+    for (int i = 0; i < kWidth; ++i) {
+      source.push_back(i % 3 == 0 ? 0 : static_cast<uint32_t>(y == 0 ? 1 + i % 7 : 255 - i % 7));
+      destination.push_back(i % 5 == 0 ? 0 : static_cast<uint32_t>(y == 0 ? 1 + i % 11 : 255 - i % 11));
+    }
   BYTE table[65536];
   for (int a = 0; a < 256; ++a)
     for (int b = 0; b < 256; ++b) table[a * 256 + b] = static_cast<BYTE>(a * 16 + b + 1);
   for (const int32_t trans : {0, 1}) {
     SCOPED_TRACE(trans);
     DDSURFACEDATA picture, target;
-    LoadPicture(picture, "indices.bmp", Picture8(kWidth, 1, source));
-    ASSERT_TRUE(DDCreateSurface(&target, kWidth, 1, 0, 0, 0, 0, 0));
-    for (int i = 0; i < kWidth; ++i) DDFillRect(&target, i, 0, 1, 1, destination[static_cast<size_t>(i)]);
-    EXPECT_TRUE(DDHalfBlt(&target, 0, 0, kWidth, 1, &picture, 0, 0, trans, table));
-    std::vector<uint32_t> expected(kWidth);
+    LoadPicture(picture, "indices.bmp", Picture8(kWidth, kHeight, source));
+    ASSERT_TRUE(DDCreateSurface(&target, kWidth, kHeight, 0, 0, 0, 0, 0));
+    for (int i = 0; i < kWidth * kHeight; ++i)
+      DDFillRect(&target, i % kWidth, i / kWidth, 1, 1, destination[static_cast<size_t>(i)]);
+    EXPECT_TRUE(DDHalfBlt(&target, 0, 0, kWidth, kHeight, &picture, 0, 0, trans, table));
+    std::vector<uint32_t> expected(source.size());
     for (size_t i = 0; i < expected.size(); ++i) {
       const uint32_t s = source[i], d = destination[i];
       expected[i] = trans == 1 && s == 0 ? d : d == 0 ? s : table[d * 256 + s];

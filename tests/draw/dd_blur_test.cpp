@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
+#include <string>
 
+#include "draw/dd_blit.h"
 #include "draw/draw_test_util.h"
 
 namespace {
@@ -188,6 +191,114 @@ TEST_P(BlurTest, NothingToDoIsDone) {
 
 INSTANTIATE_TEST_SUITE_P(ThirtyTwoBits, BlurTest,
                          ::testing::Values(FindBackend("D3D32Window"), FindBackend("DD32Window")), BackendName);
+
+// Every raw byte of a surface set from a sequence of the game's generator,
+// so that a point a pass leaves alone, and a fourth byte it keeps, show.
+void FillScattered(DDSURFACEDATA& sd, uint32_t seed) {
+  cSurfaceLock lock;
+  ASSERT_TRUE(lock.Lock(&sd));
+  for (int32_t y = 0; y < lock.m_lpSD->nHeight; ++y) {
+    uint8_t* row = lock.m_lpBits + static_cast<ptrdiff_t>(y) * lock.m_nPitch;
+    for (int32_t i = 0; i < lock.m_lpSD->nWidth * lock.m_nBytes; ++i) {
+      seed = seed * 214013 + 2531011;
+      row[i] = static_cast<uint8_t>(seed >> 16);
+    }
+  }
+}
+
+// FNV-1a of a surface's raw pixels.
+uint32_t Checksum(const DDSURFACEDATA& sd) {
+  uint32_t hash = 2166136261u;
+  for (uint32_t pixel : RawPixels(sd))
+    for (int k = 0; k < 4; ++k) hash = (hash ^ (pixel >> (8 * k) & 0xFF)) * 16777619u;
+  return hash;
+}
+
+// Blurs and mosaics at every back end and depth, over odd sizes, cells and
+// boxes cut by the rectangle, the picture and the target, both modes, onto
+// a small target and onto the back buffer's edges: the pixels each case
+// draws, as checksums of what the first, point-by-point passes drew.
+TEST_F(DrawTest, BlursAndMosaicsDrawWhatTheyDrewAtEveryDepth) {
+  // An 8-bit picture (so that its transparent colour stays exact at every
+  // depth) of a quarter transparent points among 255 scattered colours.
+  std::vector<uint32_t> indices;
+  uint32_t seed = 11;
+  for (int i = 0; i < 97 * 61; ++i) {
+    seed = seed * 214013 + 2531011;
+    indices.push_back((seed >> 16) % 4 == 0 ? kKey : 1 + (seed >> 8) % 255);
+  }
+  BmpImage image = Picture8(97, 61, indices);
+  for (size_t i = 1; i < image.colors.size(); ++i) {
+    seed = seed * 214013 + 2531011;
+    image.colors[i] = RGBQUAD{BYTE(seed >> 8), BYTE(seed >> 16), BYTE(seed >> 24), 0};
+  }
+  struct Case {
+    bool blur, toBack;
+    int32_t x, y, w, h, size, sx, sy, mode;  // size: the cell, or both radii
+  };
+  const std::vector<Case> cases = {
+      {false, false, 0, 0, 83, 59, 8, 0, 0, 0},   {false, false, 0, 0, 83, 59, 8, 0, 0, 1},
+      {false, false, -5, 3, 97, 61, 7, 0, 0, 1},  {false, false, 10, -4, 50, 40, 3, 13, 5, 0},
+      {false, false, 2, 2, 97, 61, 1, -3, -2, 1}, {false, false, 20, 10, 41, 33, 16, 60, 40, 1},
+      {false, false, 0, 0, 83, 59, 100, 0, 0, 0}, {false, true, 600, 450, 97, 61, 6, 0, 0, 1},
+      {false, true, 0, 0, 97, 61, 4, 0, 0, 0},    {true, false, 0, 0, 83, 59, 1, 0, 0, 0},
+      {true, false, 0, 0, 83, 59, 1, 0, 0, 1},    {true, false, -5, 3, 97, 61, 4, 0, 0, 1},
+      {true, false, 10, -4, 50, 40, 3, 13, 5, 0}, {true, false, 20, 10, 41, 33, 2, 60, 40, 1},
+      {true, true, 600, 450, 97, 61, 1, 0, 0, 1}, {true, true, 0, 0, 97, 61, 4, 0, 0, 0},
+  };
+  const std::map<std::string, std::vector<uint32_t>> expected = {
+      {"D3D16Window",
+       {0xCC6B4B37, 0xFEF03C6F, 0xD886F4C8, 0x06EB1DDE, 0xF0355D32, 0x77009B70, 0x886D8B10, 0x437E7AB0,
+        0x59A3410D, 0xD02CF5F7, 0x7C2D4F7D, 0x0F13A7A6, 0x5C7037B8, 0xC218C273, 0x401AA8B7, 0x7D27CDF6}},
+      {"D3D16Full",
+       {0xCC6B4B37, 0xFEF03C6F, 0xD886F4C8, 0x06EB1DDE, 0xF0355D32, 0x77009B70, 0x886D8B10, 0x3F3AF208,
+        0x2A7FBCC7, 0xD02CF5F7, 0x7C2D4F7D, 0x0F13A7A6, 0x5C7037B8, 0xC218C273, 0x3FDD2410, 0xEF16B513}},
+      {"D3D32Window",
+       {0x586EF858, 0xA4A9F40E, 0x90F9B43A, 0x3A25CB00, 0x695710A6, 0xA01DC12F, 0xBD65FC56, 0x26631120,
+        0x008FFA17, 0x5CDB3B3C, 0x73834C24, 0x1222A932, 0x0A244C84, 0xAD30F042, 0x3B61026D, 0xCFFE3512}},
+      {"D3D32Full",
+       {0x586EF858, 0xA4A9F40E, 0x90F9B43A, 0x3A25CB00, 0x695710A6, 0xA01DC12F, 0xBD65FC56, 0x26631120,
+        0x008FFA17, 0x5CDB3B3C, 0x73834C24, 0x1222A932, 0x0A244C84, 0xAD30F042, 0x3B61026D, 0xCFFE3512}},
+      {"DD8Full",
+       {0xBED6BE55, 0x4568975E, 0x16EDE4A8, 0xF3FAD037, 0x7936B692, 0x1F2362E8, 0x04368B10, 0x67D73659,
+        0x897294BE, 0x6B15D5BE, 0x0785C530, 0x14730BEE, 0xBA7DA6DD, 0x76A251D5, 0x70845F49, 0x5A0E2839}},
+      {"DD16Full",
+       {0xFB767EED, 0x034D89D6, 0x536E808E, 0xA64D9AED, 0x3F0E1E67, 0xCF8372E0, 0xC76C7D9A, 0x230CF489,
+        0x324E1CB0, 0x36B4447E, 0x05B166DF, 0x5DEB5C01, 0xD84A2FD3, 0x303677A1, 0x558B005A, 0xF1DCD899}},
+      {"DD16Window",
+       {0xFB767EED, 0x034D89D6, 0x536E808E, 0xA64D9AED, 0x3F0E1E67, 0xCF8372E0, 0xC76C7D9A, 0x230CF489,
+        0x324E1CB0, 0x36B4447E, 0x05B166DF, 0x5DEB5C01, 0xD84A2FD3, 0x303677A1, 0x558B005A, 0xF1DCD899}},
+      {"DD32Full",
+       {0xF4F9784F, 0xF4EE4D47, 0x482BD47F, 0x283CB8F1, 0x19EE46D7, 0x888899D5, 0xC7CDAE11, 0xA3A0D22A,
+        0xEE4904B2, 0xDDACA740, 0x77D7E257, 0x15734A5F, 0x78586AC0, 0x03B1A5CF, 0x6A311487, 0x9EFA3AF3}},
+      {"DD32Window",
+       {0xF4F9784F, 0xF4EE4D47, 0x482BD47F, 0x283CB8F1, 0x19EE46D7, 0x888899D5, 0xC7CDAE11, 0xA3A0D22A,
+        0xEE4904B2, 0xDDACA740, 0x77D7E257, 0x15734A5F, 0x78586AC0, 0x03B1A5CF, 0x6A311487, 0x9EFA3AF3}},
+  };
+  for (const Backend& b : AllBackends()) {
+    SCOPED_TRACE(b.name);
+    ASSERT_TRUE(Start(b));
+    UseTestPalette();
+    DDSURFACEDATA picture, target;
+    LoadPicture(picture, "scattered.bmp", image, 1, DTMEMORYTYPE_SYSTEM);
+    ASSERT_TRUE(DDCreateSurface(&target, 83, 59, 0, 0, 0, 0, 0));
+    std::vector<uint32_t> sums;
+    for (const Case& c : cases) {
+      DDSURFACEDATA& onto = c.toBack ? BackBuffer : target;
+      FillScattered(onto, static_cast<uint32_t>(sums.size()));
+      if (c.blur)
+        EXPECT_TRUE(DDBlur(&onto, c.x, c.y, c.w, c.h, c.size, c.size, &picture, c.sx, c.sy, c.mode));
+      else
+        EXPECT_TRUE(DDMosaic(&onto, c.x, c.y, c.w, c.h, c.size, &picture, c.sx, c.sy, c.mode));
+      sums.push_back(Checksum(onto));
+    }
+    const auto it = expected.find(b.name);
+    EXPECT_EQ(sums, it != expected.end() ? it->second : std::vector<uint32_t>{});
+    DDReleaseSurface(&target);
+    DDReleaseSurface(&picture);
+    DDRelease();
+  }
+}
 
 // Sixteen bits: the blur averages the 5-bit fields and writes them in the
 // texture layout with the alpha bit, or doubles green for the full-screen

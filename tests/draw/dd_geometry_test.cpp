@@ -497,6 +497,105 @@ TEST_P(GeometryTest, RotationReadsOnlyInsideThePicture) {
             ". 0,1 1,1 .\n");
 }
 
+// A rotation: destination point (x, y) of the pivot, picture rectangle
+// w x h at (sx, sy), pivot (cx, cy) in it.
+struct RotationCase {
+  int32_t x, y, w, h, cx, cy, angle, sx, sy, trans;
+};
+
+// The rotation point by point, every bound tested at every point, in 1/1024
+// fixed point: what the row kernels must draw. Pixels are raw values, rows
+// of width pixels.
+std::vector<uint32_t> TurnedPointByPoint(std::vector<uint32_t> target, int targetWidth,
+                                         const std::vector<uint32_t>& picture, int pictureWidth, const RotationCase& c,
+                                         bool (*transparent)(uint32_t)) {
+  const int64_t targetHeight = static_cast<int64_t>(target.size()) / targetWidth;
+  const int64_t pictureHeight = static_cast<int64_t>(picture.size()) / pictureWidth;
+  const double radians = c.angle * 0.017453292519943278;
+  auto turn = [](double a) {
+    return std::pair<int64_t, int64_t>{DoubleToInt(std::sin(a) * 1024), DoubleToInt(std::cos(a) * 1024)};
+  };
+  const auto [fs, fc] = turn(radians);
+  const auto [bs, bc] = turn(-radians);
+  int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
+  for (const auto& [px, py] : {std::pair<int64_t, int64_t>{-c.cx, -c.cy},
+                               {c.w - c.cx - 1, -c.cy},
+                               {-c.cx, c.h - c.cy - 1},
+                               {c.w - c.cx - 1, c.h - c.cy - 1}}) {
+    const int64_t turnedX = c.cx + ((fc * px - fs * py) >> 10), turnedY = c.cy + ((fs * px + fc * py) >> 10);
+    minX = std::min(minX, turnedX), maxX = std::max(maxX, turnedX);
+    minY = std::min(minY, turnedY), maxY = std::max(maxY, turnedY);
+  }
+  const int64_t top = std::max<int64_t>(minY - 2, c.cy - c.y), bottom = std::min(maxY + 2, targetHeight + c.cy - c.y);
+  const int64_t left = std::max<int64_t>(minX - 2, c.cx - c.x);
+  const int64_t right = std::min<int64_t>(maxX + 2, targetWidth + c.cx - c.x);
+  for (int64_t d = top; d < bottom; ++d) {
+    for (int64_t b = left; b < right; ++b) {
+      const int64_t pu = c.cx + ((bc * (b - c.cx) - bs * (d - c.cy)) >> 10);
+      const int64_t pt = c.cy + ((bs * (b - c.cx) + bc * (d - c.cy)) >> 10);
+      const int64_t u = c.sx + pu, v = c.sy + pt;
+      if (pu < 0 || pu >= c.w || pt < 0 || pt >= c.h || u < 0 || v < 0 || u >= pictureWidth || v >= pictureHeight)
+        continue;
+      const uint32_t pixel = picture[static_cast<size_t>(v * pictureWidth + u)];
+      if (c.trans == 1 && transparent(pixel)) continue;
+      target[static_cast<size_t>((c.y + d - c.cy) * targetWidth + c.x + b - c.cx)] = pixel;
+    }
+  }
+  return target;
+}
+
+// Every depth and back end that turns pixels by locking them: every point
+// lands as the point-by-point rotation puts it, over angles of each
+// quadrant, odd sizes, pivots outside the rectangle, rectangles reaching
+// past the picture and the target's edges, and positions far enough out
+// that the row terms outgrow 32 bits.
+TEST_F(DrawTest, RotationRowsMatchTurningPointByPoint) {
+  const std::vector<RotationCase> cases = {
+      {41, 29, 97, 61, 48, 30, 30, 0, 0, 1},     {41, 29, 97, 61, 48, 30, 0, 0, 0, 1},
+      {41, 29, 97, 61, 48, 30, 90, 0, 0, 1},     {40, 30, 97, 61, 48, 30, 180, 0, 0, 1},
+      {40, 30, 97, 61, 48, 30, 270, 0, 0, 0},    {41, 29, 97, 61, 48, 30, 45, 0, 0, 1},
+      {41, 29, 97, 61, 48, 30, 1, 0, 0, 1},      {41, 29, 97, 61, 48, 30, 359, 0, 0, 1},
+      {41, 29, 97, 61, 48, 30, -17, 0, 0, 1},    {41, 29, 97, 61, 48, 30, 1000, 0, 0, 1},
+      {30, 20, 100, 70, -5, 3, 123, -5, 3, 1},   {-20, 50, 61, 39, -10, 80, 200, 20, 11, 1},
+      {70, 55, 13, 7, 6, 3, 77, 50, 20, 1},      {3, 2, 13, 7, 6, 3, 301, 83, 57, 0},
+      {0, 0, 97, 61, 0, 0, 0, 0, 0, 1},          {82, 58, 97, 61, 96, 60, 0, 0, 0, 0},
+      {-5000000, 5, 6000000, 40, 0, 0, 0, -5000000, 0, 1},
+      {-5000000, 5, 6000000, 40, 0, 0, 3, -5000000, 0, 1},
+  };
+  std::vector<uint32_t> indices;
+  for (uint32_t i = 0; i < 97 * 61; ++i) indices.push_back(i * 7919 % 61 % 13);
+  for (const Backend& b : AllBackends()) {
+    SCOPED_TRACE(b.name);
+    ASSERT_TRUE(Start(b));
+    UseTestPalette();
+    DDSURFACEDATA picture, target;
+    LoadPicture(picture, "scattered.bmp", Picture8(97, 61, indices), 1, DTMEMORYTYPE_SYSTEM);
+    ASSERT_TRUE(DDCreateSurface(&target, 83, 59, 0, 0, 0, 0, 0));
+    // Direct3D 16 and 32 bits, DirectDraw (only the colour bytes at 32 bits).
+    static bool (*const rules[])(uint32_t) = {
+        [](uint32_t p) { return (p & 0xA000) == 0; },
+        [](uint32_t p) { return p >> 24 == 0; },
+        [](uint32_t p) {
+          const uint32_t mask = DDColorBits == 32 ? 0xFFFFFFu : 0xFFFFFFFFu;
+          return (p & mask) == (DDColorKey & mask);
+        },
+    };
+    const auto transparent = rules[!b.d3d ? 2 : b.bits == 16 ? 0 : 1];
+    for (const RotationCase& c : cases) {
+      SCOPED_TRACE(c.angle);
+      SCOPED_TRACE(c.x);
+      DDClear(&target, kRed);
+      const std::vector<uint32_t> expected =
+          TurnedPointByPoint(RawPixels(target), 83, RawPixels(picture), 97, c, transparent);
+      EXPECT_TRUE(DDRotate(&target, c.x, c.y, c.w, c.h, c.cx, c.cy, c.angle, &picture, c.sx, c.sy, c.trans));
+      EXPECT_EQ(RawPixels(target), expected);
+    }
+    DDReleaseSurface(&target);
+    DDReleaseSurface(&picture);
+    DDRelease();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ThirtyTwoBits, GeometryTest,
                          ::testing::Values(FindBackend("D3D32Window"), FindBackend("D3D32Full"),
                                            FindBackend("DD32Full"), FindBackend("DD32Window")),

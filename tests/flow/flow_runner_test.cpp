@@ -155,6 +155,33 @@ TEST_F(FlowRunnerTest, EachEventStartsOnlyFlowsOfItsKindAndNoneStartsKindTwentyT
   EXPECT_EQ(object.m_FlowRuns.at(kTriggerNone).m_bRunning, 0);
 }
 
+// An event that no flow listens to passes the flows by; flows added during
+// play, those of a copy and those left after an erase hear theirs.
+TEST_F(FlowRunnerTest, FlowsAddedDuringPlayOrCopiedHearTheirEvents) {
+  cGameObj object;
+  SetUp(object, {Flow(kTriggerAlways, {Command(1, 5)})});
+  object.Trigger(kTriggerHitShot);
+  EXPECT_EQ(Running(object), "0");
+
+  std::vector<cFlow> added = {Flow(kTriggerHitShot, {Command(1, 5)}), Flow(kTriggerDamaged, {Command(1, 5)})};
+  object.LoadFlows(added, 1, -1);
+  object.ResetFlowLatches();
+  object.Trigger(kTriggerHitShot);
+  EXPECT_EQ(Running(object), "010");
+
+  cGameObj copy(object);
+  copy.ResetFlowLatches();
+  copy.Trigger(kTriggerDamaged);
+  EXPECT_EQ(Running(copy), "011");
+
+  object.EraseFlow(1);
+  object.ResetFlowLatches();
+  object.Trigger(kTriggerDamaged);
+  EXPECT_EQ(Running(object), "01");
+  object.Trigger(40);
+  EXPECT_EQ(Running(object), "01");
+}
+
 TEST_F(FlowRunnerTest, AFlowTakesItsPartnerAsTargetOnlyWhenItStarts) {
   cFlow flow = OnButton1(Flow(kTriggerHitChara, {Command(1, 5)}));
   flow.hitTarget = 1;

@@ -80,7 +80,29 @@ TEST(ResamplerTest, KeepsItsPhaseAcrossBlocksAndLoopSeams) {
       const std::vector<float> left = ReadAll(resampler);
       ASSERT_EQ(left.size(), size_t{2 * cAudioMixer::kRate});
       // The filter's edges at the very start and end of the stream are left out.
-      EXPECT_LT(ThdPlusNoiseDb(left, hz, 480, left.size() - 480), -55.0);
+      EXPECT_LT(ThdPlusNoiseDb(left, hz, 480, left.size() - 480), -90.0);
+    }
+  }
+}
+
+// Music kept at a low rate keeps the top of its band: a tone anywhere up to
+// 90 % of the stream's Nyquist frequency comes out at its own level, within
+// half a decibel, and clean.
+TEST(ResamplerTest, LowRateStreamsKeepTheirBandFlatAndClean) {
+  for (const int rate : {11025, 22050}) {
+    for (const double share : {0.2, 0.5, 0.8, 0.9}) {
+      const double hz = share * rate / 2;
+      SCOPED_TRACE(testing::Message() << rate << " Hz stream, tone at " << share * 100 << " % of its Nyquist frequency");
+      cSineFeed feed(rate, hz, static_cast<size_t>(rate));
+      cResampler resampler(rate, feed);
+      const std::vector<float> left = ReadAll(resampler);
+      ASSERT_EQ(left.size(), size_t{cAudioMixer::kRate});
+      double power = 0;
+      const size_t from = 4800, to = left.size() - 4800;
+      for (size_t i = from; i < to; ++i) power += double{left[i]} * left[i];
+      const double levelDb = 10 * std::log10(power / static_cast<double>(to - from) / 0.125);
+      EXPECT_NEAR(levelDb, 0.0, 0.5);
+      EXPECT_LT(ThdPlusNoiseDb(left, hz, from, to), -90.0);
     }
   }
 }
