@@ -114,13 +114,21 @@ FileHandle OpenLogFile(const std::filesystem::path& path, int flags) {
   return file;
 }
 
+// Opens a regular file of at most `maxBytes` (see OpenRegularFile); a
+// larger one is refused from its size as kTooLarge.
+FileHandle OpenFileWithin(const std::filesystem::path& path, uint64_t maxBytes, FileReadError& error, uint64_t& size) {
+  FileHandle file = OpenRegularFile(path, error, size);
+  if (!file || size <= maxBytes) return file;
+  error = FileReadError::kTooLarge;
+  return FileHandle();
+}
+
 template <typename Bytes>
 FileReadError ReadWholeFileInto(const std::filesystem::path& path, uint64_t maxBytes, Bytes& out) {
   FileReadError error = FileReadError::kNone;
   uint64_t size = 0;
-  const FileHandle file = OpenRegularFile(path, error, size);
+  const FileHandle file = OpenFileWithin(path, maxBytes, error, size);
   if (!file) return error;
-  if (size > maxBytes) return FileReadError::kTooLarge;
   Bytes bytes;
   bytes.reserve(static_cast<size_t>(size));
   // A file that grew since its size was taken is read no further than the cap.
@@ -154,9 +162,8 @@ FileReadError ReadFileEnds(const std::filesystem::path& path, uint64_t maxBytes,
                            FileEnds& out) {
   FileReadError error = FileReadError::kNone;
   uint64_t size = 0;
-  const FileHandle file = OpenRegularFile(path, error, size);
+  const FileHandle file = OpenFileWithin(path, maxBytes, error, size);
   if (!file) return error;
-  if (size > maxBytes) return FileReadError::kTooLarge;
   FileEnds ends;
   ends.size = size;
   const uint64_t tail = std::min<uint64_t>(tailBytes, size);

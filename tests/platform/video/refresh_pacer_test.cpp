@@ -48,14 +48,24 @@ TEST(RefreshPacerTest, SixtyFramesASecondWhetherOrNotThePresentWaits) {
   for (const auto& c : cases) EXPECT_NEAR(MeasuredRate(c.work, c.present, c.displayWaits), 60, 0.5) << c.name;
 }
 
-TEST(RefreshPacerTest, ADisplaySeenToWaitIsTrustedUntilItsFramesComeQuicker) {
+// Frames at 60 a second with vertical sync asked for, on the test's clock,
+// each present taking the time given.
+struct PacedDisplay {
   FakeClock clock;
-  cRefreshPacer pacer([&] { return clock.now; }, [&](int64_t until) { clock.now = std::max(clock.now, until); });
-  auto show = [&](int64_t present) {
+  cRefreshPacer pacer{[this] { return clock.now; }, [this](int64_t until) { clock.now = std::max(clock.now, until); }};
+
+  void Show(int64_t present) {
     const int64_t started = pacer.WaitTurn(60, true);
     clock.now += present;
     pacer.Shown(60, started);
-  };
+  }
+};
+
+TEST(RefreshPacerTest, ADisplaySeenToWaitIsTrustedUntilItsFramesComeQuicker) {
+  PacedDisplay display;
+  FakeClock& clock = display.clock;
+  const cRefreshPacer& pacer = display.pacer;
+  auto show = [&](int64_t present) { display.Show(present); };
   show(1000);
   EXPECT_FALSE(pacer.TrustsDisplay());
   show(16'000);
@@ -75,13 +85,9 @@ TEST(RefreshPacerTest, ADisplaySeenToWaitIsTrustedUntilItsFramesComeQuicker) {
 // whole milliseconds, 16 for 16.7) is trusted at first, given up on after
 // a second of it, and from then on the clock paces for good.
 TEST(RefreshPacerTest, ADisplayPacingALittleQuickerThanTheRateIsGivenUpForGood) {
-  FakeClock clock;
-  cRefreshPacer pacer([&] { return clock.now; }, [&](int64_t until) { clock.now = std::max(clock.now, until); });
-  auto show = [&](int64_t present) {
-    const int64_t started = pacer.WaitTurn(60, true);
-    clock.now += present;
-    pacer.Shown(60, started);
-  };
+  PacedDisplay display;
+  const cRefreshPacer& pacer = display.pacer;
+  auto show = [&](int64_t present) { display.Show(present); };
   show(16'000);
   ASSERT_TRUE(pacer.TrustsDisplay());
   for (int i = 0; i < 58; ++i) show(16'000);
