@@ -27,7 +27,7 @@ void ReadListWithin(DataReader& in, cCheckedVector<T>& list, uint64_t& budget) {
   if (!in.ok()) return;
   const auto begin = in.bytes().begin() + static_cast<std::ptrdiff_t>(in.offset());
   const auto size = static_cast<std::ptrdiff_t>(std::min<uint64_t>(in.remaining(), budget));
-  DataReader part(std::vector<uint8_t>(begin, begin + size), in.version(), "チップと地点の一覧");
+  DataReader part(cFileBytes(begin, begin + size), in.version(), "チップと地点の一覧");
   ReadRecordList(part, list);
   if (!part.ok()) {
     std::string reason;
