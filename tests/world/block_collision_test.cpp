@@ -278,14 +278,8 @@ TEST_F(BlockCollisionTest, TheFloorAndCeilingRecheck) {
 // test sample it afresh and meet the block.
 TEST_F(BlockCollisionTest, AnEdgeFoundFreeIsSampledAfreshOnceWhatItDependsOnChanged) {
   Player.resize(1);
-  cBlockDef solid;
-  solid.graphicNo = 1;
-  solid.hitType = kHitSolid;
-  cBlockDef whenVariableIsOne = solid;
-  cCond condition;
-  condition.kind = kCondStageVar;
-  condition.value = 1;
-  whenVariableIsOne.conditions = {condition};
+  const cBlockDef solid = testutil::TestBlock(kHitSolid);
+  const cBlockDef whenVariableIsOne = testutil::TestBlock(kHitSolid, true);
   using Check = int32_t (cPlayField::*)(cGameObj&);
   using Change = std::function<void(Mover&)>;
   struct Case {

@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "data/block_def.h"
+#include "block_world.h"
 #include "data/system_data.h"
 #include "shot_test_util.h"
-#include "world/block_map.h"
 #include "world/direction.h"
 
 namespace {
@@ -185,16 +184,9 @@ TEST_F(ShotInitTest, AStandingShotIsStoppedByABlockThatAppearsUnderItLater) {
   stage.Width = stage.Height = 30;
   BlockMap.Build(stage);
   const int32_t cell = BlockMap.CellOfColumnRow(31, 31);  // under (1000, 1000)
-  cBlockDef solid;
-  solid.graphicNo = 1;
-  solid.hitType = kHitSolid;
-  cBlockDef whenVariableIsOne = solid;
-  cCond condition;
-  condition.kind = kCondStageVar;
-  condition.value = 1;
-  whenVariableIsOne.conditions = {condition};
-  cBlockDef open = solid;
-  open.hitType = kHitNone;
+  const cBlockDef open = testutil::TestBlock(kHitNone);
+  const cBlockDef solid = testutil::TestBlock(kHitSolid);
+  const cBlockDef whenVariableIsOne = testutil::TestBlock(kHitSolid, true);
   for (const int sizeFactor : {1, 5}) {
     params_.sizeFactor = static_cast<int8_t>(sizeFactor);
     cShot& shot = Launch(0, 0, 1000, 1000);
