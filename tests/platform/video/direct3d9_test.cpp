@@ -302,21 +302,23 @@ TEST_F(Direct3D9Test, TurnedPicturesDrawWhatTheyDrewAtBothDepths) {
     uint64_t checksums[std::size(stages)];
   };
   const Depth depths[] = {
-      {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, {0xc67123e7261e2045u, 0x4b43eff3c87f9a7au, 0x431c120b181ad3ddu, 0xdbcf46fef58427a7u}},
-      {D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, {0x5079264244c55f9au, 0x4b0e76f09b9e3a85u, 0x975e7ab0458a8488u, 0xbdac8c79dc7e35f0u}},
+      {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, {0x2af3fa386db7c61au, 0x5799b4c6f045eac3u, 0xd06ac7bd2ca76dc2u, 0xe55ba4e20a6550f7u}},
+      {D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, {0x31ff549c452a50ccu, 0xd1bfa14654b76c4cu, 0xf6c0fe92ddae6235u, 0x56601379613ce742u}},
   };
   constexpr int kWidth = 83, kHeight = 59;
+  // Rows of texels end short of the rows' pitch.
+  constexpr int kTextureWidth = 61, kTextureHeight = 50;
   output_.SetClientRect(RECT{0, 0, kWidth, kHeight});
   for (const Depth& depth : depths) {
     SCOPED_TRACE(depth.target);
     CreateDevice(depth.target, true);
     uint32_t seed = 7;
     auto next = [&seed] { return (seed = seed * 214013 + 2531011) >> 8; };
-    IDirect3DTexture9* texture = Texture(64, 64, 0, D3DPOOL_MANAGED, depth.texture);
+    IDirect3DTexture9* texture = Texture(kTextureWidth, kTextureHeight, 0, D3DPOOL_MANAGED, depth.texture);
     D3DLOCKED_RECT locked;
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) {
+    for (int y = 0; y < kTextureHeight; ++y)
+      for (int x = 0; x < kTextureWidth; ++x) {
         const uint32_t alphas[4] = {0, 0xFF, 0xFF, 0x80};
         const uint32_t argb = (next() & 0xFFFFFF) | alphas[next() % 4] << 24;
         auto* row = static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch;
@@ -339,7 +341,7 @@ TEST_F(Direct3D9Test, TurnedPicturesDrawWhatTheyDrewAtBothDepths) {
             static_cast<uint8_t*>(locked.pBits)[y * locked.Pitch + x] = static_cast<uint8_t>(next());
         back->UnlockRect();
         cTLVertex quad[4];
-        picture.Corners(64, 64, stages[s].diffuse, quad);
+        picture.Corners(kTextureWidth, kTextureHeight, stages[s].diffuse, quad);
         DrawStrip(texture, quad, stages[s].colorOp, stages[s].alphaOp);
         for (int y = 0; y < kHeight; ++y)
           for (int x = 0; x < rowBytes; ++x) checksum = (checksum ^ back->Pixels().Row(y)[x]) * 1099511628211u;
