@@ -302,8 +302,12 @@ TEST_F(Direct3D9Test, TurnedPicturesDrawWhatTheyDrewAtBothDepths) {
     uint64_t checksums[std::size(stages)];
   };
   const Depth depths[] = {
-      {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, {0x2af3fa386db7c61au, 0x5799b4c6f045eac3u, 0xd06ac7bd2ca76dc2u, 0xe55ba4e20a6550f7u}},
-      {D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, {0x31ff549c452a50ccu, 0xd1bfa14654b76c4cu, 0xf6c0fe92ddae6235u, 0x56601379613ce742u}},
+      {D3DFMT_X8R8G8B8,
+       D3DFMT_A8R8G8B8,
+       {0x2af3fa386db7c61au, 0x5799b4c6f045eac3u, 0xd06ac7bd2ca76dc2u, 0xe55ba4e20a6550f7u}},
+      {D3DFMT_R5G6B5,
+       D3DFMT_A1R5G5B5,
+       {0x31ff549c452a50ccu, 0xd1bfa14654b76c4cu, 0xf6c0fe92ddae6235u, 0x56601379613ce742u}},
   };
   constexpr int kWidth = 83, kHeight = 59;
   // Rows of texels end short of the rows' pitch.
