@@ -96,14 +96,19 @@ KORVANE_SIMD_CLONES bool SampleTriangleRow(int* __restrict columns, int* __restr
 struct cTexelLanes {
   const uint8_t* bits;
   int32_t pitch;
-  int32_t bytes;
+  int32_t shift;     // log2 of the bytes of a texel
   int32_t lastWord;  // the offset of the texture's last four bytes
 };
 
-// True when 32-bit lanes hold every byte offset into the texture and a
-// four-byte word fits in it.
+// The longest side of a texture whose size in 1/256 texel, which positions
+// are compared with, 32-bit lanes hold.
+constexpr int kLargestLaneSize = INT32_MAX / 256;
+
+// True when 32-bit lanes hold every byte offset into the texture and its
+// size in 1/256 texel, and a four-byte word fits in it.
 bool FitsLanes(const cPixelBuffer& texture) {
-  return texture.SizeInBytes() >= 4 && texture.SizeInBytes() <= INT32_MAX;
+  return texture.SizeInBytes() >= 4 && texture.SizeInBytes() <= INT32_MAX && texture.Width() <= kLargestLaneSize &&
+         texture.Height() <= kLargestLaneSize;
 }
 
 // The texel offsets of 16 pixels of a triangle's row, as SampleTriangleRow
@@ -111,10 +116,18 @@ bool FitsLanes(const cPixelBuffer& texture) {
 // same order), 8 pixels to a vector of doubles; `inside` tells which lanes
 // sample inside the texture. The edge values are exact integers in
 // doubles, so that adding the steps gives what multiplying gives.
+//
+// A position x (in 1/256 texel, plus a half) lies inside a texture of
+// size n when 0 <= x < 256 n; the lanes test floor(x) instead, converted
+// to 32 bits: as 256 n is a whole number, 0 <= floor(x) < 256 n holds for
+// the same x, and a position too large for 32 bits (or NaN) converts to
+// INT32_MIN, outside as it should be. Inside, floor(x) is the truncation
+// that SampleTriangleRow takes.
 struct cSampleLanes {
   __m512d edge[3], step[3];
-  __m512d invArea, u[3], v[3], width, height, columnLimit, rowLimit;
-  __m512i pitch, bytes;
+  __m512d invArea, u[3], v[3], width, height;
+  __m512i columnLimit, rowLimit, pitch;
+  int shift;
 
   KORVANE_TARGET_AVX512 cSampleLanes(const cRowSampler& s, const cTexelLanes& t) {
     const __m512d lane = _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7);
@@ -127,53 +140,51 @@ struct cSampleLanes {
     invArea = _mm512_set1_pd(s.invArea);
     width = _mm512_set1_pd(s.width);
     height = _mm512_set1_pd(s.height);
-    columnLimit = _mm512_set1_pd(s.width * kSubPixels);
-    rowLimit = _mm512_set1_pd(s.height * kSubPixels);
+    columnLimit = _mm512_set1_epi32(static_cast<int32_t>(s.width * kSubPixels));
+    rowLimit = _mm512_set1_epi32(static_cast<int32_t>(s.height * kSubPixels));
     pitch = _mm512_set1_epi32(t.pitch);
-    bytes = _mm512_set1_epi32(t.bytes);
+    shift = t.shift;
   }
 
-  // The texel column (row) of 8 pixels in 1/256 texel, truncated; lanes
-  // outside the texture (or NaN) left out of `inside` and 0. (The masked
-  // forms of the intrinsics here and below, with every lane where all are
-  // wanted: GCC 12 warns on the plain ones.)
+  // The positions of 8 pixels along one axis of the texture, floored.
+  // (The masked forms of the intrinsics here and below, with every lane:
+  // GCC 12 warns on the plain ones.)
   KORVANE_TARGET_AVX512 static __m256i Position(__m512d wa, __m512d wb, __m512d wc, const __m512d (&t)[3],
-                                                __m512d size, __m512d limit, __mmask8& inside) {
+                                                __m512d size) {
     const __m512d sum = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(wa, t[0]), _mm512_mul_pd(wb, t[1])),
                                       _mm512_mul_pd(wc, t[2]));
     const __m512d x = _mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(sum, size), _mm512_set1_pd(kSubPixels)),
                                     _mm512_set1_pd(0.5));
-    inside = _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_GE_OQ) & _mm512_cmp_pd_mask(x, limit, _CMP_LT_OQ);
-    return _mm512_maskz_cvttpd_epi32(inside, x);
+    return _mm512_maskz_cvt_roundpd_epi32(kEveryEightLanes, x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
   }
 
-  // The next 8 pixels' columns and rows.
-  KORVANE_TARGET_AVX512 void Next8(__m256i& columns, __m256i& rows, __mmask8& inside) {
+  // The next 8 pixels' column and row positions.
+  KORVANE_TARGET_AVX512 void Next8(__m256i& columns, __m256i& rows) {
     const __m512d wa = _mm512_mul_pd(edge[0], invArea), wb = _mm512_mul_pd(edge[1], invArea),
                   wc = _mm512_mul_pd(edge[2], invArea);
-    __mmask8 insideColumn, insideRow;
-    columns = Position(wa, wb, wc, u, width, columnLimit, insideColumn);
-    rows = Position(wa, wb, wc, v, height, rowLimit, insideRow);
-    inside = insideColumn & insideRow;
+    columns = Position(wa, wb, wc, u, width);
+    rows = Position(wa, wb, wc, v, height);
     for (int e = 0; e < 3; ++e) edge[e] = _mm512_add_pd(edge[e], step[e]);
   }
 
-  // The byte offsets of the next 16 pixels' texels (0 outside the
-  // texture).
+  // The byte offsets of the next 16 pixels' texels (meaningless outside
+  // the texture).
   KORVANE_TARGET_AVX512 __m512i Next16(__mmask16& inside) {
     __m256i columnsLow, rowsLow, columnsHigh, rowsHigh;
-    __mmask8 insideLow, insideHigh;
-    Next8(columnsLow, rowsLow, insideLow);
-    Next8(columnsHigh, rowsHigh, insideHigh);
-    inside = static_cast<__mmask16>(insideLow | insideHigh << 8);
-    constexpr __mmask8 kEveryEightLanes = 0xFF;
+    Next8(columnsLow, rowsLow);
+    Next8(columnsHigh, rowsHigh);
     const __m512i columns =
         _mm512_maskz_inserti64x4(kEveryEightLanes, _mm512_castsi256_si512(columnsLow), columnsHigh, 1);
     const __m512i rows = _mm512_maskz_inserti64x4(kEveryEightLanes, _mm512_castsi256_si512(rowsLow), rowsHigh, 1);
+    // Compared without sign: a negative position is past every limit.
+    inside = _mm512_cmplt_epu32_mask(columns, columnLimit) & _mm512_cmplt_epu32_mask(rows, rowLimit);
     const __m512i column = _mm512_maskz_srli_epi32(kEverySixteenLanes, columns, 8);
     const __m512i row = _mm512_maskz_srli_epi32(kEverySixteenLanes, rows, 8);
-    return _mm512_add_epi32(_mm512_mullo_epi32(row, pitch), _mm512_mullo_epi32(column, bytes));
+    return _mm512_add_epi32(_mm512_mullo_epi32(row, pitch),
+                            _mm512_maskz_slli_epi32(kEverySixteenLanes, column, static_cast<unsigned>(shift)));
   }
+
+  static constexpr __mmask8 kEveryEightLanes = 0xFF;
 };
 
 KORVANE_TARGET_AVX512 __mmask16 FirstLanes(int left) {
@@ -192,7 +203,7 @@ KORVANE_TARGET_AVX512 bool TexelRowAvx512(uint8_t* texels, int n, const cRowSamp
     __mmask16 inside;
     const __m512i offsets = lanes.Next16(inside);
     if ((inRow & ~inside) != 0) return false;
-    if (t.bytes == 4) {
+    if (t.shift == 2) {
       const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inRow, offsets, t.bits, 1);
       _mm512_storeu_si512(texels + 4 * k, words);
     } else {
@@ -351,7 +362,7 @@ class cTriangleRows {
         static_cast<double>(c.height)};
     uint8_t* texelRow = TexelRow(row.count);
     if (KorvaneRunsAvx512() && FitsLanes(*texture_)) {
-      const cTexelLanes lanes{texture_->Bits(), texture_->Pitch(), texelBytes_,
+      const cTexelLanes lanes{texture_->Bits(), texture_->Pitch(), texelBytes_ == 4 ? 2 : 1,
                               static_cast<int32_t>(texture_->SizeInBytes() - 4)};
       if (!TexelRowAvx512(texelRow, static_cast<int>(row.count), sampler, lanes)) return false;
     } else if (!GatherTexelRow(texelRow, row.count, sampler)) {
