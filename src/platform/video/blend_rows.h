@@ -148,8 +148,8 @@ void WeighRows32(cRows r, const cWeighedColour32& weighed);
 
 // 32 bits: each colour channel c (0 blue, 1 green, 2 red) of a source pixel
 // becomes channel x scale + term[c], worked in single precision (the
-// product rounded, then the sum) and truncated; the results are joined
-// under an alpha of 255 as MakeArgb joins them. With `keyed`, a source
+// product rounded, then the sum) and truncated; each result must be a byte
+// (0..255). They are joined under an alpha of 255 as MakeArgb joins them. With `keyed`, a source
 // pixel whose alpha byte is 0 leaves its target pixel.
 struct cScaledColour32 {
   float scale;
