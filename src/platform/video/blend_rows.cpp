@@ -193,6 +193,43 @@ KORVANE_SIMD_CLONES void CopyKeyedRowsSelect16(const cRows r, uint16_t keyMask, 
     ForEachVector<2>(r, [&](uint8_t* out, const uint8_t* src) { CopyKeyed16<false>(out, src, keyMask, key); });
 }
 
+// ---- keyed copies, 32 bits ----
+
+// Where the processor blends by a lane mask, whole vectors of a row are
+// read, blended and stored whole (storing chosen lanes alone was slower
+// on the 640 x 480 blits); the last part of a row is loaded and stored
+// through masks, which touch no byte past the row.
+KORVANE_TARGET_AVX512 void CopyKeyedRowsBlend32(const cRows r, uint32_t keyMask, uint32_t key) {
+  const __m512i mask = _mm512_set1_epi32(static_cast<int32_t>(keyMask));
+  const __m512i k = _mm512_set1_epi32(static_cast<int32_t>(key));
+  for (size_t y = 0; y < r.count; ++y) {
+    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
+    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
+    size_t i = 0;
+    for (; i + 16 <= r.width; i += 16) {
+      const __m512i s = _mm512_loadu_si512(src + 4 * i);
+      const __mmask16 take = _mm512_cmpneq_epi32_mask(_mm512_and_si512(s, mask), k);
+      _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(take, _mm512_loadu_si512(out + 4 * i), s));
+    }
+    if (i == r.width) continue;
+    const auto rest = static_cast<__mmask16>(_bzhi_u32(~0u, static_cast<unsigned>(r.width - i)));
+    const __m512i s = _mm512_maskz_loadu_epi32(rest, src + 4 * i);
+    _mm512_mask_storeu_epi32(out + 4 * i, _mm512_mask_cmpneq_epi32_mask(rest, _mm512_and_si512(s, mask), k), s);
+  }
+}
+
+// Elsewhere each vector of pixels is blended with the target's by a select.
+KORVANE_SIMD_CLONES void CopyKeyedRowsSelect32(const cRows r, uint32_t keyMask, uint32_t key) {
+  ForEachVector<4>(r, [&](uint8_t* out, const uint8_t* src) {
+    u32x16 s, d;
+    std::memcpy(&s, src, sizeof s);
+    std::memcpy(&d, out, sizeof d);
+    const u32x16 take = reinterpret_cast<u32x16>((s & keyMask) != key);
+    d = (s & take) | (d & ~take);
+    std::memcpy(out, &d, sizeof d);
+  });
+}
+
 // In place: lanes of `o` whose texel has neither bit 15 nor bit 13 set
 // take back their pixel.
 __attribute__((always_inline)) inline void KeepTransparent(const u16x32& t, const u16x32& d, u16x32& o) {
@@ -433,6 +470,13 @@ void CopyKeyedRows16(const cRows r, uint16_t keyMask, uint16_t key, bool to565) 
     to565 ? CopyKeyedRowsMasked16<true, true>(r, keyMask, key) : CopyKeyedRowsMasked16<false, true>(r, keyMask, key);
   else
     to565 ? CopyKeyedRowsMasked16<true, false>(r, keyMask, key) : CopyKeyedRowsMasked16<false, false>(r, keyMask, key);
+}
+
+void CopyKeyedRows32(const cRows r, uint32_t keyMask, uint32_t key) {
+  if (KorvaneRunsAvx512())
+    CopyKeyedRowsBlend32(r, keyMask, key);
+  else
+    CopyKeyedRowsSelect32(r, keyMask, key);
 }
 
 void AverageTexelRows16(const cRows r, bool to565, bool keyed) { AverageTexelRowsClone16(r, to565, keyed); }

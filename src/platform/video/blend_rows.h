@@ -126,6 +126,10 @@ void MapFields16(cRows r, const cFieldTables16& tables);
 // its alpha bit is keyMask 0x8000, key 0.
 void CopyKeyedRows16(cRows r, uint16_t keyMask, uint16_t key, bool to565);
 
+// 32 bits, a keyed copy: each source pixel whose bits under `keyMask`
+// differ from `key` is copied, the others leave their target pixel.
+void CopyKeyedRows32(cRows r, uint32_t keyMask, uint32_t key);
+
 // 16 bits: A1R5G5B5 texels averaged with the target field by field,
 // rounding down: onto an R5G6B5 target (`to565`) with the texel's green
 // doubled into the wider field, else onto an A1R5G5B5 target with the
