@@ -9,8 +9,9 @@
 
 namespace {
 
-// A new buffer reads as zero in every byte, however large; a copy is its
-// own memory; a moved-from buffer is empty.
+// A new buffer reads as zero in every byte, however large, and its pixels
+// start on a 64-byte boundary (a whole vector of the row kernels); a copy
+// is its own memory; a moved-from buffer is empty.
 TEST(PixelBufferTest, NewBuffersReadZeroAndCopiesAreTheirOwn) {
   for (const auto& [width, height, format] :
        {std::tuple{3, 2, PixelFormat::Indexed8}, std::tuple{640, 480, PixelFormat::R5G6B5},
@@ -20,11 +21,13 @@ TEST(PixelBufferTest, NewBuffersReadZeroAndCopiesAreTheirOwn) {
     size_t nonZero = 0;
     for (size_t i = 0; i < buffer.SizeInBytes(); ++i) nonZero += buffer.Bits()[i] != 0 ? 1 : 0;
     EXPECT_EQ(nonZero, 0u) << width << " x " << height;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.Bits()) % 64, 0u) << width << " x " << height;
     buffer.SetPixel(width - 1, height - 1, 0x12);
     cPixelBuffer copy = buffer;
     buffer.SetPixel(width - 1, height - 1, 0x34);
     EXPECT_EQ(copy.Pixel(width - 1, height - 1), 0x12u);
     EXPECT_NE(copy.Bits(), buffer.Bits());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(copy.Bits()) % 64, 0u);
     copy = buffer;
     EXPECT_EQ(copy.Pixel(width - 1, height - 1), 0x34u);
     const cPixelBuffer moved = std::move(copy);
