@@ -152,11 +152,27 @@ int cPixelBuffer::PitchFor(int width, PixelFormat format) {
 void cPixelBuffer::Fill(const RECT& rect, uint32_t raw) {
   const RECT r = IntersectRect(rect, Bounds());
   if (IsRectEmpty(r)) return;
+  if (!reached_ && r.left == 0 && r.top == 0 && r.right == width_ && r.bottom == height_) {
+    owedFill_ = raw;
+    return;
+  }
+  Reach();
+  FillRows(r, raw);
+}
+
+void cPixelBuffer::MakeOwedFill() const {
+  reached_ = true;
+  if (owedFill_) FillRows(Bounds(), *owedFill_);
+  owedFill_.reset();
+}
+
+void cPixelBuffer::FillRows(const RECT& r, uint32_t raw) const {
   const auto width = static_cast<size_t>(r.right - r.left);
   auto fillRows = [&](auto pixel) {
     constexpr size_t kSize = sizeof pixel;
     for (int y = r.top; y < r.bottom; ++y) {
-      uint8_t* p = Row(y) + static_cast<size_t>(r.left) * kSize;
+      uint8_t* p = bytes_.get() + static_cast<size_t>(y) * static_cast<size_t>(pitch_) +
+                   static_cast<size_t>(r.left) * kSize;
       for (size_t x = 0; x < width; ++x) std::memcpy(p + x * kSize, &pixel, kSize);
     }
   };
@@ -168,6 +184,7 @@ void cPixelBuffer::Fill(const RECT& rect, uint32_t raw) {
 }
 
 void cPixelBuffer::Zero() {
+  owedFill_.reset();
   if (SizeInBytes() != 0) std::memset(Bits(), 0, SizeInBytes());
 }
 
@@ -177,6 +194,8 @@ void cPixelBuffer::Swap(cPixelBuffer& other) noexcept {
   std::swap(pitch_, other.pitch_);
   std::swap(format_, other.format_);
   bytes_.swap(other.bytes_);
+  std::swap(reached_, other.reached_);
+  std::swap(owedFill_, other.owedFill_);
 }
 
 RECT IntersectRect(const RECT& rect, const RECT& bounds) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 #include <utility>
 #include <vector>
@@ -363,14 +364,23 @@ class cTriangleRows {
   // The texels of the row, gathered from the columns and rows that
   // SampleTriangleRow finds; false when a pixel samples outside.
   bool GatherTexelRow(uint8_t* texelRow, size_t n, const cRowSampler& sampler) const {
-    thread_local std::vector<int> columns, rows;
-    columns.resize(n);
-    rows.resize(n);
-    if (!SampleTriangleRow(columns.data(), rows.data(), static_cast<int>(n), sampler)) return false;
-    const int bytes = texelBytes_;
-    for (size_t k = 0; k < n; ++k)
-      StorePixel(texelRow + k * static_cast<size_t>(bytes), bytes,
-                 LoadPixel(texture_->Row(rows[k]) + columns[k] * bytes, bytes));
+    thread_local std::vector<int> columnsOfRow, rowsOfRow;
+    columnsOfRow.resize(n);
+    rowsOfRow.resize(n);
+    const int* columns = columnsOfRow.data();
+    const int* rows = rowsOfRow.data();
+    if (!SampleTriangleRow(columnsOfRow.data(), rowsOfRow.data(), static_cast<int>(n), sampler)) return false;
+    const uint8_t* bits = texture_->Bits();
+    const auto pitch = static_cast<size_t>(texture_->Pitch());
+    const auto gather = [&](auto pixel) {
+      constexpr size_t kSize = sizeof pixel;
+      for (size_t k = 0; k < n; ++k)
+        std::memcpy(texelRow + k * kSize, bits + static_cast<size_t>(rows[k]) * pitch + columns[k] * kSize, kSize);
+    };
+    if (texelBytes_ == 2)
+      gather(uint16_t{});
+    else
+      gather(uint32_t{});
     return true;
   }
 
