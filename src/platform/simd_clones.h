@@ -20,6 +20,10 @@
 // where KorvaneRunsAvx512() holds.
 #define KORVANE_TARGET_AVX512 __attribute__((target("arch=x86-64-v4")))
 
+// The same for helpers and lambdas that must be inlined into such code
+// (a lambda does not take the level of the function it is written in).
+#define KORVANE_TARGET_AVX512_INLINE __attribute__((target("arch=x86-64-v4"), always_inline))
+
 // AVX-512 with byte permutes across a whole vector (VBMI): 128-entry byte
 // tables looked up 64 bytes at a time. Called only where
 // KorvaneRunsAvx512Vbmi() holds.

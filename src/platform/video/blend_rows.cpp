@@ -137,6 +137,23 @@ KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void MapFieldRowsClone(const 
     t.keyed ? MapFieldRows<false, true>(r, t) : MapFieldRows<false, false>(r, t);
 }
 
+// The row walker of the kernels that only AVX-512 can express:
+// whole(out, src) on each whole vector (64 bytes) of each row, and
+// part(out, src, lanes) on the rest of a row, `lanes` the mask of its
+// pixels, so that masked loads and stores touch no byte past the row.
+template <size_t kBytes, typename Whole, typename Part>
+KORVANE_TARGET_AVX512_INLINE inline void ForEachMaskedVector(const cRows& r, Whole whole, Part part) {
+  constexpr size_t kLanes = 64 / kBytes;
+  for (size_t y = 0; y < r.count; ++y) {
+    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
+    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
+    size_t i = 0;
+    for (; i + kLanes <= r.width; i += kLanes) whole(out + kBytes * i, src + kBytes * i);
+    if (i < r.width)
+      part(out + kBytes * i, src + kBytes * i, _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(r.width - i)));
+  }
+}
+
 // ---- keyed copies, 16 bits ----
 
 // Where the processor stores chosen lanes, a keyed copy reads only the
@@ -161,16 +178,15 @@ template <bool kTo565, bool kKeyZero>
 KORVANE_TARGET_AVX512 void CopyKeyedRowsMasked16(const cRows r, uint16_t keyMask, uint16_t key) {
   const __m512i mask = _mm512_set1_epi16(static_cast<int16_t>(keyMask));
   const __m512i k = _mm512_set1_epi16(static_cast<int16_t>(key));
-  for (size_t y = 0; y < r.count; ++y) {
-    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
-    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
-    size_t i = 0;
-    for (; i + 32 <= r.width; i += 32)
-      StoreKeyed16<kTo565, kKeyZero>(out + 2 * i, _mm512_loadu_si512(src + 2 * i), ~__mmask32{0}, mask, k);
-    if (i == r.width) continue;
-    const auto rest = static_cast<__mmask32>(_bzhi_u32(~0u, static_cast<unsigned>(r.width - i)));
-    StoreKeyed16<kTo565, kKeyZero>(out + 2 * i, _mm512_maskz_loadu_epi16(rest, src + 2 * i), rest, mask, k);
-  }
+  ForEachMaskedVector<2>(
+      r,
+      [&](uint8_t* out, const uint8_t* src) KORVANE_TARGET_AVX512_INLINE {
+        StoreKeyed16<kTo565, kKeyZero>(out, _mm512_loadu_si512(src), ~__mmask32{0}, mask, k);
+      },
+      [&](uint8_t* out, const uint8_t* src, uint64_t lanes) KORVANE_TARGET_AVX512_INLINE {
+        const auto rest = static_cast<__mmask32>(lanes);
+        StoreKeyed16<kTo565, kKeyZero>(out, _mm512_maskz_loadu_epi16(rest, src), rest, mask, k);
+      });
 }
 
 // Elsewhere each vector of pixels is blended with the target's by a select.
@@ -202,20 +218,18 @@ KORVANE_SIMD_CLONES void CopyKeyedRowsSelect16(const cRows r, uint16_t keyMask, 
 KORVANE_TARGET_AVX512 void CopyKeyedRowsBlend32(const cRows r, uint32_t keyMask, uint32_t key) {
   const __m512i mask = _mm512_set1_epi32(static_cast<int32_t>(keyMask));
   const __m512i k = _mm512_set1_epi32(static_cast<int32_t>(key));
-  for (size_t y = 0; y < r.count; ++y) {
-    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
-    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
-    size_t i = 0;
-    for (; i + 16 <= r.width; i += 16) {
-      const __m512i s = _mm512_loadu_si512(src + 4 * i);
-      const __mmask16 take = _mm512_cmpneq_epi32_mask(_mm512_and_si512(s, mask), k);
-      _mm512_storeu_si512(out + 4 * i, _mm512_mask_blend_epi32(take, _mm512_loadu_si512(out + 4 * i), s));
-    }
-    if (i == r.width) continue;
-    const auto rest = static_cast<__mmask16>(_bzhi_u32(~0u, static_cast<unsigned>(r.width - i)));
-    const __m512i s = _mm512_maskz_loadu_epi32(rest, src + 4 * i);
-    _mm512_mask_storeu_epi32(out + 4 * i, _mm512_mask_cmpneq_epi32_mask(rest, _mm512_and_si512(s, mask), k), s);
-  }
+  ForEachMaskedVector<4>(
+      r,
+      [&](uint8_t* out, const uint8_t* src) KORVANE_TARGET_AVX512_INLINE {
+        const __m512i s = _mm512_loadu_si512(src);
+        const __mmask16 take = _mm512_cmpneq_epi32_mask(_mm512_and_si512(s, mask), k);
+        _mm512_storeu_si512(out, _mm512_mask_blend_epi32(take, _mm512_loadu_si512(out), s));
+      },
+      [&](uint8_t* out, const uint8_t* src, uint64_t lanes) KORVANE_TARGET_AVX512_INLINE {
+        const auto rest = static_cast<__mmask16>(lanes);
+        const __m512i s = _mm512_maskz_loadu_epi32(rest, src);
+        _mm512_mask_storeu_epi32(out, _mm512_mask_cmpneq_epi32_mask(rest, _mm512_and_si512(s, mask), k), s);
+      });
 }
 
 // Elsewhere each vector of pixels is blended with the target's by a select.
