@@ -1,6 +1,7 @@
 #include "world/block_map.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 #include "data/stage.h"
@@ -23,6 +24,14 @@ cBlockDef EmptyCell() {
 
 constexpr int32_t kEmptyDef = 0;
 
+// Every block map takes its versions from one count, so that a map
+// assigned from a copy (as the tests keep and put back the map) never
+// reaches again a version it had with other contents. A map that never
+// changed keeps version 1 and is empty.
+std::atomic<uint64_t> LastVersion{1};
+
+uint64_t NewVersion() { return LastVersion.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 }  // namespace
 
 void DrawBlock(const cBlockDef& block, int32_t x, int32_t y, DDSURFACEDATA* target) {
@@ -43,7 +52,7 @@ cBlockMap::cBlockHit cBlockMap::HitOf(const cBlockDef& block, uint8_t condsHeld)
 }
 
 bool cBlockMap::ConditionsHoldFor(int32_t index, cBlockHit& hit) {
-  ++m_nVersion;
+  m_nVersion = NewVersion();
   return CheckBlockConds(m_Defs[static_cast<size_t>(m_CellDefs[index])], hit.condsHeld);
 }
 
@@ -62,7 +71,7 @@ void cBlockMap::Build(const cStage& stage) {
     m_CellDefs = {};
     m_Hits = {};
   }
-  ++m_nVersion;
+  m_nVersion = NewVersion();
   m_Defs.clear();
   m_Defs.reserve(stage.PlacedBlocks.size() + 1);
   m_Defs.push_back(EmptyCell());
@@ -75,7 +84,7 @@ void cBlockMap::Build(const cStage& stage) {
 }
 
 void cBlockMap::Clear() {
-  ++m_nVersion;
+  m_nVersion = NewVersion();
   m_CellDefs.clear();
   m_Hits.clear();
   m_Defs.clear();
@@ -158,7 +167,7 @@ int32_t cBlockMap::CellOfBlock(int64_t bx, int64_t by) const {
 // A cell that already has its own entry takes the new block into it; a
 // cell that shares the empty one gets a new entry.
 void cBlockMap::SetCell(int32_t index, const cBlockDef& block, uint8_t condsHeld) {
-  ++m_nVersion;
+  m_nVersion = NewVersion();
   int32_t& def = m_CellDefs[index];
   if (def == kEmptyDef) {
     m_Defs.push_back(block);
