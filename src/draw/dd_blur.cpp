@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "draw/dd_backend.h"
@@ -163,18 +164,21 @@ cChannels Averages(uint64_t count, uint64_t s0, uint64_t s1, uint64_t s2) {
 // ---- blur ----
 
 // One output row's run of boxes, in planes: box k's sums are sums[p][k],
-// its count in plane 3.
+// its count in plane 3; packed (see SlidePackedColumns), channels 0 and 2
+// in the low and high halves of plane 0, channel 1 and the count in those
+// of plane 1.
 struct cBoxRun {
   uint8_t* out;
   const uint32_t* sums[4];
   const uint8_t* centres;  // mode 1: the source pixels at the boxes' centres
   size_t count;
+  bool packed;
 };
 
 // The run's averages written branch-free, so that it vectorises: a pixel
 // whose box is empty or (with kCentres) whose centre is transparent is
 // written back as it was.
-template <int kBytes, bool kCentres>
+template <int kBytes, bool kCentres, bool kPacked>
 __attribute__((always_inline)) inline void WriteBoxRun(const cBoxRun& run, const cPixelForm& pixelForm) {
   // Local copies: stores through the pixel pointers could otherwise change
   // them, for all the compiler knows.
@@ -182,10 +186,12 @@ __attribute__((always_inline)) inline void WriteBoxRun(const cBoxRun& run, const
   const cPixelForm form = pixelForm;
   const uint32_t *s0 = r.sums[0], *s1 = r.sums[1], *s2 = r.sums[2], *s3 = r.sums[3];
   for (size_t k = 0; k < r.count; ++k) {
-    const uint32_t n = s3[k];
+    const uint32_t n = kPacked ? s1[k] >> 16 : s3[k];
+    const uint32_t sum0 = kPacked ? s0[k] & 0xFFFF : s0[k], sum1 = kPacked ? s1[k] & 0xFFFF : s1[k];
+    const uint32_t sum2 = kPacked ? s0[k] >> 16 : s2[k];
     const float reciprocal = CountReciprocal(n);
-    const cChannels average{FloatQuotient(s0[k], reciprocal), FloatQuotient(s1[k], reciprocal),
-                            FloatQuotient(s2[k], reciprocal)};
+    const cChannels average{FloatQuotient(sum0, reciprocal), FloatQuotient(sum1, reciprocal),
+                            FloatQuotient(sum2, reciprocal)};
     const uint32_t old = LoadPixel(r.out + k * kBytes, kBytes);
     bool left = n == 0;
     if constexpr (kCentres) left = left | form.Transparent(LoadPixel(r.centres + k * kBytes, kBytes));
@@ -198,10 +204,10 @@ __attribute__((always_inline)) inline void WriteBoxRun(const cBoxRun& run, const
 
 template <int kBytes>
 __attribute__((always_inline)) inline void WriteBoxRun(const cBoxRun& r, const cPixelForm& form) {
-  if (r.centres != nullptr)
-    WriteBoxRun<kBytes, true>(r, form);
+  if (r.packed)
+    r.centres != nullptr ? WriteBoxRun<kBytes, true, true>(r, form) : WriteBoxRun<kBytes, false, true>(r, form);
   else
-    WriteBoxRun<kBytes, false>(r, form);
+    r.centres != nullptr ? WriteBoxRun<kBytes, true, false>(r, form) : WriteBoxRun<kBytes, false, false>(r, form);
 }
 
 KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void WriteBoxRun16(const cBoxRun& r,
@@ -332,6 +338,64 @@ void AddRowToColumns16(const uint8_t* pixels, const cColumnSums& columns, const 
     AddRowToColumns<2, false, false>(pixels, columns, form, nullptr);
 }
 
+// Packed column sums: channels 0 and 2 in the low and high halves of one
+// plane, channel 1 and the count in those of the other, so that half the
+// planes are summed, slid and added up. Every half stays below 65536 while
+// 255 x the pixels of a box (and so of a window's column) does, so the
+// halves never carry or borrow into each other, and each half sums as its
+// own plane would.
+// The row entering the window is added and the row leaving it taken away
+// in one pass over the sums (kEnter / kLeave: whether there is such a
+// row); the leaving row is taken away first, so that no half passes the
+// window's sum.
+template <int kBytes, bool kEnter, bool kLeave>
+__attribute__((always_inline)) inline void SlidePackedColumns(const uint8_t* entering, const uint8_t* leaving,
+                                                              const cColumnSums& columns, const cPixelForm& pixelForm) {
+  // Local copies: stores through the sums could otherwise change them.
+  const cPixelForm form = pixelForm;
+  uint32_t* __restrict lowHigh = columns.planes[0];
+  uint32_t* __restrict middleCount = columns.planes[1];
+  auto terms = [&form](uint32_t pixel, uint32_t& lh, uint32_t& mc) {
+    const uint32_t takes = form.TakesPart(pixel) ? ~0u : 0u;
+    lh = (form.Channel(pixel, 0) | form.Channel(pixel, 2) << 16) & takes;
+    mc = (form.Channel(pixel, 1) | 1u << 16) & takes;
+  };
+  for (size_t k = 0; k < columns.n; ++k) {
+    uint32_t lh = lowHigh[k], mc = middleCount[k], tlh, tmc;
+    if constexpr (kLeave) {
+      terms(LoadPixel(leaving + k * kBytes, kBytes), tlh, tmc);
+      lh -= tlh, mc -= tmc;
+    }
+    if constexpr (kEnter) {
+      terms(LoadPixel(entering + k * kBytes, kBytes), tlh, tmc);
+      lh += tlh, mc += tmc;
+    }
+    lowHigh[k] = lh, middleCount[k] = mc;
+  }
+}
+
+template <int kBytes>
+__attribute__((always_inline)) inline void SlidePackedColumns(const uint8_t* entering, const uint8_t* leaving,
+                                                              const cColumnSums& columns, const cPixelForm& form) {
+  if (entering != nullptr && leaving != nullptr)
+    SlidePackedColumns<kBytes, true, true>(entering, leaving, columns, form);
+  else if (entering != nullptr)
+    SlidePackedColumns<kBytes, true, false>(entering, leaving, columns, form);
+  else if (leaving != nullptr)
+    SlidePackedColumns<kBytes, false, true>(entering, leaving, columns, form);
+}
+
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default")
+void SlidePackedColumns32(const uint8_t* entering, const uint8_t* leaving, const cColumnSums& columns,
+                          const cPixelForm& form) {
+  SlidePackedColumns<4>(entering, leaving, columns, form);
+}
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default")
+void SlidePackedColumns16(const uint8_t* entering, const uint8_t* leaving, const cColumnSums& columns,
+                          const cPixelForm& form) {
+  SlidePackedColumns<2>(entering, leaving, columns, form);
+}
+
 // The box blur by running sums, exact integers all through, so that the
 // averages are those of summing every box in turn:
 // - each source row is read once into planes (three channels and whether
@@ -375,11 +439,13 @@ class cBoxBlur {
     for (auto& plane : boxes_) plane.resize(static_cast<size_t>(endColumn_ - firstColumn_));
     for (auto& row : scratch_) row.resize(Direct() ? columns + 2 * margin_ : 0);
     // The rows above the first output row's last one, as far as any exist.
-    for (int64_t jj = std::max(first - ry_, rowFirst_); jj < std::min(first + ry_ - 1, rowEnd_); ++jj) AddRow(jj, 1);
+    for (int64_t jj = std::max(first - ry_, rowFirst_); jj < std::min(first + ry_ - 1, rowEnd_); ++jj)
+      SlideRows(jj, kNoRow);
+    // Output row j sums source rows j - ry .. j + ry - 1: the window takes
+    // in its last row and lets go of the one before its first.
     for (int64_t j = first; j < end; ++j) {
-      AddRow(j + ry_ - 1, 1);
+      SlideRows(j + ry_ - 1, j == first ? kNoRow : j - 1 - ry_);
       WriteRow(j);
-      AddRow(j - ry_, -1);
     }
   }
 
@@ -393,14 +459,33 @@ class cBoxBlur {
     return std::is_same_v<SumT, uint32_t> && rx_ <= kDirectReach && LargestCount(rx_, ry_) < kFloatCount;
   }
 
-  // Adds (sign 1) or takes away (-1) source row jj in the column sums.
-  void AddRow(int64_t jj, int sign) {
-    if (jj < rowFirst_ || jj >= rowEnd_ || sumFirst_ >= sumEnd_) return;
+  // Whether the column sums are packed two to a plane: boxes summed
+  // straight, 255 x whose pixels stay below 65536.
+  bool Packs() const { return Direct() && LargestCount(rx_, ry_) * 255 < 65536; }
+
+  static constexpr int64_t kNoRow = INT64_MIN;
+
+  // The summed columns of source row jj, or null when the row takes no
+  // part (kNoRow, or beyond the source).
+  const uint8_t* SummedRow(int64_t jj) const {
+    return jj >= rowFirst_ && jj < rowEnd_ && sumFirst_ < sumEnd_ ? a_.Source(sumFirst_, jj) : nullptr;
+  }
+
+  // Source row `entering` added into the column sums and row `leaving`
+  // taken away (either may be kNoRow).
+  void SlideRows(int64_t entering, int64_t leaving) {
+    const uint8_t *in = SummedRow(entering), *out = SummedRow(leaving);
     const cColumnSums columns = ColumnsOf(columnSums_, margin_);
-    if (form_.Bytes() == 4)
-      AddRowToColumns32(a_.Source(sumFirst_, jj), columns, form_, sign < 0);
-    else
-      AddRowToColumns16(a_.Source(sumFirst_, jj), columns, form_, nullptr, sign < 0);
+    const bool wide = form_.Bytes() == 4;
+    if (Packs()) {
+      wide ? SlidePackedColumns32(in, out, columns, form_) : SlidePackedColumns16(in, out, columns, form_);
+      return;
+    }
+    for (const auto& [row, takeAway] : {std::pair{in, false}, std::pair{out, true}}) {
+      if (row == nullptr) continue;
+      wide ? AddRowToColumns32(row, columns, form_, takeAway)
+           : AddRowToColumns16(row, columns, form_, nullptr, takeAway);
+    }
   }
 
   void WriteRow(int64_t j) {
@@ -451,8 +536,9 @@ class cBoxBlur {
     const auto n = static_cast<size_t>(end - first);
     // Box i sums the columns i - rx .. i + rx - 1.
     const auto from = static_cast<size_t>(first - rx_ - sumFirst_) + margin_;
-    cBoxRun run{a_.Destination(first, j), {}, skips ? centres + (first - sumFirst_) * kBytes : nullptr, n};
-    for (int plane = 0; plane < kPlanes; ++plane) {
+    const bool packed = Packs();
+    cBoxRun run{a_.Destination(first, j), {}, skips ? centres + (first - sumFirst_) * kBytes : nullptr, n, packed};
+    for (int plane = 0; plane < (packed ? 2 : kPlanes); ++plane) {
       SumNeighbours(columnSums_[plane].data() + from, n, static_cast<size_t>(2 * rx_), boxes_[plane].data(),
                     scratch_[0].data(), scratch_[1].data());
       run.sums[plane] = boxes_[plane].data();
@@ -492,7 +578,7 @@ class cBoxBlur {
     for (int64_t i = firstColumn_; i < std::min(runFirst, endColumn_); ++i) one(i);
     if (runFirst < runEnd) {
       if constexpr (std::is_same_v<SumT, uint32_t>) {
-        cBoxRun run{a_.Destination(runFirst, j), {}, nullptr, static_cast<size_t>(runEnd - runFirst)};
+        cBoxRun run{a_.Destination(runFirst, j), {}, nullptr, static_cast<size_t>(runEnd - runFirst), false};
         for (int plane = 0; plane < kPlanes; ++plane) {
           const SumT* from = prefix_[plane].data() + (runFirst - rx - sumFirst);
           const SumT* to = prefix_[plane].data() + (runFirst + rx - sumFirst);

@@ -20,6 +20,15 @@
 // where KorvaneRunsAvx512() holds.
 #define KORVANE_TARGET_AVX512 __attribute__((target("arch=x86-64-v4")))
 
+// The same for helpers and lambdas that must be inlined into such code
+// (a lambda does not take the level of the function it is written in).
+#define KORVANE_TARGET_AVX512_INLINE __attribute__((target("arch=x86-64-v4"), always_inline))
+
+// AVX-512 with byte permutes across a whole vector (VBMI): 128-entry byte
+// tables looked up 64 bytes at a time. Called only where
+// KorvaneRunsAvx512Vbmi() holds.
+#define KORVANE_TARGET_AVX512_VBMI __attribute__((target("arch=x86-64-v4,avx512vbmi")))
+
 // All 16 lanes of a 512-bit vector of 32-bit words, for the masked forms
 // of the shifts, widenings and narrowings: their plain forms start from an
 // undefined vector, which GCC 12 reports as used uninitialised.
@@ -29,6 +38,22 @@ inline bool KorvaneRunsAvx512() {
   static const bool runs = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  }();
+  return runs;
+}
+
+inline bool KorvaneRunsAvx2() {
+  static const bool runs = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+  }();
+  return runs;
+}
+
+inline bool KorvaneRunsAvx512Vbmi() {
+  static const bool runs = [] {
+    __builtin_cpu_init();
+    return KorvaneRunsAvx512() && __builtin_cpu_supports("avx512vbmi");
   }();
   return runs;
 }

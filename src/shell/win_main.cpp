@@ -10,7 +10,6 @@
 #include "data/record.h"
 #include "platform/clock.h"
 #include "platform/close_signals.h"
-#include "platform/clock.h"
 #include "platform/game_window.h"
 #include "platform/host_path.h"
 #include "platform/input/key_script.h"
@@ -19,6 +18,7 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/screen_size.h"
+#include "platform/text/font_face.h"
 #include "scenes/scene_manager.h"
 #include "shell/app_init.h"
 #include "shell/main_window.h"
@@ -132,14 +132,21 @@ unsigned GameLoop(void* /*param*/) {
 }
 
 // Between messages the window thread sleeps until the next one, a send or
-// an event of the display arrives.
+// an event of the display arrives. Its renderer is made once the messages
+// waiting at the start are served: the game thread waits for the window's
+// activation among them, and draws its first frame while the renderer is
+// made.
 int RunMessageLoop() {
   MSG msg;
+  bool outputPrepared = false;
   for (;;) {
     try {
       if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
         DispatchMessage(&msg);
+      } else if (!outputPrepared) {
+        PrepareGameWindowOutput();
+        outputPrepared = true;
       } else {
         WaitMessage();
       }
@@ -183,6 +190,9 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   // order; after the message loop the process is ending anyway. The
   // watcher started here wakes the window thread for a note.
   CatchCloseSignals();
+  // The fonts are made after the project's data and the drawing are set
+  // up; fontconfig loads its configuration meanwhile.
+  StartLoadingFontConfiguration();
   bFromEditor = nCmdShow == SW_SHOW ? 1 : 0;
   // A second copy leaves the running copy's log alone: the log starts
   // afresh only once this copy holds the lock.
@@ -213,8 +223,6 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
       bGameStarted = 1;
       // Without a game thread nothing can be played: close in order.
       if (!thGame.Start(GameLoop, nullptr)) PostCloseMessage(hWndMain);
-      // The game thread draws the first frame meanwhile.
-      PrepareGameWindowOutput();
       exitCode = RunMessageLoop();
       AppExit();
     }

@@ -15,6 +15,7 @@
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_output.h"
+#include "platform/first_frame.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ constexpr const char* kSystemSoundFonts[] = {
 // Loud enough to stand beside the sound effects and Ogg music; a full
 // orchestra's peaks are left to the mixer's limiter.
 constexpr double kSynthGain = 0.6;
+
+// The longest a soundfont load waits for the game's first frame.
+constexpr uint32_t kFirstFrameWaitMs = 1000;
 
 // FluidSynth's functions, looked up when the first synthesiser is made:
 // the library and the many it brings with it (sound servers, codecs, GLib)
@@ -301,6 +305,9 @@ class cLoadingSynth final : public cMidiSynth {
   cMidiSynth* Loaded() const { return loaded_.load(std::memory_order_acquire); }
 
   void Load() {
+    // Loading the soundfont takes a core and thousands of fresh pages: the
+    // game's first frame comes first.
+    WaitForFirstFrame(kFirstFrameWaitMs);
     synth_ = MakeMidiSynth(named_.c_str(), fallbacks_);
     loaded_.store(synth_.get(), std::memory_order_release);
     loaded_.notify_all();

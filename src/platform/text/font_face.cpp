@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <strings.h>
+#include <thread>
 
 namespace {
 
@@ -18,6 +19,8 @@ std::mutex& LookupMutex() {
   return *mutex;
 }
 
+// Whichever thread asks first loads it; a lookup that asks meanwhile waits
+// for that load.
 FcConfig* Config() {
   static const bool ready = FcInit() && std::atexit(FcFini) == 0;
   return ready ? FcConfigGetCurrent() : nullptr;
@@ -70,6 +73,15 @@ std::optional<cFaceFile> CachedMatch(const std::string& family) {
 }
 
 }  // namespace
+
+void StartLoadingFontConfiguration() {
+  static std::thread* loader = nullptr;
+  if (loader != nullptr) return;
+  // A process that ends meanwhile (a start that fails at once) waits for
+  // the load, which then frees the configuration at exit as always.
+  std::atexit([] { loader->join(); });
+  loader = new std::thread([] { Config(); });
+}
 
 std::string StandInFamily(std::string_view faceUtf8) {
   const bool mincho = Contains(faceUtf8, u8"明朝") || Contains(faceUtf8, u8"Mincho") || Contains(faceUtf8, u8"教科書") ||

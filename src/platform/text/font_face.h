@@ -18,6 +18,11 @@ struct cFaceFile {
   bool standIn = false;
 };
 
+// Starts loading fontconfig's configuration (tens of milliseconds of
+// files) on a thread of its own, so that it is ready, or nearly, when the
+// first face is looked up.
+void StartLoadingFontConfiguration();
+
 // The file for a face name given in UTF-8; nullopt when not even the
 // stand-in is installed.
 std::optional<cFaceFile> FindFaceFile(std::string_view faceUtf8);

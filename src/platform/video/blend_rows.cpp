@@ -18,101 +18,35 @@ using i16x32 = int16_t __attribute__((vector_size(64)));
 using i32x16 = int32_t __attribute__((vector_size(64)));
 using f32x16 = float __attribute__((vector_size(64)));
 
-// In place: x / 255 rounded, for x <= 65025, in every lane, as Div255Round.
-__attribute__((always_inline)) inline void DivideBy255(u16x32& x) {
-  x += 128;
-  x = (x + (x >> 8)) >> 8;
-}
+// The levels of the processor the 32-bit blends are compiled for.
+enum class eSimdLevel { kAnyX86, kAvx2, kAvx512 };
 
-// Calls vector(out, src) on each whole vector of each row, and on the rest
-// of a row through zero-padded copies, so that every pixel takes the same
-// computation.
-template <size_t kBytes, typename Vector>
-__attribute__((always_inline)) inline void ForEachVector(const cRows& r, Vector vector) {
-  constexpr size_t kLanes = 64 / kBytes;
-  for (size_t y = 0; y < r.count; ++y) {
-    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
-    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
-    size_t i = 0;
-    for (; i + kLanes <= r.width; i += kLanes) vector(out + kBytes * i, src + kBytes * i);
-    if (i == r.width) continue;
-    const size_t rest = (r.width - i) * kBytes;
-    uint8_t outPad[64] = {}, srcPad[64] = {};
-    std::memcpy(outPad, out + kBytes * i, rest);
-    std::memcpy(srcPad, src + kBytes * i, rest);
-    vector(outPad, srcPad);
-    std::memcpy(out + kBytes * i, outPad, rest);
-  }
-}
+namespace anyx86 {
+constexpr eSimdLevel kLevel = eSimdLevel::kAnyX86;
+#include "platform/video/blend_rows_32_local.h"
+}  // namespace anyx86
 
-// ---- 32 bits ----
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+constexpr eSimdLevel kLevel = eSimdLevel::kAvx2;
+#include "platform/video/blend_rows_32_local.h"
+}  // namespace avx2
+#pragma GCC pop_options
 
-// Each pixel is split into its blue and red bytes and its green and alpha
-// bytes, each pair in two 16-bit lanes, so that every product fits a lane.
-struct cLanePairs {
-  u16x32 blueRed, greenAlpha;
-};
+#pragma GCC push_options
+#pragma GCC target("arch=x86-64-v4")
+namespace avx512 {
+constexpr eSimdLevel kLevel = eSimdLevel::kAvx512;
+#include "platform/video/blend_rows_32_local.h"
+}  // namespace avx512
+#pragma GCC pop_options
 
-// Four values by channel (0 blue .. 3 alpha) laid out as the lane pairs.
-cLanePairs LanesOf(const uint32_t (&byChannel)[4]) {
-  return {reinterpret_cast<u16x32>(u32x16{} + (byChannel[0] | byChannel[2] << 16)),
-          reinterpret_cast<u16x32>(u32x16{} + (byChannel[1] | byChannel[3] << 16))};
-}
-cLanePairs LanesOf(uint32_t bytes) {
-  return {reinterpret_cast<u16x32>(u32x16{} + (bytes & 0x00FF00FF)),
-          reinterpret_cast<u16x32>(u32x16{} + ((bytes >> 8) & 0x00FF00FF))};
-}
-
-__attribute__((always_inline)) inline void ScaleBlend32(uint8_t* out, const uint8_t* src, const cLanePairs& scale,
-                                                        const cLanePairs& offset, bool changesColour,
-                                                        uint32_t opaqueBits) {
-  u32x16 t, d;
-  std::memcpy(&t, src, sizeof t);
-  std::memcpy(&d, out, sizeof d);
-  d |= opaqueBits;
-  u16x32 tBR = reinterpret_cast<u16x32>(t & 0x00FF00FF), tGA = reinterpret_cast<u16x32>((t >> 8) & 0x00FF00FF);
-  const u16x32 dBR = reinterpret_cast<u16x32>(d & 0x00FF00FF), dGA = reinterpret_cast<u16x32>((d >> 8) & 0x00FF00FF);
-  if (changesColour) {
-    tBR = tBR * scale.blueRed + offset.blueRed;
-    DivideBy255(tBR);
-  }
-  tGA = tGA * scale.greenAlpha + offset.greenAlpha;
-  DivideBy255(tGA);
-  // The mixed alpha in both lanes of its pixel.
-  u32x16 a = reinterpret_cast<u32x16>(tGA) >> 16;
-  a |= a << 16;
-  const u16x32 alpha = reinterpret_cast<u16x32>(a), keep = 255 - alpha;
-  u16x32 oBR = tBR * alpha + dBR * keep, oGA = tGA * alpha + dGA * keep;
-  DivideBy255(oBR);
-  DivideBy255(oGA);
-  const u32x16 o = reinterpret_cast<u32x16>(oBR) | reinterpret_cast<u32x16>(oGA) << 8 | opaqueBits;
-  std::memcpy(out, &o, sizeof o);
-}
-
-KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void ScaleBlendRowsClone32(const cRows r,
-                                                                                               const cTexelMix& mix,
-                                                                                               uint32_t opaqueBits) {
-  const cLanePairs scale = LanesOf(mix.scale), offset = LanesOf(mix.offset);
-  const bool changesColour = mix.ChangesColour();
-  ForEachVector<4>(
-      r, [&](uint8_t* out, const uint8_t* src) { ScaleBlend32(out, src, scale, offset, changesColour, opaqueBits); });
-}
-
-KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void BlendColourRowsClone32(
-    const cRows r, const cColourBlend& blend, uint32_t opaqueBits) {
-  const cLanePairs term = LanesOf(blend.term), factor = LanesOf(blend.factor);
-  ForEachVector<4>(r, [&](uint8_t* out, const uint8_t*) {
-    u32x16 d;
-    std::memcpy(&d, out, sizeof d);
-    d |= opaqueBits;
-    u16x32 oBR = reinterpret_cast<u16x32>(d & 0x00FF00FF) * factor.blueRed + term.blueRed;
-    u16x32 oGA = reinterpret_cast<u16x32>((d >> 8) & 0x00FF00FF) * factor.greenAlpha + term.greenAlpha;
-    DivideBy255(oBR);
-    DivideBy255(oGA);
-    const u32x16 o = reinterpret_cast<u32x16>(oBR) | reinterpret_cast<u32x16>(oGA) << 8 | opaqueBits;
-    std::memcpy(out, &o, sizeof o);
-  });
-}
+// The kernels below are cloned for several levels themselves; they take
+// the helpers compiled for any x86-64 processor, which inline into every
+// clone.
+using anyx86::DivideBy255;
+using anyx86::ForEachVector;
 
 // ---- 16 bits ----
 
@@ -203,6 +137,23 @@ KORVANE_TARGET_CLONES("arch=x86-64-v4", "default") void MapFieldRowsClone(const 
     t.keyed ? MapFieldRows<false, true>(r, t) : MapFieldRows<false, false>(r, t);
 }
 
+// The row walker of the kernels that only AVX-512 can express:
+// whole(out, src) on each whole vector (64 bytes) of each row, and
+// part(out, src, lanes) on the rest of a row, `lanes` the mask of its
+// pixels, so that masked loads and stores touch no byte past the row.
+template <size_t kBytes, typename Whole, typename Part>
+KORVANE_TARGET_AVX512_INLINE inline void ForEachMaskedVector(const cRows& r, Whole whole, Part part) {
+  constexpr size_t kLanes = 64 / kBytes;
+  for (size_t y = 0; y < r.count; ++y) {
+    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
+    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
+    size_t i = 0;
+    for (; i + kLanes <= r.width; i += kLanes) whole(out + kBytes * i, src + kBytes * i);
+    if (i < r.width)
+      part(out + kBytes * i, src + kBytes * i, _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(r.width - i)));
+  }
+}
+
 // ---- keyed copies, 16 bits ----
 
 // Where the processor stores chosen lanes, a keyed copy reads only the
@@ -227,16 +178,15 @@ template <bool kTo565, bool kKeyZero>
 KORVANE_TARGET_AVX512 void CopyKeyedRowsMasked16(const cRows r, uint16_t keyMask, uint16_t key) {
   const __m512i mask = _mm512_set1_epi16(static_cast<int16_t>(keyMask));
   const __m512i k = _mm512_set1_epi16(static_cast<int16_t>(key));
-  for (size_t y = 0; y < r.count; ++y) {
-    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
-    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
-    size_t i = 0;
-    for (; i + 32 <= r.width; i += 32)
-      StoreKeyed16<kTo565, kKeyZero>(out + 2 * i, _mm512_loadu_si512(src + 2 * i), ~__mmask32{0}, mask, k);
-    if (i == r.width) continue;
-    const auto rest = static_cast<__mmask32>(_bzhi_u32(~0u, static_cast<unsigned>(r.width - i)));
-    StoreKeyed16<kTo565, kKeyZero>(out + 2 * i, _mm512_maskz_loadu_epi16(rest, src + 2 * i), rest, mask, k);
-  }
+  ForEachMaskedVector<2>(
+      r,
+      [&](uint8_t* out, const uint8_t* src) KORVANE_TARGET_AVX512_INLINE {
+        StoreKeyed16<kTo565, kKeyZero>(out, _mm512_loadu_si512(src), ~__mmask32{0}, mask, k);
+      },
+      [&](uint8_t* out, const uint8_t* src, uint64_t lanes) KORVANE_TARGET_AVX512_INLINE {
+        const auto rest = static_cast<__mmask32>(lanes);
+        StoreKeyed16<kTo565, kKeyZero>(out, _mm512_maskz_loadu_epi16(rest, src), rest, mask, k);
+      });
 }
 
 // Elsewhere each vector of pixels is blended with the target's by a select.
@@ -257,6 +207,41 @@ KORVANE_SIMD_CLONES void CopyKeyedRowsSelect16(const cRows r, uint16_t keyMask, 
     ForEachVector<2>(r, [&](uint8_t* out, const uint8_t* src) { CopyKeyed16<true>(out, src, keyMask, key); });
   else
     ForEachVector<2>(r, [&](uint8_t* out, const uint8_t* src) { CopyKeyed16<false>(out, src, keyMask, key); });
+}
+
+// ---- keyed copies, 32 bits ----
+
+// Where the processor blends by a lane mask, whole vectors of a row are
+// read, blended and stored whole (storing chosen lanes alone was slower
+// on the 640 x 480 blits); the last part of a row is loaded and stored
+// through masks, which touch no byte past the row.
+KORVANE_TARGET_AVX512 void CopyKeyedRowsBlend32(const cRows r, uint32_t keyMask, uint32_t key) {
+  const __m512i mask = _mm512_set1_epi32(static_cast<int32_t>(keyMask));
+  const __m512i k = _mm512_set1_epi32(static_cast<int32_t>(key));
+  ForEachMaskedVector<4>(
+      r,
+      [&](uint8_t* out, const uint8_t* src) KORVANE_TARGET_AVX512_INLINE {
+        const __m512i s = _mm512_loadu_si512(src);
+        const __mmask16 take = _mm512_cmpneq_epi32_mask(_mm512_and_si512(s, mask), k);
+        _mm512_storeu_si512(out, _mm512_mask_blend_epi32(take, _mm512_loadu_si512(out), s));
+      },
+      [&](uint8_t* out, const uint8_t* src, uint64_t lanes) KORVANE_TARGET_AVX512_INLINE {
+        const auto rest = static_cast<__mmask16>(lanes);
+        const __m512i s = _mm512_maskz_loadu_epi32(rest, src);
+        _mm512_mask_storeu_epi32(out, _mm512_mask_cmpneq_epi32_mask(rest, _mm512_and_si512(s, mask), k), s);
+      });
+}
+
+// Elsewhere each vector of pixels is blended with the target's by a select.
+KORVANE_SIMD_CLONES void CopyKeyedRowsSelect32(const cRows r, uint32_t keyMask, uint32_t key) {
+  ForEachVector<4>(r, [&](uint8_t* out, const uint8_t* src) {
+    u32x16 s, d;
+    std::memcpy(&s, src, sizeof s);
+    std::memcpy(&d, out, sizeof d);
+    const u32x16 take = reinterpret_cast<u32x16>((s & keyMask) != key);
+    d = (s & take) | (d & ~take);
+    std::memcpy(out, &d, sizeof d);
+  });
 }
 
 // In place: lanes of `o` whose texel has neither bit 15 nor bit 13 set
@@ -349,6 +334,66 @@ KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default") void ScaleColourRowsC
   });
 }
 
+// Where bytes can be looked up 64 at a time, each channel's mix is a table
+// of its 256 results, in four vectors of 64, each result worked out by
+// ScaleChannel as the vector kernel above works it out.
+KORVANE_TARGET_AVX512_VBMI inline __m512i TableQuarter(float scale, float term, uint32_t first) {
+  const u32x16 ramp = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  __m128i bytes[4];
+  for (uint32_t part = 0; part < 4; ++part) {
+    u32x16 values = ramp + (first + 16 * part);
+    ScaleChannel(values, scale, term);
+    bytes[part] = _mm512_maskz_cvtepi32_epi8(kEverySixteenLanes, reinterpret_cast<__m512i>(values));
+  }
+  const __m512i low = _mm512_inserti32x4(_mm512_zextsi128_si512(bytes[0]), bytes[1], 1);
+  return _mm512_inserti32x4(_mm512_inserti32x4(low, bytes[2], 2), bytes[3], 3);
+}
+
+// Sixteen pixels through the tables, alpha set: for each channel, one
+// 128-entry look-up of every byte in each half of the table, the halves
+// chosen by each byte's top bit, then each channel's bytes taken from its
+// look-ups. The six look-ups depend on the source alone, so they overlap;
+// chained through one register (each writing only its own bytes) they
+// took four times as long.
+KORVANE_TARGET_AVX512_VBMI inline __m512i LookUpChannels(__m512i s, const __m512i (&table)[3][4], __m512i alpha) {
+  const __mmask64 high = _mm512_movepi8_mask(s);
+  __m512i looked[3];
+  for (int channel = 0; channel < 3; ++channel)
+    looked[channel] = _mm512_mask_blend_epi8(high, _mm512_permutex2var_epi8(table[channel][0], s, table[channel][1]),
+                                             _mm512_permutex2var_epi8(table[channel][2], s, table[channel][3]));
+  const __m512i blueGreen = _mm512_mask_blend_epi8(0x2222222222222222ull, looked[0], looked[1]);
+  return _mm512_or_si512(_mm512_mask_blend_epi8(0x4444444444444444ull, blueGreen, looked[2]), alpha);
+}
+
+// With `keyed`, the pixels whose source alpha is 0 are read back from the
+// target into the result; the last part of a row is loaded and stored
+// through masks, which touch no byte past the row.
+KORVANE_TARGET_AVX512_VBMI void ScaleColourRowsByTable32(const cRows r, const cScaledColour32& c) {
+  __m512i table[3][4];
+  for (int channel = 0; channel < 3; ++channel)
+    for (uint32_t quarter = 0; quarter < 4; ++quarter)
+      table[channel][quarter] = TableQuarter(c.scale, c.term[channel], 64 * quarter);
+  const __m512i alpha = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const bool keyed = c.keyed;
+  for (size_t y = 0; y < r.count; ++y) {
+    uint8_t* out = r.out + static_cast<ptrdiff_t>(y) * r.outPitch;
+    const uint8_t* src = r.src + static_cast<ptrdiff_t>(y) * r.srcPitch;
+    size_t i = 0;
+    for (; i + 16 <= r.width; i += 16) {
+      const __m512i s = _mm512_loadu_si512(src + 4 * i);
+      __m512i o = LookUpChannels(s, table, alpha);
+      if (keyed) o = _mm512_mask_loadu_epi32(o, _mm512_testn_epi32_mask(s, alpha), out + 4 * i);
+      _mm512_storeu_si512(out + 4 * i, o);
+    }
+    if (i == r.width) continue;
+    const auto rest = static_cast<__mmask16>(_bzhi_u32(~0u, static_cast<unsigned>(r.width - i)));
+    const __m512i s = _mm512_maskz_loadu_epi32(rest, src + 4 * i);
+    __m512i o = LookUpChannels(s, table, alpha);
+    if (keyed) o = _mm512_mask_loadu_epi32(o, _mm512_mask_testn_epi32_mask(rest, s, alpha), out + 4 * i);
+    _mm512_mask_storeu_epi32(out + 4 * i, rest, o);
+  }
+}
+
 // The target half of the tables: each field value widened and weighed by
 // its channel's factor (0 blue, 1 green, 2 red, 3 alpha), and the alpha bit
 // a 1-5-5-5 target keeps, its alpha (0 or 255) blended with alphaTerm.
@@ -374,12 +419,23 @@ void FillTargetTables(cBlendTables16& tb, const uint32_t (&factor)[4], uint32_t 
 }  // namespace
 
 void ScaleBlendRows32(const cRows r, const cTexelMix& mix, uint32_t opaqueBits) {
-  ScaleBlendRowsClone32(r, mix, opaqueBits);
+  if (KorvaneRunsAvx512())
+    avx512::ScaleBlendRows(r, mix, opaqueBits);
+  else if (KorvaneRunsAvx2())
+    avx2::ScaleBlendRows(r, mix, opaqueBits);
+  else
+    anyx86::ScaleBlendRows(r, mix, opaqueBits);
 }
 
 void BlendColourRows32(const cRows r, const cColourBlend& blend, uint32_t opaqueBits) {
   // The rows to draw stand in for the texels, which are not read.
-  BlendColourRowsClone32(cRows{r.out, r.outPitch, r.out, r.outPitch, r.width, r.count}, blend, opaqueBits);
+  const cRows rows{r.out, r.outPitch, r.out, r.outPitch, r.width, r.count};
+  if (KorvaneRunsAvx512())
+    avx512::BlendColourRows(rows, blend, opaqueBits);
+  else if (KorvaneRunsAvx2())
+    avx2::BlendColourRows(rows, blend, opaqueBits);
+  else
+    anyx86::BlendColourRows(rows, blend, opaqueBits);
 }
 
 cBlendTables16 ScaledTexelTables16(const cTexelMix& mix, PixelFormat target) {
@@ -430,8 +486,20 @@ void CopyKeyedRows16(const cRows r, uint16_t keyMask, uint16_t key, bool to565) 
     to565 ? CopyKeyedRowsMasked16<true, false>(r, keyMask, key) : CopyKeyedRowsMasked16<false, false>(r, keyMask, key);
 }
 
+void CopyKeyedRows32(const cRows r, uint32_t keyMask, uint32_t key) {
+  if (KorvaneRunsAvx512())
+    CopyKeyedRowsBlend32(r, keyMask, key);
+  else
+    CopyKeyedRowsSelect32(r, keyMask, key);
+}
+
 void AverageTexelRows16(const cRows r, bool to565, bool keyed) { AverageTexelRowsClone16(r, to565, keyed); }
 
 void WeighRows32(const cRows r, const cWeighedColour32& weighed) { WeighRowsClone32(r, weighed); }
 
-void ScaleColourRows32(const cRows r, const cScaledColour32& scaled) { ScaleColourRowsClone32(r, scaled); }
+void ScaleColourRows32(const cRows r, const cScaledColour32& scaled) {
+  if (KorvaneRunsAvx512Vbmi())
+    ScaleColourRowsByTable32(r, scaled);
+  else
+    ScaleColourRowsClone32(r, scaled);
+}

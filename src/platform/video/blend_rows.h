@@ -126,6 +126,10 @@ void MapFields16(cRows r, const cFieldTables16& tables);
 // its alpha bit is keyMask 0x8000, key 0.
 void CopyKeyedRows16(cRows r, uint16_t keyMask, uint16_t key, bool to565);
 
+// 32 bits, a keyed copy: each source pixel whose bits under `keyMask`
+// differ from `key` is copied, the others leave their target pixel.
+void CopyKeyedRows32(cRows r, uint32_t keyMask, uint32_t key);
+
 // 16 bits: A1R5G5B5 texels averaged with the target field by field,
 // rounding down: onto an R5G6B5 target (`to565`) with the texel's green
 // doubled into the wider field, else onto an A1R5G5B5 target with the
@@ -148,8 +152,8 @@ void WeighRows32(cRows r, const cWeighedColour32& weighed);
 
 // 32 bits: each colour channel c (0 blue, 1 green, 2 red) of a source pixel
 // becomes channel x scale + term[c], worked in single precision (the
-// product rounded, then the sum) and truncated; the results are joined
-// under an alpha of 255 as MakeArgb joins them. With `keyed`, a source
+// product rounded, then the sum) and truncated; each result must be a byte
+// (0..255). They are joined under an alpha of 255 as MakeArgb joins them. With `keyed`, a source
 // pixel whose alpha byte is 0 leaves its target pixel.
 struct cScaledColour32 {
   float scale;

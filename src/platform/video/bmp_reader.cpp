@@ -293,6 +293,10 @@ uint32_t cDib::PixelRgb(int x, int y) const {
 }
 
 BmpError DecodeBmp(std::span<const uint8_t> file, const BmpLimits& limits, cDib& out) {
+  return DecodeBmp(std::vector<uint8_t>(file.begin(), file.end()), limits, out);
+}
+
+BmpError DecodeBmp(std::vector<uint8_t>&& file, const BmpLimits& limits, cDib& out) {
   Header h;
   if (const BmpError e = ReadHeader(file, h); e != BmpError::None) return e;
   if (const BmpError e = CheckSizeAndDepth(h, limits); e != BmpError::None) return e;
@@ -331,19 +335,21 @@ BmpError DecodeBmp(std::span<const uint8_t> file, const BmpLimits& limits, cDib&
     channels[i]->shift = std::countr_zero(h.masks[i]);
     channels[i]->bits = std::popcount(h.masks[i]);
   }
+  dib.rowStep_ = static_cast<std::ptrdiff_t>(stride);
   if (h.RunLength()) {
     dib.bits_.assign(static_cast<size_t>(stride * static_cast<uint64_t>(h.Rows())), 0);
     RunLengthPainter painter(h, dib.stride_, dib.bits_);
     const size_t dataBytes = h.imageSize != 0 ? std::min<size_t>(h.imageSize, pixelBytes) : pixelBytes;
-    if (const BmpError e = DecodeRunLength(file.subspan(offset, dataBytes), painter); e != BmpError::None) return e;
+    const std::span<const uint8_t> data(file.data() + offset, dataBytes);
+    if (const BmpError e = DecodeRunLength(data, painter); e != BmpError::None) return e;
   } else {
-    dib.bits_.reserve(static_cast<size_t>(stride * static_cast<uint64_t>(h.Rows())));
-    const bool bottomUp = h.height > 0;
-    for (int y = 0; y < dib.height_; ++y) {
-      const int fileRow = bottomUp ? dib.height_ - 1 - y : y;
-      const auto from = file.begin() + static_cast<std::ptrdiff_t>(offset + static_cast<size_t>(fileRow) * stride);
-      dib.bits_.insert(dib.bits_.end(), from, from + static_cast<std::ptrdiff_t>(stride));
+    // Rows are stored bottom-up unless the height is negative.
+    dib.topRow_ = static_cast<std::ptrdiff_t>(offset);
+    if (h.height > 0) {
+      dib.topRow_ += static_cast<std::ptrdiff_t>(stride) * (dib.height_ - 1);
+      dib.rowStep_ = -dib.rowStep_;
     }
+    dib.bits_ = std::move(file);
   }
   out = std::move(dib);
   return BmpError::None;
@@ -356,7 +362,7 @@ BmpError LoadBmpFile(const std::string& hostPath, const BmpLimits& limits, cDib&
   format.declaredLength = [&limits](std::span<const uint8_t> header) { return DeclaredBmpLength(header, limits); };
   std::vector<uint8_t> bytes;
   switch (ReadMediaFile(hostPath, format, bytes)) {
-    case FileReadError::kNone: return DecodeBmp(bytes, limits, out);
+    case FileReadError::kNone: return DecodeBmp(std::move(bytes), limits, out);
     case FileReadError::kCannotOpen: return BmpError::CannotOpen;
     case FileReadError::kNotRegularFile: return BmpError::NotRegularFile;
     case FileReadError::kTooLarge: return BmpError::TooLarge;

@@ -7,6 +7,7 @@
 // other compressions, sizes of 0 or less or above the caller's limit,
 // colour tables and pixel data that do not fit the file.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -48,7 +49,7 @@ class cDib {
   // Bytes from one row to the next (the file's row size, 4-byte aligned).
   int Stride() const { return stride_; }
   // Picture row y, y = 0 at the top, in the file's layout.
-  const uint8_t* Row(int y) const { return bits_.data() + static_cast<size_t>(y) * static_cast<size_t>(stride_); }
+  const uint8_t* Row(int y) const { return bits_.data() + topRow_ + static_cast<std::ptrdiff_t>(y) * rowStep_; }
   // Colour table of a bitmap of 8 bits or less.
   const std::vector<RGBQUAD>& ColorTable() const { return colors_; }
   // The colour-table index of a pixel of a bitmap of 8 bits or less.
@@ -58,7 +59,7 @@ class cDib {
   uint32_t PixelRgb(int x, int y) const;
 
  private:
-  friend BmpError DecodeBmp(std::span<const uint8_t> file, const BmpLimits& limits, cDib& out);
+  friend BmpError DecodeBmp(std::vector<uint8_t>&& file, const BmpLimits& limits, cDib& out);
 
   struct Channel {
     uint32_t mask = 0;
@@ -71,13 +72,20 @@ class cDib {
   int height_ = 0;
   int bitCount_ = 0;
   int stride_ = 0;
+  // The pixel rows: the file itself, read once, whose rows are used where
+  // they lie (bottom-up or top-down), or the rows unpacked from run-length
+  // data. Row y starts topRow_ + y x rowStep_ bytes in.
   std::vector<uint8_t> bits_;
+  std::ptrdiff_t topRow_ = 0;
+  std::ptrdiff_t rowStep_ = 0;
   std::vector<RGBQUAD> colors_;
   Channel red_, green_, blue_;
 };
 
 // Decodes a whole bitmap file held in memory. On failure `out` is untouched.
 BmpError DecodeBmp(std::span<const uint8_t> file, const BmpLimits& limits, cDib& out);
+// The same for a file the bitmap may keep: its pixel rows are not copied.
+BmpError DecodeBmp(std::vector<uint8_t>&& file, const BmpLimits& limits, cDib& out);
 
 // Reads and decodes the bitmap file at a host path. Only a regular file is
 // read, and only as much of it as its headers declare for a bitmap within

@@ -69,7 +69,8 @@ KORVANE_SIMD_CLONES void CopyKeyedRows(uint8_t* out, size_t outPitch, const uint
     CopyKeyedRows16(cRows{out, static_cast<ptrdiff_t>(outPitch), src, static_cast<ptrdiff_t>(srcPitch), n, rows},
                     static_cast<uint16_t>(keyMask), static_cast<uint16_t>(key), false);
   else
-    CopyKeyedBlock<uint32_t>(out, outPitch, src, srcPitch, n, rows, key, keyMask);
+    CopyKeyedRows32(cRows{out, static_cast<ptrdiff_t>(outPitch), src, static_cast<ptrdiff_t>(srcPitch), n, rows},
+                    keyMask, key);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "platform/video/pixel_format.h"
 #include "platform/video/video_types.h"
@@ -34,8 +35,9 @@ class cPixelBuffer {
   int BytesPerPixel() const { return ::BytesPerPixel(format_); }
   size_t SizeInBytes() const { return bytes_.get_deleter().size; }
 
-  uint8_t* Bits() { return bytes_.get(); }
-  const uint8_t* Bits() const { return bytes_.get(); }
+  // The pixels; a fill still owed (see Fill) is made first.
+  uint8_t* Bits() { return Reach(); }
+  const uint8_t* Bits() const { return Reach(); }
   uint8_t* Row(int y) { return Bits() + static_cast<size_t>(y) * static_cast<size_t>(pitch_); }
   const uint8_t* Row(int y) const { return Bits() + static_cast<size_t>(y) * static_cast<size_t>(pitch_); }
 
@@ -44,7 +46,13 @@ class cPixelBuffer {
 
   // The whole buffer as a rectangle.
   RECT Bounds() const { return RECT{0, 0, width_, height_}; }
-  // Fills `rect`, cut to the buffer, with a raw pixel value.
+  // Fills `rect`, cut to the buffer, with a raw pixel value. A fill of the
+  // whole of a buffer whose pixels no one has reached yet (the clear that
+  // makes a surface) is owed until they are first reached: a surface that
+  // is made and never drawn (a work surface some texts never need) touches
+  // none of its memory, which the system hands out one page fault at a
+  // time. No one can hold a pointer into pixels not yet reached, so the
+  // owed fill overwrites nothing.
   void Fill(const RECT& rect, uint32_t raw);
   // Sets every byte to 0: memory whose content was lost.
   void Zero();
@@ -67,11 +75,24 @@ class cPixelBuffer {
   // Memory for a buffer of `size` bytes (none for 0), zeroed when `cleared`.
   static std::unique_ptr<uint8_t[], ReturnBytes> TakeBytes(size_t size, bool cleared);
 
+  // The pixels, from now on reached: the owed fill is made. Const, since
+  // the pixels a reader sees do not change (they read as filled before).
+  uint8_t* Reach() const {
+    if (!reached_) MakeOwedFill();
+    return bytes_.get();
+  }
+  void MakeOwedFill() const;
+  void FillRows(const RECT& rect, uint32_t raw) const;
+
   // Zeroed memory: from calloc, which the system hands out as pages that
   // are zeroed when first touched, so a buffer that is drawn before it is
   // read (a render target's copy in system memory, a picture being loaded)
   // costs no clearing pass of its own; or memory of the pool, cleared.
   std::unique_ptr<uint8_t[], ReturnBytes> bytes_;
+  // False until the pixels are first reached through Bits(); meanwhile a
+  // whole-buffer fill is owed rather than made.
+  mutable bool reached_ = false;
+  mutable std::optional<uint32_t> owedFill_;
 };
 
 // `rect` cut to `bounds`; an empty result has right <= left or bottom <= top.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/display_wait.h"
+#include "platform/first_frame.h"
 #include "platform/messages.h"
 #include "platform/screen_size.h"
 
@@ -60,9 +61,11 @@ cSdlVideoOutput::cSdlVideoOutput(SDL_Window* window, int pictureWidth, int pictu
   int x = 0, y = 0;
   SDL_GetWindowPosition(window_, &x, &y);
   client_ = RECT{x, y, x + pictureWidth_, y + pictureHeight_};
+  ExpectFirstFrame();
 }
 
 cSdlVideoOutput::~cSdlVideoOutput() {
+  EndFirstFrameWait();
   Shutdown();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -174,6 +177,7 @@ void cSdlVideoOutput::DrawTexture() {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
+  EndFirstFrameWait();
 }
 
 void cSdlVideoOutput::ApplyWindowChanges() {

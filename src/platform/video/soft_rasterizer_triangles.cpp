@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
 #include <utility>
 #include <vector>
 
@@ -87,6 +90,132 @@ KORVANE_SIMD_CLONES bool SampleTriangleRow(int* __restrict columns, int* __restr
   int least = 0;
   for (int k = 0; k < n; ++k) least = std::min(least, std::min(columns[k], rows[k]));
   return least >= 0;
+}
+
+// The texture as the lanes of TexelRowAvx512 read it.
+struct cTexelLanes {
+  const uint8_t* bits;
+  int32_t pitch;
+  int32_t shift;     // log2 of the bytes of a texel
+  int32_t lastWord;  // the offset of the texture's last four bytes
+};
+
+// The longest side of a texture whose size in 1/256 texel, which positions
+// are compared with, 32-bit lanes hold.
+constexpr int kLargestLaneSize = INT32_MAX / 256;
+
+// True when 32-bit lanes hold every byte offset into the texture and its
+// size in 1/256 texel, and a four-byte word fits in it.
+bool FitsLanes(const cPixelBuffer& texture) {
+  return texture.SizeInBytes() >= 4 && texture.SizeInBytes() <= INT32_MAX && texture.Width() <= kLargestLaneSize &&
+         texture.Height() <= kLargestLaneSize;
+}
+
+// The texel offsets of 16 pixels of a triangle's row, as SampleTriangleRow
+// computes them (the same products and sums of the same doubles, in the
+// same order), 8 pixels to a vector of doubles; `inside` tells which lanes
+// sample inside the texture. The edge values are exact integers in
+// doubles, so that adding the steps gives what multiplying gives.
+//
+// A position x (in 1/256 texel, plus a half) lies inside a texture of
+// size n when 0 <= x < 256 n; the lanes test floor(x) instead, converted
+// to 32 bits: as 256 n is a whole number, 0 <= floor(x) < 256 n holds for
+// the same x, and a position too large for 32 bits (or NaN) converts to
+// INT32_MIN, outside as it should be. Inside, floor(x) is the truncation
+// that SampleTriangleRow takes.
+struct cSampleLanes {
+  __m512d edge[3], step[3];
+  __m512d invArea, u[3], v[3], width, height;
+  __m512i columnLimit, rowLimit, pitch;
+  int shift;
+
+  KORVANE_TARGET_AVX512 cSampleLanes(const cRowSampler& s, const cTexelLanes& t) {
+    const __m512d lane = _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int e = 0; e < 3; ++e) {
+      edge[e] = _mm512_add_pd(_mm512_set1_pd(s.edge[e]), _mm512_mul_pd(lane, _mm512_set1_pd(s.step[e])));
+      step[e] = _mm512_set1_pd(8 * s.step[e]);
+      u[e] = _mm512_set1_pd(s.u[e]);
+      v[e] = _mm512_set1_pd(s.v[e]);
+    }
+    invArea = _mm512_set1_pd(s.invArea);
+    width = _mm512_set1_pd(s.width);
+    height = _mm512_set1_pd(s.height);
+    columnLimit = _mm512_set1_epi32(static_cast<int32_t>(s.width * kSubPixels));
+    rowLimit = _mm512_set1_epi32(static_cast<int32_t>(s.height * kSubPixels));
+    pitch = _mm512_set1_epi32(t.pitch);
+    shift = t.shift;
+  }
+
+  // The positions of 8 pixels along one axis of the texture, floored.
+  // (The masked forms of the intrinsics here and below, with every lane:
+  // GCC 12 warns on the plain ones.)
+  KORVANE_TARGET_AVX512 static __m256i Position(__m512d wa, __m512d wb, __m512d wc, const __m512d (&t)[3],
+                                                __m512d size) {
+    const __m512d sum = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(wa, t[0]), _mm512_mul_pd(wb, t[1])),
+                                      _mm512_mul_pd(wc, t[2]));
+    const __m512d x = _mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(sum, size), _mm512_set1_pd(kSubPixels)),
+                                    _mm512_set1_pd(0.5));
+    return _mm512_maskz_cvt_roundpd_epi32(kEveryEightLanes, x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+  }
+
+  // The next 8 pixels' column and row positions.
+  KORVANE_TARGET_AVX512 void Next8(__m256i& columns, __m256i& rows) {
+    const __m512d wa = _mm512_mul_pd(edge[0], invArea), wb = _mm512_mul_pd(edge[1], invArea),
+                  wc = _mm512_mul_pd(edge[2], invArea);
+    columns = Position(wa, wb, wc, u, width);
+    rows = Position(wa, wb, wc, v, height);
+    for (int e = 0; e < 3; ++e) edge[e] = _mm512_add_pd(edge[e], step[e]);
+  }
+
+  // The byte offsets of the next 16 pixels' texels (meaningless outside
+  // the texture).
+  KORVANE_TARGET_AVX512 __m512i Next16(__mmask16& inside) {
+    __m256i columnsLow, rowsLow, columnsHigh, rowsHigh;
+    Next8(columnsLow, rowsLow);
+    Next8(columnsHigh, rowsHigh);
+    const __m512i columns =
+        _mm512_maskz_inserti64x4(kEveryEightLanes, _mm512_castsi256_si512(columnsLow), columnsHigh, 1);
+    const __m512i rows = _mm512_maskz_inserti64x4(kEveryEightLanes, _mm512_castsi256_si512(rowsLow), rowsHigh, 1);
+    // Compared without sign: a negative position is past every limit.
+    inside = _mm512_cmplt_epu32_mask(columns, columnLimit) & _mm512_cmplt_epu32_mask(rows, rowLimit);
+    const __m512i column = _mm512_maskz_srli_epi32(kEverySixteenLanes, columns, 8);
+    const __m512i row = _mm512_maskz_srli_epi32(kEverySixteenLanes, rows, 8);
+    return _mm512_add_epi32(_mm512_mullo_epi32(row, pitch),
+                            _mm512_maskz_slli_epi32(kEverySixteenLanes, column, static_cast<unsigned>(shift)));
+  }
+
+  static constexpr __mmask8 kEveryEightLanes = 0xFF;
+};
+
+KORVANE_TARGET_AVX512 __mmask16 FirstLanes(int left) {
+  return left >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << left) - 1);
+}
+
+// The texels of a triangle's row of n pixels, sampled and gathered 16 at a
+// time into `texels` (in the texture's format); false, part written, when
+// a pixel samples outside the texture. At 16 bits each texel is read in
+// the four-byte word it begins, or, at the texture's end, the one it ends.
+KORVANE_TARGET_AVX512 bool TexelRowAvx512(uint8_t* texels, int n, const cRowSampler& s, const cTexelLanes& t) {
+  cSampleLanes lanes(s, t);
+  const __m512i lastWord = _mm512_set1_epi32(t.lastWord);
+  for (int k = 0; k < n; k += 16) {
+    const __mmask16 inRow = FirstLanes(n - k);
+    __mmask16 inside;
+    const __m512i offsets = lanes.Next16(inside);
+    if ((inRow & ~inside) != 0) return false;
+    if (t.shift == 2) {
+      const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inRow, offsets, t.bits, 1);
+      _mm512_storeu_si512(texels + 4 * k, words);
+    } else {
+      const __m512i starts = _mm512_maskz_min_epi32(kEverySixteenLanes, offsets, lastWord);
+      const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inRow, starts, t.bits, 1);
+      const __m512i shifts = _mm512_maskz_slli_epi32(kEverySixteenLanes, _mm512_sub_epi32(offsets, starts), 3);
+      const __m256i texels16 =
+          _mm512_maskz_cvtepi32_epi16(kEverySixteenLanes, _mm512_maskz_srlv_epi32(kEverySixteenLanes, words, shifts));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(texels + 2 * k), texels16);
+    }
+  }
+  return true;
 }
 
 // True when first + k x step stays below 2^52 in size for k < n, so that
@@ -231,16 +360,38 @@ class cTriangleRows {
         {c.v[0], c.v[1], c.v[2]},
         static_cast<double>(c.width),
         static_cast<double>(c.height)};
-    thread_local std::vector<int> columns, rows;
-    columns.resize(row.count);
-    rows.resize(row.count);
-    if (!SampleTriangleRow(columns.data(), rows.data(), static_cast<int>(row.count), sampler)) return false;
-    const int bytes = texelBytes_;
     uint8_t* texelRow = TexelRow(row.count);
-    for (size_t k = 0; k < row.count; ++k)
-      StorePixel(texelRow + k * static_cast<size_t>(bytes), bytes,
-                 LoadPixel(texture_->Row(rows[k]) + columns[k] * bytes, bytes));
+    if (KorvaneRunsAvx512() && FitsLanes(*texture_)) {
+      const cTexelLanes lanes{texture_->Bits(), texture_->Pitch(), texelBytes_ == 4 ? 2 : 1,
+                              static_cast<int32_t>(texture_->SizeInBytes() - 4)};
+      if (!TexelRowAvx512(texelRow, static_cast<int>(row.count), sampler, lanes)) return false;
+    } else if (!GatherTexelRow(texelRow, row.count, sampler)) {
+      return false;
+    }
     DrawTexelRows(job_, cRows{Out(row), target_.Pitch(), texelRow, 0, row.count, 1}, pipeline_);
+    return true;
+  }
+
+  // The texels of the row, gathered from the columns and rows that
+  // SampleTriangleRow finds; false when a pixel samples outside.
+  bool GatherTexelRow(uint8_t* texelRow, size_t n, const cRowSampler& sampler) const {
+    thread_local std::vector<int> columnsOfRow, rowsOfRow;
+    columnsOfRow.resize(n);
+    rowsOfRow.resize(n);
+    const int* columns = columnsOfRow.data();
+    const int* rows = rowsOfRow.data();
+    if (!SampleTriangleRow(columnsOfRow.data(), rowsOfRow.data(), static_cast<int>(n), sampler)) return false;
+    const uint8_t* bits = texture_->Bits();
+    const auto pitch = static_cast<size_t>(texture_->Pitch());
+    const auto gather = [&](auto pixel) {
+      constexpr size_t kSize = sizeof pixel;
+      for (size_t k = 0; k < n; ++k)
+        std::memcpy(texelRow + k * kSize, bits + static_cast<size_t>(rows[k]) * pitch + columns[k] * kSize, kSize);
+    };
+    if (texelBytes_ == 2)
+      gather(uint16_t{});
+    else
+      gather(uint32_t{});
     return true;
   }
 
@@ -291,10 +442,13 @@ class cTriangleRows {
     column = TexelIndex(u * c.width, c.width);
   }
 
-  // Room for the texels of a row of n pixels, kept for the thread.
+  // Room for the texels of a row of n pixels and a vector's worth more
+  // (whole vectors are stored), kept for the thread; grown, never
+  // cleared.
   uint8_t* TexelRow(size_t n) const {
     thread_local std::vector<uint8_t> texels;
-    texels.resize(n * static_cast<size_t>(texelBytes_));
+    const size_t bytes = (n + 16) * static_cast<size_t>(texelBytes_);
+    if (texels.size() < bytes) texels.resize(bytes);
     return texels.data();
   }
 

@@ -71,8 +71,9 @@ TEST(BlendRowsTest, FieldMapsGiveWhatMappingEachPixelGives) {
 
 // A keyed copy: source pixels whose bits under the mask differ from the
 // key replace their pixel (1-5-5-5 ones turned 5-6-5 when asked), the
-// others leave it: a colour key over whole pixels, and the alpha bit of
-// 1-5-5-5 texels, as copying pixel by pixel gives.
+// others leave it: a colour key over whole pixels, the alpha bit of
+// 1-5-5-5 texels, and a key over the colour bytes of 32-bit pixels, as
+// copying pixel by pixel gives.
 TEST(BlendRowsTest, KeyedCopiesGiveWhatCopyingEachPixelGives) {
   cPixelSequence next;
   struct Key {
@@ -97,6 +98,20 @@ TEST(BlendRowsTest, KeyedCopiesGiveWhatCopyingEachPixelGives) {
       CopyKeyedRows16(RowsOf(out, src, width), key.mask, key.key, key.to565);
       EXPECT_EQ(out, expected);
     }
+  // 32 bits: the key compares the colour bytes only, whatever the fourth.
+  for (const size_t width : kWidths) {
+    SCOPED_TRACE(::testing::Message() << "32 bits, width " << width);
+    constexpr uint32_t kMask = 0x00FFFFFF, kKey = 0x00FF00FF;
+    std::vector<uint32_t> src(kRows * kPitch), out(kRows * kPitch);
+    for (uint32_t& p : src) p = next() % 3 == 0 ? (next() & 0xFF000000u) | kKey : next();
+    for (uint32_t& p : out) p = next();
+    std::vector<uint32_t> expected = out;
+    for (size_t y = 0; y < kRows; ++y)
+      for (size_t x = 0; x < width; ++x)
+        if (const uint32_t s = src[y * kPitch + x]; (s & kMask) != kKey) expected[y * kPitch + x] = s;
+    CopyKeyedRows32(RowsOf(out, src, width), kMask, kKey);
+    EXPECT_EQ(out, expected);
+  }
 }
 
 // 1-5-5-5 texels averaged with 5-6-5 pixels (green doubled) or 1-5-5-5 ones

@@ -1,6 +1,8 @@
 #include "platform/video/direct3d9.h"
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,24 +48,32 @@ class Direct3D9Test : public testutil::VideoTest {
   // The library's default states and one quad of the given texture (or
   // colour) over the whole of a w x h target.
   void DrawQuad(IDirect3DTexture9* texture, float w, float h, D3DCOLOR diffuse) {
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device_->SetTextureStageState(0, D3DTSS_COLOROP, texture ? D3DTOP_MODULATE : D3DTOP_SELECTARG2);
-    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, texture ? D3DTOP_SELECTARG1 : D3DTOP_SELECTARG2);
-    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     const cTLVertex v[4] = {{-0.5f, -0.5f, 0, 1, diffuse, 0, 0},
                             {-0.5f, h - 0.5f, 0, 1, diffuse, 0, 1},
                             {w - 0.5f, -0.5f, 0, 1, diffuse, 1, 0},
                             {w - 0.5f, h - 0.5f, 0, 1, diffuse, 1, 1}};
+    DrawStrip(texture, v, texture ? D3DTOP_MODULATE : D3DTOP_SELECTARG2,
+              texture ? D3DTOP_SELECTARG1 : D3DTOP_SELECTARG2);
+  }
+
+  // A strip of four vertices drawn with the library's blend (source alpha
+  // over the target) and the stage's operations on the texture and the
+  // vertex colour.
+  void DrawStrip(IDirect3DTexture9* texture, const cTLVertex (&v)[4], DWORD colorOp, DWORD alphaOp) {
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     IDirect3DVertexBuffer9* vb = nullptr;
-    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(v), D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr),
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr),
               D3D_OK);
     void* data = nullptr;
     ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, v, sizeof(v));
+    std::memcpy(data, v, sizeof v);
     vb->Unlock();
     device_->SetTexture(0, texture);
     device_->SetStreamSource(0, vb, 0, sizeof(cTLVertex));
@@ -237,6 +247,118 @@ TEST_F(Direct3D9Test, ATexturedQuadReachesTheBackBuffer) {
   EXPECT_EQ(back->Pixels().Pixel(1, 0), 0x801Fu);
   back->Release();
   texture->Release();
+}
+
+// A picture turned as the drawing library turns it by a quad: w x h texels
+// at (sx, sy) of a tw x th texture about the pivot (cx, cy) of the picture,
+// which lands on the target's point (x, y), scaled by `scale`.
+struct TurnedPicture {
+  float x, y, w, h, cx, cy, degrees, sx, sy, scale;
+
+  void Corners(float tw, float th, D3DCOLOR diffuse, cTLVertex (&out)[4]) const {
+    const float a = degrees * 0.017453292f, sine = std::sin(a) * scale, cosine = std::cos(a) * scale;
+    auto corner = [&](float px, float py, float u, float v) {
+      return cTLVertex{px * cosine - py * sine + x - 0.5f, px * sine + py * cosine + y - 0.5f, 0, 1, diffuse, u, v};
+    };
+    const float u0 = sx / tw, v0 = sy / th, u1 = (sx + w) / tw, v1 = (sy + h) / th;
+    out[0] = corner(-cx, -cy, u0, v0);
+    out[1] = corner(-cx, h - cy, u0, v1);
+    out[2] = corner(w - cx, -cy, u1, v0);
+    out[3] = corner(w - cx, h - cy, u1, v1);
+  }
+};
+
+// Turned pictures on the back buffer at both depths, in the stage states
+// the game draws pictures with: the texture as it is (keyed texels
+// transparent), see-through by the vertex alpha, the alpha stage off
+// (every texel opaque), and tinted by adding the vertex colour. Angles of
+// every quadrant, odd sizes, pictures past each edge of the target,
+// reaching past the texture (which wraps), stretched and squeezed. Texels
+// and target pixels are scattered, some texels half see-through. The
+// checksums are what the per-pixel rasterizer drew: every faster path must
+// draw the same pixels.
+TEST_F(Direct3D9Test, TurnedPicturesDrawWhatTheyDrewAtBothDepths) {
+  const TurnedPicture pictures[] = {
+      {41, 29, 61, 45, 30, 22, 30, 0, 0, 1},      {41, 29, 61, 45, 30, 22, 120, 0, 0, 1},
+      {41, 29, 61, 45, 30, 22, 210, 3, 5, 1},     {41, 29, 61, 45, 30, 22, 300, 0, 0, 1},
+      {40, 30, 63, 47, 31, 23, 90, 0, 0, 1},      {40, 30, 63, 47, 31, 23, 180, 0, 0, 1},
+      {41, 29, 61, 45, 30, 22, 1, 0, 0, 1},       {3, 55, 61, 45, 30, 22, 77, 0, 0, 1},
+      {80, 2, 63, 47, 10, 40, 333, 0, 0, 1},      {41, 29, 64, 64, 32, 32, 45, -7, 9, 1.3f},
+      {41, 29, 61, 45, 30, 22, 250, 0, 0, 1.37f}, {41, 29, 61, 45, 30, 22, 20, 0, 0, 0.61f},
+  };
+  struct Stage {
+    const char* name;
+    DWORD colorOp, alphaOp;
+    D3DCOLOR diffuse;
+  };
+  const Stage stages[] = {
+      {"texture", D3DTOP_MODULATE, D3DTOP_SELECTARG1, 0xFFFFFFFF},
+      {"see-through", D3DTOP_MODULATE, D3DTOP_MODULATE, 0x80FFFFFF},
+      {"alpha off", D3DTOP_MODULATE, D3DTOP_DISABLE, 0xFFFFFFFF},
+      {"added tint", D3DTOP_ADD, D3DTOP_SELECTARG1, 0xFF402010},
+  };
+  struct Depth {
+    D3DFORMAT target, texture;
+    uint64_t checksums[std::size(stages)];
+  };
+  const Depth depths[] = {
+      {D3DFMT_X8R8G8B8,
+       D3DFMT_A8R8G8B8,
+       {0x2af3fa386db7c61au, 0x5799b4c6f045eac3u, 0xd06ac7bd2ca76dc2u, 0xe55ba4e20a6550f7u}},
+      {D3DFMT_R5G6B5,
+       D3DFMT_A1R5G5B5,
+       {0x31ff549c452a50ccu, 0xd1bfa14654b76c4cu, 0xf6c0fe92ddae6235u, 0x56601379613ce742u}},
+  };
+  constexpr int kWidth = 83, kHeight = 59;
+  // Rows of texels end short of the rows' pitch.
+  constexpr int kTextureWidth = 61, kTextureHeight = 50;
+  output_.SetClientRect(RECT{0, 0, kWidth, kHeight});
+  for (const Depth& depth : depths) {
+    SCOPED_TRACE(depth.target);
+    CreateDevice(depth.target, true);
+    uint32_t seed = 7;
+    auto next = [&seed] { return (seed = seed * 214013 + 2531011) >> 8; };
+    IDirect3DTexture9* texture = Texture(kTextureWidth, kTextureHeight, 0, D3DPOOL_MANAGED, depth.texture);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < kTextureHeight; ++y)
+      for (int x = 0; x < kTextureWidth; ++x) {
+        const uint32_t alphas[4] = {0, 0xFF, 0xFF, 0x80};
+        const uint32_t argb = (next() & 0xFFFFFF) | alphas[next() % 4] << 24;
+        auto* row = static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch;
+        if (depth.texture == D3DFMT_A8R8G8B8)
+          reinterpret_cast<uint32_t*>(row)[x] = argb;
+        else
+          reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(ArgbToPixel(PixelFormat::A1R5G5B5, argb));
+      }
+    texture->UnlockRect(0);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    const int rowBytes = kWidth * back->Pixels().BytesPerPixel();
+    for (size_t s = 0; s < std::size(stages); ++s) {
+      SCOPED_TRACE(stages[s].name);
+      uint64_t checksum = 14695981039346656037u;  // FNV-1a of the target after each picture
+      for (const TurnedPicture& picture : pictures) {
+        ASSERT_EQ(back->LockRect(&locked, nullptr, 0), D3D_OK);
+        for (int y = 0; y < kHeight; ++y)
+          for (int x = 0; x < rowBytes; ++x)
+            static_cast<uint8_t*>(locked.pBits)[y * locked.Pitch + x] = static_cast<uint8_t>(next());
+        back->UnlockRect();
+        cTLVertex quad[4];
+        picture.Corners(kTextureWidth, kTextureHeight, stages[s].diffuse, quad);
+        DrawStrip(texture, quad, stages[s].colorOp, stages[s].alphaOp);
+        for (int y = 0; y < kHeight; ++y)
+          for (int x = 0; x < rowBytes; ++x) checksum = (checksum ^ back->Pixels().Row(y)[x]) * 1099511628211u;
+      }
+      EXPECT_EQ(checksum, depth.checksums[s]) << std::hex << checksum;
+    }
+    back->Release();
+    texture->Release();
+    device_->Release();
+    d3d_->Release();
+    device_ = nullptr;
+    d3d_ = nullptr;
+  }
 }
 
 TEST_F(Direct3D9Test, ALostDeviceResetsOnceItsVideoResourcesAreGone) {

@@ -5,12 +5,21 @@
 #include <tuple>
 #include <utility>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// A new buffer reads as zero in every byte, however large; a copy is its
-// own memory; a moved-from buffer is empty.
+long ThreadPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// A new buffer reads as zero in every byte, however large, and its pixels
+// start on a 64-byte boundary (a whole vector of the row kernels); a copy
+// is its own memory; a moved-from buffer is empty.
 TEST(PixelBufferTest, NewBuffersReadZeroAndCopiesAreTheirOwn) {
   for (const auto& [width, height, format] :
        {std::tuple{3, 2, PixelFormat::Indexed8}, std::tuple{640, 480, PixelFormat::R5G6B5},
@@ -20,11 +29,13 @@ TEST(PixelBufferTest, NewBuffersReadZeroAndCopiesAreTheirOwn) {
     size_t nonZero = 0;
     for (size_t i = 0; i < buffer.SizeInBytes(); ++i) nonZero += buffer.Bits()[i] != 0 ? 1 : 0;
     EXPECT_EQ(nonZero, 0u) << width << " x " << height;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.Bits()) % 64, 0u) << width << " x " << height;
     buffer.SetPixel(width - 1, height - 1, 0x12);
     cPixelBuffer copy = buffer;
     buffer.SetPixel(width - 1, height - 1, 0x34);
     EXPECT_EQ(copy.Pixel(width - 1, height - 1), 0x12u);
     EXPECT_NE(copy.Bits(), buffer.Bits());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(copy.Bits()) % 64, 0u);
     copy = buffer;
     EXPECT_EQ(copy.Pixel(width - 1, height - 1), 0x34u);
     const cPixelBuffer moved = std::move(copy);
@@ -56,6 +67,58 @@ TEST(PixelBufferTest, ALargeBufferTakesTheMemoryOfOneOfItsSizeCleared) {
   size_t nonZero = 0;
   for (size_t i = 0; i < again.SizeInBytes(); ++i) nonZero += again.Bits()[i] != 0 ? 1 : 0;
   EXPECT_EQ(nonZero, 0u);
+}
+
+// The clear that makes a surface: a whole fill of pixels no one has reached
+// is made when they are first reached, so every way of reading shows it and
+// a later partial fill or clear draws over it, while the memory of a large
+// buffer filled and never read stays untouched.
+TEST(PixelBufferTest, AWholeFillOfANewBufferIsSeenByEveryReaderAndTouchesNothingBefore) {
+  auto expectFilled = [](const cPixelBuffer& buffer, uint32_t raw, const char* how) {
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{buffer.Width() - 1, buffer.Height() - 1}})
+      EXPECT_EQ(buffer.Pixel(x, y), raw) << how;
+  };
+  for (const PixelFormat format : {PixelFormat::Indexed8, PixelFormat::R5G6B5, PixelFormat::X8R8G8B8}) {
+    const uint32_t raw = format == PixelFormat::Indexed8 ? 0x7Eu : format == PixelFormat::R5G6B5 ? 0xF81Fu : 0xFF123456u;
+    cPixelBuffer read(5, 3, format);  // rows of 16 bytes: padding after the pixels
+    read.Fill(RECT{-4, -4, 100, 100}, raw);
+    expectFilled(read, raw, "read");
+    // The padding after each row's pixels is no pixel: it stays 0.
+    if (format == PixelFormat::Indexed8) {
+      EXPECT_EQ(read.Bits()[read.Pitch() - 1], 0);
+    }
+    cPixelBuffer copied(5, 3, format);
+    copied.Fill(read.Bounds(), raw);
+    expectFilled(cPixelBuffer(copied), raw, "copy");
+    cPixelBuffer swapped(5, 3, format);
+    cPixelBuffer other(5, 3, format);
+    swapped.Fill(swapped.Bounds(), raw);
+    swapped.Swap(other);
+    expectFilled(other, raw, "swapped");
+    EXPECT_EQ(swapped.Pixel(0, 0), 0u);
+    cPixelBuffer drawnOver(5, 3, format);
+    drawnOver.Fill(drawnOver.Bounds(), raw);
+    drawnOver.Fill(RECT{1, 1, 2, 2}, 1);
+    EXPECT_EQ(drawnOver.Pixel(1, 1), 1u);
+    expectFilled(drawnOver, raw, "partly filled over");
+    cPixelBuffer refilled(5, 3, format);
+    refilled.Fill(refilled.Bounds(), raw);
+    refilled.Fill(refilled.Bounds(), 2);
+    EXPECT_EQ(refilled.Pixel(4, 2), 2u);
+    cPixelBuffer lost(5, 3, format);
+    lost.Fill(lost.Bounds(), raw);
+    lost.Zero();
+    EXPECT_EQ(lost.Pixel(4, 2), 0u);
+  }
+  // 8 MB of a size of its own, so the pool holds no memory of it already
+  // touched: made and filled, it takes far fewer page faults than it has
+  // pages (an address sanitizer's shadow of it takes an eighth).
+  const long faultsBefore = ThreadPageFaults();
+  cPixelBuffer large(2048, 1031, PixelFormat::A8R8G8B8);
+  large.Fill(large.Bounds(), 0xFF000000u);
+  const auto pages = static_cast<long>(large.SizeInBytes() / 4096);
+  EXPECT_LT(ThreadPageFaults() - faultsBefore, pages / 4);
+  expectFilled(large, 0xFF000000u, "large");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/first_frame.h"
 #include "platform/messages.h"
 #include "platform/threads.h"
 
@@ -107,6 +108,24 @@ TEST_F(SdlVideoOutputTest, AnotherThreadsFrameIsShownBeforeItsPresentReturns) {
   drawer.join();
   EXPECT_TRUE(shown);
   EXPECT_EQ(WindowPixel(5, 5), 0xFF0000u);
+}
+
+// Work that waits for the first frame (a soundfont's load) waits while the
+// window has shown nothing, and goes on once it shows its first frame.
+TEST_F(SdlVideoOutputTest, AWaitForTheFirstFrameEndsWhenTheWindowShowsIt) {
+  std::atomic<bool> waited{false};
+  std::thread loader([&] {
+    WaitForFirstFrame(600'000);
+    waited = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(waited) << "nothing shown yet";
+  const std::vector<uint32_t> frame = Frame();
+  output_->Present(View(frame), 0);
+  for (int i = 0; i < 500 && !waited; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(waited) << "the first frame was shown";
+  EndFirstFrameWait();  // a wait the frame did not end ends here
+  loader.join();
 }
 
 TEST_F(SdlVideoOutputTest, AfterShutdownFramesAreDropped) {

@@ -390,6 +390,27 @@ TEST(SoftRasterizerTest, TurnedQuadsDrawTheSameThroughTheRowKernels) {
   }
 }
 
+// A quad turned a quarter (the triangle path) whose top row of pixels
+// samples exactly 1/256 texel left of the texture: that texel is the last
+// column's, wrapped, not the first column's, as truncating the position
+// toward zero would have it. Every weight and product here is exact.
+TEST(SoftRasterizerTest, PositionsAHairBeforeTheTextureWrapToItsLastTexel) {
+  const cPixelBuffer texture = IndexTexture(4, 4);
+  const float top = (-0.5f - 1.0f / 256) / 4, bottom = (3.5f - 1.0f / 256) / 4;
+  const std::array<cTLVertex, 4> quad = {cTLVertex{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, top, 0},
+                                         cTLVertex{-0.5f, 3.5f, 0, 1, 0xFFFFFFFF, bottom, 0},
+                                         cTLVertex{3.5f, -0.5f, 0, 1, 0xFFFFFFFF, top, 1},
+                                         cTLVertex{3.5f, 3.5f, 0, 1, 0xFFFFFFFF, bottom, 1}};
+  cPixelBuffer fast(4, 4, PixelFormat::X8R8G8B8), general(4, 4, PixelFormat::X8R8G8B8);
+  DrawTriangleStrip(fast, &texture, LibraryState(), quad.data(), 4);
+  DrawTriangleStripGeneral(general, &texture, LibraryState(), quad.data(), 4);
+  EXPECT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), 4, 4));
+  for (uint32_t x = 0; x < 4; ++x) {
+    EXPECT_EQ(fast.Pixel(static_cast<int>(x), 0), MakeArgb(255, 0, x, 3)) << x;
+    EXPECT_EQ(fast.Pixel(static_cast<int>(x), 1), MakeArgb(255, 0, x, 0)) << x;
+  }
+}
+
 // The kernel of a draw is chosen again only when something it depends on
 // changes: draws one after another, each differing from the last in one
 // state, the vertex colour or a format, draw as shading each pixel does.
