@@ -18,7 +18,7 @@ class cBlockLike : public cRecord {
   int8_t a = 0, c = 0, d = 0, f = 0, h = 0, i = 0, j = 0, l = 0, m = 0, n = 0, p = 0, r = 0;
   int16_t b = 0, e = 0, g = 0, k = 0, q = 0;
   int32_t o = 0;
-  std::string name;
+  RecordText name;
 
   void RegisterFields(FieldRegistrar& reg, uint32_t /*version*/) override {
     reg.Field(a), reg.Field(b), reg.Field(c), reg.Field(d), reg.Field(e), reg.Field(f);

@@ -115,7 +115,7 @@ bool WriteDataFiles(ProjectContent& content) {
 bool WriteSystemIni(const cSystemData& system) {
   std::string text;
   for (const cOptionEntry& entry : system.IniEntries)
-    if (entry.nIniKind == kIniKindNumber) text += entry.IniKey + "=" + std::to_string(entry.nIniValue) + "\r\n";
+    if (entry.nIniKind == kIniKindNumber) text += std::string(entry.IniKey) + "=" + std::to_string(entry.nIniValue) + "\r\n";
   text += "Exit\r\n";
   return WriteFileAtomically("System.ini", std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }

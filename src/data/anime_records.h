@@ -23,7 +23,7 @@ class cAnimeFrame : public cRecord {
 // One animation: a name (for the editor) and its frames in playing order.
 class cAnimeDef : public cRecord {
  public:
-  std::string name;
+  RecordText name;
   int16_t valueA = 0;  // editor values, not read at run time
   uint8_t valueB = 1;
   int16_t valueC = 0;
@@ -48,7 +48,7 @@ inline constexpr int32_t kAnimeFly = 2;      // "飛行"
 inline constexpr int32_t kAnimeFlyMove = 3;  // "飛行移動"
 class cAnimeSetDef : public cRecord {
  public:
-  std::string name;
+  RecordText name;
   int32_t invincibleOffset = 4;  // while the character is invincible
   int32_t blockCharaOffset = 8;  // when the character is a block character
   int32_t flyingOffset = 0;      // while the character is flying

@@ -32,7 +32,7 @@ class cBlockDef : public cRecord {
   // Non-zero: take that property group from the parent. As many as the file
   // stored; only the first kBlockInheritGroups mean anything.
   cInheritFlags<kBlockInheritGroups> inheritFlags;
-  std::string name;
+  RecordText name;
   std::vector<cCond> conditions;  // while they do not hold, the block lets everything through
   int8_t condMode = 0;            // 0 every condition, 1 one or more
   int8_t condOnce = 0;            // 1: once the conditions held, they stay held

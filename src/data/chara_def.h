@@ -39,7 +39,7 @@ class cCharaDef : public cRecord {
   // Non-zero: take that property group from the parent. As many as the file
   // stored; only the first kCharaInheritGroups mean anything.
   cInheritFlags<kCharaInheritGroups> inheritFlags;
-  std::string name;
+  RecordText name;
   std::vector<cCond> conditions;
   int8_t condMode = 0;       // 0 every condition, 1 one or more
   int8_t condOnce = 0;       // 1: once the conditions held, they are not tested again

@@ -12,7 +12,7 @@
 class cCmd : public cRecord {
  public:
   int32_t enabled = 1;  // 0: left out of its menu
-  std::string label;    // Shift-JIS
+  RecordText label;    // Shift-JIS
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
 };

@@ -36,24 +36,24 @@ void DataReader::Skip(size_t size) {
   offset_ += size;
 }
 
-void DataReader::ReadString(std::string& text) {
+bool DataReader::ReadStoredString(std::string_view& text) {
   int32_t stored = 0;
   Read(stored);
-  if (!ok_) return;
+  if (!ok_) return false;
   if (stored == 1) {
-    text.clear();
-    return;
+    text = {};
+    return true;
   }
   if (stored < 1 || static_cast<size_t>(stored) > remaining()) {
     std::string reason;
     FormatString(reason, "文字列の長さ %d が不正です", stored);
     Fail(reason.c_str());
-    return;
+    return false;
   }
-  const char* begin = reinterpret_cast<const char*>(bytes_.data() + offset_);
-  const void* nul = std::memchr(begin, 0, static_cast<size_t>(stored));
-  text.assign(begin, nul != nullptr ? static_cast<const char*>(nul) : begin + stored);
-  offset_ += static_cast<size_t>(stored);
+  const std::string_view bytes(reinterpret_cast<const char*>(bytes_.data() + offset_), static_cast<size_t>(stored));
+  text = bytes.substr(0, bytes.find('\0'));
+  offset_ += bytes.size();
+  return true;
 }
 
 size_t DataReader::ReadCount(size_t minElementBytes) {
@@ -75,15 +75,16 @@ void DataWriter::WriteBytes(const void* data, size_t size) {
   bytes_.insert(bytes_.end(), begin, begin + size);
 }
 
-void DataWriter::WriteString(std::string& text) {
-  StrCutAtNul(text);
+void DataWriter::WriteString(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
   if (text.size() >= kInt32Max) {
     Fail();
     return;
   }
   Write(static_cast<int32_t>(text.size() + 1));
   if (text.empty()) return;
-  WriteBytes(text.c_str(), text.size() + 1);
+  WriteBytes(text.data(), text.size());
+  Write(uint8_t{0});
 }
 
 void DataWriter::WriteCount(size_t count) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -77,8 +78,14 @@ class DataReader {
 
   // int32 length + 1, then that many bytes; 1 alone is the empty string. The
   // text ends at the first NUL of those bytes. A length below 1 or beyond the
-  // bytes left fails the reader.
-  void ReadString(std::string& text);
+  // bytes left fails the reader and leaves `text` as it was. `text` is a
+  // std::string or a RecordText.
+  template <typename Text>
+    requires requires(Text& text, std::string_view stored) { text = stored; }
+  void ReadString(Text& text) {
+    std::string_view stored;
+    if (ReadStoredString(stored)) text = stored;
+  }
 
   // A 4-byte element count (int32 and uint32 counts are the same bytes). A
   // count that cannot fit in the bytes left, each element taking at least
@@ -92,6 +99,8 @@ class DataReader {
 
  private:
   void FailPastEnd();
+  // The text of a stored string, a view into the image; false on failure.
+  bool ReadStoredString(std::string_view& text);
 
   cFileBytes bytes_;
   size_t offset_ = 0;
@@ -114,10 +123,9 @@ class DataWriter {
   }
   void WriteBytes(const void* data, size_t size);
 
-  // Cuts `text` at its first NUL (the caller's string too), then writes
-  // int32 length + 1 and the bytes with a NUL; an empty text is the int32 1
-  // alone.
-  void WriteString(std::string& text);
+  // Writes `text` up to its first NUL: int32 length + 1 and the bytes with a
+  // NUL; an empty text is the int32 1 alone.
+  void WriteString(std::string_view text);
 
   // An element count as int32.
   void WriteCount(size_t count);

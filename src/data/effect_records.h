@@ -33,7 +33,7 @@ extern const std::array<const char*, kScrEffectKindCount> ScrEffectSpeedNotes;
 // A character or screen effect: a kind and its five parameters.
 class cEffectDef : public cRecord {
  public:
-  std::string name;  // for the editor
+  RecordText name;  // for the editor
   int32_t kind = 1;
   int32_t params[5] = {};  // p0 duration in tenths; p1..p4 per kind
 
@@ -81,9 +81,9 @@ class cEffectFrame : public cRecord {
 // the frames that play it.
 class cAnimEffectDef : public cRecord {
  public:
-  std::string name;   // for the editor
+  RecordText name;   // for the editor
   int32_t value = 0;  // editor value, not read at run time
-  std::string file;
+  RecordText file;
   int32_t width = 0;
   int32_t height = 0;
   int32_t scalable = 0;  // 1: hit sparks grow with the attacker's size factor

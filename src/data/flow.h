@@ -79,7 +79,7 @@ class cKeyCond : public cRecord {
 
 class cFlow : public cRecord {
  public:
-  std::string name;  // empty after every load: the runtime keeps no name
+  RecordText name;  // empty after every load: the runtime keeps no name
   int8_t flowId = 0;
   int8_t group = 0;  // exclusive id of "常時" flows, 1 to kMaxFlowGroup; 0 none
   int8_t testPlayOnly = 0;

@@ -36,7 +36,7 @@ class cFlowCmd : public cRecord {
   int16_t sound = 0;    // Sound database entry played when the command acts; 0 none
   int8_t onScreenOnly = 1;
   int16_t anime = 0;  // Anime database entry played when the command starts; 0 none
-  std::string text;   // the message of "メッセージ", the code of "コードの実行"
+  RecordText text;   // the message of "メッセージ", the code of "コードの実行"
   std::shared_ptr<cEdMove> move;
   std::shared_ptr<cEdShot> shot;
   std::shared_ptr<cCondList> conditions;

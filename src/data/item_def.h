@@ -34,7 +34,7 @@ class cItemDef : public cRecord {
   // Non-zero: take that property group from the parent. As many as the file
   // stored; only the first kItemInheritGroups mean anything.
   cInheritFlags<kItemInheritGroups> inheritFlags;
-  std::string name;
+  RecordText name;
   std::vector<cCond> conditions;
   int8_t condMode = 0;  // 0 every condition, 1 one or more
   int8_t condOnce = 0;  // 1: once the conditions held, they stay held

@@ -13,9 +13,9 @@
 // layout: int32 value (from version 151), strings name and file.
 class cFileDef : public cRecord {
  public:
-  std::string name;   // for the editor
+  RecordText name;   // for the editor
   int32_t value = 0;  // editor value, not read at run time
-  std::string file;
+  RecordText file;
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   // The value of files before version 153 is not trusted and reads as 0.

@@ -75,7 +75,7 @@ int32_t cRankTable::FindInsertPos(int32_t value) const {
   return -1;
 }
 
-void cRankTable::Insert(const std::string& name, int32_t value) {
+void cRankTable::Insert(std::string_view name, int32_t value) {
   const int32_t position = FindInsertPos(value);
   if (position < 0) return;
   cRankEntry entry;
@@ -129,17 +129,17 @@ void cRanking::FitTableCount() {
   Tables.resize(kRankTableCount);
 }
 
-bool GetRankingPath(std::string& out, int32_t mode, const std::string& stageBase, int32_t presetFlag,
+bool GetRankingPath(std::string& out, int32_t mode, std::string_view stageBase, int32_t presetFlag,
                     int32_t presetIndex, int32_t presetValue) {
   if (mode < kPlayStory || mode >= kPlayReplay) return false;
-  std::string name = stageBase;
+  std::string name(stageBase);
   if (mode == kPlayStory) AppendVarPresetSuffix(name, presetFlag, presetIndex, presetValue);
   StripDirectory(name);
   out = DataPathTable[DataPath::kRankingFolderBase + mode] + name + FileExtTable[FileExt::kRanking];
   return true;
 }
 
-bool LoadRanking(cRanking& ranking, int32_t mode, const std::string& stageBase, int32_t presetFlag,
+bool LoadRanking(cRanking& ranking, int32_t mode, std::string_view stageBase, int32_t presetFlag,
                  int32_t presetIndex, int32_t presetValue) {
   std::string path;
   RankingFile file = RankingFile::kMissing;
@@ -157,7 +157,7 @@ bool LoadRanking(cRanking& ranking, int32_t mode, const std::string& stageBase, 
   return true;
 }
 
-bool SaveRanking(cRanking& ranking, int32_t mode, const std::string& stageBase, int32_t presetFlag,
+bool SaveRanking(cRanking& ranking, int32_t mode, std::string_view stageBase, int32_t presetFlag,
                  int32_t presetIndex, int32_t presetValue) {
   std::string path;
   if (!GetRankingPath(path, mode, stageBase, presetFlag, presetIndex, presetValue)) return false;

@@ -33,7 +33,7 @@ constexpr int32_t kRankEntryCount = 20;
 class cRankEntry : public cRecord {
  public:
   int32_t bUsed = 0;  // 0: an empty line
-  std::string Name;   // the player's name, up to three characters
+  RecordText Name;   // the player's name, up to three characters
   int32_t nValue = 0;
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
@@ -58,7 +58,7 @@ class cRankTable : public cRecord {
   // Enters `value` under `name` where FindInsertPos says and drops the last
   // line, so the table keeps its size; a value that enters nowhere leaves
   // the table as it was.
-  void Insert(const std::string& name, int32_t value);
+  void Insert(std::string_view name, int32_t value);
   // kRankEntryCount empty lines.
   void Reset();
 };
@@ -100,21 +100,21 @@ extern cRanking Ranking;
 // stage file's dot: "data\stg4\stage01." in story mode gives
 // "user_data\story\stage01.rkg". False, with `out` untouched, for replay
 // mode and any other mode without a folder.
-bool GetRankingPath(std::string& out, int32_t mode, const std::string& stageBase, int32_t presetFlag,
+bool GetRankingPath(std::string& out, int32_t mode, std::string_view stageBase, int32_t presetFlag,
                     int32_t presetIndex, int32_t presetValue);
 
 // Loads the stage's ranking file into `ranking`: true when it was read. A
 // missing file (or replay mode) gives an empty ranking and false; so does a
 // file that is damaged, unreadable or too new, which is also reported. A
 // file read with another shape is brought to the usual one and reported.
-bool LoadRanking(cRanking& ranking, int32_t mode, const std::string& stageBase, int32_t presetFlag,
+bool LoadRanking(cRanking& ranking, int32_t mode, std::string_view stageBase, int32_t presetFlag,
                  int32_t presetIndex, int32_t presetValue);
 // Saves `ranking` as the stage's ranking file: true when written. A file
 // there that cannot be read as a ranking of the usual shape is first kept
 // aside as "<name>.bad" (or .bad2 to .bad99; reported); when it cannot be,
 // nothing is written. A ranking not written is told to the player as the
 // other player files are (ReportSaveFailure). False for replay mode.
-bool SaveRanking(cRanking& ranking, int32_t mode, const std::string& stageBase, int32_t presetFlag,
+bool SaveRanking(cRanking& ranking, int32_t mode, std::string_view stageBase, int32_t presetFlag,
                  int32_t presetIndex, int32_t presetValue);
 
 // The result a stage end ranks in `kind`: the progress's run score, summed

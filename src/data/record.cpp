@@ -20,7 +20,12 @@ thread_local cDroppedFields Dropped;
 
 size_t FieldBytes(const RawField& field) { return static_cast<size_t>(field.count) * static_cast<size_t>(field.size); }
 
-void RemoveCarriageReturns(std::string& text) { std::erase(text, '\r'); }
+void RemoveCarriageReturns(RecordText& text) {
+  if (text.view().find('\r') == std::string_view::npos) return;
+  std::string kept(text.view());
+  std::erase(kept, '\r');
+  text = kept;
+}
 
 // A stored count beyond what the class registers meets the bounds guard
 // once, with its log line and close request, and the load stops there: the
@@ -47,18 +52,18 @@ void LoadRawRun(DataReader& in, const std::vector<RawField>& fields) {
   }
 }
 
-void LoadStringRun(DataReader& in, const std::vector<std::string*>& strings) {
+void LoadStringRun(DataReader& in, const std::vector<RecordText*>& strings) {
   int32_t count = 0;
   in.Read(count);
   for (int32_t i = 0; i < count && in.ok(); ++i) {
     if (static_cast<size_t>(i) >= strings.size()) {
-      RefuseSurplusIndex(in, i, strings.size(), sizeof(std::string*));
+      RefuseSurplusIndex(in, i, strings.size(), sizeof(RecordText*));
       return;
     }
     in.ReadString(*strings[i]);
   }
   if (RemoveCRFlag)
-    for (std::string* text : strings) RemoveCarriageReturns(*text);
+    for (RecordText* text : strings) RemoveCarriageReturns(*text);
 }
 
 }  // namespace
@@ -88,13 +93,13 @@ void cRecord::Save(DataWriter& out) {
   out.WriteCount(registered.fields().size());
   for (const RawField& field : registered.fields()) out.WriteBytes(field.address, FieldBytes(field));
   out.WriteCount(registered.strings().size());
-  for (std::string* text : registered.strings()) out.WriteString(*text);
+  for (const RecordText* text : registered.strings()) out.WriteString(*text);
 }
 
 void cRecord::Clear() {
   const FieldRegistrar registered = Registered(CurDataVersion);
   for (const RawField& field : registered.fields()) std::memset(field.address, 0, FieldBytes(field));
-  for (std::string* text : registered.strings()) text->clear();
+  for (RecordText* text : registered.strings()) text->clear();
 }
 
 void cRecord::CopyFields(const cRecord& source) {
@@ -110,7 +115,7 @@ void cRecord::CopyFields(const cRecord& source) {
 
 void cRecord::RemoveCR() {
   const FieldRegistrar registered = Registered(CurDataVersion);
-  for (std::string* text : registered.strings()) RemoveCarriageReturns(*text);
+  for (RecordText* text : registered.strings()) RemoveCarriageReturns(*text);
 }
 
 RecordLayout LayoutOf(cRecord& record, uint32_t version) {

@@ -11,7 +11,7 @@
 //     int16_t posX = 0;                 // every registered member has a default
 //     int8_t flags[4] = {};
 //     double speed = 1.0;
-//     std::string name;
+//     RecordText name;
 //     std::vector<cCond> conditions;    // appended after the record image
 //
 //     void RegisterFields(FieldRegistrar& r, uint32_t version) override {
@@ -44,11 +44,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <type_traits>
 #include <vector>
 
 #include "data/data_stream.h"
+#include "data/record_text.h"
 
 // The data version this program reads up to and always writes.
 constexpr uint32_t CurDataVersion = 785;
@@ -79,7 +79,7 @@ class FieldRegistrar {
     using Element = std::remove_all_extents_t<T>;
     fields_.push_back({&member, static_cast<int32_t>(sizeof(T) / sizeof(Element)), static_cast<int8_t>(sizeof(Element))});
   }
-  void String(std::string& member) { strings_.push_back(&member); }
+  void String(RecordText& member) { strings_.push_back(&member); }
 
   // A field that older versions stored and the current one dropped: it keeps
   // its place in an old file, and its bytes are read and thrown away.
@@ -87,7 +87,7 @@ class FieldRegistrar {
   void DroppedInt16();
 
   const std::vector<RawField>& fields() const { return fields_; }
-  const std::vector<std::string*>& strings() const { return strings_; }
+  const std::vector<RecordText*>& strings() const { return strings_; }
   // Forgets what was registered, keeping the room for the next record.
   void Clear() {
     fields_.clear();
@@ -96,7 +96,7 @@ class FieldRegistrar {
 
  private:
   std::vector<RawField> fields_;
-  std::vector<std::string*> strings_;
+  std::vector<RecordText*> strings_;
 };
 
 class cRecord {

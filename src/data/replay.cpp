@@ -152,7 +152,7 @@ bool cReplay::ReadReplayFile(const char* path, cStage& settings, cSaveData& prog
 
 std::string DefaultReplayName(const cSaveData& progress) {
   if (progress.StageBase.empty()) return {};
-  std::string name = progress.StageBase;
+  std::string name(progress.StageBase);
   StripDirectory(name);
   name = kReplayFolder + name;
   AppendVarPresetSuffix(name, progress.bVarPreset, progress.VarPresetIndex, progress.VarPresetValue);

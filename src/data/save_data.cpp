@@ -89,6 +89,9 @@ bool RetryRestoresVars(int playMode, bool testPlay) {
   }
 }
 
+// A stage result is found by its key.
+std::string_view KeyOf(const cStageResult& result) { return result.ResultKey; }
+
 // A cell outside the grid, on either side, becomes the start cell.
 void PutInsideMap(int32_t& x, int32_t& y) {
   if (x < 0 || x >= WorldMap.Width) x = WorldMap.StartX;
@@ -280,8 +283,9 @@ void cSaveData::SetStageName(const char* name, int32_t presetFlag, int32_t prese
     const size_t dot = path.rfind('.');
     StageBase = dot != std::string::npos ? path.substr(0, dot + 1) : "";
   }
-  StageKey = StageBase;
-  AppendVarPresetSuffix(StageKey, presetFlag, presetIndex, presetValue);
+  std::string key(StageBase);
+  AppendVarPresetSuffix(key, presetFlag, presetIndex, presetValue);
+  StageKey = key;
 }
 
 void AppendVarPresetSuffix(std::string& name, int32_t presetFlag, int32_t presetIndex, int32_t presetValue) {
@@ -294,9 +298,9 @@ void AppendVarPresetSuffix(std::string& name, int32_t presetFlag, int32_t preset
   if (endsWithDot) name += '.';
 }
 
-void cSaveData::RecordStageResult(const std::string& name, const std::string& key, int32_t presetFlag,
+void cSaveData::RecordStageResult(std::string_view name, std::string_view key, int32_t presetFlag,
                                   int32_t presetIndex, int32_t presetValue, int32_t result) {
-  const auto stored = std::ranges::find(StageResults, key, &cStageResult::ResultKey);
+  const auto stored = std::ranges::find(StageResults, key, KeyOf);
   if (stored == StageResults.end()) {
     cStageResult& added = StageResults.emplace_back();
     added.ResultName = name;
@@ -312,8 +316,8 @@ void cSaveData::RecordStageResult(const std::string& name, const std::string& ke
   }
 }
 
-int32_t cSaveData::GetStageResult(const std::string& key) const {
-  const auto stored = std::ranges::find(StageResults, key, &cStageResult::ResultKey);
+int32_t cSaveData::GetStageResult(std::string_view key) const {
+  const auto stored = std::ranges::find(StageResults, key, KeyOf);
   return stored != StageResults.end() ? stored->nBest : 0;
 }
 

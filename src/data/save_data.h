@@ -49,8 +49,8 @@ class cCarryChara : public cRecord {
 // The best result of one story stage, kept under the stage's key.
 class cStageResult : public cRecord {
  public:
-  std::string ResultName;  // the stage's StageBase
-  std::string ResultKey;   // its StageKey
+  RecordText ResultName;  // the stage's StageBase
+  RecordText ResultKey;   // its StageKey
   int32_t bResultPreset = 0;  // the variable preset the stage was played with
   int32_t ResultPresetIndex = 0;
   int32_t ResultPresetValue = 0;
@@ -99,8 +99,8 @@ class cSaveData : public cRecord {
   cCheckedVector<int32_t> ClearFlags;   // by stage-clear flag number; entry 0 always set in a new progress
   int32_t nRound = 0;                   // rounds started over; not read by the game
   cCheckedVector<int32_t> CommonVars;   // the flows' common variables
-  std::string StageBase;                // naming base of the stage being played (SetStageName)
-  std::string StageKey;                 // StageBase with the variable-preset suffix
+  RecordText StageBase;                // naming base of the stage being played (SetStageName)
+  RecordText StageKey;                 // StageBase with the variable-preset suffix
   int32_t bVarPreset = 0;               // the stage start sets common variable VarPresetIndex
   int32_t VarPresetIndex = 0;           //   to VarPresetValue
   int32_t VarPresetValue = 0;
@@ -132,7 +132,7 @@ class cSaveData : public cRecord {
   int32_t nSlot = 0;          // story slot last saved to or loaded from, -1 none
   int32_t bAutoSave = 0;      // save to nSlot whenever the world map is entered from play
   SYSTEMTIME SavedTime;       // local time of the last save to a slot
-  std::string RankingName;    // the name last entered for a ranking entry
+  RecordText RankingName;    // the name last entered for a ranking entry
   int32_t bShowRanking = 0;   // the ranking panel is shown on the world map and the challenge select
   int32_t nRankingKind = 0;   // ranking kind 0..4 shown there
   int32_t bStartPos = 0;      // the next stage start places the hero at StartX, StartY facing StartDir
@@ -173,10 +173,10 @@ class cSaveData : public cRecord {
 
   // Keeps `result` as the best result of the stage under `key` when it beats
   // the stored one (or there is none), and adds the gain to nTotalBest.
-  void RecordStageResult(const std::string& name, const std::string& key, int32_t presetFlag,
+  void RecordStageResult(std::string_view name, std::string_view key, int32_t presetFlag,
                          int32_t presetIndex, int32_t presetValue, int32_t result);
   // The best result stored under `key`, 0 when none.
-  int32_t GetStageResult(const std::string& key) const;
+  int32_t GetStageResult(std::string_view key) const;
   // nTotalBest = the best results of the stages the world map still offers.
   void SumStageResults();
 

@@ -72,7 +72,7 @@ class cBackground : public cRecord {
   int32_t AutoScrollY = 0;
   double OffsetX = 0;  // current auto-scroll offset
   double OffsetY = 0;
-  std::string PictureFile;
+  RecordText PictureFile;
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
 };
@@ -80,7 +80,7 @@ class cBackground : public cRecord {
 // The name of one stage variable; carried along, never read by the game.
 class cVarName : public cRecord {
  public:
-  std::string Name;
+  RecordText Name;
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
 };
@@ -91,7 +91,7 @@ class cStage : public cRecord, public cDefPalette {
   static constexpr size_t kVarNames = 1000;
   static constexpr size_t kRankingTables = 5;
 
-  std::string Name;  // not read by the game
+  RecordText Name;  // not read by the game
 
   // The placed objects: full definition records with their block position
   // (and a character's carried item). The palette is the cDefPalette base.

@@ -40,10 +40,10 @@ class cSwordFrame : public cRecord {
 
 class cSwordTypeDef : public cRecord {
  public:
-  std::string name;   // for the editor
+  RecordText name;   // for the editor
   int32_t value = 0;  // editor value, not read at run time
-  std::string fileLeft;   // picture drawn while the owner faces left
-  std::string fileRight;  // picture drawn while the owner faces right
+  RecordText fileLeft;   // picture drawn while the owner faces left
+  RecordText fileRight;  // picture drawn while the owner faces right
   cCheckedVector<cSwordFrame> frames;
 
   // A new sword type swings one frame for a tenth of a second. Frames read

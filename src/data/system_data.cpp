@@ -8,6 +8,7 @@
 
 #include "data/data_file.h"
 #include "data/load_context.h"
+#include "support/text_format.h"
 
 namespace {
 
@@ -41,9 +42,14 @@ void ReadKeptList(DataReader& in, cCheckedVector<T>& list, size_t kept) {
   for (size_t i = 0; i < count && in.ok(); ++i) LoadEntry(in, i < list.size() ? list.data()[i] : surplus);
 }
 
+// A text is saved up to its first NUL, and cut there in memory too, so the
+// list holds what the file holds.
 void WriteStringList(DataWriter& out, cCheckedVector<std::string>& list) {
   out.WriteCount(list.size());
-  for (std::string& text : list) out.WriteString(text);
+  for (std::string& text : list) {
+    StrCutAtNul(text);
+    out.WriteString(text);
+  }
 }
 
 // ---- Upgrading older files -----------------------------------------------------

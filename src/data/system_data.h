@@ -83,7 +83,7 @@ class cSystemData : public cRecord {
   int32_t nDDDepth = 2;               // DDDepthLabels
 
   // ---- The record's string ----------------------------------------------
-  std::string GameTitle;  // caption of the game window and the start-up dialog
+  RecordText GameTitle;  // caption of the game window and the start-up dialog
 
   // ---- Appended lists, in file order ---------------------------------------
   cCheckedVector<uint8_t> CarryMask = DefaultCarryMask();    // per hero-state group: carried to the next stage

@@ -94,7 +94,7 @@ class IniReader {
 
 void SetSystemIniDefault(cSystemIni& ini, const cCheckedVector<cOptionEntry>& options) {
   for (int k = 0; k < kIniFreeStage; ++k) *NumberSetting(ini, k) = options[k].nIniValue;
-  ini.FreeStage = options[kIniFreeStage].IniText.substr(0, kMaxFreeStage);
+  ini.FreeStage = options[kIniFreeStage].IniText.view().substr(0, kMaxFreeStage);
   ini.English = 0;
 }
 

@@ -19,8 +19,8 @@ class cOptionEntry : public cRecord {
  public:
   int32_t nIniKind = 0;   // 0: a number, 1: a text
   int32_t nIniValue = 0;  // default number
-  std::string IniKey;     // key name as written in System.ini
-  std::string IniText;    // default text
+  RecordText IniKey;     // key name as written in System.ini
+  RecordText IniText;    // default text
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
 

@@ -55,7 +55,7 @@ bool cStatusItem::IsGaugeLow(int32_t value, int32_t maximum) const {
 }
 
 std::string cStatusItem::ValueText(int32_t value, bool unlimited) const {
-  std::string text = bItemIcon != 0 ? "" : ItemLabel;
+  std::string text(bItemIcon != 0 ? std::string_view() : ItemLabel.view());
   return text + (unlimited ? "-" : std::to_string(value));
 }
 

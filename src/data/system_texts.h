@@ -69,7 +69,7 @@ class cStatusItem : public cRecord {
   int32_t bGaugeNumber = 0;  // gauges: the value is printed on the gauge
   int32_t nWarnLevel = 0;    // gauges: warning threshold
   int32_t bWarnPercent = 0;  // gauges: the threshold is a percentage of the maximum
-  std::string ItemLabel;
+  RecordText ItemLabel;
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   void Load(DataReader& in) override;

@@ -29,7 +29,7 @@ class cUserOption : public cRecord {
   // RankingEntryName, 2 automatic entry with the name dialog, 3 automatic
   // entry under RankingEntryName.
   int32_t RankingEntryMode = 0;
-  std::string RankingEntryName = "aaa";  // the fixed ranking name
+  RecordText RankingEntryName = "aaa";  // the fixed ranking name
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   // Reads the record, then brings the values used as indexes into range.

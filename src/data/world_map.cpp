@@ -44,14 +44,15 @@ void ReadListWithin(DataReader& in, cCheckedVector<T>& list, uint64_t& budget) {
 // without its extension, cut before its last "-1" (the first part of a
 // multi-part stage names the whole stage), ending in ".". Both "forest-1.stg4"
 // and "forest.stg4" give "forest.".
-std::string StageNamingBase(std::string stageFile) {
+std::string StageNamingBase(std::string_view storedFile) {
+  std::string stageFile(storedFile);
   StripExtension(stageFile);
   const size_t part = stageFile.rfind("-1");
   if (part != std::string::npos) stageFile.erase(part);
   return stageFile + ".";
 }
 
-bool OffersStage(const cWorldMapStage& entry, const std::string& name, int32_t presetOn, int32_t presetIndex,
+bool OffersStage(const cWorldMapStage& entry, std::string_view name, int32_t presetOn, int32_t presetIndex,
                  int32_t presetValue) {
   if (entry.EntryKind != cWorldMapStage::kStage || StageNamingBase(entry.StageFile) != name) return false;
   if (presetOn == 0) return entry.VarPresetOn == 0;
@@ -245,7 +246,7 @@ const cWorldMapPoint* cWorldMap::FindPoint(int32_t x, int32_t y) const {
   return nullptr;
 }
 
-bool cWorldMap::HasStage(const std::string& name, int32_t presetOn, int32_t presetIndex, int32_t presetValue) const {
+bool cWorldMap::HasStage(std::string_view name, int32_t presetOn, int32_t presetIndex, int32_t presetValue) const {
   for (const cWorldMapPoint& point : Points)
     for (const cWorldMapStage& entry : point.Stages)
       if (OffersStage(entry, name, presetOn, presetIndex, presetValue)) return true;

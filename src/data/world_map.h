@@ -21,8 +21,8 @@ class cWorldMapChip : public cRecord {
   int32_t ChipValue = 0;    // not read by the game
   int32_t Blocked = 0;      // 1: the cursor may not enter a cell of this chip
   int32_t ChipPicture = 0;  // picture number in the chip picture, 0 draws nothing
-  std::string ChipText;     // not read by the game
-  std::string ChipName;
+  RecordText ChipText;     // not read by the game
+  RecordText ChipName;
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
 };
@@ -46,8 +46,8 @@ class cWorldMapStage : public cRecord {
   int32_t VarPresetOn = 0;   // 1: the stage start sets a common variable
   int32_t VarPresetIndex = 1;
   int32_t VarPresetValue = 0;
-  std::string EntryName;  // caption
-  std::string StageFile;  // stage file; the first part of a multi-part stage ends in -1
+  RecordText EntryName;  // caption
+  RecordText StageFile;  // stage file; the first part of a multi-part stage ends in -1
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   void Load(DataReader& in) override;
@@ -58,7 +58,7 @@ class cWorldMapPoint : public cRecord {
  public:
   int32_t PointX = 0;
   int32_t PointY = 0;
-  std::string PointName;
+  RecordText PointName;
   cCheckedVector<cWorldMapStage> Stages;  // offered in list order
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
@@ -101,8 +101,8 @@ class cWorldMap : public cRecord {
   int32_t StartY = 0;
   int32_t BackColor = 0;        // palette number filling the screen behind the map
   int32_t ShowBackPicture = 0;  // 1: the background picture is drawn
-  std::string WorldName;        // not read by the game
-  std::string BackPicture;      // file of the background picture
+  RecordText WorldName;        // not read by the game
+  RecordText BackPicture;      // file of the background picture
 
   cWorldMap();
 
@@ -144,7 +144,7 @@ class cWorldMap : public cRecord {
   // kept under `name` (a stage's naming base, such as "data\stg4\forest."),
   // with the same variable preset: with presetOn 0 an entry without a
   // preset, otherwise one with that preset variable and value.
-  bool HasStage(const std::string& name, int32_t presetOn, int32_t presetIndex, int32_t presetValue) const;
+  bool HasStage(std::string_view name, int32_t presetOn, int32_t presetIndex, int32_t presetValue) const;
 
  private:
   void FitGridToSize();

@@ -608,8 +608,8 @@ int32_t RunNode(const cCodeNode& node, cGameObj& character) {
   return EvalFlatCode(node, values, character);
 }
 
-// Codes read so far, by the string that holds them; an entry counts only
-// while that string still holds the same text.
+// Codes read so far, by where the bytes of the text that holds them lie; an
+// entry counts only while those bytes still hold the same text.
 struct cReadCode {
   std::string text;
   cCodeNode tree;
@@ -617,28 +617,27 @@ struct cReadCode {
 constexpr size_t kMaxCachedCodes = 1024;
 constexpr size_t kMaxCachedBytes = size_t{8} << 20;
 
-const cCodeNode& ReadCached(const std::string& code) {
-  static std::unordered_map<const std::string*, cReadCode> cache;
+const cCodeNode& ReadCached(std::string_view code) {
+  static std::unordered_map<const char*, cReadCode> cache;
   static size_t cachedBytes = 0;
-  auto found = cache.find(&code);
+  auto found = cache.find(code.data());
   if (found != cache.end() && found->second.text == code) return found->second.tree;
   if (cache.size() >= kMaxCachedCodes || cachedBytes + code.size() > kMaxCachedBytes) {
     cache.clear();
     cachedBytes = 0;
   }
-  const std::string_view text(code.data(), std::min(code.size(), code.find('\0')));
-  cReadCode& entry = cache[&code];
+  cReadCode& entry = cache[code.data()];
   cachedBytes += code.size();
   entry.text = code;
-  entry.tree = ReadCode(text, 0);
+  entry.tree = ReadCode(code.substr(0, code.find('\0')), 0);
   return entry.tree;
 }
 
 }  // namespace
 
-int32_t ReduceCode(const std::string& text, cGameObj& character) { return RunNode(ReadCached(text), character); }
+int32_t ReduceCode(std::string_view text, cGameObj& character) { return RunNode(ReadCached(text), character); }
 
-int32_t RunCode(const std::string& code, cGameObj& character) {
+int32_t RunCode(std::string_view code, cGameObj& character) {
   ErrorFlag = false;
   const int32_t hp = character.m_nHP;
   const int32_t sp = character.m_nSP;

@@ -16,12 +16,12 @@
 // with that 0.
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 class cGameObj;
 
 // Runs `code` for `character`; 1 on success, 0 when an error was met. A
 // change of the character's HP or SP starts its gauge.
-int32_t RunCode(const std::string& code, cGameObj& character);
+int32_t RunCode(std::string_view code, cGameObj& character);
 // The value of `text` run for `character`; 0 after an error.
-int32_t ReduceCode(const std::string& text, cGameObj& character);
+int32_t ReduceCode(std::string_view text, cGameObj& character);

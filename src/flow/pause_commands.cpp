@@ -230,7 +230,7 @@ void ExecMessage(cGameObj& object, const cFlowCmd& command, int32_t chain) {
       return;
     }
     if (found != list.end()) {
-      std::string text = command.text;
+      std::string text(command.text);
       if (setup.hasVars != 0) ExpandVariables(text);
       int32_t width = 0, height = 0;
       GetMessageTextSize(width, height, text);

@@ -176,7 +176,7 @@ class cScenePlay : public cScene, public cPlayField {
   int32_t m_bNewRecord = 0;             // a result of this stage enters a ranking
   cCheckedVector<int32_t> m_RankPos;    // per ranking kind: where the result enters, -1 none
   cCheckedVector<int32_t> m_RankValue;  // per ranking kind: the result
-  std::string m_strRankName;            // edited by the name-entry dialog
+  RecordText m_strRankName;             // edited by the name-entry dialog
   int32_t m_bRankDone = 0;              // this result's rankings are registered
   int32_t m_bStatusWindow = 0;
   cCheckedVector<cCmd> m_PauseMenu;

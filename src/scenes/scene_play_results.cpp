@@ -154,7 +154,7 @@ int32_t cScenePlay::FindNextStageFile(std::string& out, int32_t number) {
     ReportPrintf("次のステージの番号 %d は 1 から %d の範囲にないため、使いません", number, kMostStageParts);
     return 0;
   }
-  std::string base = m_strNextStage.empty() ? SaveData.StageBase : m_strNextStage;
+  std::string base(m_strNextStage.empty() ? SaveData.StageBase.view() : std::string_view(m_strNextStage));
   if (!base.empty()) base.pop_back();  // the dot both names end in
   const std::string& extension = FileExtTable[FileExt::kStage];
   std::string name;

@@ -311,7 +311,7 @@ void BuildSoundList() {
   const size_t databaseSounds = Database.SoundList.size();
   SoundTable.resize(databaseSounds + kDatabaseSoundOffset);
   SoundList.resize(databaseSounds + kDatabaseSoundOffset);
-  const auto fill = [](SOUNDINFO& record, const std::string& file) {
+  const auto fill = [](SOUNDINFO& record, std::string_view file) {
     record.szFile = file;
     record.nCopies = 1;
     record.nVolume = 0;

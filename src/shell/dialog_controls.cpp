@@ -37,7 +37,7 @@ void cRadioButton::FromControl() {
   if (SendMessage(m_hWnd, BM_GETCHECK, 0, 0) != 0) *m_pValue = m_own;
 }
 
-EDITBINDING MakeEditBinding(uint16_t id, std::string* target, int32_t characters, int32_t countChars) {
+EDITBINDING MakeEditBinding(uint16_t id, RecordText* target, int32_t characters, int32_t countChars) {
   return EDITBINDING{id, target, characters + 1, countChars != 0 ? characters : 0, 1, countChars};
 }
 
@@ -48,16 +48,20 @@ void cEditBox::Attach(cDialog* dialog, const EDITBINDING& binding) {
   m_lineWidth = OrDefault(binding.lineWidth, kDefaultLineWidth);
   m_maxLines = OrDefault(binding.maxLines, kDefaultMaxLines);
   m_countChars = binding.countChars;
-  SetDlgItemString(m_hDialog, m_id, *m_pTarget);
   m_lastText = *m_pTarget;
+  SetDlgItemString(m_hDialog, m_id, m_lastText);
   m_bProgramText = 1;
   OnChange();
   m_bProgramText = 0;
 }
 
-void cEditBox::ToControl() { SetDlgItemString(m_hDialog, m_id, *m_pTarget); }
+void cEditBox::ToControl() { SetDlgItemString(m_hDialog, m_id, std::string(*m_pTarget)); }
 
-void cEditBox::FromControl() { GetDlgItemString(m_hDialog, m_id, *m_pTarget, ReadLimitBytes()); }
+void cEditBox::FromControl() {
+  std::string text;
+  GetDlgItemString(m_hDialog, m_id, text, ReadLimitBytes());
+  *m_pTarget = text;
+}
 
 void cEditBox::Normalize() {
   if (m_bBusy != 0 || m_hWnd == nullptr) return;

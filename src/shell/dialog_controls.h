@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/record_text.h"
 #include "platform/win_types.h"
 
 class cDialog;
@@ -74,14 +75,14 @@ class cRadioButton : public cControl {
 // What a dialog keeps per edit box before it attaches it.
 struct EDITBINDING {
   uint16_t id = 0;
-  std::string* target = nullptr;
+  RecordText* target = nullptr;
   int32_t readLimit = 0;  // bytes with the NUL (characters with the count flag)
   int32_t lineWidth = 0;
   int32_t maxLines = 0;
   int32_t countChars = 0;
 };
 // A one-line box of at most `characters` characters (or bytes without the count flag).
-EDITBINDING MakeEditBinding(uint16_t id, std::string* target, int32_t characters, int32_t countChars);
+EDITBINDING MakeEditBinding(uint16_t id, RecordText* target, int32_t characters, int32_t countChars);
 
 class cEditBox : public cControl {
  public:
@@ -97,7 +98,7 @@ class cEditBox : public cControl {
  private:
   int32_t ReadLimitBytes() const { return m_countChars != 0 ? 2 * m_readLimit - 1 : m_readLimit; }
 
-  std::string* m_pTarget = nullptr;
+  RecordText* m_pTarget = nullptr;
   int32_t m_readLimit = 4096;
   int32_t m_lineWidth = 1024;
   int32_t m_maxLines = 32;

@@ -39,7 +39,7 @@ constexpr int kPointerY = 65;
 
 }  // namespace
 
-std::string* cNameDlg::NameTarget() {
+RecordText* cNameDlg::NameTarget() {
   if (SceneManager.m_nTitleEntry == kTitleOptions) return &UserOption.RankingEntryName;
   if (cScenePlay* play = SceneManager.ScenePlay()) return &play->m_strRankName;
   return nullptr;

@@ -2,9 +2,9 @@
 // The name-entry dialog: a name of up to three characters for a ranking
 // entry, or the default ranking name of the player's options.
 
-#include <string>
 #include <vector>
 
+#include "data/record_text.h"
 #include "shell/dialog.h"
 
 constexpr int kNameEdit = 1003;
@@ -22,10 +22,10 @@ class cNameDlg : public cDialog {
   // The options' default name while the options are open from the title,
   // else the name of the ranking entry of the stage being played; null
   // with neither (the box is then left unbound and OK changes nothing).
-  static std::string* NameTarget();
+  static RecordText* NameTarget();
 
   std::vector<cEditBox> m_editBoxes;
-  std::string* m_pTarget;
+  RecordText* m_pTarget;
 };
 
 // Serves the name-entry request of the game's threads: runs the dialog with

@@ -248,16 +248,7 @@ int32_t FlyingCollision(cPlayField& field, cGameObj& object, cCheckedList<cChara
 class cWalkerCollision {
  public:
   cWalkerCollision(cPlayField& field, cGameObj& object, cCheckedList<cChara>& list)
-      : field_(field), object_(object), list_(list), start_(object.m_Box) {
-    const ObjectBox& b = object.m_Box;
-    const ObjectBox& saved = object.m_SavedBox;
-    halfHeight_ = object.m_nHeight / 2;
-    upper_ = {b.x1, b.y1, b.x2, b.y1 + halfHeight_};
-    feet_ = {b.x1 + 1, b.y2 - object.m_nHeight / 3, b.x2 - 1, b.y2};
-    swept_ = {saved.x1, b.y1, saved.x2, b.y2};
-    fastFall_ = 2 / Stage.SubStepsPerFrameF;
-    wideHead_ = 0.4 / Stage.SubStepsPerFrameF;
-  }
+      : field_(field), object_(object), list_(list), start_(object.m_Box) {}
 
   int32_t Run() {
     // Meeting offers positions and lands, but moves the object only after
@@ -268,8 +259,24 @@ class cWalkerCollision {
   }
 
  private:
+  // The parts of the box a meeting asks about, measured at the first
+  // meeting: most walkers meet no block character at all. The box has not
+  // moved since the start, and only a meeting leads to the squeezes that
+  // read the upper half after the walk.
+  void MeasureParts() {
+    const ObjectBox& b = start_;
+    const ObjectBox& saved = object_.m_SavedBox;
+    halfHeight_ = object_.m_nHeight / 2;
+    upper_ = {b.x1, b.y1, b.x2, b.y1 + halfHeight_};
+    feet_ = {b.x1 + 1, b.y2 - object_.m_nHeight / 3, b.x2 - 1, b.y2};
+    swept_ = {saved.x1, b.y1, saved.x2, b.y2};
+    fastFall_ = 2 / Stage.SubStepsPerFrameF;
+    wideHead_ = 0.4 / Stage.SubStepsPerFrameF;
+  }
+
   void Meet(cChara& chara) {
     const ObjectBox& b = object_.m_Box;
+    if (!touching_) MeasureParts();
     touching_ = true;
     if (BoxesOverlap(upper_, chara.m_Box)) {
       MeetWithUpperHalf(chara);
@@ -477,6 +484,7 @@ class cWalkerCollision {
   cGameObj& object_;
   cCheckedList<cChara>& list_;
   const ObjectBox start_;  // the box at the start of the routine
+  // Measured at the first meeting.
   int32_t halfHeight_ = 0;
   ObjectBox upper_{};  // the upper half of the box
   ObjectBox feet_{};   // the lower third, narrowed by a pixel each side

@@ -89,6 +89,30 @@ int32_t AxisCollision(cPlayField& field, cGameObj& object, double velocity, Edge
 constexpr int32_t kWallLeft = 0;
 constexpr int32_t kWallRight = 1;
 
+// The cell picked along an edge and its hit type for the object.
+struct cEdgeHit {
+  int32_t cell;
+  int8_t type;
+};
+
+// The edge (ax, ay)-(bx, by) of the object's box sampled as PickEdgeBlock
+// samples it, and the hit type of the cell picked. An edge the object
+// found free the last time it sampled that side, with nothing the sampling
+// depends on changed since, is free without sampling (its cell is then
+// kNoCell). A sampling that asked a block's conditions moved the map's
+// version on, so the edge it kept never matches again.
+cEdgeHit SampleEdge(cPlayField& field, cGameObj& object, int32_t side, int32_t ax, int32_t ay, int32_t bx,
+                    int32_t by) {
+  const cFreeEdge edge{ax, ay, bx, by, object.m_Def.giantFactor, object.m_nBaseWidth, object.m_nBaseHeight,
+                       object.m_nGroup, BlockMap.Version()};
+  cFreeEdge& known = object.m_FreeEdges[static_cast<size_t>(side)];
+  if (known == edge) return {kNoCell, kHitNone};
+  const int32_t cell = field.PickEdgeBlock(object, ax, ay, bx, by);
+  const int8_t type = BlockMap.GetHitType(cell, object.m_nGroup);
+  if (type == kHitNone) known = edge;
+  return {cell, type};
+}
+
 // A wall on the left puts the left edge on the first pixel of the next
 // column (a left edge exactly on a column boundary moves a whole block); a
 // wall on the right puts the right edge on the last pixel of the previous
@@ -96,8 +120,8 @@ constexpr int32_t kWallRight = 1;
 int32_t SideCollision(cPlayField& field, cGameObj& object, int32_t side) {
   if (PassesBlocks(object)) return kGoOn;
   const int32_t x = Pixel(side == kWallLeft ? object.m_Box.x1 : object.m_Box.x2);
-  const int32_t cell = field.PickEdgeBlock(object, x, Pixel(object.m_Box.y1), x, Pixel(object.m_Box.y2));
-  const int8_t type = BlockMap.GetHitType(cell, object.m_nGroup);
+  const int32_t edge = side == kWallLeft ? kEdgeLeft : kEdgeRight;
+  const int8_t type = SampleEdge(field, object, edge, x, Pixel(object.m_Box.y1), x, Pixel(object.m_Box.y2)).type;
   if (type == kHitNone) return kGoOn;
   if (IsFatal(object, type)) return kDies;
   const int32_t intoColumn = x & (kBlockPixels - 1);
@@ -194,8 +218,7 @@ int32_t cPlayField::BlockCollideY(cGameObj& object) {
 int32_t cPlayField::BlockCollideTop(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
   const int32_t y1 = Pixel(object.m_Box.y1);
-  const int32_t cell = PickEdgeBlock(object, Pixel(object.m_Box.x1), y1, Pixel(object.m_Box.x2), y1);
-  const int8_t type = BlockMap.GetHitType(cell, object.m_nGroup);
+  const int8_t type = SampleEdge(*this, object, kEdgeTop, Pixel(object.m_Box.x1), y1, Pixel(object.m_Box.x2), y1).type;
   if (type == kHitNone) return kGoOn;
   if (IsFatal(object, type)) return kDies;
   object.HitCeiling();
@@ -207,8 +230,9 @@ int32_t cPlayField::BlockCollideTop(cGameObj& object) {
 int32_t cPlayField::BlockCollideBottom(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
   const int32_t y2 = Pixel(object.m_Box.y2);
-  object.m_nCellUnder = PickEdgeBlock(object, Pixel(object.m_Box.x1), y2, Pixel(object.m_Box.x2), y2);
-  const int8_t type = BlockMap.GetHitType(object.m_nCellUnder, object.m_nGroup);
+  const cEdgeHit under = SampleEdge(*this, object, kEdgeBottom, Pixel(object.m_Box.x1), y2, Pixel(object.m_Box.x2), y2);
+  object.m_nCellUnder = under.cell;
+  const int8_t type = under.type;
   if (type == kHitNone) {
     object.m_nCellUnder = kNoCell;
     if (object.m_nAirSteps < std::numeric_limits<int32_t>::max() && ++object.m_nAirSteps == Stage.AirborneSteps)
@@ -234,8 +258,9 @@ int32_t cPlayField::BlockCollideBottom(cGameObj& object) {
 int32_t cPlayField::BlockCollideFloorCeiling(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
   const int32_t y2 = Pixel(object.m_Box.y2);
-  int32_t cell = PickEdgeBlock(object, Pixel(object.m_Box.x1), y2, Pixel(object.m_Box.x2), y2);
-  const int8_t type = BlockMap.GetHitType(cell, object.m_nGroup);
+  const cEdgeHit floor = SampleEdge(*this, object, kEdgeBottom, Pixel(object.m_Box.x1), y2, Pixel(object.m_Box.x2), y2);
+  int32_t cell = floor.cell;
+  const int8_t type = floor.type;
   if (type != kHitNone) {
     if (!LandsOnFloor(object)) return kGoOn;
     if (object.m_nKind == kKindHero) cell = PickFootBlock(object);

@@ -42,7 +42,8 @@ cBlockMap::cBlockHit cBlockMap::HitOf(const cBlockDef& block, uint8_t condsHeld)
           condsHeld};
 }
 
-bool cBlockMap::ConditionsHoldFor(int32_t index, cBlockHit& hit) const {
+bool cBlockMap::ConditionsHoldFor(int32_t index, cBlockHit& hit) {
+  ++m_nVersion;
   return CheckBlockConds(m_Defs[static_cast<size_t>(m_CellDefs[index])], hit.condsHeld);
 }
 
@@ -61,6 +62,7 @@ void cBlockMap::Build(const cStage& stage) {
     m_CellDefs = {};
     m_Hits = {};
   }
+  ++m_nVersion;
   m_Defs.clear();
   m_Defs.reserve(stage.PlacedBlocks.size() + 1);
   m_Defs.push_back(EmptyCell());
@@ -73,6 +75,7 @@ void cBlockMap::Build(const cStage& stage) {
 }
 
 void cBlockMap::Clear() {
+  ++m_nVersion;
   m_CellDefs.clear();
   m_Hits.clear();
   m_Defs.clear();
@@ -155,6 +158,7 @@ int32_t cBlockMap::CellOfBlock(int64_t bx, int64_t by) const {
 // A cell that already has its own entry takes the new block into it; a
 // cell that shares the empty one gets a new entry.
 void cBlockMap::SetCell(int32_t index, const cBlockDef& block, uint8_t condsHeld) {
+  ++m_nVersion;
   int32_t& def = m_CellDefs[index];
   if (def == kEmptyDef) {
     m_Defs.push_back(block);

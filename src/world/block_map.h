@@ -132,6 +132,11 @@ class cBlockMap {
   // Puts a copy of `block` into cell `index` with its latch set to
   // `condsHeld`. A bad index goes to the guard of the cell vector.
   void SetCell(int32_t index, const cBlockDef& block, uint8_t condsHeld = 0);
+  // Counts the changes of what a pick reads: every cell set, build and
+  // clearing, and every time a block's conditions were asked (their answer
+  // may change without any cell changing). While the count stays as it was
+  // before a pick, the same samples give the same cell again.
+  uint64_t Version() const { return m_nVersion; }
 
  private:
   // What the collision reads of a cell, and the latch of its conditions.
@@ -143,7 +148,7 @@ class cBlockMap {
     uint8_t condsHeld = 0;  // set once the conditions have held
   };
   static cBlockHit HitOf(const cBlockDef& block, uint8_t condsHeld);
-  bool ConditionsHoldFor(int32_t index, cBlockHit& hit) const;
+  bool ConditionsHoldFor(int32_t index, cBlockHit& hit);
   // The hit type of a cell whose conditions hold (or that has none).
   static int8_t TypeFor(const cBlockHit& hit, int32_t group) {
     return hit.passGroup == group ? kHitNone : hit.hitType;
@@ -165,6 +170,7 @@ class cBlockMap {
   MapList<cBlockDef> m_Defs;
   int32_t m_nStrideBits = 0;
   int32_t m_nRows = 0;
+  uint64_t m_nVersion = 1;
 };
 
 // The block map of the stage being played; rebuilt at every stage start.

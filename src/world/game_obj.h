@@ -11,6 +11,7 @@
 // the source's targets and parent as links of its own (object_links.cpp
 // says which lists mirror which pointers).
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -79,6 +80,30 @@ struct cShownLook {
   cGauge hpGauge;
   cGauge spGauge;
 };
+
+// An edge of an object's box as the block collision last sampled it and
+// found it free of blocks: its end pixels, the object's giant factor, base
+// sizes and group, and the block map's version before the sampling. The
+// same edge sampled again while none of these has changed is free again.
+// Version 0 never occurs: no edge is known.
+struct cFreeEdge {
+  int32_t ax = 0;
+  int32_t ay = 0;
+  int32_t bx = 0;
+  int32_t by = 0;
+  int32_t giantFactor = 0;
+  int32_t baseWidth = 0;
+  int32_t baseHeight = 0;
+  int32_t group = 0;
+  uint64_t mapVersion = 0;
+  bool operator==(const cFreeEdge&) const = default;
+};
+
+// Edges of cGameObj::m_FreeEdges.
+constexpr int32_t kEdgeLeft = 0;
+constexpr int32_t kEdgeRight = 1;
+constexpr int32_t kEdgeTop = 2;
+constexpr int32_t kEdgeBottom = 3;
 
 // An attacker this object has just been hit by.
 struct cHitRecord {
@@ -158,6 +183,7 @@ class cGameObjMembers : public cObject {
   int32_t m_nRidingId = 0;
   ObjectBox m_RidingBox{};  // the platform's box as last seen
   ObjectBox m_SavedBox{};   // the position box at the start of the sub-step
+  std::array<cFreeEdge, 4> m_FreeEdges{};  // by kEdgeLeft, kEdgeRight, kEdgeTop, kEdgeBottom
   int32_t m_nHP = 0;
   cGauge m_HPGauge;
   int32_t m_nSP = 0;

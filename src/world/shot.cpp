@@ -222,11 +222,29 @@ int32_t cShot::ClampX() {
   return result;
 }
 
+// A standing shot is tested at the same place sub-step after sub-step: a
+// place found free is not tested again while nothing the test reads has
+// changed (a test that asked a block's conditions moved the map's version
+// on).
 int32_t cShot::HitBlock() {
   if (m_Params.passBlocks == 1) return 0;
-  return FindStoppingCell([this](int32_t column, int32_t row) {
+  // What FindStoppingCell reads: the cell box, or the pixel corner of a
+  // wider box.
+  const bool narrow = m_nWidth <= 32;
+  const cFreeSpot spot{narrow ? m_Cells.x1 : DoubleToInt(m_Box.x1),
+                       narrow ? m_Cells.y1 : DoubleToInt(m_Box.y1),
+                       narrow ? m_Cells.x2 : 0,
+                       narrow ? m_Cells.y2 : 0,
+                       m_nWidth,
+                       m_nHeight,
+                       m_nGroup,
+                       BlockMap.Version()};
+  if (spot == m_FreeSpot) return 0;
+  const int32_t stopped = FindStoppingCell([this](int32_t column, int32_t row) {
     return BlockMap.GetHitType(BlockMap.CellOfColumnRow(column, row), m_nGroup);
   });
+  if (stopped == 0) m_FreeSpot = spot;
+  return stopped;
 }
 
 void cShot::StepLook(int32_t paused) {

@@ -25,6 +25,23 @@ class cPlayField;
 class cShot;
 struct ShotLaunch;
 
+// Where a shot last found no block in its way: the cells (or, for a box
+// wider than a block, the pixel corner) it was tested at, its size and
+// group, and the block map's version before the test. The same place tested
+// again while none of these has changed is free again. Version 0 never
+// occurs: no place is known.
+struct cFreeSpot {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t x2 = 0;
+  int32_t y2 = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t group = 0;
+  uint64_t mapVersion = 0;
+  bool operator==(const cFreeSpot&) const = default;
+};
+
 // The sword pictures, four per SwordType entry t from 0: 4t the picture
 // drawn while the wielder faces left, 4t + 1 facing right, 4t + 2 and
 // 4t + 3 their companions for stretched drawing. The stage presentation
@@ -146,6 +163,7 @@ class cShot : public cObject {
   int32_t m_bAttackTriggers = 0;      // hits raise the owner's attack triggers
   int8_t m_cAttackFlow = 0;           // flow number of those triggers
   cShotPlaces m_Places;
+  cFreeSpot m_FreeSpot;  // the last place HitBlock found free
 
  private:
   // The movement kinds (shot_movement.cpp), once per sub-step.

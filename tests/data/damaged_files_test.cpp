@@ -284,22 +284,10 @@ Bytes FileStart(std::initializer_list<Bytes> parts) {
   return bytes;
 }
 
-// The smallest entry of a list that a writer stores, and what the loader
-// holds in memory for each entry of a long list.
-struct ListEntry {
-  size_t fileBytes;
-  size_t memoryBytes;
-};
-
-// System.dat keeps no more entries of a list than its fixed length.
+// The smallest entry of a list of T that a writer stores.
 template <typename T>
-ListEntry FixedListEntryOf() {
-  return {MinImageBytes<T>(CurDataVersion), 0};
-}
-
-template <typename T>
-ListEntry EntryOf() {
-  return {MinImageBytes<T>(CurDataVersion), sizeof(T)};
+size_t SmallestEntryOf() {
+  return MinImageBytes<T>(CurDataVersion);
 }
 
 // A loader and the start of a file of its kind up to one of its record
@@ -309,7 +297,7 @@ struct ListLoader {
   std::string path;
   std::function<Bytes()> upToList;
   std::function<bool()> load;
-  ListEntry entry;
+  size_t smallestEntry;
 };
 
 // The zero bytes after a claimed count: enough to hold many entries of
@@ -317,19 +305,15 @@ struct ListLoader {
 constexpr size_t kClaimedBytes = 256 << 10;
 
 // The most memory a loader may hold per byte of the file, its image in
-// memory included: 4; or, for a list whose smallest entries take more than
-// three times their bytes in memory (each string 4 bytes of the file and 32
-// of memory), the file and its entries with a quarter of a byte to spare:
-// a file of such entries holds as much when it is whole.
-double MemoryPerFileByte(const ListEntry& entry) {
-  const double entries = static_cast<double>(entry.memoryBytes) / static_cast<double>(entry.fileBytes);
-  return std::max(4.0, 1.25 + entries);
-}
+// memory included. A file of the smallest entries of any list costs less
+// (the image, and each entry's room in memory: its strings take 8 bytes
+// each for 4 of the file); a record that grows beyond that fails here.
+constexpr double kMostMemoryPerFileByte = 4;
 
 // Every loader, given a list count that claims as many entries as the rest
 // of the file can hold at the list's smallest entry, or at 8, 16 ... 1024
 // bytes each, followed by zeros (a record of all zeros is a record without
-// fields), holds memory in step with the file (MemoryPerFileByte). A claim
+// fields), holds memory in step with the file (kMostMemoryPerFileByte). A claim
 // the file cannot hold is refused before anything is made for it, so the
 // worst case is the largest claim it just holds.
 TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
@@ -359,7 +343,7 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
          return FileStart({BaseImage(fresh), masks.bytes()});
        },
        [&] { return LoadSystemData(system, PathOf(DataPath::kSystemDat), bgmCount); },
-       FixedListEntryOf<cStatusItem>()},
+       SmallestEntryOf<cStatusItem>()},
       {"System.dat texts", PathOf(DataPath::kSystemDat),
        [] {
          cSystemData fresh;
@@ -372,17 +356,15 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
          WriteRecordList(lists, fresh.RankingSets);
          return FileStart({BaseImage(fresh), lists.bytes()});
        },
-       [&] { return LoadSystemData(system, PathOf(DataPath::kSystemDat), bgmCount); }, ListEntry{kMinStringBytes, 0}},
+       [&] { return LoadSystemData(system, PathOf(DataPath::kSystemDat), bgmCount); }, kMinStringBytes},
       {"common palette blocks", PathOf(DataPath::kCommonPalette), [] { return FileStart({BaseImage(cCommonPalette{})}); },
-       [] { return LoadCommonPalette(PathOf(DataPath::kCommonPalette)); }, EntryOf<cBlockDef>()},
+       [] { return LoadCommonPalette(PathOf(DataPath::kCommonPalette)); }, SmallestEntryOf<cBlockDef>()},
       {"world map chips", PathOf(DataPath::kWorldMap), [] { return FileStart({BaseImage(cWorldMap{})}); },
        [&] { return LoadFile(map, PathOf(DataPath::kWorldMap), cWorldMap::kMaxFileBytes); },
-       // The chips are read from a copy of their bytes (at most 1 MiB).
-       ListEntry{MinImageBytes<cWorldMapChip>(CurDataVersion),
-                 sizeof(cWorldMapChip) + MinImageBytes<cWorldMapChip>(CurDataVersion)}},
+       SmallestEntryOf<cWorldMapChip>()},
       {"stage palette blocks", "data\\stg4\\claim.stg4", stageUpToPalette,
        [] { return LoadStageForPlay("data\\stg4\\claim.stg4", false, &PlayStage); },
-       EntryOf<cBlockDef>()},
+       SmallestEntryOf<cBlockDef>()},
       {"stage placed characters", "data\\stg4\\claim.stg4",
        [&] {
          Bytes bytes = stageUpToPalette();
@@ -398,7 +380,7 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
          return bytes;
        },
        [] { return LoadStageForPlay("data\\stg4\\claim.stg4", false, &PlayStage); },
-       ListEntry{sizeof(int32_t) + MinImageBytes<cCharaDef>(CurDataVersion), sizeof(cCharaDef)}},
+       sizeof(int32_t) + SmallestEntryOf<cCharaDef>()},
       {"save slot carried characters", GetSaveSlotPath(0),
        [] {
          cSaveData fresh;
@@ -407,15 +389,15 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
          WriteValueList(rest, fresh.CarryFlags);
          return FileStart({BaseImage(fresh), rest.bytes()});
        },
-       [&] { return progress.LoadSlot(0); }, EntryOf<cCarryChara>()},
+       [&] { return progress.LoadSlot(0); }, SmallestEntryOf<cCarryChara>()},
       {"ranking tables", "user_data\\story\\claim.rkg", [] { return FileStart({BaseImage(cRanking{})}); },
        [&] { return LoadRanking(ranking, 0, "data\\stg4\\claim.", 0, 0, 0); },
-       EntryOf<cRankTable>()},
+       SmallestEntryOf<cRankTable>()},
   };
   Database.ForEachFile([&](const char* path, auto& list) {
     using Entry = typename std::remove_cvref_t<decltype(list)>::value_type;
     loaders.push_back({path, path, [] { return FileStart({}); }, [] { return Database.LoadAll(); },
-                       EntryOf<Entry>()});
+                       SmallestEntryOf<Entry>()});
     return true;
   });
 
@@ -423,7 +405,7 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
     const std::string host = ResolveHostPathForWrite(loader.path.c_str());
     const std::string original = testutil::ReadFileBytes(host);
     // After the count: the claimed bytes and the four of the end word.
-    std::vector<size_t> claims = {(kClaimedBytes + sizeof(int32_t)) / loader.entry.fileBytes};
+    std::vector<size_t> claims = {(kClaimedBytes + sizeof(int32_t)) / loader.smallestEntry};
     for (size_t entryBytes = 8; entryBytes <= 1024; entryBytes *= 2) claims.push_back(kClaimedBytes / entryBytes);
     double worst = 0;
     for (const size_t count : claims) {
@@ -447,7 +429,7 @@ TEST_F(DamagedFilesTest, AListCountCostsMemoryInStepWithTheFile) {
     ResetRecordedMessageBoxes();
     ResetCloseRequestCount();
     std::printf("%-32s %5.2f bytes of memory per file byte\n", loader.name, worst);
-    EXPECT_LT(worst, MemoryPerFileByte(loader.entry)) << loader.name;
+    EXPECT_LT(worst, kMostMemoryPerFileByte) << loader.name;
   }
 }
 

@@ -18,7 +18,7 @@ using testutil::ByteBuilder;
 class cMenu : public cRecord {
  public:
   int32_t selected = 0;
-  std::string title;
+  RecordText title;
   std::vector<cCmd> items;
 
   void RegisterFields(FieldRegistrar& r, uint32_t /*version*/) override {

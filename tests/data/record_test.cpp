@@ -16,7 +16,7 @@ class cTriple : public cRecord {
  public:
   int32_t number = 0;
   double real = 0;
-  std::string text;
+  RecordText text;
 
   void RegisterFields(FieldRegistrar& r, uint32_t /*version*/) override {
     r.Field(number);
@@ -31,8 +31,8 @@ class cTriple : public cRecord {
 // String a; from version 759 string b and ints c, d, e; then int f.
 class cVersioned : public cRecord {
  public:
-  std::string a = "a0";
-  std::string b = "b0";
+  RecordText a = "a0";
+  RecordText b = "b0";
   int32_t c = 3, d = 4, e = 5, f = 6;
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override {

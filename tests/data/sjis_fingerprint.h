@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace testutil {
 
@@ -26,7 +27,7 @@ class SjisFingerprint {
 };
 
 // The bytes of `text` as lower-case hex.
-inline std::string Hex(const std::string& text) {
+inline std::string Hex(std::string_view text) {
   static const char kDigits[] = "0123456789abcdef";
   std::string hex;
   for (char c : text) {

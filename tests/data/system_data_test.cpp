@@ -275,13 +275,13 @@ std::vector<uint8_t> ImageOf(cSystemData& s) {
 
 std::vector<std::string> Labels(const cCheckedVector<cCmd>& menu) {
   std::vector<std::string> labels;
-  for (const cCmd& item : menu) labels.push_back(item.label);
+  for (const cCmd& item : menu) labels.emplace_back(item.label);
   return labels;
 }
 
 std::vector<std::string> Keys(const cCheckedVector<cOptionEntry>& entries) {
   std::vector<std::string> keys;
-  for (const cOptionEntry& entry : entries) keys.push_back(entry.IniKey);
+  for (const cOptionEntry& entry : entries) keys.emplace_back(entry.IniKey);
   return keys;
 }
 

@@ -15,7 +15,7 @@ std::vector<std::string> LabelsOf(const cCheckedVector<cCmd>& menu) {
   std::vector<std::string> labels;
   for (const cCmd& item : menu) {
     EXPECT_EQ(item.enabled, 1) << item.label;
-    labels.push_back(item.label);
+    labels.emplace_back(item.label);
   }
   return labels;
 }

@@ -70,7 +70,7 @@ class SampleDialog : public cDialog {
     }
   }
 
-  std::string name = "ab";
+  RecordText name = "ab";
   int32_t sound = 1;
   int32_t mode = 7;  // no button stands for 7
   cEditBox edit;

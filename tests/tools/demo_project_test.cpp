@@ -72,7 +72,7 @@ class DemoProjectTest : public testutil::ProjectDirTest {
   std::vector<std::string> NamedMediaFiles(const cSystemData& system) const {
     std::vector<std::string> files(system.SystemSounds.begin(), system.SystemSounds.end());
     const auto addFrom = [&files](const auto& list) {
-      for (size_t i = 1; i < list.size(); ++i) files.push_back(list[static_cast<int>(i)].file);
+      for (size_t i = 1; i < list.size(); ++i) files.emplace_back(list[static_cast<int>(i)].file);
     };
     addFrom(Database.SoundList);
     addFrom(Database.BgmList);
@@ -93,8 +93,8 @@ class SecondProjectTest : public DemoProjectTest {
 };
 
 // The extension of a stored path, in small letters.
-std::string ExtensionOf(const std::string& path) {
-  std::string extension = path.substr(path.rfind('.') + 1);
+std::string ExtensionOf(std::string_view path) {
+  std::string extension(path.substr(path.rfind('.') + 1));
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return extension;
 }
@@ -437,8 +437,8 @@ TEST_F(DemoStageTest, TheTurretStageAimsItsShotsByCodeAndAnArrangeBinding) {
   const std::vector<cFlowCmd>& commands = turret.flows[0].commands;
   ASSERT_GE(commands.size(), 3u);
   EXPECT_EQ(commands[0].kind, 37);  // "コードの実行"
-  EXPECT_NE(commands[0].text.find("S1 ="), std::string::npos);
-  EXPECT_NE(commands[0].text.find("score ="), std::string::npos);
+  EXPECT_NE(commands[0].text.view().find("S1 ="), std::string::npos);
+  EXPECT_NE(commands[0].text.view().find("score ="), std::string::npos);
   const cFlowCmd& arrange = commands[1];
   ASSERT_EQ(arrange.kind, 38);  // "アレンジ"
   ASSERT_EQ(arrange.parameters.size(), 5u);
@@ -467,7 +467,7 @@ TEST_F(DemoStageTest, TheSignStageShowsAMessageWithAVariableAndAPicture) {
   EXPECT_EQ(commands[0].kind, 37);  // "コードの実行"
   const cFlowCmd& message = commands[1];
   ASSERT_EQ(message.kind, 19);  // "メッセージ"
-  EXPECT_NE(message.text.find("#S1"), std::string::npos);
+  EXPECT_NE(message.text.view().find("#S1"), std::string::npos);
   ASSERT_EQ(message.parameters.size(), 18u);
   EXPECT_EQ(message.parameters[8], 1);  // holds the game
   EXPECT_EQ(message.parameters[9], 1);  // expands the variable

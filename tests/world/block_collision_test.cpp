@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -269,6 +270,61 @@ TEST_F(BlockCollisionTest, TheFloorAndCeilingRecheck) {
   EXPECT_EQ(field_.BlockCollideFloorCeiling(chara), 0);
   EXPECT_EQ(chara.m_nLandedCell, Cell(0, 2));
   EXPECT_EQ(TakeRaised(), (Triggers{9, 13, 15, 9, 13, 14}));
+}
+
+// An edge found free is not sampled again while nothing it depends on has
+// changed; a block put in its way, a block whose conditions came to hold,
+// or another group, base size or giant factor of the object makes the next
+// test sample it afresh and meet the block.
+TEST_F(BlockCollisionTest, AnEdgeFoundFreeIsSampledAfreshOnceWhatItDependsOnChanged) {
+  Player.resize(1);
+  const cBlockDef solid = testutil::TestBlock(kHitSolid);
+  const cBlockDef whenVariableIsOne = testutil::TestBlock(kHitSolid, true);
+  using Check = int32_t (cPlayField::*)(cGameObj&);
+  using Change = std::function<void(Mover&)>;
+  struct Case {
+    const char* name;
+    std::vector<std::string> map;
+    Check check;
+    Triggers wall;
+    Change before, change;
+  };
+  const auto put = [](int32_t bx, int32_t by, const cBlockDef& block) -> Change {
+    return [=](Mover&) { BlockMap.SetCell(BlockMap.CellOfBlock(bx, by), block); };
+  };
+  const Change nothing = [](Mover&) {};
+  const Check right = &cPlayField::BlockCollideRight;
+  // A 20 x 20 box whose right edge lies in column 1, its top in row 0 and
+  // its bottom in row 1; the right edge is sampled at its top and bottom
+  // pixel (rows 0 and 1), the top and bottom at their ends (columns 0 and
+  // 1).
+  const std::vector<Case> cases = {
+      {"a block put in its way", {"..", ".."}, right, kRightWall, nothing, put(1, 1, solid)},
+      {"a block put above", {"..", ".."}, &cPlayField::BlockCollideTop, kCeiling, nothing, put(0, 0, solid)},
+      {"a block put below", {"..", ".."}, &cPlayField::BlockCollideBottom, kFloor, nothing, put(1, 1, solid)},
+      {"conditions that came to hold", {"..", ".."}, right, kRightWall, put(1, 1, whenVariableIsOne),
+       [&](Mover&) { field_.m_StageVars[0] = 1; }},
+      {"another group", {"..", ".g"}, right, kRightWall, [](Mover& object) { object.m_nGroup = 1; },
+       [](Mover& object) { object.m_nGroup = 0; }},
+      // Samples a base height - 1 apart from the top pixel (row 0, 4 above
+      // row 1): 80 reaches below the stage, 40 row 2; 4 stays in row 0
+      // unless a giant factor of 2 adds a third sample.
+      {"a smaller base height", {"..", "..", ".#"}, right, kRightWall,
+       [](Mover& object) { object.m_nBaseHeight = 80; }, [](Mover& object) { object.m_nBaseHeight = 40; }},
+      {"a larger giant factor", {"..", ".#", ".."}, right, kRightWall,
+       [](Mover& object) { object.m_nBaseHeight = 4; }, [](Mover& object) { object.m_Def.giantFactor = 2; }},
+  };
+  for (const Case& c : cases) {
+    DrawBlockMap(c.map);
+    field_.m_StageVars[0] = 0;
+    Mover object(Px(0) + 16, Px(1) - 4, 20, 20);
+    c.before(object);
+    for (int32_t again = 0; again < 2; ++again) EXPECT_EQ((field_.*c.check)(object), 0) << c.name;
+    EXPECT_EQ(TakeRaised(), Triggers{}) << c.name << ": free";
+    c.change(object);
+    EXPECT_EQ((field_.*c.check)(object), 0) << c.name;
+    EXPECT_EQ(TakeRaised(), c.wall) << c.name;
+  }
 }
 
 TEST_F(BlockCollisionTest, SpotTestsLookAtTheFourCornerCells) {

@@ -38,6 +38,21 @@ class Mover : public cGameObj {
   int32_t OnMoveY() override { return ClampY(2); }
 };
 
+// A block of `hitType`; with `whenStageVarIsOne` it stands only while
+// stage variable 0 is 1 (its conditions are asked about the hero).
+inline cBlockDef TestBlock(int8_t hitType, bool whenStageVarIsOne = false) {
+  cBlockDef block;
+  block.graphicNo = 1;
+  block.hitType = hitType;
+  if (whenStageVarIsOne) {
+    cCond condition;
+    condition.kind = kCondStageVar;
+    condition.value = 1;
+    block.conditions = {condition};
+  }
+  return block;
+}
+
 // Builds the block map from rows of text: '#' a solid block, 'X' a deadly
 // one, 'g' a solid one that group 1 passes, anything else none.
 inline void DrawBlockMap(const std::vector<std::string>& rows) {

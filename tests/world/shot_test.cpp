@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "block_world.h"
 #include "data/system_data.h"
 #include "shot_test_util.h"
 #include "world/direction.h"
@@ -172,6 +173,34 @@ TEST_F(ShotInitTest, AWideShotIsStoppedByABlockUnderAnyOfItsSamples) {
   EXPECT_EQ(tested, (std::set<std::pair<int32_t, int32_t>>{{31, 31}}));
   const cShot& corner = Launch(2, 0, 1010, 1010);  // its far corner in cell 32
   EXPECT_EQ(corner.FindStoppingCell(oneSolidCell), 1);
+}
+
+// A standing shot is tested at the same place sub-step after sub-step; a
+// block put there later, or one there whose conditions came to hold, stops
+// it all the same, narrow or wider than a block.
+TEST_F(ShotInitTest, AStandingShotIsStoppedByABlockThatAppearsUnderItLater) {
+  Player.resize(1);
+  cStage stage;
+  stage.Width = stage.Height = 30;
+  BlockMap.Build(stage);
+  const int32_t cell = BlockMap.CellOfColumnRow(31, 31);  // under (1000, 1000)
+  const cBlockDef open = testutil::TestBlock(kHitNone);
+  const cBlockDef solid = testutil::TestBlock(kHitSolid);
+  const cBlockDef whenVariableIsOne = testutil::TestBlock(kHitSolid, true);
+  for (const int sizeFactor : {1, 5}) {
+    params_.sizeFactor = static_cast<int8_t>(sizeFactor);
+    cShot& shot = Launch(0, 0, 1000, 1000);
+    BlockMap.SetCell(cell, open);
+    EXPECT_EQ(shot.HitBlock() + shot.HitBlock(), 0) << sizeFactor;
+    BlockMap.SetCell(cell, solid);
+    EXPECT_EQ(shot.HitBlock(), 1) << sizeFactor << ": a block put under it";
+    BlockMap.SetCell(cell, whenVariableIsOne);
+    field_.m_StageVars[0] = 0;
+    EXPECT_EQ(shot.HitBlock() + shot.HitBlock(), 0) << sizeFactor;
+    field_.m_StageVars[0] = 1;
+    EXPECT_EQ(shot.HitBlock(), 1) << sizeFactor << ": its conditions came to hold";
+  }
+  BlockMap.Clear();
 }
 
 TEST_F(ShotTest, MovingShotsErasesThoseThatEndFromTheListAndTheirGroupsIndex) {
