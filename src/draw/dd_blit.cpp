@@ -261,10 +261,15 @@ HRESULT DDCreateQuadBuffer(IDirect3DVertexBuffer9** out) {
 
 void DDMakeBltQuad(cTLVertex* quad, int32_t x, int32_t y, int32_t w, int32_t h, const DDSURFACEDATA* lpSrc,
                    int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t dwDiffuse) {
-  const float tw = static_cast<float>(lpSrc->nTexWidth), th = static_cast<float>(lpSrc->nTexHeight);
+  // The four texture co-ordinates in one vector division: each lane is
+  // rounded as its own division would be, and every blit comes this way.
+  using f32x4 = float __attribute__((vector_size(16)));
+  const f32x4 texels{static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(sx + sw),
+                     static_cast<float>(sy + sh)};
+  const auto tw = static_cast<float>(lpSrc->nTexWidth), th = static_cast<float>(lpSrc->nTexHeight);
+  const f32x4 uv = texels / f32x4{tw, th, tw, th};
   DDMakeQuad(quad, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h),
-             dwDiffuse, static_cast<float>(sx) / tw, static_cast<float>(sy) / th, static_cast<float>(sx + sw) / tw,
-             static_cast<float>(sy + sh) / th);
+             dwDiffuse, uv[0], uv[1], uv[2], uv[3]);
 }
 
 void DDSetQuadStage(DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2) {

@@ -522,7 +522,10 @@ bool IDirect3DDevice9::ReadVertices(UINT first, UINT count, std::vector<cTLVerte
   const uint64_t end = begin + static_cast<uint64_t>(count) * streamStride_;
   if (end > stream_->bytes_.size()) return false;
   out.resize(count);
-  std::memcpy(out.data(), stream_->bytes_.data() + begin, static_cast<size_t>(end - begin));
+  // Vertex by vertex, each copy of a fixed size: a quad's four vertices are
+  // copied inline, without a call into the library's copy of any size.
+  const uint8_t* in = stream_->bytes_.data() + begin;
+  for (UINT i = 0; i < count; ++i, in += streamStride_) std::memcpy(&out[i], in, sizeof(cTLVertex));
   return true;
 }
 

@@ -15,6 +15,8 @@ namespace SoftRaster {
 class cPixelPipeline;
 
 constexpr double kSubPixels = 256.0;
+// Vertices farther from the origin than this (in pixels) are not drawn.
+constexpr double kGuardBand = 1 << 20;
 
 // A vertex position in 1/256 pixel.
 struct cFixedPoint {

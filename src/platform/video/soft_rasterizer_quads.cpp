@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <emmintrin.h>
 #include <vector>
 
 #include "platform/simd_clones.h"
@@ -112,6 +113,70 @@ __attribute__((always_inline)) inline bool RunsOnUnscaled(int64_t first, int64_t
   };
   firstTexel = headFloor >> 8;
   return inside & nearCentre(headFloor) & nearCentre(tailFloor) & ((tailFloor >> 8) - firstTexel == end - 1 - first);
+}
+
+// The texel column and row less the pixel column and row that samples it,
+// on a quad placed texel for pixel.
+struct cTexelOffset {
+  int64_t x = 0, y = 0;
+};
+
+// The two lanes of `d` truncated to whole numbers in `whole`; true when
+// both were whole numbers inside the guard band (the truncation exact).
+bool WholeLanes(__m128d d, int64_t* whole) {
+  const __m128d inBand = _mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), d), _mm_set1_pd(kGuardBand));
+  const __m128i truncated = _mm_cvttpd_epi32(d);
+  const __m128d exact = _mm_cmpeq_pd(_mm_cvtepi32_pd(truncated), d);
+  whole[0] = _mm_cvtsi128_si32(truncated);
+  whole[1] = _mm_cvtsi128_si32(_mm_srli_si128(truncated, 4));
+  return _mm_movemask_pd(_mm_and_pd(inBand, exact)) == 3;
+}
+
+// One axis of a quad placed texel for pixel: corners c0 < c1 on pixel
+// corners (a whole number less a half), texture co-ordinates t0, t1 on the
+// corners of texels inside a texture `size` texels long, as many texels as
+// pixels. The pixel edges in `edges`, the texel less the pixel in
+// `offset`. The sums and products here are exact: a float plus a half, or
+// times a size up to 2^16, fits a double's 53 bits.
+__attribute__((always_inline)) inline bool TexelForPixelAxis(float c0, float c1, float t0, float t1, int size,
+                                                             int64_t* edges, int64_t& offset) {
+  int64_t texels[2];
+  const bool whole =
+      WholeLanes(_mm_add_pd(_mm_setr_pd(c0, c1), _mm_set1_pd(0.5)), edges) &
+      WholeLanes(_mm_mul_pd(_mm_setr_pd(t0, t1), _mm_set1_pd(static_cast<double>(size))), texels);
+  offset = texels[0] - edges[0];
+  return whole & (edges[0] < edges[1]) & (texels[1] - texels[0] == edges[1] - edges[0]) & (texels[0] >= 0) &
+         (texels[1] <= size) & (size <= 65536);
+}
+
+// An unscaled blit as the drawing library places it: a quad whose corners
+// lie on pixel corners and whose texture co-ordinates on texel corners, one
+// texel for each pixel, forward on both axes, inside the texture, of one
+// colour. Its corners in 1/256 pixel into `p`, and the texel offset.
+//
+// Such a quad is one that SnapQuad and IsAxisAlignedQuad take, with the same
+// corners (a whole number less a half is exact in 1/256 pixel), and whose
+// sides RunsOnUnscaled finds running on, each pixel sampling the centre of
+// the texel `offset` from it: t1 - t0 is exact in a double (both lie in
+// 0..1, t0 zero or at least 2^-16), so the sampling's step is exactly one
+// texel a pixel and every position exact. Checking the floats here costs
+// less than snapping them and working the sampling out.
+bool PlaceTexelForPixel(const cTLVertex* v, const cPixelBuffer* texture, cFixedPoint* p, cTexelOffset& offset) {
+  if (texture == nullptr) return false;
+  const bool sides = (v[1].x == v[0].x) & (v[3].x == v[2].x) & (v[2].y == v[0].y) & (v[3].y == v[1].y) &
+                     (v[1].u == v[0].u) & (v[3].u == v[2].u) & (v[2].v == v[0].v) & (v[3].v == v[1].v) &
+                     (v[1].diffuse == v[0].diffuse) & (v[2].diffuse == v[0].diffuse) &
+                     (v[3].diffuse == v[0].diffuse);
+  int64_t columns[2], rows[2];
+  const bool across = TexelForPixelAxis(v[0].x, v[2].x, v[0].u, v[2].u, texture->Width(), columns, offset.x);
+  const bool down = TexelForPixelAxis(v[0].y, v[1].y, v[0].v, v[1].v, texture->Height(), rows, offset.y);
+  if (!(sides & across & down)) return false;
+  const auto corner = [](int64_t pixel) { return pixel * 256 - 128; };
+  p[0] = {corner(columns[0]), corner(rows[0])};
+  p[1] = {corner(columns[0]), corner(rows[1])};
+  p[2] = {corner(columns[1]), corner(rows[0])};
+  p[3] = {corner(columns[1]), corner(rows[1])};
+  return true;
 }
 
 // The covered part of a rectangle and the texel column and row of each of
@@ -235,8 +300,10 @@ void DrawColourRect(cPixelBuffer& target, const cPixelPipeline& pipeline, uint32
   }
 }
 
+// A quad of four snapped corners `p`; `texelOffset`, when known, is the
+// offset of a quad placed texel for pixel.
 void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterState& state, const cTLVertex* v,
-              const cFixedPoint* p) {
+              const cFixedPoint* p, const cTexelOffset* texelOffset) {
   const int64_t area = Orient(p[0], p[1], p[2]);
   if (area == 0) return;
   if ((state.cullMode == D3DCULL_CCW && area < 0) || (state.cullMode == D3DCULL_CW && area > 0)) return;
@@ -258,9 +325,15 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
   }
   const cTexelRowJob& job = RowJobFor(texture->Format(), target.Format(), pipeline, diffuse);
   int firstColumn = 0, firstRow = 0;
-  const bool columnsRunOn = RunsOnUnscaled(left, right, p[0].x, p[2].x, v[0].u, v[2].u, texture->Width(), firstColumn);
-  const bool rowsRunOn = RunsOnUnscaled(top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texture->Height(), firstRow);
-  if (job.kind != eTexelRow::PerPixel && columnsRunOn && rowsRunOn) {
+  bool runsOn = true;
+  if (texelOffset != nullptr) {
+    firstColumn = static_cast<int>(left + texelOffset->x);
+    firstRow = static_cast<int>(top + texelOffset->y);
+  } else {
+    runsOn = RunsOnUnscaled(left, right, p[0].x, p[2].x, v[0].u, v[2].u, texture->Width(), firstColumn) &
+             RunsOnUnscaled(top, bottom, p[0].y, p[1].y, v[0].v, v[1].v, texture->Height(), firstRow);
+  }
+  if (job.kind != eTexelRow::PerPixel && runsOn) {
     const auto texelBytes = static_cast<size_t>(texture->BytesPerPixel());
     DrawTexelRows(job,
                   cRows{target.Row(static_cast<int>(top)) + left * pipeline.Bytes(), target.Pitch(),
@@ -295,8 +368,13 @@ void DrawQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterSt
 bool DrawAxisAlignedQuad(cPixelBuffer& target, const cPixelBuffer* texture, const cRasterState& state,
                          const cTLVertex* v) {
   cFixedPoint p[4];
+  cTexelOffset texelOffset;
+  if (PlaceTexelForPixel(v, texture, p, texelOffset)) {
+    DrawQuad(target, texture, state, v, p, &texelOffset);
+    return true;
+  }
   if (!SnapQuad(v, p) || !IsAxisAlignedQuad(v, p)) return false;
-  DrawQuad(target, texture, state, v, p);
+  DrawQuad(target, texture, state, v, p, nullptr);
   return true;
 }
 

@@ -7,8 +7,6 @@ namespace SoftRaster {
 
 namespace {
 
-constexpr double kGuardBand = 1 << 20;
-
 // v rounded to the nearest integer, halves away from zero (as llround), for
 // |v| < 2^52, without a call into the maths library.
 int64_t RoundHalfAway(double v) {

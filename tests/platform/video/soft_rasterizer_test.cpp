@@ -473,8 +473,9 @@ TEST(SoftRasterizerTest, EachChangeOfStateColourOrFormatChoosesTheKernelAgain) {
 // the point where the sample crosses into the next texel (126.5 / 256 of a
 // pixel from the grid) or snaps either way to 1/256 pixel, cut at each edge
 // of the target, texels at the texture's edges and wrapping, mirrored,
-// flipped and stretched, in an odd-sized texture; keyed and copied, at 16
-// and 32 bits.
+// flipped and stretched, in an odd-sized texture and in one whose texture
+// co-ordinates are exact (where blits placed texel for pixel skip even the
+// snapping); keyed and copied, at 16 and 32 bits.
 TEST(SoftRasterizerTest, UnscaledQuadsTakeTheSameTexelsAsSamplingEachPixel) {
   const std::vector<std::pair<PixelFormat, PixelFormat>> formats = {{PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8},
                                                                     {PixelFormat::A8R8G8B8, PixelFormat::A8R8G8B8},
@@ -484,7 +485,8 @@ TEST(SoftRasterizerTest, UnscaledQuadsTakeTheSameTexelsAsSamplingEachPixel) {
     const char* name;
     float x, y, w, h, sx, sy, sw, sh;
   };
-  constexpr int kWidth = 40, kHeight = 30, kTextureWidth = 37, kTextureHeight = 23;
+  constexpr int kWidth = 40, kHeight = 30;
+  const std::pair<int, int> textureSizes[] = {{37, 23}, {64, 32}};
   const std::vector<Blit> blits = {{"inside", 5, 4, 20, 15, 3, 2, 20, 15},
                                    {"whole texture", 1, 2, 37, 23, 0, 0, 37, 23},
                                    {"cut left and top", -7, -5, 20, 15, 10, 6, 20, 15},
@@ -492,6 +494,8 @@ TEST(SoftRasterizerTest, UnscaledQuadsTakeTheSameTexelsAsSamplingEachPixel) {
                                    {"one pixel", 9, 9, 1, 1, 36, 22, 1, 1},
                                    {"past the texture's right edge", 5, 4, 20, 15, 30, 2, 20, 15},
                                    {"before the texture's top edge", 5, 4, 20, 15, 3, -4, 20, 15},
+                                   {"up to the texture's far corner", 5, 4, 20, 15, 44, 17, 20, 15},
+                                   {"a texel past the texture's far corner", 5, 4, 20, 15, 45, 18, 20, 15},
                                    {"mirrored", 5, 4, 20, 15, 23, 2, -20, 15},
                                    {"flipped", 5, 4, 20, 15, 3, 17, 20, -15},
                                    {"one column mirrored", 5, 4, 1, 15, 4, 2, -1, 15},
@@ -502,29 +506,32 @@ TEST(SoftRasterizerTest, UnscaledQuadsTakeTheSameTexelsAsSamplingEachPixel) {
   uint32_t seed = 2024;
   auto next = [&seed] { return seed = seed * 214013 + 2531011; };
   for (const auto& [textureFormat, targetFormat] : formats) {
-    cPixelBuffer texture(kTextureWidth, kTextureHeight, textureFormat);
-    const uint32_t alphas[3] = {0, 0x4D, 0xFF};
-    for (int y = 0; y < kTextureHeight; ++y)
-      for (int x = 0; x < kTextureWidth; ++x)
-        texture.SetPixel(x, y, ArgbToPixel(textureFormat, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
-    cPixelBuffer background(kWidth, kHeight, targetFormat);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) background.SetPixel(x, y, ArgbToPixel(targetFormat, next() | 0xFF000000u));
-    for (const bool keyed : {true, false}) {
-      cRasterState state = LibraryState();
-      state.alphaBlend = keyed;
-      for (const Blit& b : blits)
-        for (const float dx : offsets)
-          for (const float dy : {0.0f, 127.0f / 256, -126.0f / 256}) {
-            SCOPED_TRACE(::testing::Message() << b.name << (keyed ? " keyed" : " copied") << " format "
-                                              << static_cast<int>(textureFormat) << " onto "
-                                              << static_cast<int>(targetFormat) << " offset " << dx << ", " << dy);
-            cPixelBuffer fast = background, general = background;
-            const auto quad = Quad(b.x + dx, b.y + dy, b.w, b.h, b.sx, b.sy, b.sw, b.sh, &texture);
-            DrawTriangleStrip(fast, &texture, state, quad.data(), 4);
-            DrawTriangleStripGeneral(general, &texture, state, quad.data(), 4);
-            ASSERT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), kWidth, kHeight));
-          }
+    for (const auto& [textureWidth, textureHeight] : textureSizes) {
+      cPixelBuffer texture(textureWidth, textureHeight, textureFormat);
+      const uint32_t alphas[3] = {0, 0x4D, 0xFF};
+      for (int y = 0; y < textureHeight; ++y)
+        for (int x = 0; x < textureWidth; ++x)
+          texture.SetPixel(x, y, ArgbToPixel(textureFormat, (next() & 0xFFFFFF) | alphas[next() % 3] << 24));
+      cPixelBuffer background(kWidth, kHeight, targetFormat);
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) background.SetPixel(x, y, ArgbToPixel(targetFormat, next() | 0xFF000000u));
+      for (const bool keyed : {true, false}) {
+        cRasterState state = LibraryState();
+        state.alphaBlend = keyed;
+        for (const Blit& b : blits)
+          for (const float dx : offsets)
+            for (const float dy : {0.0f, 127.0f / 256, -126.0f / 256}) {
+              SCOPED_TRACE(::testing::Message() << b.name << (keyed ? " keyed" : " copied") << " texture "
+                                                << textureWidth << "x" << textureHeight << " format "
+                                                << static_cast<int>(textureFormat) << " onto "
+                                                << static_cast<int>(targetFormat) << " offset " << dx << ", " << dy);
+              cPixelBuffer fast = background, general = background;
+              const auto quad = Quad(b.x + dx, b.y + dy, b.w, b.h, b.sx, b.sy, b.sw, b.sh, &texture);
+              DrawTriangleStrip(fast, &texture, state, quad.data(), 4);
+              DrawTriangleStripGeneral(general, &texture, state, quad.data(), 4);
+              ASSERT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), kWidth, kHeight));
+            }
+      }
     }
   }
 }
