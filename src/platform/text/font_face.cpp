@@ -75,12 +75,10 @@ std::optional<cFaceFile> CachedMatch(const std::string& family) {
 }  // namespace
 
 void StartLoadingFontConfiguration() {
-  static std::thread* loader = nullptr;
-  if (loader != nullptr) return;
   // A process that ends meanwhile (a start that fails at once) waits for
-  // the load, which then frees the configuration at exit as always.
-  std::atexit([] { loader->join(); });
-  loader = new std::thread([] { Config(); });
+  // the load as the loader goes at exit; the configuration is then freed at
+  // exit as always.
+  static std::jthread loader([] { Config(); });
 }
 
 std::string StandInFamily(std::string_view faceUtf8) {
