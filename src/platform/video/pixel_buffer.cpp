@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/large_pages.h"
+
 namespace {
 
 constexpr int kPitchAlignment = 16;
@@ -23,6 +25,13 @@ constexpr int kPitchAlignment = 16;
 // itself; the pool keeps at most kKeptBytes, the most recently freed.
 constexpr size_t kPooledBytes = size_t{256} << 10;
 constexpr size_t kKeptBytes = size_t{32} << 20;
+
+// Buffers of a megabyte and more (a 640 x 480 back buffer of 32 bits, a
+// full-screen picture's 1024 x 512 texture) are mappings of whole large
+// pages: drawn or loaded row by row, such a buffer otherwise faults once
+// for every 4 KB, which made up a third of the page faults from the exec
+// to the first frame. At least half of each mapping is pixels.
+constexpr size_t kLargePageBufferBytes = kLargePageBytes / 2;
 
 // Pixels start on a 64-byte boundary, the width of the widest vectors the
 // row kernels load and store: on the 16-byte boundaries malloc gives, every
@@ -40,7 +49,26 @@ uint8_t* AlignedPixels(void* block) {
   return pixels;
 }
 
-void FreePixels(uint8_t* pixels) { std::free(pixels - pixels[-1]); }
+// Memory of `size` bytes from the system, all 0 when `cleared`; null when
+// there is none. Large-page mappings start on a large page, which is
+// aligned enough.
+uint8_t* NewPixels(size_t size, bool cleared) {
+  if (size >= kLargePageBufferBytes) {
+    try {
+      return static_cast<uint8_t*>(MapLargePages(size));
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return AlignedPixels(cleared ? std::calloc(size + kAlignment, 1) : std::malloc(size + kAlignment));
+}
+
+void FreePixels(uint8_t* pixels, size_t size) {
+  if (size >= kLargePageBufferBytes)
+    UnmapLargePages(pixels, size);
+  else
+    std::free(pixels - pixels[-1]);
+}
 
 class cPixelMemoryPool {
  public:
@@ -52,13 +80,13 @@ class cPixelMemoryPool {
         return bytes;
       }
     }
-    return AlignedPixels(cleared ? std::calloc(size + kAlignment, 1) : std::malloc(size + kAlignment));
+    return NewPixels(size, cleared);
   }
 
   void Give(uint8_t* bytes, size_t size) {
     if (bytes == nullptr) return;
     if (size < kPooledBytes || size > kKeptBytes) {
-      FreePixels(bytes);
+      FreePixels(bytes, size);
       return;
     }
     std::vector<Block> freed;
@@ -72,7 +100,7 @@ class cPixelMemoryPool {
         kept_.erase(kept_.begin());
       }
     }
-    for (const Block& block : freed) FreePixels(block.bytes);
+    for (const Block& block : freed) FreePixels(block.bytes, block.size);
   }
 
  private:

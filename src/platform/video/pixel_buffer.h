@@ -84,10 +84,11 @@ class cPixelBuffer {
   void MakeOwedFill() const;
   void FillRows(const RECT& rect, uint32_t raw) const;
 
-  // Zeroed memory: from calloc, which the system hands out as pages that
-  // are zeroed when first touched, so a buffer that is drawn before it is
-  // read (a render target's copy in system memory, a picture being loaded)
-  // costs no clearing pass of its own; or memory of the pool, cleared.
+  // Zeroed memory: from calloc, or a mapping of large pages for a large
+  // buffer, which the system hands out as pages that are zeroed when first
+  // touched, so a buffer that is drawn before it is read (a render target's
+  // copy in system memory, a picture being loaded) costs no clearing pass
+  // of its own; or memory of the pool, cleared.
   std::unique_ptr<uint8_t[], ReturnBytes> bytes_;
   // False until the pixels are first reached through Bits(); meanwhile a
   // whole-buffer fill is owed rather than made.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -15,6 +17,14 @@ long ThreadPageFaults() {
   rusage usage{};
   getrusage(RUSAGE_THREAD, &usage);
   return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Whether the system gives large pages to memory that asks for them.
+bool LargePagesOffered() {
+  std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(file, modes);
+  return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
 }
 
 // A new buffer reads as zero in every byte, however large, and its pixels
@@ -119,6 +129,22 @@ TEST(PixelBufferTest, AWholeFillOfANewBufferIsSeenByEveryReaderAndTouchesNothing
   const auto pages = static_cast<long>(large.SizeInBytes() / 4096);
   EXPECT_LT(ThreadPageFaults() - faultsBefore, pages / 4);
   expectFilled(large, 0xFF000000u, "large");
+}
+
+// A buffer of a megabyte or more (a full-screen picture's texture, a
+// 640 x 480 back buffer) lies in large pages: written row by row, as a
+// picture is loaded, it takes far fewer page faults than it has pages.
+TEST(PixelBufferTest, ALargeBufferWrittenRowByRowTakesFewPageFaults) {
+  if (!LargePagesOffered()) GTEST_SKIP() << "the system gives no large pages";
+  // Sizes of their own, so the pool holds no memory of them already touched.
+  for (const auto& [width, height] : {std::pair{1024, 513}, std::pair{640, 481}}) {
+    const long faultsBefore = ThreadPageFaults();
+    cPixelBuffer buffer(width, height, PixelFormat::A8R8G8B8);
+    for (int y = 0; y < height; ++y) std::memset(buffer.Row(y), 0x5A, static_cast<size_t>(width) * 4);
+    const auto pages = static_cast<long>(buffer.SizeInBytes() / 4096);
+    EXPECT_LT(ThreadPageFaults() - faultsBefore, pages / 4) << width << " x " << height;
+    EXPECT_EQ(buffer.Pixel(width - 1, height - 1), 0x5A5A5A5Au);
+  }
 }
 
 }  // namespace
