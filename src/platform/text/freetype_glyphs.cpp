@@ -5,11 +5,16 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_SIZES_H
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/cp932.h"
 #include "platform/text/font_face.h"
@@ -55,7 +60,38 @@ cCellUnits CellUnits(FT_Face face) {
   return cell;
 }
 
-// One opened face with its size set.
+// One opened face file, shared by every source that draws with it: opening
+// reads and checks the file's tables, which for the large Japanese faces
+// costs more than drawing a screen of text, and the fonts of a game mostly
+// use one file at several sizes. Made, used and done with FreeTypeMutex
+// held.
+class cOpenFace {
+ public:
+  explicit cOpenFace(FT_Face face) : face_(face) {}
+  cOpenFace(const cOpenFace&) = delete;
+  cOpenFace& operator=(const cOpenFace&) = delete;
+  ~cOpenFace() { FT_Done_Face(face_); }
+
+  FT_Face Face() const { return face_; }
+
+  // The face of a file, opened by a source that uses it already or opened
+  // now; null when FreeType cannot open it.
+  static std::shared_ptr<cOpenFace> Share(const cFaceFile& file) {
+    static auto* const opened = new std::map<std::pair<std::string, int>, std::weak_ptr<cOpenFace>>;
+    std::weak_ptr<cOpenFace>& entry = (*opened)[{file.path, file.index}];
+    if (auto face = entry.lock()) return face;
+    FT_Face face = nullptr;
+    if (Library() == nullptr || FT_New_Face(Library(), file.path.c_str(), file.index, &face) != 0) return nullptr;
+    auto shared = std::make_shared<cOpenFace>(face);
+    entry = shared;
+    return shared;
+  }
+
+ private:
+  FT_Face face_;
+};
+
+// A shared face at a size of its own.
 class cSizedFace {
  public:
   cSizedFace() = default;
@@ -64,18 +100,20 @@ class cSizedFace {
   ~cSizedFace() {
     if (face_ == nullptr) return;
     std::lock_guard lock(FreeTypeMutex());
-    FT_Done_Face(face_);
+    FT_Done_Size(size_);
+    face_.reset();
   }
 
   // Opens the file and sizes it for the cell height; a stand-in's em fills
   // the cell. A non-zero width scales it across to that average width.
+  // Called with FreeTypeMutex held.
   bool Open(const cFaceFile& file, int32_t height, int32_t width) {
-    if (Library() == nullptr || FT_New_Face(Library(), file.path.c_str(), file.index, &face_) != 0) {
-      face_ = nullptr;
-      return false;
-    }
-    const cCellUnits cell = CellUnits(face_);
-    const double unitsPerEm = face_->units_per_EM;
+    auto face = cOpenFace::Share(file);
+    if (face == nullptr || FT_New_Size(face->Face(), &size_) != 0) return false;
+    face_ = std::move(face);
+    FT_Activate_Size(size_);
+    const cCellUnits cell = CellUnits(Face());
+    const double unitsPerEm = Face()->units_per_EM;
     emY_ = file.standIn ? height : height * unitsPerEm / (cell.ascent + cell.descent);
     ascent_ = static_cast<int32_t>(std::lround(height * cell.ascent / (cell.ascent + cell.descent)));
     aveCharWidth_ = static_cast<int32_t>(std::lround(cell.aveCharWidth * emY_ / unitsPerEm));
@@ -85,15 +123,19 @@ class cSizedFace {
       aveCharWidth_ = width;
     }
     const auto to26Dot6 = [](double v) { return static_cast<FT_F26Dot6>(std::lround(std::max(v, 1.0) * 64)); };
-    return FT_Set_Char_Size(face_, to26Dot6(emX), to26Dot6(emY_), 72, 72) == 0;
+    return FT_Set_Char_Size(Face(), to26Dot6(emX), to26Dot6(emY_), 72, 72) == 0;
   }
 
-  FT_Face Face() const { return face_; }
+  // The face, null when none was opened; Activate makes this size the one
+  // its glyphs load at (FreeTypeMutex held).
+  FT_Face Face() const { return face_ != nullptr ? face_->Face() : nullptr; }
+  void Activate() const { FT_Activate_Size(size_); }
   int32_t Ascent() const { return ascent_; }
   int32_t AveCharWidth() const { return aveCharWidth_; }
 
  private:
-  FT_Face face_ = nullptr;
+  std::shared_ptr<cOpenFace> face_;
+  FT_Size size_ = nullptr;
   double emY_ = 0;
   int32_t ascent_ = 0;
   int32_t aveCharWidth_ = 0;
@@ -131,17 +173,19 @@ class cFreeTypeGlyphSource : public cGlyphSource {
     glyph.advance = IsFullWidthCode(code) ? 2 * metrics_.aveCharWidth : metrics_.aveCharWidth;
     const char32_t unicode = Cp932CodeToUnicode(code);
     if (unicode < U' ') return glyph;
-    FT_Face face = nullptr;
+    const cSizedFace* drawing = nullptr;
     FT_UInt index = 0;
     for (const cSizedFace* sized : {&primary_, &fallback_}) {
       if (sized->Face() == nullptr) continue;
       index = FT_Get_Char_Index(sized->Face(), unicode);
       if (index != 0) {
-        face = sized->Face();
+        drawing = sized;
         break;
       }
     }
-    if (face == nullptr) return glyph;
+    if (drawing == nullptr) return glyph;
+    drawing->Activate();
+    FT_Face face = drawing->Face();
     const bool mono = mode == GlyphMode::Mono;
     if (FT_Load_Glyph(face, index, mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL) != 0 ||
         FT_Render_Glyph(face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)

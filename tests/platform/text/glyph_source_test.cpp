@@ -1,6 +1,7 @@
 #include "platform/text/glyph_source.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,32 @@ TEST(FreeTypeGlyphsTest, AWidthScalesAcross) {
   const auto narrow = OpenFreeTypeGlyphSource(cFontRequest{"ＭＳ ゴシック", 16, 4});
   EXPECT_EQ(narrow->Metrics().aveCharWidth, 4);
   EXPECT_EQ(narrow->Glyph(0x82A0, GlyphMode::Mono).advance, 8);
+}
+
+
+// Sources of one face at different sizes share the opened file, and each
+// draws at its own size whichever of them drew last, exactly as it draws
+// alone, also after the other is gone.
+TEST(FreeTypeGlyphsTest, SourcesSharingAFaceDrawAtTheirOwnSizes) {
+  const auto open = [](int32_t height) { return OpenFreeTypeGlyphSource(cFontRequest{"ＭＳ ゴシック", height, 0}); };
+  const auto same = [](const cGlyph& a, const cGlyph& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+           a.advance == b.advance && a.coverage == b.coverage;
+  };
+  constexpr uint16_t kCodes[] = {0x82A0, 0x82A2, 0x82A4};  // あ, い, う
+  std::vector<cGlyph> smallAlone, largeAlone;
+  for (const uint16_t code : kCodes) {
+    smallAlone.push_back(open(10)->Glyph(code, GlyphMode::Grey));
+    largeAlone.push_back(open(32)->Glyph(code, GlyphMode::Grey));
+  }
+  ASSERT_NE(smallAlone[0].height, largeAlone[0].height);
+  auto small = open(10);
+  auto large = open(32);
+  EXPECT_TRUE(same(small->Glyph(kCodes[0], GlyphMode::Grey), smallAlone[0]));
+  EXPECT_TRUE(same(large->Glyph(kCodes[0], GlyphMode::Grey), largeAlone[0]));
+  EXPECT_TRUE(same(small->Glyph(kCodes[1], GlyphMode::Grey), smallAlone[1]));
+  large.reset();
+  EXPECT_TRUE(same(small->Glyph(kCodes[2], GlyphMode::Grey), smallAlone[2]));
 }
 
 }  // namespace
