@@ -50,27 +50,26 @@ __attribute__((always_inline)) inline void CopyKeyedPixels(uint8_t* out, const u
   }
 }
 
-template <typename T>
-__attribute__((always_inline)) inline void CopyKeyedBlock(uint8_t* out, size_t outPitch, const uint8_t* src,
-                                                         size_t srcPitch, size_t n, size_t rows, uint32_t key,
-                                                         uint32_t keyMask) {
+// `rows` keyed rows of 8-bit pixels in one call: the vector unit is chosen
+// once per blit, not once per row.
+KORVANE_SIMD_CLONES void CopyKeyedRows8(uint8_t* out, size_t outPitch, const uint8_t* src, size_t srcPitch, size_t n,
+                                        size_t rows, uint32_t key, uint32_t keyMask) {
   for (size_t row = 0; row < rows; ++row, out += outPitch, src += srcPitch)
-    CopyKeyedPixels<T>(out, src, n, key, keyMask);
+    CopyKeyedPixels<uint8_t>(out, src, n, key, keyMask);
 }
 
 // `rows` keyed rows of `n` pixels of `bytes` bytes, each row a pitch below
-// the last, in one call: the vector unit is chosen once per blit, not once
-// per row.
-KORVANE_SIMD_CLONES void CopyKeyedRows(uint8_t* out, size_t outPitch, const uint8_t* src, size_t srcPitch, size_t n,
-                                       size_t rows, int bytes, uint32_t key, uint32_t keyMask) {
-  if (bytes == 1)
-    CopyKeyedBlock<uint8_t>(out, outPitch, src, srcPitch, n, rows, key, keyMask);
+// the last. The 16- and 32-bit kernels choose their vector unit themselves,
+// so a sprite's blit reaches them without a second choice on the way.
+void CopyKeyedRows(uint8_t* out, size_t outPitch, const uint8_t* src, size_t srcPitch, size_t n, size_t rows,
+                   int bytes, uint32_t key, uint32_t keyMask) {
+  const cRows r{out, static_cast<ptrdiff_t>(outPitch), src, static_cast<ptrdiff_t>(srcPitch), n, rows};
+  if (bytes == 4)
+    CopyKeyedRows32(r, keyMask, key);
   else if (bytes == 2)
-    CopyKeyedRows16(cRows{out, static_cast<ptrdiff_t>(outPitch), src, static_cast<ptrdiff_t>(srcPitch), n, rows},
-                    static_cast<uint16_t>(keyMask), static_cast<uint16_t>(key), false);
+    CopyKeyedRows16(r, static_cast<uint16_t>(keyMask), static_cast<uint16_t>(key), false);
   else
-    CopyKeyedRows32(cRows{out, static_cast<ptrdiff_t>(outPitch), src, static_cast<ptrdiff_t>(srcPitch), n, rows},
-                    keyMask, key);
+    CopyKeyedRows8(out, outPitch, src, srcPitch, n, rows, key, keyMask);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/large_pages.h"
+#include "platform/simd_clones.h"
 
 namespace {
 
@@ -130,6 +131,30 @@ cPixelMemoryPool& PixelMemory() {
   return *pool;
 }
 
+template <typename T>
+__attribute__((always_inline)) inline void FillPixels(uint8_t* out, size_t pitch, size_t n, size_t rows, T pixel) {
+  for (size_t row = 0; row < rows; ++row, out += pitch)
+    for (size_t x = 0; x < n; ++x) std::memcpy(out + x * sizeof(T), &pixel, sizeof(T));
+}
+
+// `rows` rows of `n` pixels of `bytes` bytes, each a pitch below the last,
+// set to `raw`. A frame's clear fills a whole back buffer: the widest
+// vectors store it in half the time of 16-byte ones. A pixel whose bytes
+// are all the same is the library's fill of bytes.
+KORVANE_TARGET_CLONES("arch=x86-64-v4", "avx2", "default")
+void FillPixelRows(uint8_t* out, size_t pitch, size_t n, size_t rows, uint32_t raw, int bytes) {
+  const uint32_t spread = (raw & 0xFF) * 0x01010101u;
+  const uint32_t used = bytes == 4 ? 0xFFFFFFFFu : bytes == 2 ? 0xFFFFu : 0xFFu;
+  if (((raw ^ spread) & used) == 0) {
+    for (size_t row = 0; row < rows; ++row, out += pitch)
+      std::memset(out, static_cast<int>(raw & 0xFF), n * static_cast<size_t>(bytes));
+  } else if (bytes == 2) {
+    FillPixels(out, pitch, n, rows, static_cast<uint16_t>(raw));
+  } else {
+    FillPixels(out, pitch, n, rows, raw);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<uint8_t[], cPixelBuffer::ReturnBytes> cPixelBuffer::TakeBytes(size_t size, bool cleared) {
@@ -195,20 +220,17 @@ void cPixelBuffer::MakeOwedFill() const {
 }
 
 void cPixelBuffer::FillRows(const RECT& r, uint32_t raw) const {
-  const auto width = static_cast<size_t>(r.right - r.left);
-  auto fillRows = [&](auto pixel) {
-    constexpr size_t kSize = sizeof pixel;
-    for (int y = r.top; y < r.bottom; ++y) {
-      uint8_t* p = bytes_.get() + static_cast<size_t>(y) * static_cast<size_t>(pitch_) +
-                   static_cast<size_t>(r.left) * kSize;
-      for (size_t x = 0; x < width; ++x) std::memcpy(p + x * kSize, &pixel, kSize);
-    }
-  };
-  switch (BytesPerPixel()) {
-    case 1: fillRows(static_cast<uint8_t>(raw)); break;
-    case 2: fillRows(static_cast<uint16_t>(raw)); break;
-    default: fillRows(raw); break;
+  const auto bytes = static_cast<size_t>(BytesPerPixel());
+  auto width = static_cast<size_t>(r.right - r.left);
+  auto rows = static_cast<size_t>(r.bottom - r.top);
+  uint8_t* first = bytes_.get() + static_cast<size_t>(r.top) * static_cast<size_t>(pitch_) +
+                   static_cast<size_t>(r.left) * bytes;
+  // Whole rows with no padding between them are one run.
+  if (width * bytes == static_cast<size_t>(pitch_)) {
+    width *= rows;
+    rows = 1;
   }
+  FillPixelRows(first, static_cast<size_t>(pitch_), width, rows, raw, static_cast<int>(bytes));
 }
 
 void cPixelBuffer::Zero() {

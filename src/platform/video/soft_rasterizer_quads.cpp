@@ -132,35 +132,54 @@ bool WholeLanes(__m128d d, int64_t* whole) {
   return _mm_movemask_pd(_mm_and_pd(inBand, exact)) == 3;
 }
 
+// The two lanes of `d` rounded to the nearest whole numbers in `whole`;
+// true when both lay inside the guard band and within 1/256 of them.
+bool NearWholeLanes(__m128d d, int64_t* whole) {
+  constexpr double kNear = 1.0 / 256;
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d inBand = _mm_cmplt_pd(_mm_andnot_pd(sign, d), _mm_set1_pd(kGuardBand));
+  const __m128i rounded = _mm_cvtpd_epi32(d);  // to nearest, as the processor rounds by default
+  const __m128d apart = _mm_andnot_pd(sign, _mm_sub_pd(d, _mm_cvtepi32_pd(rounded)));
+  const __m128d near = _mm_cmple_pd(apart, _mm_set1_pd(kNear));
+  whole[0] = _mm_cvtsi128_si32(rounded);
+  whole[1] = _mm_cvtsi128_si32(_mm_srli_si128(rounded, 4));
+  return _mm_movemask_pd(_mm_and_pd(inBand, near)) == 3;
+}
+
 // One axis of a quad placed texel for pixel: corners c0 < c1 on pixel
-// corners (a whole number less a half), texture co-ordinates t0, t1 on the
-// corners of texels inside a texture `size` texels long, as many texels as
-// pixels. The pixel edges in `edges`, the texel less the pixel in
-// `offset`. The sums and products here are exact: a float plus a half, or
-// times a size up to 2^16, fits a double's 53 bits.
+// corners (a whole number less a half), texture co-ordinates t0, t1 within
+// 1/256 texel of the corners of texels inside a texture `size` texels long,
+// as many texels as pixels. The pixel edges in `edges`, the texel less the
+// pixel in `offset`. The corners' sums are exact: a float plus a half fits
+// a double's 53 bits. The co-ordinates are a texel's corner divided by the
+// texture's size and rounded to a float, exact only for sizes that are
+// powers of two; elsewhere they miss the corner by a rounding error.
 __attribute__((always_inline)) inline bool TexelForPixelAxis(float c0, float c1, float t0, float t1, int size,
                                                              int64_t* edges, int64_t& offset) {
   int64_t texels[2];
   const bool whole =
       WholeLanes(_mm_add_pd(_mm_setr_pd(c0, c1), _mm_set1_pd(0.5)), edges) &
-      WholeLanes(_mm_mul_pd(_mm_setr_pd(t0, t1), _mm_set1_pd(static_cast<double>(size))), texels);
+      NearWholeLanes(_mm_mul_pd(_mm_setr_pd(t0, t1), _mm_set1_pd(static_cast<double>(size))), texels);
   offset = texels[0] - edges[0];
   return whole & (edges[0] < edges[1]) & (texels[1] - texels[0] == edges[1] - edges[0]) & (texels[0] >= 0) &
          (texels[1] <= size) & (size <= 65536);
 }
 
 // An unscaled blit as the drawing library places it: a quad whose corners
-// lie on pixel corners and whose texture co-ordinates on texel corners, one
-// texel for each pixel, forward on both axes, inside the texture, of one
-// colour. Its corners in 1/256 pixel into `p`, and the texel offset.
+// lie on pixel corners and whose texture co-ordinates on texel corners (to
+// 1/256 texel), one texel for each pixel, forward on both axes, inside the
+// texture, of one colour. Its corners in 1/256 pixel into `p`, and the
+// texel offset.
 //
 // Such a quad is one that SnapQuad and IsAxisAlignedQuad take, with the same
 // corners (a whole number less a half is exact in 1/256 pixel), and whose
-// sides RunsOnUnscaled finds running on, each pixel sampling the centre of
-// the texel `offset` from it: t1 - t0 is exact in a double (both lie in
-// 0..1, t0 zero or at least 2^-16), so the sampling's step is exactly one
-// texel a pixel and every position exact. Checking the floats here costs
-// less than snapping them and working the sampling out.
+// sides RunsOnUnscaled finds running on, each pixel sampling the texel
+// `offset` from it: with both ends of a side within 1/256 texel of texel
+// corners n texels apart, the n pixels between them sample positions
+// within 1/256 texel of the texels' centres (the distance from each centre
+// is affine along the side), where the sampling's own rounding errors, far
+// below 1/256 texel, cannot move them across a texel's edge. Checking the
+// floats here costs less than snapping them and working the sampling out.
 bool PlaceTexelForPixel(const cTLVertex* v, const cPixelBuffer* texture, cFixedPoint* p, cTexelOffset& offset) {
   if (texture == nullptr) return false;
   const bool sides = (v[1].x == v[0].x) & (v[3].x == v[2].x) & (v[2].y == v[0].y) & (v[3].y == v[1].y) &

@@ -1,7 +1,9 @@
 #include "platform/video/soft_rasterizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -533,6 +535,41 @@ TEST(SoftRasterizerTest, UnscaledQuadsTakeTheSameTexelsAsSamplingEachPixel) {
             }
       }
     }
+  }
+}
+
+// Blits from textures whose sizes are not powers of two (a sheet 480
+// texels tall, one 1000 wide) have texture co-ordinates that miss texel
+// corners by a rounding error; they take the texels that sampling each
+// pixel gives, and so do blits whose ends miss the corners by more, each
+// end its own way, up to half a texel, where a pixel samples a texel's
+// edge.
+TEST(SoftRasterizerTest, BlitsFromTexturesOfAnySizeTakeTheTexelsSamplingGives) {
+  constexpr int kWidth = 24, kHeight = 20;
+  const float misses[] = {0.0f,  1.0f / 4096, -1.0f / 4096, 1.0f / 300, -1.0f / 300,
+                          1.0f / 64, 0.3f,       -0.499f,     0.5f,       -0.5f};
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 214013 + 2531011; };
+  for (const auto& [textureWidth, textureHeight] : {std::pair{96, 480}, std::pair{1000, 7}}) {
+    cPixelBuffer texture(textureWidth, textureHeight, PixelFormat::A8R8G8B8);
+    for (int y = 0; y < textureHeight; ++y)
+      for (int x = 0; x < textureWidth; ++x) texture.SetPixel(x, y, next() | (next() % 2 != 0 ? 0xFF000000u : 0u));
+    cPixelBuffer background(kWidth, kHeight, PixelFormat::X8R8G8B8);
+    background.Fill(background.Bounds(), 0xFF405060);
+    const float w = 16, h = static_cast<float>(std::min(textureHeight, 16));
+    for (int start = 0; start + 16 <= std::max(textureWidth, textureHeight); start += 7)
+      for (const float first : misses)
+        for (const float last : misses) {
+          const float sx = textureWidth > textureHeight ? static_cast<float>(start) : 40.0f;
+          const float sy = textureWidth > textureHeight ? 0.0f : static_cast<float>(start);
+          SCOPED_TRACE(::testing::Message() << textureWidth << "x" << textureHeight << " at " << sx << ", " << sy
+                                            << " ends missed by " << first << " and " << last);
+          const auto quad = Quad(3, 2, w, h, sx + first, sy + first, w + last - first, h + last - first, &texture);
+          cPixelBuffer fast = background, general = background;
+          DrawTriangleStrip(fast, &texture, LibraryState(), quad.data(), 4);
+          DrawTriangleStripGeneral(general, &texture, LibraryState(), quad.data(), 4);
+          ASSERT_TRUE(testutil::SamePixels(Pixels(fast), Pixels(general), kWidth, kHeight));
+        }
   }
 }
 
