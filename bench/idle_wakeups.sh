@@ -45,7 +45,7 @@ sleep 1
 switches() {
   local task
   for task in /proc/"$1"/task/*; do
-    awk -v tid="${task##*/}" -v comm="$(tr ' ' _ <"$task/comm" 2>/dev/null)" \
+    awk -v tid="${task##*/}" -v comm="$(tr ' ' _ 2>/dev/null <"$task/comm")" \
       '/^voluntary_ctxt_switches/ { v = $2 } /^nonvoluntary_ctxt_switches/ { n = $2 }
        END { if (comm != "") print tid, comm, v, n }' "$task/status" 2>/dev/null || true
   done
@@ -68,7 +68,7 @@ count_wakeups() {
     END {
       if (game != "") line[game] = "game"
       for (t in line)
-        if (vol[t] + invol[t] > 0)
+        if (vol[t] + invol[t] > 0 || line[t] == "window")
           printf "  %-6s %-7s %-16s %6.1f + %5.1f = %6.1f/s\n", line[t], t, name[t], vol[t], invol[t], vol[t] + invol[t]
       printf "~ total %.1f/s\n", total }' "$work/before" "$work/after" | LC_ALL=C sort -k1,1 -s | sed 's/^~/ /'
 }
