@@ -14,6 +14,7 @@
 #include "draw/dd_state.h"
 #include "draw/draw_test_util.h"
 #include "platform/video/sdl_video_output.h"
+#include "platform/video/sdl_window_test_util.h"
 #include "scenes/scene_manager.h"
 #include "shell/demo_start_test.h"
 
@@ -23,18 +24,10 @@ class DemoWindowTest : public testutil::DemoStartTest {
  protected:
   void SetUp() override {
     DemoStartTest::SetUp();
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
-    window_ = SDL_CreateWindow("korvane demo", 0, 0, 640, 480, 0);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    output_ = std::make_unique<cSdlVideoOutput>(window_, 640, 480);
+    if (!testutil::OutputWindow::StartVideo()) GTEST_SKIP() << SDL_GetError();
+    ASSERT_TRUE(screen_.Open("korvane demo", 640, 480)) << SDL_GetError();
   }
-  void TearDown() override {
-    output_.reset();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  void TearDown() override { screen_.Close(); }
 
   // The frame drawn so far as 0xRRGGBB, 640 x 480.
   static std::vector<uint32_t> DrawnFrame() {
@@ -55,8 +48,9 @@ class DemoWindowTest : public testutil::DemoStartTest {
     return pixels;
   }
 
-  SDL_Window* window_ = nullptr;
-  std::unique_ptr<cSdlVideoOutput> output_;
+  testutil::OutputWindow screen_;
+  SDL_Window*& window_ = screen_.window;
+  std::unique_ptr<cSdlVideoOutput>& output_ = screen_.output;
 };
 
 // The first 100 frames from the start, presented on the window thread as

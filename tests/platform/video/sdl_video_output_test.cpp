@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "platform/first_frame.h"
 #include "platform/messages.h"
 #include "platform/threads.h"
+#include "platform/video/sdl_window_test_util.h"
 
 namespace {
 
@@ -37,24 +37,14 @@ TEST(FitPictureTest, WholeScalesWithBordersAndShapeKeptBelowOne) {
   }
 }
 
-// A window of the SDL video driver in use (the dummy driver under ctest;
-// an X server when one is given, to watch the window). The software
-// renderer draws into the window's surface, where the test reads it back.
+// A window of the test video (sdl_window_test_util.h), 1290 x 970.
 class SdlVideoOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
-    window_ = SDL_CreateWindow("korvane video output", 0, 0, 1290, 970, 0);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    output_ = std::make_unique<cSdlVideoOutput>(window_, 640, 480);
+    if (!testutil::OutputWindow::StartVideo()) GTEST_SKIP() << SDL_GetError();
+    ASSERT_TRUE(screen_.Open("korvane video output", 1290, 970)) << SDL_GetError();
   }
-  void TearDown() override {
-    output_.reset();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  void TearDown() override { screen_.Close(); }
 
   // A 640 x 480 frame, blue with a red pixel at the top left.
   static std::vector<uint32_t> Frame() {
@@ -77,8 +67,9 @@ class SdlVideoOutputTest : public ::testing::Test {
     return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
   }
 
-  SDL_Window* window_ = nullptr;
-  std::unique_ptr<cSdlVideoOutput> output_;
+  testutil::OutputWindow screen_;
+  SDL_Window*& window_ = screen_.window;
+  std::unique_ptr<cSdlVideoOutput>& output_ = screen_.output;
 };
 
 TEST_F(SdlVideoOutputTest, TheWindowThreadShowsAFrameScaledByTwoInsideBlackBorders) {
