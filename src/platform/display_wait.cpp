@@ -24,9 +24,10 @@ void* xDisplay = nullptr;
 // events of its own: what the window thread waits for comes with a write
 // to the wake-up pipe (messages, frames handed over, close signals). SDL's
 // queue is looked at again after kHeadlessLookMs only for what SDL's own
-// threads may add (audio devices coming and going), which nothing awaits.
+// threads may add (audio devices coming and going), which nothing awaits:
+// once a second is plenty, and an idle window thread sleeps through.
 bool headlessDisplay = false;
-constexpr int kHeadlessLookMs = 100;
+constexpr int kHeadlessLookMs = 1000;
 
 void MakeWakePipe() {
   if (wakeRead >= 0) return;

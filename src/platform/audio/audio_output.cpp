@@ -13,9 +13,11 @@
 
 namespace {
 
-// About 21 ms a block: short enough for effects to follow the picture,
-// long enough for the MIDI synthesiser to keep up.
-constexpr Uint16 kDeviceBlockFrames = 1024;
+// About 43 ms a block (a power of two, as some drivers need): SDL's audio
+// thread wakes once a block, about 23 times a second, and a sound effect
+// starts at most one block after its frame, which a player does not hear
+// as late. Long enough for the MIDI synthesiser to keep up.
+constexpr Uint16 kDeviceBlockFrames = 2048;
 
 struct OutputState {
   std::mutex mutex;

@@ -25,7 +25,14 @@ cRefreshPacer::cRefreshPacer(Clock clock, SleepUntil sleepUntil)
 
 int64_t cRefreshPacer::WaitTurn(int rate, bool displayWaits) {
   const int64_t now = m_Clock();
-  if (rate <= 0 || (displayWaits && m_bTrustDisplay)) return now;
+  if (rate <= 0) return now;
+  if (displayWaits && m_bTrustDisplay) {
+    // A frame the clock paces next (one not shown) is due a frame after
+    // this one.
+    m_bStarted = true;
+    m_dLastDue = static_cast<double>(now);
+    return now;
+  }
   const double period = kMicrosPerSecond / rate;
   double due = m_bStarted ? m_dLastDue + period : static_cast<double>(now);
   // Drawing that fell a whole frame behind starts a new cadence rather

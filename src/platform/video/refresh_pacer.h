@@ -24,9 +24,11 @@ class cRefreshPacer {
   // Before a frame is shown at `rate` frames a second: waits until it is
   // due, unless `displayWaits` (the display was asked to wait for its
   // vertical blank at this rate) and the display has been seen to wait.
-  // Rate 0 shows at once. Returns the time the present starts.
+  // Rate 0 shows at once. Returns the time the present starts. A frame
+  // the clock paces after one the display paced is due a frame after it.
   int64_t WaitTurn(int rate, bool displayWaits);
-  // After the frame was shown: `started` is WaitTurn's time.
+  // After a frame was shown: `started` is when its showing started, so
+  // that the time since is how long the display took to show it.
   void Shown(int rate, int64_t started);
 
   bool TrustsDisplay() const { return m_bTrustDisplay; }

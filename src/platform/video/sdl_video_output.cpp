@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/display_wait.h"
 #include "platform/first_frame.h"
@@ -71,18 +72,62 @@ cSdlVideoOutput::~cSdlVideoOutput() {
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
 }
 
+// The frame before this one is shown first, so that at most one frame
+// waits for the window thread; the presenting thread does not wait for its
+// own frame to be shown. Where the clock paces, the frame waits its turn
+// before that: by then the window thread has long shown the last one, and
+// the presenting thread wakes once a frame. A display that waits for its
+// vertical blank paces by the wait for the last frame instead. A frame
+// equal byte for byte to the one on the screen is not handed over at all:
+// the window thread shows its last frame again by itself whenever the
+// window needs it (HandleEvent), and sleeps through a picture that stands
+// still.
 void cSdlVideoOutput::Present(const cFrameView& frame, int syncRate) {
   thread_local std::vector<uint32_t> staging;
   staging.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
   ConvertFrameToXrgb(frame, staging.data(), frame.width);
   const bool displayWaits = syncRate != 0 && syncRate == desktop_.refreshRate;
-  const int64_t started = pacer_.WaitTurn(syncRate, displayWaits);
+  const bool displayPaces = displayWaits && pacer_.TrustsDisplay();
+  if (!displayPaces) pacer_.WaitTurn(syncRate, false);
+  int64_t showMicros = 0;
+  const LastFrame last = WaitForLastFrame(showMicros);
+  if (last == LastFrame::kShutDown) return;
+  if (last == LastFrame::kShown && IsShowing(staging, frame.width, frame.height)) {
+    // Nothing is shown, so the display paces nothing: the clock does.
+    if (displayPaces) pacer_.WaitTurn(syncRate, false);
+    return;
+  }
+  if (displayPaces) pacer_.WaitTurn(syncRate, true);
   HandOver(staging, frame.width, frame.height, displayWaits && !pacer_.GaveUpOnDisplay());
-  pacer_.Shown(syncRate, started);
+  // How long the display took over the last frame it showed tells whether
+  // it waits for its vertical blank.
+  pacer_.Shown(syncRate, SteadyMicros() - showMicros);
+}
+
+cSdlVideoOutput::LastFrame cSdlVideoOutput::WaitForLastFrame(int64_t& showMicros) {
+  if (OnWindowThread()) {
+    ServeFrame();
+    std::lock_guard lock(mutex_);
+    showMicros = showMicros_;
+    return shutDown_ ? LastFrame::kShutDown : LastFrame::kShown;
+  }
+  const QuitWatch quitEndsTheWait([this] { WakeWaitingThreads(); });
+  std::unique_lock lock(mutex_);
+  WaitForWindowThread(lock, [&] { return shown_ >= presented_; });
+  showMicros = showMicros_;
+  if (shutDown_) return LastFrame::kShutDown;
+  return shown_ >= presented_ ? LastFrame::kShown : LastFrame::kWaiting;
+}
+
+// Called once the last frame handed over was shown: the window thread
+// touches `showing_` only while it serves a frame, and no frame is handed
+// over meanwhile (one presenting thread at a time).
+bool cSdlVideoOutput::IsShowing(const std::vector<uint32_t>& pixels, int width, int height) const {
+  return width == showingWidth_ && height == showingHeight_ && pixels.size() == showing_.size() &&
+         std::memcmp(pixels.data(), showing_.data(), pixels.size() * sizeof(uint32_t)) == 0;
 }
 
 void cSdlVideoOutput::HandOver(std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank) {
-  const QuitWatch quitEndsTheWait([this] { WakeWaitingThreads(); });
   std::unique_lock lock(mutex_);
   if (shutDown_) return;
   pending_.swap(pixels);
@@ -90,14 +135,14 @@ void cSdlVideoOutput::HandOver(std::vector<uint32_t>& pixels, int width, int hei
   pendingHeight_ = height;
   pendingWaitForBlank_ = waitForBlank;
   hasPending_ = true;
-  const uint64_t mine = ++presented_;
-  if (OnWindowThread()) {
-    lock.unlock();
+  ++presented_;
+  // Woken after the lock is let go, so that the window thread does not
+  // wake only to wait for it.
+  lock.unlock();
+  if (OnWindowThread())
     ServeFrame();
-    return;
-  }
-  WakeWindowThread();
-  WaitForWindowThread(lock, [&] { return shown_ >= mine; });
+  else
+    WakeWindowThread();
 }
 
 void cSdlVideoOutput::WakeWindowThread() {
@@ -123,25 +168,34 @@ void cSdlVideoOutput::WakeWaitingThreads() {
 }
 
 bool cSdlVideoOutput::ServeFrame() {
-  int width, height;
-  bool waitForBlank;
   uint64_t handed;
   {
     std::lock_guard lock(mutex_);
     if (!hasPending_) return false;
     showing_.swap(pending_);
-    width = pendingWidth_, height = pendingHeight_, waitForBlank = pendingWaitForBlank_;
+    showingWidth_ = pendingWidth_, showingHeight_ = pendingHeight_, showingWaitForBlank_ = pendingWaitForBlank_;
     hasPending_ = false;
     handed = presented_;
   }
   ApplyWindowChanges();
-  ShowPicture(showing_, width, height, waitForBlank);
+  const int64_t start = SteadyMicros();
+  ShowPicture(showing_, showingWidth_, showingHeight_, showingWaitForBlank_);
+  const int64_t took = SteadyMicros() - start;
   {
     std::lock_guard lock(mutex_);
     shown_ = handed;
+    showMicros_ = took;
   }
   served_.notify_all();
   return true;
+}
+
+void cSdlVideoOutput::ShowAgain() {
+  if (showing_.empty()) return;
+  if (texture_ == nullptr)
+    ShowPicture(showing_, showingWidth_, showingHeight_, showingWaitForBlank_);
+  else
+    DrawTexture();
 }
 
 void cSdlVideoOutput::PrepareRenderer() {
@@ -180,7 +234,7 @@ void cSdlVideoOutput::DrawTexture() {
   EndFirstFrameWait();
 }
 
-void cSdlVideoOutput::ApplyWindowChanges() {
+bool cSdlVideoOutput::ApplyWindowChanges() {
   bool fullScreen, minimized, cursorShown;
   uint64_t asked;
   {
@@ -188,6 +242,7 @@ void cSdlVideoOutput::ApplyWindowChanges() {
     fullScreen = fullScreen_, minimized = minimized_, cursorShown = cursorCount_ >= 0;
     asked = changesAsked_;
   }
+  const bool placeChanges = fullScreen != appliedFullScreen_ || minimized != appliedMinimized_;
   if (fullScreen != appliedFullScreen_) {
     if (fullScreen)
       EnterFullScreen();
@@ -216,6 +271,7 @@ void cSdlVideoOutput::ApplyWindowChanges() {
   // the changes first, and waking the presenting thread then would only
   // send it back to sleep until its frame is shown.
   if (applied) served_.notify_all();
+  return placeChanges;
 }
 
 // Full screen covers the display the window is on. The window is first
@@ -259,7 +315,7 @@ void cSdlVideoOutput::LeaveFullScreen() {
 
 void cSdlVideoOutput::HandOverWindowChanges(bool wait) {
   if (OnWindowThread()) {
-    ApplyWindowChanges();
+    if (ApplyWindowChanges()) ShowAgain();
     return;
   }
   const QuitWatch quitEndsTheWait([this] { WakeWaitingThreads(); });
@@ -272,13 +328,15 @@ void cSdlVideoOutput::HandOverWindowChanges(bool wait) {
 
 bool cSdlVideoOutput::HandleEvent(const SDL_Event& event) {
   if (event.type == wakeEvent_) {
-    ApplyWindowChanges();
-    ServeFrame();
+    // A window that changed its place or size shows its picture again,
+    // whether or not a new frame came with the change.
+    const bool placeChanged = ApplyWindowChanges();
+    if (!ServeFrame() && placeChanged) ShowAgain();
     return true;
   }
   if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
     // The texture's content (or the whole renderer) is gone; make it again
-    // with the next frame.
+    // with the last frame, since the next one may be the same and not come.
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     if (event.type == SDL_RENDER_DEVICE_RESET && renderer_ != nullptr) {
@@ -286,19 +344,36 @@ bool cSdlVideoOutput::HandleEvent(const SDL_Event& event) {
       renderer_ = nullptr;
       vsync_ = -1;
     }
+    ShowAgain();
     return true;
   }
-  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SHOWN) {
-    if (appliedFullScreen_ && !placedOverDisplay_) EnterFullScreen();
-    return false;
+  if (event.type != SDL_WINDOWEVENT) return false;
+  const bool mine = event.window.windowID == SDL_GetWindowID(window_);
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+      if (!mine) return false;
+      if (appliedFullScreen_ && !placedOverDisplay_) EnterFullScreen();
+      ShowAgain();
+      return false;
+    case SDL_WINDOWEVENT_EXPOSED:
+      // Uncovered while the game shows nothing new (it stands still while
+      // inactive, or its picture stands still): show the last frame again.
+      ShowAgain();
+      return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (mine) ShowAgain();
+      return false;
+    case SDL_WINDOWEVENT_HIDDEN:
+      // A dialog closed or hidden over the window may leave its place
+      // unpainted where no exposure is told.
+      if (!mine) ShowAgain();
+      return false;
+    default:
+      break;
   }
-  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-    // Uncovered while the game draws nothing (it stands still while
-    // inactive): show the last frame again.
-    DrawTexture();
-    return true;
-  }
-  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED) {
+  if (event.window.event == SDL_WINDOWEVENT_MOVED) {
     std::lock_guard lock(mutex_);
     client_ = RECT{event.window.data1, event.window.data2, event.window.data1 + pictureWidth_,
                    event.window.data2 + pictureHeight_};

@@ -3,9 +3,13 @@
 // SDL2 with one streaming texture. Only the window thread touches SDL; a
 // frame presented on another thread is converted there, handed to the
 // window thread with a wake-up event (which also ends its display wait,
-// platform/display_wait.h), and the presenting thread waits until
-// it has been shown (or the output shuts down, or the thread is told to
-// quit), so presenting paces the game as a real Present does. Window
+// platform/display_wait.h); its next present waits until it has been
+// shown (or the output shuts down, or the thread is told to quit), so that
+// presenting paces the game as a real Present does with one frame queued,
+// and the presenting thread wakes once a frame. A frame equal to the one
+// on the screen is not handed over: the window thread shows its last frame
+// again whenever the window needs it (uncovered, resized, restored, full
+// screen put on or off, a dialog gone from over it, the texture lost). Window
 // changes (full screen, minimising, the cursor) asked for on another thread
 // are handed over the same way; a full-screen change waits until it is made.
 //
@@ -80,7 +84,9 @@ class cSdlVideoOutput : public cVideoOutput {
   // thread wakes the window thread for them and, when `wait`, returns once
   // they are applied (a box must not show before full screen is left).
   void HandOverWindowChanges(bool wait);
-  void ApplyWindowChanges();
+  // True when the window was put in or out of full screen, minimised or
+  // restored: its picture is to be shown again.
+  bool ApplyWindowChanges();
   void EnterFullScreen();
   void LeaveFullScreen();
   void WakeWindowThread();
@@ -95,8 +101,19 @@ class cSdlVideoOutput : public cVideoOutput {
   void ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank);
   // Draws the texture (the last frame shown) scaled into the window.
   void DrawTexture();
-  // Hands the frame to the window thread and waits until it was shown.
+  // Hands the frame to the window thread and wakes it; does not wait.
   void HandOver(std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank);
+  enum class LastFrame { kShown, kWaiting, kShutDown };
+  // Waits until the frame handed over last was shown (or the output shuts
+  // down, the window thread takes too long or this thread is told to
+  // quit); `showMicros` is how long the window thread took to show it.
+  LastFrame WaitForLastFrame(int64_t& showMicros);
+  // Whether pixels of width x height are the frame shown last; only once
+  // that frame was shown (WaitForLastFrame).
+  bool IsShowing(const std::vector<uint32_t>& pixels, int width, int height) const;
+  // Window thread: shows the last frame again (the window was uncovered,
+  // resized or restored, or its texture was lost).
+  void ShowAgain();
 
   SDL_Window* window_;
   const int pictureWidth_;
@@ -123,7 +140,12 @@ class cSdlVideoOutput : public cVideoOutput {
   bool placedOverDisplay_ = false;
   bool appliedMinimized_ = false;
   bool appliedCursorShown_ = true;
+  // The frame shown last; read by a presenting thread too, while no frame
+  // is handed over (IsShowing).
   std::vector<uint32_t> showing_;
+  int showingWidth_ = 0;
+  int showingHeight_ = 0;
+  bool showingWaitForBlank_ = false;
 
   // Shared with presenting threads.
   mutable std::mutex mutex_;
@@ -135,6 +157,7 @@ class cSdlVideoOutput : public cVideoOutput {
   bool hasPending_ = false;
   uint64_t presented_ = 0;  // frames handed over
   uint64_t shown_ = 0;      // frames the window thread has dealt with
+  int64_t showMicros_ = 0;  // how long the last of them took to show
   uint64_t changesAsked_ = 0;    // window changes handed over
   uint64_t changesApplied_ = 0;  // of those, applied by the window thread
   bool shutDown_ = false;

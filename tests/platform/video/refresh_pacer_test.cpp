@@ -100,6 +100,21 @@ TEST(RefreshPacerTest, ADisplayPacingALittleQuickerThanTheRateIsGivenUpForGood) 
   EXPECT_FALSE(pacer.TrustsDisplay());
 }
 
+// A frame that is not shown (the picture stood still) is paced by the
+// clock even while the display is trusted: a frame after the last one the
+// display paced, not at once.
+TEST(RefreshPacerTest, AFrameNotShownAfterOnesTheDisplayPacedComesAFrameLater) {
+  PacedDisplay display;
+  display.Show(16'000);
+  for (int i = 0; i < 30; ++i) display.Show(16'667);
+  ASSERT_TRUE(display.pacer.TrustsDisplay());
+  const int64_t lastStart = display.pacer.WaitTurn(60, true);
+  EXPECT_EQ(lastStart, display.clock.now) << "the display paces it";
+  display.clock.now += 2000;
+  display.pacer.WaitTurn(60, false);
+  EXPECT_NEAR(static_cast<double>(display.clock.now - lastStart), 16'667, 1);
+}
+
 TEST(RefreshPacerTest, RateZeroShowsAtOnceAndDrawingThatFellBehindDoesNotHurry) {
   FakeClock clock;
   cRefreshPacer pacer([&] { return clock.now; }, [&](int64_t until) { clock.now = std::max(clock.now, until); });

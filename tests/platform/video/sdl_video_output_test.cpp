@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "platform/first_frame.h"
 #include "platform/messages.h"
 #include "platform/threads.h"
+#include "platform/video/sdl_window_test_util.h"
 
 namespace {
 
@@ -37,24 +37,14 @@ TEST(FitPictureTest, WholeScalesWithBordersAndShapeKeptBelowOne) {
   }
 }
 
-// A window of the SDL video driver in use (the dummy driver under ctest;
-// an X server when one is given, to watch the window). The software
-// renderer draws into the window's surface, where the test reads it back.
+// A window of the test video (sdl_window_test_util.h), 1290 x 970.
 class SdlVideoOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
-    window_ = SDL_CreateWindow("korvane video output", 0, 0, 1290, 970, 0);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    output_ = std::make_unique<cSdlVideoOutput>(window_, 640, 480);
+    if (!testutil::OutputWindow::StartVideo()) GTEST_SKIP() << SDL_GetError();
+    ASSERT_TRUE(screen_.Open("korvane video output", 1290, 970)) << SDL_GetError();
   }
-  void TearDown() override {
-    output_.reset();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  void TearDown() override { screen_.Close(); }
 
   // A 640 x 480 frame, blue with a red pixel at the top left.
   static std::vector<uint32_t> Frame() {
@@ -77,8 +67,9 @@ class SdlVideoOutputTest : public ::testing::Test {
     return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
   }
 
-  SDL_Window* window_ = nullptr;
-  std::unique_ptr<cSdlVideoOutput> output_;
+  testutil::OutputWindow screen_;
+  SDL_Window*& window_ = screen_.window;
+  std::unique_ptr<cSdlVideoOutput>& output_ = screen_.output;
 };
 
 TEST_F(SdlVideoOutputTest, TheWindowThreadShowsAFrameScaledByTwoInsideBlackBorders) {
@@ -93,21 +84,102 @@ TEST_F(SdlVideoOutputTest, TheWindowThreadShowsAFrameScaledByTwoInsideBlackBorde
   EXPECT_EQ(WindowPixel(1285, 965), 0x000000u);
 }
 
-TEST_F(SdlVideoOutputTest, AnotherThreadsFrameIsShownBeforeItsPresentReturns) {
-  const std::vector<uint32_t> frame = Frame();
+// Presents `frame` on a thread of its own and returns once that present
+// returned.
+void PresentOnAnotherThread(cSdlVideoOutput& output, const cFrameView& frame) {
+  std::thread drawer([&] { output.Present(frame, 0); });
+  drawer.join();
+}
+
+// Wake-ups waiting in SDL's queue (the output's are user events).
+int WakeUpsQueued() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT); }
+
+// Another thread's present hands its frame over and returns; its next
+// present waits until the window thread has shown that one.
+TEST_F(SdlVideoOutputTest, APresentingThreadWaitsForItsLastFrameNotForTheOneItHandsOver) {
+  std::vector<uint32_t> first = Frame(), second = Frame();
+  second[0] = 0x0000FF00;
+  PresentOnAnotherThread(*output_, View(first));
+  EXPECT_EQ(WakeUpsQueued(), 1);
   std::atomic<bool> returned{false};
   std::thread drawer([&] {
-    output_->Present(View(frame), 0);
+    output_->Present(View(second), 0);
     returned = true;
   });
-  bool shown = false;
-  for (int i = 0; i < 200 && !returned; ++i) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(returned) << "the first frame is not shown yet";
+  int served = 0;
+  for (int i = 0; i < 200 && (!returned || served < 2); ++i) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 10) && output_->HandleEvent(event)) shown = true;
+    if (SDL_WaitEventTimeout(&event, 10) && event.type >= SDL_USEREVENT && output_->HandleEvent(event)) ++served;
   }
   drawer.join();
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(WindowPixel(5, 5), 0xFF0000u);
+  EXPECT_EQ(served, 2);
+  EXPECT_EQ(WindowPixel(5, 5), 0x00FF00u);
+}
+
+// Only a frame that differs from the one on the screen wakes the window
+// thread and is shown; the window shows the frame presented last throughout.
+TEST_F(SdlVideoOutputTest, AFrameEqualToTheOneShownIsNotHandedOverAgain) {
+  std::vector<uint32_t> red = Frame(), green = Frame();
+  green[0] = 0x0000FF00;
+  struct Step {
+    const std::vector<uint32_t>* frame;
+    bool handedOver;
+    uint32_t topLeft;
+  };
+  const Step steps[] = {{&red, true, 0xFF0000}, {&red, false, 0xFF0000}, {&green, true, 0x00FF00},
+                        {&green, false, 0x00FF00}, {&red, true, 0xFF0000}};
+  int index = 0;
+  for (const Step& step : steps) {
+    PresentOnAnotherThread(*output_, View(*step.frame));
+    EXPECT_EQ(WakeUpsQueued(), step.handedOver ? 1 : 0) << "step " << index;
+    SDL_FlushEvents(SDL_USEREVENT, SDL_LASTEVENT);
+    EXPECT_EQ(output_->ServeFrame(), step.handedOver) << "step " << index;
+    EXPECT_EQ(WindowPixel(5, 5), step.topLeft) << "step " << index;
+    ++index;
+  }
+}
+
+// The last frame is shown again, without a new one, whenever the window
+// may have lost its picture: uncovered, resized, restored, a dialog gone
+// from over it, the texture lost, full screen put on.
+TEST_F(SdlVideoOutputTest, TheLastFrameIsShownAgainWhenTheWindowNeedsIt) {
+  const std::vector<uint32_t> frame = Frame();
+  output_->Present(View(frame), 0);
+  ASSERT_EQ(WindowPixel(5, 5), 0xFF0000u);
+  const Uint32 own = SDL_GetWindowID(window_);
+  struct Case {
+    const char* name;
+    Uint32 type;
+    Uint8 windowEvent;
+    Uint32 windowId;
+  };
+  const Case cases[] = {
+      {"exposed", SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED, own},
+      {"resized", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED, own},
+      {"restored", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, own},
+      {"shown", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN, own},
+      {"a dialog hidden", SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, own + 1},
+      {"targets lost", SDL_RENDER_TARGETS_RESET, 0, 0},
+      {"device lost", SDL_RENDER_DEVICE_RESET, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SDL_FillRect(SDL_GetWindowSurface(window_), nullptr, 0);  // what a window over it leaves
+    ASSERT_EQ(WindowPixel(5, 5), 0x000000u);
+    SDL_Event event{};
+    event.type = c.type;
+    event.window.event = c.windowEvent;
+    event.window.windowID = c.windowId;
+    output_->HandleEvent(event);
+    EXPECT_EQ(WindowPixel(5, 5), 0xFF0000u) << c.name;
+  }
+  SDL_FillRect(SDL_GetWindowSurface(window_), nullptr, 0);
+  output_->SetFullScreen(true);
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+  const RECT fit = FitPicture(display.w, display.h, 640, 480);
+  EXPECT_EQ(WindowPixel(fit.left, fit.top), 0xFF0000u) << "full screen";
 }
 
 // Work that waits for the first frame (a soundfont's load) waits while the
@@ -143,11 +215,12 @@ TEST_F(SdlVideoOutputTest, AfterShutdownFramesAreDropped) {
 // up, so only the quit can end the wait. Closed many times, since the quit
 // can arrive at any point of a frame.
 unsigned PresentUntilQuit(void* output) {
-  const std::vector<uint32_t> frame(640 * 480, 0x00123456);
+  std::vector<uint32_t> frame(640 * 480, 0x00123456);
   const cFrameView view{reinterpret_cast<const uint8_t*>(frame.data()), 640, 480, 640 * 4, PixelFormat::X8R8G8B8};
   MSG msg;
   for (;;) {
     if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message == WM_QUIT) return 1;
+    ++frame[0];  // a frame equal to the last would not be handed over
     static_cast<cSdlVideoOutput*>(output)->Present(view, 0);
   }
 }
@@ -159,7 +232,8 @@ TEST_F(SdlVideoOutputTest, APresentingThreadToldToQuitEndsWhileTheWindowThreadSe
     std::unique_ptr<ThreadHandle> thread = BeginThread(PresentUntilQuit, output_.get());
     ASSERT_NE(thread, nullptr);
     while (PostThreadMessage(thread->Id(), WM_APP, 0, 0) == 0) std::this_thread::yield();
-    // A few frames go through; the next one waits to be shown.
+    // A few frames go through; the next one waits for the one before to be
+    // shown.
     SDL_Event event;
     for (int served = 0; served < 3;)
       if (SDL_WaitEventTimeout(&event, 10) && output_->HandleEvent(event)) ++served;
@@ -172,6 +246,9 @@ TEST_F(SdlVideoOutputTest, APresentingThreadToldToQuitEndsWhileTheWindowThreadSe
     while (!thread->HasEnded() && std::chrono::steady_clock::now() < giveUp) SDL_Delay(1);
     ASSERT_TRUE(thread->HasEnded()) << "run " << run;
     thread.reset();
+    // Its last frame is shown, as the window thread would show it on its
+    // wake-up, so that the next thread does not wait for it.
+    output_->ServeFrame();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // its wake-ups
   }
   EXPECT_EQ(AbandonedThreadCount(), abandoned);
