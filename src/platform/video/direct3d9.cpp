@@ -517,11 +517,10 @@ HRESULT IDirect3DDevice9::CheckDrawable(D3DPRIMITIVETYPE type) const {
   return D3D_OK;
 }
 
-bool IDirect3DDevice9::ReadVertices(UINT first, UINT count, std::vector<cTLVertex>& out) const {
+bool IDirect3DDevice9::ReadVertices(UINT first, UINT count, cTLVertex* out) const {
   const uint64_t begin = streamOffset_ + static_cast<uint64_t>(first) * streamStride_;
   const uint64_t end = begin + static_cast<uint64_t>(count) * streamStride_;
   if (end > stream_->bytes_.size()) return false;
-  out.resize(count);
   // Vertex by vertex, each copy of a fixed size: a quad's four vertices are
   // copied inline, without a call into the library's copy of any size.
   const uint8_t* in = stream_->bytes_.data() + begin;
@@ -531,11 +530,18 @@ bool IDirect3DDevice9::ReadVertices(UINT first, UINT count, std::vector<cTLVerte
 
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   if (const HRESULT hr = CheckDrawable(type); FAILED(hr)) return hr;
-  thread_local std::vector<cTLVertex> vertices;
-  if (primitiveCount == 0 || !ReadVertices(startVertex, primitiveCount + 2, vertices)) return D3DERR_INVALIDCALL;
+  if (primitiveCount == 0) return D3DERR_INVALIDCALL;
+  const UINT count = primitiveCount + 2;
+  // A quad, as every blit draws, is read onto the stack.
+  constexpr UINT kQuad = 4;
+  cTLVertex quad[kQuad];
+  thread_local std::vector<cTLVertex> strip;
+  if (count > kQuad) strip.resize(count);
+  cTLVertex* const vertices = count > kQuad ? strip.data() : quad;
+  if (!ReadVertices(startVertex, count, vertices)) return D3DERR_INVALIDCALL;
   if (state_ != eState::Operational) return D3D_OK;
-  DrawTriangleStrip(renderTarget_->pixels_, texture_ != nullptr ? &texture_->Pixels() : nullptr, raster_,
-                    vertices.data(), static_cast<int>(vertices.size()));
+  DrawTriangleStrip(renderTarget_->pixels_, texture_ != nullptr ? &texture_->Pixels() : nullptr, raster_, vertices,
+                    static_cast<int>(count));
   return D3D_OK;
 }
 
@@ -545,14 +551,13 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t ba
   const uint64_t indexCount = static_cast<uint64_t>(primitiveCount) + 2;
   if (indices_ == nullptr || primitiveCount == 0 || (startIndex + indexCount) * 2 > indices_->bytes_.size())
     return D3DERR_INVALIDCALL;
-  thread_local std::vector<cTLVertex> vertices, one;
-  vertices.clear();
+  thread_local std::vector<cTLVertex> vertices;
+  vertices.resize(indexCount);
   for (uint64_t i = 0; i < indexCount; ++i) {
     uint16_t index;
     std::memcpy(&index, indices_->bytes_.data() + (startIndex + i) * 2, 2);
     const int64_t vertex = static_cast<int64_t>(baseVertex) + index;
-    if (vertex < 0 || !ReadVertices(static_cast<UINT>(vertex), 1, one)) return D3DERR_INVALIDCALL;
-    vertices.push_back(one[0]);
+    if (vertex < 0 || !ReadVertices(static_cast<UINT>(vertex), 1, &vertices[i])) return D3DERR_INVALIDCALL;
   }
   if (state_ != eState::Operational) return D3D_OK;
   DrawTriangleStrip(renderTarget_->pixels_, texture_ != nullptr ? &texture_->Pixels() : nullptr, raster_,

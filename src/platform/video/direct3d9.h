@@ -195,7 +195,9 @@ class IDirect3DDevice9 : public cSoftObject {
   HRESULT CreateSwapChain(const D3DPRESENT_PARAMETERS& params);
   void ResetStates();
   uint64_t VideoMemoryUsed() const;
-  bool ReadVertices(UINT first, UINT count, std::vector<cTLVertex>& out) const;
+  // `count` vertices from vertex `first` of the stream into `out`; false
+  // when the stream is shorter.
+  bool ReadVertices(UINT first, UINT count, cTLVertex* out) const;
   HRESULT CheckDrawable(D3DPRIMITIVETYPE type) const;
   void Unbind(cD3DResource* resource);
 

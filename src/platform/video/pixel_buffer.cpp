@@ -247,10 +247,3 @@ void cPixelBuffer::Swap(cPixelBuffer& other) noexcept {
   std::swap(reached_, other.reached_);
   std::swap(owedFill_, other.owedFill_);
 }
-
-RECT IntersectRect(const RECT& rect, const RECT& bounds) {
-  return RECT{std::max(rect.left, bounds.left), std::max(rect.top, bounds.top), std::min(rect.right, bounds.right),
-              std::min(rect.bottom, bounds.bottom)};
-}
-
-bool IsRectEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }

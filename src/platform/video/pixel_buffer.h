@@ -4,6 +4,7 @@
 // up to 16 bytes, so code that assumes width x bytes per pixel shows its
 // fault in tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -97,5 +98,9 @@ class cPixelBuffer {
 };
 
 // `rect` cut to `bounds`; an empty result has right <= left or bottom <= top.
-RECT IntersectRect(const RECT& rect, const RECT& bounds);
-bool IsRectEmpty(const RECT& rect);
+// Inline: every blit asks both several times.
+inline RECT IntersectRect(const RECT& rect, const RECT& bounds) {
+  return RECT{std::max(rect.left, bounds.left), std::max(rect.top, bounds.top), std::min(rect.right, bounds.right),
+              std::min(rect.bottom, bounds.bottom)};
+}
+inline bool IsRectEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <emmintrin.h>
 #include <vector>
 
@@ -207,36 +208,49 @@ struct cQuadSpan {
   bool consecutiveColumns, consecutiveRows;
 };
 
+// Rows of gathered texels drawn by one call of a row kernel: a block of
+// them stays in the first-level cache.
+constexpr size_t kGatheredBytes = size_t{16} << 10;
+
 // A rectangle of texels the stage hands on unchanged or scales: runs of
 // consecutive texture rows go to a kernel at once; rows whose texels are
-// not consecutive (stretched or mirrored) are gathered first.
+// not consecutive (stretched or mirrored) are gathered first, a block of
+// rows at a time.
 void DrawTexelRect(cPixelBuffer& target, const cPixelBuffer& texture, const cPixelPipeline& pipeline,
                    const cTexelRowJob& job, const cQuadSpan& span) {
   const std::vector<int>& rows = *span.rows;
   const std::vector<int>& columns = *span.columns;
   const auto texelBytes = static_cast<size_t>(texture.BytesPerPixel());
-  const bool consecutive = span.consecutiveColumns;
-  thread_local std::vector<uint8_t> gathered;
-  int gatheredRow = -1;
-  for (size_t y = 0; y < rows.size();) {
-    size_t count = 1;
-    if (consecutive && span.consecutiveRows)
-      count = rows.size();
-    else if (consecutive)
+  const auto targetRow = [&](size_t y) {
+    return target.Row(static_cast<int>(span.top + static_cast<int64_t>(y))) + span.left * pipeline.Bytes();
+  };
+  if (span.consecutiveColumns) {
+    for (size_t y = 0; y < rows.size();) {
+      size_t count = span.consecutiveRows ? rows.size() - y : 1;
       while (y + count < rows.size() && rows[y + count] == rows[y] + static_cast<int>(count)) ++count;
-    const uint8_t* src = texture.Row(rows[y]) + static_cast<size_t>(columns.front()) * texelBytes;
-    if (!consecutive) {
-      if (rows[y] != gatheredRow) {
-        gathered.resize(columns.size() * texelBytes);
-        GatherPixels(gathered.data(), texture.Row(rows[y]), columns.data(), columns.size(), texture.BytesPerPixel());
-        gatheredRow = rows[y];
-      }
-      src = gathered.data();
+      const uint8_t* src = texture.Row(rows[y]) + static_cast<size_t>(columns.front()) * texelBytes;
+      DrawTexelRows(job, cRows{targetRow(y), target.Pitch(), src, texture.Pitch(), columns.size(), count}, pipeline);
+      y += count;
     }
-    const cRows run{target.Row(static_cast<int>(span.top + static_cast<int64_t>(y))) + span.left * pipeline.Bytes(),
-                    target.Pitch(), src, texture.Pitch(), columns.size(), count};
-    DrawTexelRows(job, run, pipeline);
-    y += count;
+    return;
+  }
+  thread_local std::vector<uint8_t> gathered;
+  const size_t rowBytes = columns.size() * texelBytes;
+  const size_t blockRows = std::max<size_t>(1, kGatheredBytes / rowBytes);
+  for (size_t y = 0; y < rows.size(); y += blockRows) {
+    const size_t count = std::min(blockRows, rows.size() - y);
+    gathered.resize(count * rowBytes);
+    for (size_t k = 0; k < count; ++k) {
+      uint8_t* to = gathered.data() + k * rowBytes;
+      if (k > 0 && rows[y + k] == rows[y + k - 1])
+        std::memcpy(to, to - rowBytes, rowBytes);
+      else
+        GatherPixels(to, texture.Row(rows[y + k]), columns.data(), columns.size(), texture.BytesPerPixel());
+    }
+    DrawTexelRows(job,
+                  cRows{targetRow(y), target.Pitch(), gathered.data(), static_cast<ptrdiff_t>(rowBytes),
+                        columns.size(), count},
+                  pipeline);
   }
 }
 
