@@ -31,6 +31,50 @@ void ClearCurrent() {
   PlayScene->m_pCurCmd = nullptr;
 }
 
+// The flows of `object` that listen to trigger `kind` and may start now
+// start. Kept apart from the test before it, which most triggers end at.
+[[gnu::noinline]] void StartTriggeredFlows(cGameObj& object, int32_t kind, cGameObj* other, int32_t flowNo) {
+  PlayScene->m_pCurObj = &object;
+  ++object.m_nFlowPassDepth;
+  // Compat525: no once-per-frame latch at all. Compat744: the latch is
+  // taken as soon as the trigger matches, so a busy flow uses up its chance
+  // for the frame; otherwise only a flow whose conditions are about to be
+  // tested takes it.
+  const bool latched = SystemData.Compat525 == 0;
+  const bool earlyLatch = latched && SystemData.Compat744 != 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(object.m_FlowRuns.size()); ++i) {
+    cFlowRun& run = object.m_FlowRuns[i];
+    const cFlow& flow = *run.m_pFlow;
+    if (flow.trigger != kind) continue;
+    if (earlyLatch && !TakeLatch(run)) continue;
+    if (run.m_bRunning != 0 || run.m_bPaused != 0 || run.m_bEnded != 0 || run.m_bStartedNow != 0 ||
+        run.m_bDeleteReq != 0)
+      continue;
+    const int32_t id = ExclusiveId(flow);
+    if (kind == kTriggerAlways && id != 0 && (object.m_RunningIds[id] != 0 || object.m_StartedIds[id] != 0)) continue;
+    if (flowNo >= 1 && FlowNumber(flow) != flowNo) continue;
+    if (latched && !earlyLatch && !TakeLatch(run)) continue;
+    if (flow.hitTarget != 0 && other != nullptr) {
+      // The other object is the target while the flow is tested, and stays
+      // so only when the flow starts.
+      const int32_t slot = flow.hitTargetSlot;
+      cGameObj* const former = object.m_Targets[slot];
+      object.SetTarget(slot, other, 1);
+      if (!MayStart(object, run)) {
+        object.SetTarget(slot, former, 1);
+        continue;
+      }
+    } else if (!MayStart(object, run)) {
+      continue;
+    }
+    run.m_nInputDir = GetInputDirection(DirectionInputOf(object));
+    PlayScene->m_pCurObj = &object;
+    run.Start(object);
+  }
+  --object.m_nFlowPassDepth;
+  ClearCurrent();
+}
+
 }  // namespace
 
 void cGameObj::ResetFlowLatches() {
@@ -51,45 +95,7 @@ void cGameObj::RunTriggeredFlows(int32_t kind, cGameObj* other, int32_t flowNo) 
     ClearCurrent();
     return;
   }
-  PlayScene->m_pCurObj = this;
-  ++m_nFlowPassDepth;
-  // Compat525: no once-per-frame latch at all. Compat744: the latch is
-  // taken as soon as the trigger matches, so a busy flow uses up its chance
-  // for the frame; otherwise only a flow whose conditions are about to be
-  // tested takes it.
-  const bool latched = SystemData.Compat525 == 0;
-  const bool earlyLatch = latched && SystemData.Compat744 != 0;
-  for (int32_t i = 0; i < static_cast<int32_t>(m_FlowRuns.size()); ++i) {
-    cFlowRun& run = m_FlowRuns[i];
-    const cFlow& flow = *run.m_pFlow;
-    if (flow.trigger != kind) continue;
-    if (earlyLatch && !TakeLatch(run)) continue;
-    if (run.m_bRunning != 0 || run.m_bPaused != 0 || run.m_bEnded != 0 || run.m_bStartedNow != 0 ||
-        run.m_bDeleteReq != 0)
-      continue;
-    const int32_t id = ExclusiveId(flow);
-    if (kind == kTriggerAlways && id != 0 && (m_RunningIds[id] != 0 || m_StartedIds[id] != 0)) continue;
-    if (flowNo >= 1 && FlowNumber(flow) != flowNo) continue;
-    if (latched && !earlyLatch && !TakeLatch(run)) continue;
-    if (flow.hitTarget != 0 && other != nullptr) {
-      // The other object is the target while the flow is tested, and stays
-      // so only when the flow starts.
-      const int32_t slot = flow.hitTargetSlot;
-      cGameObj* const former = m_Targets[slot];
-      SetTarget(slot, other, 1);
-      if (!MayStart(*this, run)) {
-        SetTarget(slot, former, 1);
-        continue;
-      }
-    } else if (!MayStart(*this, run)) {
-      continue;
-    }
-    run.m_nInputDir = GetInputDirection(DirectionInputOf(*this));
-    PlayScene->m_pCurObj = this;
-    run.Start(*this);
-  }
-  --m_nFlowPassDepth;
-  ClearCurrent();
+  StartTriggeredFlows(*this, kind, other, flowNo);
 }
 
 int32_t cGameObj::StepFlows(int32_t deathOnly) {

@@ -247,6 +247,7 @@ void RemoveShots(std::vector<cShot*>& doomed) {
   cPlayField& field = *PlayScene;
   if (field.m_bInCollision != 0) {
     for (cShot* shot : doomed) shot->m_bFinished = 1;
+    field.m_bShotsFinished = 1;
     return;
   }
   std::ranges::sort(doomed);

@@ -18,8 +18,6 @@ void cPlayField::UpdateActivation() {
   std::ranges::fill(m_GroupActive, uint8_t{0});
   for (cChara& chara : CharaList) {
     if (CheckCharaConds(chara)) {
-      chara.m_bActive = 1;
-      chara.m_bOnScreen = chara.IsOnScreen() ? 1 : 0;
       chara.CheckActivationRange(m_GroupActive);
     } else {
       chara.m_bActive = chara.m_bOnScreen = 0;

@@ -108,7 +108,10 @@ void cChara::UpdateHitBoxY() {
 }
 
 int32_t cChara::CheckActivationRange(cCheckedVector<uint8_t>& activeGroups) {
-  m_bActive = IsInRange(m_bRangeXIgnored, m_bRangeYIgnored) ? 1 : 0;
+  m_bOnScreen = IsOnScreen() ? 1 : 0;
+  // A range that ignores neither axis is the view itself.
+  const bool wholeView = m_bRangeXIgnored == 0 && m_bRangeYIgnored == 0;
+  m_bActive = (wholeView ? m_bOnScreen != 0 : IsInRange(m_bRangeXIgnored, m_bRangeYIgnored)) ? 1 : 0;
   if (m_bActive != 0 && m_Def.activationGroupOn != 0) activeGroups[m_Def.activationGroup] = 1;
   return m_bActive;
 }

@@ -47,8 +47,9 @@ class cChara : public cGameObj {
   // The "ジャンプ" command: starts a jump from the ground.
   void Jump(cFlowCmdRun& entry) override;
 
-  // Whether the character lies in its activation range; marks its
-  // activation group in `activeGroups` when it does.
+  // Notes whether the character is on screen (m_bOnScreen); whether it
+  // lies in its activation range, marking its activation group in
+  // `activeGroups` when it does.
   int32_t CheckActivationRange(cCheckedVector<uint8_t>& activeGroups);
   // Whether the character acts in this sub-step: in range, its group
   // activated, or falling on after it has acted.

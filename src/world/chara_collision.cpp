@@ -446,6 +446,8 @@ class cGroupCollision {
   }
 
   void EraseFinishedShots() {
+    if (field_.m_bShotsFinished == 0) return;
+    field_.m_bShotsFinished = 0;
     for (auto node = field_.m_ShotList.begin(); node != field_.m_ShotList.end();)
       node = node->m_bFinished != 0 ? ShotList::Erase(field_, node) : std::next(node);
   }

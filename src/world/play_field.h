@@ -256,6 +256,7 @@ class cPlayField {
   int32_t m_nSubStepTotal = 0;               // sub-steps since the stage was set up
   cCheckedVector<int32_t> m_CollisionSteps;  // per sub-step: shots meet characters
   int32_t m_bInCollision = 0;                // the group collision is running
+  int32_t m_bShotsFinished = 0;              // shots marked finished since the pass last took them out
   int32_t m_nTime = 0;                       // seconds of the time limit left
   int32_t m_nPlayFrames = 0;                 // frames played, and that time in hundredths of a second
   int32_t m_nPlayTime = 0;

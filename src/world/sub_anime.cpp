@@ -12,28 +12,31 @@ int32_t FirstHeldStep(const AnimeSequence& steps) {
   return -1;
 }
 
+// Starts lead-in `cue` of `run` as a timed sub-animation in `subAnimes`.
+// Kept apart from the walk over the flows, which runs for every object in
+// every sub-step and seldom finds a lead-in due.
+[[gnu::noinline]] void StartLeadIn(cCheckedList<cSubAnime>& subAnimes, const cFlowRun& run, const cLeadIn& cue) {
+  cSubAnime& sub = subAnimes.emplace_back();
+  sub.anime.BuildSingle(AnimeStepTable, cue.anime);
+  sub.priority = 1;
+  sub.remain = cue.play;
+  sub.count = cue.hold;
+  sub.key = run.m_nKey;
+  sub.stopped = 0;
+  if (cue.skip != 0) sub.anime.AddTicks(cue.skip);
+  if (cue.hold < 2 || cue.stretch == 0) return;
+  // Stretched over the command: its held part lasts count - 1 frames
+  // longer.
+  const int32_t held = FirstHeldStep(AnimeStepTable[cue.anime]);
+  if (held >= 0) sub.anime.StretchStep(held, cue.hold - 1);
+}
+
 }  // namespace
 
 void cGameObj::StartCommandAnimes() {
-  for (int32_t r = 0; r < static_cast<int32_t>(m_FlowRuns.size()); ++r) {
-    const cFlowRun& run = m_FlowRuns[r];
+  for (const cFlowRun& run : m_FlowRuns) {
     if (run.m_bRunning == 0 || run.m_bPaused != 0) continue;
-    for (int32_t c = 0; c < static_cast<int32_t>(run.m_LeadIns.size()); ++c) {
-      const cLeadIn& cue = run.m_LeadIns[c];
-      if (cue.start != run.m_nSteps) continue;
-      cSubAnime& sub = m_SubAnimes.emplace_back();
-      sub.anime.BuildSingle(AnimeStepTable, cue.anime);
-      sub.priority = 1;
-      sub.remain = cue.play;
-      sub.count = cue.hold;
-      sub.key = run.m_nKey;
-      sub.stopped = 0;
-      if (cue.skip != 0) sub.anime.AddTicks(cue.skip);
-      if (cue.hold < 2 || cue.stretch == 0) continue;
-      // Stretched over the command: its held part lasts count - 1 frames
-      // longer.
-      const int32_t held = FirstHeldStep(AnimeStepTable[cue.anime]);
-      if (held >= 0) sub.anime.StretchStep(held, cue.hold - 1);
-    }
+    for (const cLeadIn& cue : run.m_LeadIns)
+      if (cue.start == run.m_nSteps) StartLeadIn(m_SubAnimes, run, cue);
   }
 }

@@ -404,6 +404,7 @@ TEST_F(VanishTest, GroupShotsGoAtOnceOrAreMarkedWhileTheCollisionPassWalksThem) 
   Vanish(1, 2, 1);
   EXPECT_TRUE(Has(offScreen));
   EXPECT_EQ(offScreen.m_bFinished, 1);
+  EXPECT_EQ(field_.m_bShotsFinished, 1) << "the pass is told to take it out";
   field_.m_bInCollision = 0;
 }
 

@@ -480,7 +480,8 @@ TEST_F(GroupCollisionTest, CancellingShots) {
 
 TEST_F(GroupCollisionTest, FinishedShotsGoBeforeTheCharactersMeet) {
   cShot& finished = AddShot(1, 0, 0, Power(1));
-  finished.m_bFinished = 1;
+  finished.m_bFinished = 1;  // as a command run in the pass marks it
+  field_.m_bShotsFinished = 1;
   AddShot(1, 100, 100, Power(1));
   Collide();
   EXPECT_EQ(Shots(), 1u);
