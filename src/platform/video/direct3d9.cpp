@@ -517,28 +517,32 @@ HRESULT IDirect3DDevice9::CheckDrawable(D3DPRIMITIVETYPE type) const {
   return D3D_OK;
 }
 
+bool IDirect3DDevice9::StreamHolds(uint64_t first, uint64_t count) const {
+  return streamOffset_ + (first + count) * streamStride_ <= stream_->bytes_.size();
+}
+
 bool IDirect3DDevice9::ReadVertices(UINT first, UINT count, cTLVertex* out) const {
-  const uint64_t begin = streamOffset_ + static_cast<uint64_t>(first) * streamStride_;
-  const uint64_t end = begin + static_cast<uint64_t>(count) * streamStride_;
-  if (end > stream_->bytes_.size()) return false;
+  if (!StreamHolds(first, count)) return false;
   // Vertex by vertex, each copy of a fixed size: a quad's four vertices are
   // copied inline, without a call into the library's copy of any size.
-  const uint8_t* in = stream_->bytes_.data() + begin;
+  const uint8_t* in = stream_->bytes_.data() + streamOffset_ + static_cast<uint64_t>(first) * streamStride_;
   for (UINT i = 0; i < count; ++i, in += streamStride_) std::memcpy(&out[i], in, sizeof(cTLVertex));
   return true;
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   if (const HRESULT hr = CheckDrawable(type); FAILED(hr)) return hr;
-  if (primitiveCount == 0) return D3DERR_INVALIDCALL;
-  const UINT count = primitiveCount + 2;
+  // The stream is asked first, so that no count makes room for more
+  // vertices than it holds.
+  const uint64_t count = static_cast<uint64_t>(primitiveCount) + 2;
+  if (primitiveCount == 0 || !StreamHolds(startVertex, count)) return D3DERR_INVALIDCALL;
   // A quad, as every blit draws, is read onto the stack.
-  constexpr UINT kQuad = 4;
+  constexpr uint64_t kQuad = 4;
   cTLVertex quad[kQuad];
   thread_local std::vector<cTLVertex> strip;
   if (count > kQuad) strip.resize(count);
   cTLVertex* const vertices = count > kQuad ? strip.data() : quad;
-  if (!ReadVertices(startVertex, count, vertices)) return D3DERR_INVALIDCALL;
+  ReadVertices(startVertex, static_cast<UINT>(count), vertices);
   if (state_ != eState::Operational) return D3D_OK;
   DrawTriangleStrip(renderTarget_->pixels_, texture_ != nullptr ? &texture_->Pixels() : nullptr, raster_, vertices,
                     static_cast<int>(count));

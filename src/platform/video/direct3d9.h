@@ -195,6 +195,8 @@ class IDirect3DDevice9 : public cSoftObject {
   HRESULT CreateSwapChain(const D3DPRESENT_PARAMETERS& params);
   void ResetStates();
   uint64_t VideoMemoryUsed() const;
+  // Whether the stream holds `count` vertices from vertex `first`.
+  bool StreamHolds(uint64_t first, uint64_t count) const;
   // `count` vertices from vertex `first` of the stream into `out`; false
   // when the stream is shorter.
   bool ReadVertices(UINT first, UINT count, cTLVertex* out) const;

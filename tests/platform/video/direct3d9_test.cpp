@@ -5,6 +5,7 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,24 @@ TEST_F(Direct3D9Test, OnlyLockableMemoryLocks) {
   EXPECT_EQ(managed->UnlockRect(0), D3DERR_INVALIDCALL);
   target->Release();
   managed->Release();
+}
+
+TEST_F(Direct3D9Test, AStripLongerThanTheStreamIsRefusedWhateverItsCount) {
+  CreateDevice(D3DFMT_X8R8G8B8, true);
+  const cTLVertex quad[4] = {};
+  IDirect3DVertexBuffer9* vb = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+  device_->SetStreamSource(0, vb, 0, sizeof(cTLVertex));
+  device_->SetFVF(0x144);
+  ASSERT_EQ(device_->BeginScene(), D3D_OK);
+  EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+  // One vertex past the end, a start past it, a count that would make room
+  // for billions of vertices, and one whose vertex count wraps 32 bits.
+  for (const auto& [start, primitives] : {std::pair<UINT, UINT>{0, 3}, {3, 2}, {0, 0xFFFFFFF0u}, {0, 0xFFFFFFFFu}})
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, start, primitives), D3DERR_INVALIDCALL)
+        << start << " " << primitives;
+  device_->EndScene();
+  vb->Release();
 }
 
 TEST_F(Direct3D9Test, DrawingFollowsTheDriversRules) {
