@@ -18,11 +18,8 @@ display=":${KORVANE4_SHARE_DISPLAY:-71}"
 work=$(mktemp -d)
 readonly short=6 long=16
 
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-sleep 1
-"$build/make_demo_project" "$work/demo" >/dev/null
+source "$root/bench/demo_display.sh"
+demo_on_display "$display" "$build" "$work"
 
 # Processor seconds of command "$@" (and its children), closed after $1 s.
 cpu_seconds() {

@@ -35,11 +35,8 @@ work=$(mktemp -d)
 # The game leaves Mesa's software renderer one thread; the loop does the same.
 export LP_NUM_THREADS=0
 
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-sleep 1
-"$build/make_demo_project" "$work/demo" >/dev/null
+source "$root/bench/demo_display.sh"
+demo_on_display "$display" "$build" "$work"
 
 # "<tid> <comm> <voluntary> <involuntary>" for every thread of process $1.
 switches() {
