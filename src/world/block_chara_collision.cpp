@@ -11,12 +11,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <immintrin.h>
 #include <vector>
 
 #include "data/flow.h"
 #include "data/stage.h"
+#include "platform/simd_clones.h"
 #include "world/chara.h"
 #include "world/hero.h"
 #include "world/play_field.h"
@@ -29,6 +33,8 @@ constexpr int32_t kPushOutSteps = 15;
 constexpr double kPushOutStep = 0.1;
 // Below the feet: how far a rider may be above its platform.
 constexpr double kRideGap = 5;
+// Block characters whose boxes are tested at once.
+constexpr size_t kPerWord = 16;
 
 bool PassesBlocks(const cObject& object) { return object.m_bFlying != 0 && object.m_cBlockMode == kBlockPass; }
 
@@ -55,27 +61,68 @@ inline const std::vector<cChara*>& BlockCharasOf(cPlayField& field, cCheckedList
   return index.charas;
 }
 
-// Visits the living block characters of `list` for `object` whose box
-// overlaps `box`, in list order. The box is asked first: most block
-// characters are far away.
-template <typename Visit>
-void ForEachLivingOver(cPlayField& field, cCheckedList<cChara>& list, const cObject& object, const ObjectBox& box,
-                       Visit&& visit) {
-  for (cChara* chara : BlockCharasOf(field, list))
-    if (BoxesOverlap(chara->m_Box, box) && IsLivingBlockChara(*chara, object)) visit(*chara);
+// Which of `charas[first, first + 16)` have a box that overlaps `box`, as
+// BoxesOverlap decides (NaN and all): bit 4i stands for `charas[first + i]`
+// and the bits between are clear.
+uint64_t OverlapNibblesAnyX86(const std::vector<cChara*>& charas, size_t first, const ObjectBox& box) {
+  const size_t count = std::min(charas.size() - first, kPerWord);
+  uint64_t nibbles = 0;
+  for (size_t i = 0; i < count; ++i)
+    nibbles |= static_cast<uint64_t>(BoxesOverlap(charas[first + i]->m_Box, box)) << (4 * i);
+  return nibbles;
 }
 
-// The first living block character of `list` for `object` that `wanted`
-// accepts, or none. `wanted` only reads, so it is asked first.
-template <typename Wanted>
-cChara* FindLiving(cPlayField& field, cCheckedList<cChara>& list, const cObject& object, Wanted&& wanted) {
-  for (cChara* chara : BlockCharasOf(field, list))
-    if (wanted(*chara) && IsLivingBlockChara(*chara, object)) return chara;
+// The same without a branch per character (which comparison fails changes
+// from one to the next): each box is compared in one go as (x1, y1, -x2,
+// -y2) <= (box.x2, box.y2, -box.x1, -box.y1), both sides negated exactly,
+// so NaN still compares false; the four results make a nibble.
+[[gnu::target("avx2")]] uint64_t OverlapNibblesAvx2(const std::vector<cChara*>& charas, size_t first,
+                                                   const ObjectBox& box) {
+  static_assert(sizeof(ObjectBox) == 4 * sizeof(double) && offsetof(ObjectBox, y2) == 3 * sizeof(double));
+  const __m256d flip = _mm256_set_pd(-0.0, -0.0, 0.0, 0.0);
+  const __m256d limit = _mm256_set_pd(-box.y1, -box.x1, box.y2, box.x2);
+  const size_t count = std::min(charas.size() - first, kPerWord);
+  uint64_t nibbles = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const __m256d edges = _mm256_xor_pd(_mm256_loadu_pd(&charas[first + i]->m_Box.x1), flip);
+    nibbles |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(edges, limit, _CMP_LE_OQ))) << (4 * i);
+  }
+  return nibbles & (nibbles >> 1) & (nibbles >> 2) & (nibbles >> 3) & 0x1111111111111111;
+}
+
+uint64_t OverlapNibbles(const std::vector<cChara*>& charas, size_t first, const ObjectBox& box) {
+  return KorvaneRunsAvx2() ? OverlapNibblesAvx2(charas, first, box) : OverlapNibblesAnyX86(charas, first, box);
+}
+
+// The first living block character of `list` for `object` in list order
+// whose box overlaps `box` and that `accept` takes, or none. `accept` may
+// visit and go on (by returning false), but must not move any box: the
+// boxes are tested 16 at a time before their visits.
+template <typename Accept>
+cChara* FindLivingOver(cPlayField& field, cCheckedList<cChara>& list, const cObject& object, const ObjectBox& box,
+                       Accept&& accept) {
+  const std::vector<cChara*>& charas = BlockCharasOf(field, list);
+  for (size_t first = 0; first < charas.size(); first += kPerWord)
+    for (uint64_t bits = OverlapNibbles(charas, first, box); bits != 0; bits &= bits - 1) {
+      cChara& chara = *charas[first + static_cast<size_t>(std::countr_zero(bits) / 4)];
+      if (IsLivingBlockChara(chara, object) && accept(chara)) return &chara;
+    }
   return nullptr;
 }
 
+// Visits the living block characters of `list` for `object` whose box
+// overlaps `box`, in list order; `visit` must not move any box.
+template <typename Visit>
+void ForEachLivingOver(cPlayField& field, cCheckedList<cChara>& list, const cObject& object, const ObjectBox& box,
+                       Visit&& visit) {
+  FindLivingOver(field, list, object, box, [&](cChara& chara) {
+    visit(chara);
+    return false;
+  });
+}
+
 cChara* FirstOverlapping(cPlayField& field, cCheckedList<cChara>& list, const cObject& object, const ObjectBox& box) {
-  return FindLiving(field, list, object, [&](const cChara& chara) { return BoxesOverlap(chara.m_Box, box); });
+  return FindLivingOver(field, list, object, box, [](const cChara&) { return true; });
 }
 
 // The strip of 5 pixels under an object's feet where its platform may be.
@@ -83,12 +130,14 @@ ObjectBox BelowFeet(const cObject& object) {
   return {object.m_Box.x1, object.m_Box.y2, object.m_Box.x2, object.m_Box.y2 + kRideGap};
 }
 
-// The platform the object rides, when it is still under its feet.
+// The platform the object rides, when it is still under its feet. The id
+// is asked first: one block character at most has it.
 cChara* RiddenPlatform(cPlayField& field, cGameObj& object) {
   const ObjectBox strip = BelowFeet(object);
-  return FindLiving(field, CharaList, object, [&](const cChara& chara) {
-    return chara.m_nId == object.m_nRidingId && BoxesOverlap(chara.m_Box, strip);
-  });
+  for (cChara* chara : BlockCharasOf(field, CharaList))
+    if (chara->m_nId == object.m_nRidingId && BoxesOverlap(chara->m_Box, strip) && IsLivingBlockChara(*chara, object))
+      return chara;
+  return nullptr;
 }
 
 // The overlap of two boxes, counted in whole pixels both ends included;
@@ -364,8 +413,8 @@ class cWalkerCollision {
     const cChara& ceiling = *sides_.top.pusher;
     if (ceiling.m_dVY < 0) {
       const ObjectBox pushed{object_.m_Box.x1, sides_.top.value, object_.m_Box.x2, object_.m_Box.y2};
-      const auto another = [&](const cChara& chara) { return &chara != &ceiling && BoxesOverlap(chara.m_Box, pushed); };
-      if (object_.BlockAtCorners() != 0 || FindLiving(field_, list_, object_, another) != nullptr) return;
+      const auto another = [&](const cChara& chara) { return &chara != &ceiling; };
+      if (object_.BlockAtCorners() != 0 || FindLivingOver(field_, list_, object_, pushed, another) != nullptr) return;
     }
     object_.m_dVY = ceiling.m_dVY;
     object_.m_Box.y1 = sides_.top.value;
@@ -523,8 +572,8 @@ int32_t cPlayField::BlockCharaAt(cObject& object, cCheckedList<cChara>& list) {
 
 int32_t cPlayField::BlockCharaAtExcept(cObject& object, cCheckedList<cChara>& list, int32_t id) {
   if (PassesBlocks(object)) return 0;
-  const auto wanted = [&](const cChara& chara) { return chara.m_nId != id && BoxesOverlap(chara.m_Box, object.m_Box); };
-  return FindLiving(*this, list, object, wanted) != nullptr ? 1 : 0;
+  const auto wanted = [&](const cChara& chara) { return chara.m_nId != id; };
+  return FindLivingOver(*this, list, object, object.m_Box, wanted) != nullptr ? 1 : 0;
 }
 
 void cPlayField::PushOutBlockCharas(cGameObj& object, cCheckedList<cChara>& list, int32_t horizontal) {
@@ -578,11 +627,12 @@ int32_t cPlayField::IsEnclosedByBlockCharas(cGameObj& object, const ObjectBox& b
     ForEachLivingOver(*this, CharaList, object, hull, [&](const cChara& chara) { near.push_back(&chara); });
   }
   for (const auto& [own, given] : corners) {
-    const auto holds = [&](const cChara& chara) {
-      return BoxesOverlap(chara.m_Box, own) || BoxesOverlap(chara.m_Box, given);
+    const auto holds = [&](const cChara* chara) {
+      return BoxesOverlap(chara->m_Box, own) || BoxesOverlap(chara->m_Box, given);
     };
-    const bool held = bounded ? std::ranges::any_of(near, [&](const cChara* chara) { return holds(*chara); })
-                              : FindLiving(*this, CharaList, object, holds) != nullptr;
+    const bool held = bounded ? std::ranges::any_of(near, holds)
+                              : FirstOverlapping(*this, CharaList, object, own) != nullptr ||
+                                    FirstOverlapping(*this, CharaList, object, given) != nullptr;
     if (!held) return 0;
   }
   return 1;

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,49 @@ TEST_F(BlockCharaTest, WhichBlockCharactersAreInTheWay) {
   block.m_Def.blockChara = 1;
   PlaceBody(o(), 1000, 1000, 32, 32, 1);
   EXPECT_EQ(field_.BlockCharaAt(o(), CharaList), 0) << "a flyer through blocks passes them";
+}
+
+// The object's box is (1000, 1000)-(1031, 1031); boxes whose edges touch
+// it overlap it, and a NaN edge overlaps nothing.
+TEST_F(BlockCharaTest, ABlockCharacterIsInTheWayWhenItsBoxSharesAPixel) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    ObjectBox box;
+    int32_t inTheWay;
+  } cases[] = {
+      {"inside", {1010, 1010, 1020, 1020}, 1},
+      {"around", {900, 900, 1100, 1100}, 1},
+      {"touching the right edge", {1031, 1000, 1060, 1031}, 1},
+      {"touching the bottom left corner", {970, 1031, 1000, 1060}, 1},
+      {"a pixel to the left", {900, 1000, 999.5, 1031}, 0},
+      {"a pixel below", {1000, 1031.5, 1031, 1060}, 0},
+      {"upside down inside it", {1020, 1020, 1010, 1010}, 1},
+      {"upside down across its corner", {1040, 1040, 990, 990}, 0},
+      {"reaching to infinity", {-kInf, -kInf, kInf, kInf}, 1},
+      {"NaN left edge", {kNaN, 1000, 1031, 1031}, 0},
+      {"NaN bottom edge", {1000, 1000, 1031, kNaN}, 0},
+  };
+  cChara& block = Block("block", 0, 0);
+  for (const auto& c : cases) {
+    block.m_Box = c.box;
+    EXPECT_EQ(field_.BlockCharaAt(o(), CharaList), c.inTheWay) << c.name;
+  }
+}
+
+// Block characters are tested in runs of several; the first in the list
+// order that is alive and overlaps wins, wherever the runs split.
+TEST_F(BlockCharaTest, TheFirstPlatformInListOrderIsFoundAmongMany) {
+  std::vector<cChara*> blocks;
+  for (int32_t i = 0; i < 40; ++i) blocks.push_back(&Block("block " + std::to_string(i), 3000 + 40 * i, 3000));
+  for (const int32_t under : {5, 15, 16, 37}) PlaceBody(*blocks[static_cast<size_t>(under)], 1000, 1032, 32, 32);
+  for (const int32_t expected : {5, 15, 16, 37}) {
+    cChara* found = field_.FindPlatformBelow(o());
+    ASSERT_EQ(found, blocks[static_cast<size_t>(expected)]);
+    found->m_bActive = 0;
+  }
+  EXPECT_EQ(field_.FindPlatformBelow(o()), nullptr);
 }
 
 TEST_F(BlockCharaTest, EnclosedWhenEveryCornerLiesInABlockCharacter) {
