@@ -554,14 +554,19 @@ int32_t cPlayField::BlockCharaCollision(cGameObj& object, cCheckedList<cChara>& 
   return cWalkerCollision(*this, object, list).Run();
 }
 
+// The platform is looked up among the block characters only: a rider took
+// its id from one, no object is given an id twice, and a character stays
+// a block character or not for its whole life.
 int32_t cPlayField::RideBlockChara(cGameObj& object, cCheckedList<cChara>& list) {
   if (object.m_bFlying != 0) return 0;
-  const auto platform =
-      std::ranges::find_if(list, [&](const cChara& chara) { return chara.m_nId == object.m_nRidingId; });
-  if (platform == list.end()) return 0;
-  object.m_dVX += platform->m_Box.x1 - object.m_RidingBox.x1;
-  if (platform->m_bFlying != 0 || platform->m_bAirborne != 0) object.m_dVY = platform->m_Box.y1 - object.m_RidingBox.y1;
-  RaiseRidden(*platform, object);
+  const std::vector<cChara*>& charas = BlockCharasOf(*this, list);
+  const auto found =
+      std::ranges::find_if(charas, [&](const cChara* chara) { return chara->m_nId == object.m_nRidingId; });
+  if (found == charas.end()) return 0;
+  cChara& platform = **found;
+  object.m_dVX += platform.m_Box.x1 - object.m_RidingBox.x1;
+  if (platform.m_bFlying != 0 || platform.m_bAirborne != 0) object.m_dVY = platform.m_Box.y1 - object.m_RidingBox.y1;
+  RaiseRidden(platform, object);
   return 0;
 }
 
