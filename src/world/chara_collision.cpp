@@ -353,9 +353,14 @@ class cGroupCollision {
   // after every change of the world), in list order, with
   // `visit`(member); a non-zero result ends the walk with it. After a visit
   // that changed the world the walk goes on from a fresh snapshot, past the
-  // members already visited. Walks do not nest.
+  // members already visited. Walks do not nest. `queries` is the number of
+  // boxes that may come to ask the same of `group` in this pass: for one or
+  // two, the group list is walked instead of taking a snapshot.
   template <typename Visit>
-  int32_t WalkOverlapping(cView view, int32_t group, const ObjectBox& box, Visit&& visit) {
+  int32_t WalkOverlapping(cView view, int32_t group, const ObjectBox& box, size_t queries, Visit&& visit) {
+    constexpr size_t kFewQueries = 2;
+    cSnapshot& kept = snapshots_.views[static_cast<size_t>(view)][static_cast<size_t>(group)];
+    if (queries <= kFewQueries && kept.takenAt != snapshots_.edits) return WalkGroupList(view, group, box, visit);
     int32_t after = -1;
     for (;;) {
       Snapshot(view, group).Overlapping(box, after, snapshots_.found);
@@ -377,6 +382,18 @@ class cGroupCollision {
     }
   }
 
+  // The same visits straight from the group list. They are the snapshot's:
+  // a visit that changes the world adds members only at the end of the
+  // list, and no visit makes a member qualify or overlap that did not.
+  template <typename Visit>
+  int32_t WalkGroupList(cView view, int32_t group, const ObjectBox& box, Visit& visit) {
+    for (cGameObj* member : field_.m_GroupList[group]) {
+      if (!Qualifies(view, *member) || !BoxesOverlap(BoxOf(view, *member), box)) continue;
+      if (const int32_t result = visit(*member); result != 0) return result;
+    }
+    return 0;
+  }
+
   int32_t ShotsAgainstCharas() {
     for (int32_t i = 0; i < kGroups; ++i)
       for (int32_t j = 0; j < kGroups; ++j) {
@@ -386,7 +403,7 @@ class cGroupCollision {
           cShot& shot = **node;
           bool usedUp = false;
           if (shot.m_bFinished == 0 && (!onScreenOnly_ || shot.IsOnScreen())) {
-            if (const int32_t result = ShotAgainstGroup(shot, j, usedUp); result != 0) return result;
+            if (const int32_t result = ShotAgainstGroup(shot, j, shots.size(), usedUp); result != 0) return result;
           }
           node = std::next(node);
           if (usedUp && shot.m_bFinished == 0) ShotList::Erase(field_, shot);
@@ -395,9 +412,10 @@ class cGroupCollision {
     return 0;
   }
 
-  int32_t ShotAgainstGroup(cShot& shot, int32_t group, bool& usedUp) {
+  int32_t ShotAgainstGroup(cShot& shot, int32_t group, size_t queries, bool& usedUp) {
     const cView view = IsHarmless(shot) ? cView::kShotTargets : cView::kOpenShotTargets;
-    return WalkOverlapping(view, group, shot.m_Hit.rect, [&](cGameObj& chara) { return ShotHits(shot, chara, usedUp); });
+    return WalkOverlapping(view, group, shot.m_Hit.rect, queries,
+                           [&](cGameObj& chara) { return ShotHits(shot, chara, usedUp); });
   }
 
   // A body still under a piercing shot is most likely one of its latest
@@ -458,7 +476,8 @@ class cGroupCollision {
         if (field_.m_GroupList[i].empty() || field_.m_GroupList[j].empty()) continue;
         for (cGameObj* a : field_.m_GroupList[i]) {
           if (!MayTouch(*a)) continue;
-          const int32_t result = WalkOverlapping(cView::kBodies, j, a->m_HitA.rect, [&](cGameObj& b) {
+          const size_t queries = field_.m_GroupList[i].size();
+          const int32_t result = WalkOverlapping(cView::kBodies, j, a->m_HitA.rect, queries, [&](cGameObj& b) {
             // An earlier pair may have defeated a.
             return MayTouch(*a) ? CharasTouch(*a, b) : 0;
           });

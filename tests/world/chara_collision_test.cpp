@@ -270,11 +270,24 @@ TEST_F(GroupCollisionTest, PairsMeetInListOrderNotByPlace) {
                                      "left 4 by toucher", "toucher 4 by middle", "middle 4 by toucher"}));
 }
 
+// A shot walks the list of bodies itself when its group fires one or two,
+// and a search over the bodies sorted by place when it fires more: the
+// tests below run both ways, with idle shots far from everything added to
+// the shot's group.
+class ShotWalkTest : public GroupCollisionTest, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  void AddIdleShots(int32_t group) {
+    for (int32_t i = 0; i < GetParam(); ++i) AddShot(group, 90000, 90000, Power(1));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(AloneOrAmongOthers, ShotWalkTest, ::testing::Values(0, 2));
+
 // However the bodies lie (across the rows where the search splits them,
 // tall or wide enough to reach from far off, far out, endless, NaN or
 // upside down), a shot strikes exactly the bodies whose box overlaps its
 // own, in list order.
-TEST_F(GroupCollisionTest, AShotStrikesEveryOverlappingBodyWhereverItLies) {
+TEST_P(ShotWalkTest, AShotStrikesEveryOverlappingBodyWhereverItLies) {
   Stage.CharaInvincibleFrames = 0;
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<std::pair<const char*, ObjectBox>> bodies = {
@@ -296,6 +309,7 @@ TEST_F(GroupCollisionTest, AShotStrikesEveryOverlappingBodyWhereverItLies) {
     SCOPED_TRACE("shot " + std::to_string(&box - shots.data()));
     cShot& shot = AddShot(2, 0, 0, piercing, &owner);
     shot.m_Box = shot.m_Hit.rect = box;
+    AddIdleShots(2);
     Strings expected;
     for (const auto& [name, body] : bodies)
       if (BoxesOverlap(body, box))
@@ -491,7 +505,7 @@ TEST_F(GroupCollisionTest, FinishedShotsGoBeforeTheCharactersMeet) {
 // A defeat runs the death flows at once; what they change, the rest of the
 // pass sees: a character moved onto the shot is hit, one summoned onto it
 // too.
-TEST_F(GroupCollisionTest, WhatDeathFlowsChangeTheRestOfThePassSees) {
+TEST_P(ShotWalkTest, WhatDeathFlowsChangeTheRestOfThePassSees) {
   static Body* mover = nullptr;
   static std::function<void()> summon;
   CharaCommandTable[1] = [](cGameObj& /*object*/, cFlowCmdRun& /*entry*/) {
@@ -514,6 +528,7 @@ TEST_F(GroupCollisionTest, WhatDeathFlowsChangeTheRestOfThePassSees) {
   cEdShot piercing = Power(1);
   piercing.passCharas = 1;
   AddShot(2, 1000, 1000, piercing);
+  AddIdleShots(2);
   Collide();
   EXPECT_EQ(first.m_bDefeated, 1);
   EXPECT_EQ(mover->m_nHP, 99);
