@@ -1,13 +1,11 @@
 #include "draw/dd_batch.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "draw/dd_backend.h"
 #include "draw/dd_state.h"
 #include "draw/dd_blit.h"
-#include "support/report_log.h"
 
 namespace {
 
@@ -43,7 +41,8 @@ struct cSourceOrder {
 // The n-th registered source sorts at n x this; the running count of the
 // batch is added, so a batch keeps its order for this many entries.
 constexpr int32_t kSourceBaseStep = 100000;
-// A run's indices are 16 bits: four per quad must stay below 65536.
+// A run holds at most this many quads. A run clears all its rectangles
+// before it draws any, so where runs end decides what a keyed copy wipes.
 constexpr size_t kMaxRunQuads = 16384;
 
 struct cFillBatch {
@@ -73,49 +72,14 @@ int32_t SourceBase(const DDSURFACEDATA* lpSrc) {
   return 0;
 }
 
-// Releases a device object when the run that made it ends.
-template <typename T>
-struct cRunObject {
-  T* p = nullptr;
-  ~cRunObject() { SafeRelease(p); }
-};
-
-// Draws the quads in runVertices onto lpDst, one indexed strip each, from a
-// vertex buffer and an index buffer made for this run. `setStates` runs once
-// the target is set: it sets the stage, the texture and any clears.
+// Draws the quads in runVertices onto lpDst, each read from memory.
+// `setStates` runs once the target is set: it sets the stage, the texture
+// and any clears.
 template <typename SetStates>
 bool DrawRun(DDSURFACEDATA* lpDst, SetStates setStates) {
-  const size_t quads = runVertices.size() / 4;
-  cRunObject<IDirect3DVertexBuffer9> vb;
-  if (FAILED(lpDevice->CreateVertexBuffer(static_cast<UINT>(quads * DDQUAD_BYTES), D3DUSAGE_WRITEONLY, DDQUAD_FVF,
-                                          D3DPOOL_MANAGED, &vb.p, nullptr))) {
-    ReportPrintf("%s", "CreateVertexBuffer Err");
-    return false;
-  }
-  void* data = nullptr;
-  if (FAILED(vb.p->Lock(0, 0, &data, 0))) return false;
-  std::memcpy(data, runVertices.data(), quads * DDQUAD_BYTES);
-  vb.p->Unlock();
-
-  cRunObject<IDirect3DIndexBuffer9> ib;
-  const UINT indexBytes = static_cast<UINT>(quads * 4 * sizeof(uint16_t));
-  if (FAILED(lpDevice->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib.p,
-                                         nullptr)) ||
-      FAILED(ib.p->Lock(0, 0, &data, 0))) {
-    ReportPrintf("%s", "CreateIndexBuffer Err");
-    return false;
-  }
-  auto* indices = static_cast<uint16_t*>(data);
-  for (size_t i = 0; i < quads * 4; ++i) indices[i] = static_cast<uint16_t>(i);
-  ib.p->Unlock();
-
   if (!DDBeginScene() || !DDSetRenderTarget(0, lpDst)) return false;
   setStates();
-  lpDevice->SetStreamSource(0, vb.p, 0, sizeof(cTLVertex));
-  lpDevice->SetIndices(ib.p);
-  lpDevice->SetFVF(DDQUAD_FVF);
-  for (UINT q = 0; q < quads; ++q) lpDevice->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 4 * q, 4, 4 * q, 2);
-  lpDevice->SetIndices(nullptr);
+  for (size_t q = 0; q < runVertices.size(); q += 4) DDDrawQuadFromMemory(&runVertices[q]);
   return DDSetRenderTarget(0, lpDTCon->lpRenderTarget) != 0;
 }
 

@@ -3,8 +3,8 @@
 // open, fills of render targets are collected; while the sprite batch is
 // open, blits onto render targets are. Closing a batch draws what it holds
 // in runs of consecutive entries that share their destination (sprites also
-// their source and drawing states), each run from one vertex buffer and one
-// index buffer. A sprite batch of a non-zero mode draws the quads of the
+// their source and drawing states), each run's states set once and its
+// quads read from memory. A sprite batch of a non-zero mode draws the quads of the
 // sources registered with DDSpriteOrder after those of unregistered
 // sources, source by source in the order of registration, each source's
 // quads in queue order; mode 0 keeps the queue order. On DirectDraw the

@@ -37,11 +37,14 @@ void DrawQuadFrom(IDirect3DVertexBuffer9* lpVB) {
   lpDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
 }
 
+// A blit's quad goes to the device from memory. A source without a quad
+// buffer of its own (a mirror record not linked to its picture) draws
+// nothing, as where the quad is written into that buffer.
 int32_t StretchQuad(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrc,
                     int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t trans) {
+  if (lpSrc->lpDT->lpVB == nullptr) return 0;
   cTLVertex quad[4];
   DDMakeBltQuad(quad, x, y, w, h, lpSrc, sx, sy, sw, sh, lpDTCon->dwDiffuse);
-  if (!DDWriteQuad(lpSrc->lpDT->lpVB, quad)) return 0;
   if (!DDBeginScene() || !DDSetRenderTarget(0, lpDst)) return 0;
   if (trans == 0 && lpSrc->lpDT->bColorKey) {
     const D3DRECT rect = DDDeviceRect(x, y, w, h);
@@ -50,7 +53,7 @@ int32_t StretchQuad(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32
   DDSetQuadStage(static_cast<DWORD>(lpDTCon->nColorOp), D3DTA_DIFFUSE, static_cast<DWORD>(lpDTCon->nAlphaOp),
                  D3DTA_DIFFUSE);
   lpDevice->SetTexture(0, lpSrc->lpDT->lpTexture);
-  DrawQuadFrom(lpSrc->lpDT->lpVB);
+  DDDrawQuadFromMemory(quad);
   return DDSetRenderTarget(0, lpDTCon->lpRenderTarget);
 }
 
@@ -272,7 +275,16 @@ void DDMakeBltQuad(cTLVertex* quad, int32_t x, int32_t y, int32_t w, int32_t h, 
              dwDiffuse, uv[0], uv[1], uv[2], uv[3]);
 }
 
+void DDDrawQuadFromMemory(const cTLVertex* quad) {
+  lpDevice->SetFVF(DDQUAD_FVF);
+  lpDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(cTLVertex));
+}
+
 void DDSetQuadStage(DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2) {
+  // A stage the device holds already is not set again; a value the device
+  // refused never matches, so it is offered again as before.
+  const cTextureStage stage{colorOp, D3DTA_TEXTURE, colorArg2, alphaOp, D3DTA_TEXTURE, alphaArg2};
+  if (lpDevice->RasterState().stage == stage) return;
   lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
   lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
   lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, colorArg2);

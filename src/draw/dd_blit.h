@@ -88,6 +88,9 @@ enum class eQuadDraw {
 // resting render target current again.
 eQuadDraw DDDrawQuad(DDSURFACEDATA* lpDst, IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad,
                      IDirect3DTexture9* texture, DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2);
+// Draws a quad (a strip of four vertices) read from memory with the
+// device's current states.
+void DDDrawQuadFromMemory(const cTLVertex* quad);
 // Texture stage 0 of a quad: each operation takes the texture as its first
 // argument and the given one as its second.
 void DDSetQuadStage(DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2);

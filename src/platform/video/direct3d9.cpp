@@ -1,6 +1,7 @@
 #include "platform/video/direct3d9.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/video/video_output.h"
@@ -511,10 +512,15 @@ HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* indices) {
 }
 
 HRESULT IDirect3DDevice9::CheckDrawable(D3DPRIMITIVETYPE type) const {
-  if (type != D3DPT_TRIANGLESTRIP || !inScene_ || renderTarget_ == nullptr || stream_ == nullptr ||
-      fvf_ != kVertexFormat)
+  if (type != D3DPT_TRIANGLESTRIP || !inScene_ || renderTarget_ == nullptr || fvf_ != kVertexFormat)
     return D3DERR_INVALIDCALL;
   return D3D_OK;
+}
+
+void IDirect3DDevice9::DrawStrip(const cTLVertex* vertices, int count) {
+  if (state_ != eState::Operational) return;
+  DrawTriangleStrip(renderTarget_->pixels_, texture_ != nullptr ? &texture_->Pixels() : nullptr, raster_, vertices,
+                    count);
 }
 
 bool IDirect3DDevice9::StreamHolds(uint64_t first, uint64_t count) const {
@@ -531,7 +537,7 @@ bool IDirect3DDevice9::ReadVertices(UINT first, UINT count, cTLVertex* out) cons
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  if (const HRESULT hr = CheckDrawable(type); FAILED(hr)) return hr;
+  if (const HRESULT hr = CheckDrawable(type); FAILED(hr) || stream_ == nullptr) return D3DERR_INVALIDCALL;
   // The stream is asked first, so that no count makes room for more
   // vertices than it holds.
   const uint64_t count = static_cast<uint64_t>(primitiveCount) + 2;
@@ -543,9 +549,21 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
   if (count > kQuad) strip.resize(count);
   cTLVertex* const vertices = count > kQuad ? strip.data() : quad;
   ReadVertices(startVertex, static_cast<UINT>(count), vertices);
-  if (state_ != eState::Operational) return D3D_OK;
-  DrawTriangleStrip(renderTarget_->pixels_, texture_ != nullptr ? &texture_->Pixels() : nullptr, raster_, vertices,
-                    static_cast<int>(count));
+  DrawStrip(vertices, static_cast<int>(count));
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                          UINT vertexStride) {
+  if (const HRESULT hr = CheckDrawable(type); FAILED(hr)) return hr;
+  if (primitiveCount == 0 || primitiveCount > static_cast<UINT>(INT32_MAX) - 2 || vertexData == nullptr ||
+      vertexStride != sizeof(cTLVertex))
+    return D3DERR_INVALIDCALL;
+  // As Direct3D does, the call leaves stream 0 unset.
+  stream_ = nullptr;
+  streamOffset_ = 0;
+  streamStride_ = 0;
+  DrawStrip(static_cast<const cTLVertex*>(vertexData), static_cast<int>(primitiveCount) + 2);
   return D3D_OK;
 }
 
@@ -553,7 +571,8 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t ba
                                                UINT /*vertexCount*/, UINT startIndex, UINT primitiveCount) {
   if (const HRESULT hr = CheckDrawable(type); FAILED(hr)) return hr;
   const uint64_t indexCount = static_cast<uint64_t>(primitiveCount) + 2;
-  if (indices_ == nullptr || primitiveCount == 0 || (startIndex + indexCount) * 2 > indices_->bytes_.size())
+  if (stream_ == nullptr || indices_ == nullptr || primitiveCount == 0 ||
+      (startIndex + indexCount) * 2 > indices_->bytes_.size())
     return D3DERR_INVALIDCALL;
   thread_local std::vector<cTLVertex> vertices;
   vertices.resize(indexCount);
@@ -563,9 +582,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t ba
     const int64_t vertex = static_cast<int64_t>(baseVertex) + index;
     if (vertex < 0 || !ReadVertices(static_cast<UINT>(vertex), 1, &vertices[i])) return D3DERR_INVALIDCALL;
   }
-  if (state_ != eState::Operational) return D3D_OK;
-  DrawTriangleStrip(renderTarget_->pixels_, texture_ != nullptr ? &texture_->Pixels() : nullptr, raster_,
-                    vertices.data(), static_cast<int>(vertices.size()));
+  DrawStrip(vertices.data(), static_cast<int>(vertices.size()));
   return D3D_OK;
 }
 

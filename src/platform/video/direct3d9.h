@@ -4,9 +4,9 @@
 // with a lockable back buffer (X8R8G8B8, R5G6B5 or A1R5G5B5), one-level
 // textures (A8R8G8B8, A1R5G5B5) in the default, managed and system-memory
 // pools, render targets with read-back and upload, vertex and index
-// buffers, Clear, pre-transformed triangle strips (soft_rasterizer.h),
-// the first texture stage, source-alpha blending, Present to the video
-// output, and device loss with Reset.
+// buffers, Clear, pre-transformed triangle strips (soft_rasterizer.h) from
+// a vertex buffer or from memory, the first texture stage, source-alpha
+// blending, Present to the video output, and device loss with Reset.
 //
 // Rules that real drivers enforce and the library must respect are enforced
 // here too: drawing only between BeginScene and EndScene, render targets only
@@ -167,6 +167,9 @@ class IDirect3DDevice9 : public cSoftObject {
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT minIndex, UINT vertexCount,
                                UINT startIndex, UINT primitiveCount);
+  // A strip read from the caller's memory (cTLVertex vertices) in place of
+  // a vertex buffer: nothing is locked or copied. Stream 0 is unset after.
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride);
 
   // Stand-in only: what a D3DX sprite draws, an A8R8G8B8 image at (x, y) on
   // the render target, blended by its alpha (source alpha over inverse
@@ -178,7 +181,7 @@ class IDirect3DDevice9 : public cSoftObject {
   // loses the display; SimulateDeviceRegained makes it resettable.
   void SimulateDeviceLoss();
   void SimulateDeviceRegained();
-  // The states drawing uses, for tests.
+  // The states drawing uses.
   const cRasterState& RasterState() const { return raster_; }
   // The present parameters in effect.
   const D3DPRESENT_PARAMETERS& PresentParameters() const { return params_; }
@@ -200,7 +203,10 @@ class IDirect3DDevice9 : public cSoftObject {
   // `count` vertices from vertex `first` of the stream into `out`; false
   // when the stream is shorter.
   bool ReadVertices(UINT first, UINT count, cTLVertex* out) const;
+  // The states every draw needs, stream and indices aside.
   HRESULT CheckDrawable(D3DPRIMITIVETYPE type) const;
+  // Draws a strip with the current states unless the device is lost.
+  void DrawStrip(const cTLVertex* vertices, int count);
   void Unbind(cD3DResource* resource);
 
   IDirect3D9* parent_;

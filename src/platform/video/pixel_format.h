@@ -112,6 +112,31 @@ inline void StorePixel(uint8_t* p, int bytes, uint32_t value) {
   }
 }
 
+// Copies n pixels of a row from column `first` leftwards side by side into
+// `out`: pixel k of `out` is the row's pixel first - k (pixels of 2 or 4
+// bytes). Sixteen bytes are reversed at once.
+inline void ReversePixels(uint8_t* out, const uint8_t* row, int first, size_t n, int bytes) {
+  auto reverse = [&](auto pixel, auto order) {
+    constexpr size_t kSize = sizeof pixel, kLanes = 16 / kSize;
+    using Lanes = decltype(order);
+    const uint8_t* from = row + static_cast<size_t>(first) * kSize;
+    size_t k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+      Lanes v;
+      std::memcpy(&v, from - (k + kLanes - 1) * kSize, sizeof v);
+      v = __builtin_shuffle(v, order);
+      std::memcpy(out + k * kSize, &v, sizeof v);
+    }
+    for (; k < n; ++k) std::memcpy(out + k * kSize, from - k * kSize, kSize);
+  };
+  using u16x8 = uint16_t __attribute__((vector_size(16)));
+  using u32x4 = uint32_t __attribute__((vector_size(16)));
+  if (bytes == 2)
+    reverse(uint16_t{}, u16x8{7, 6, 5, 4, 3, 2, 1, 0});
+  else
+    reverse(uint32_t{}, u32x4{3, 2, 1, 0});
+}
+
 // Copies the pixels at `columns` of a row, n of them, side by side into
 // `out` (pixels of 1, 2 or 4 bytes).
 inline void GatherPixels(uint8_t* out, const uint8_t* row, const int* columns, size_t n, int bytes) {

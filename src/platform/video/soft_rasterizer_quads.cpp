@@ -234,6 +234,9 @@ void DrawTexelRect(cPixelBuffer& target, const cPixelBuffer& texture, const cPix
     }
     return;
   }
+  // Mirrored rows read their texels backwards one by one.
+  const bool reversed = std::adjacent_find(columns.begin(), columns.end(),
+                                           [](int a, int b) { return b != a - 1; }) == columns.end();
   thread_local std::vector<uint8_t> gathered;
   const size_t rowBytes = columns.size() * texelBytes;
   const size_t blockRows = std::max<size_t>(1, kGatheredBytes / rowBytes);
@@ -242,10 +245,13 @@ void DrawTexelRect(cPixelBuffer& target, const cPixelBuffer& texture, const cPix
     gathered.resize(count * rowBytes);
     for (size_t k = 0; k < count; ++k) {
       uint8_t* to = gathered.data() + k * rowBytes;
+      const uint8_t* row = texture.Row(rows[y + k]);
       if (k > 0 && rows[y + k] == rows[y + k - 1])
         std::memcpy(to, to - rowBytes, rowBytes);
+      else if (reversed)
+        ReversePixels(to, row, columns.front(), columns.size(), texture.BytesPerPixel());
       else
-        GatherPixels(to, texture.Row(rows[y + k]), columns.data(), columns.size(), texture.BytesPerPixel());
+        GatherPixels(to, row, columns.data(), columns.size(), texture.BytesPerPixel());
     }
     DrawTexelRows(job,
                   cRows{targetRow(y), target.Pitch(), gathered.data(), static_cast<ptrdiff_t>(rowBytes),

@@ -182,6 +182,64 @@ TEST_F(Direct3D9Test, AStripLongerThanTheStreamIsRefusedWhateverItsCount) {
   vb->Release();
 }
 
+std::vector<uint32_t> Pixels(const cPixelBuffer& buffer) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < buffer.Height(); ++y)
+    for (int x = 0; x < buffer.Width(); ++x) out.push_back(buffer.Pixel(x, y));
+  return out;
+}
+
+// A strip read from memory draws what the same strip draws from a vertex
+// buffer, quads and longer strips alike; stream 0 is unset after it, and
+// the rules of drawing hold as for DrawPrimitive.
+TEST_F(Direct3D9Test, AStripFromMemoryDrawsAsFromAVertexBuffer) {
+  CreateDevice(D3DFMT_X8R8G8B8, false);
+  IDirect3DTexture9* texture = Texture(8, 4, 0, D3DPOOL_MANAGED);
+  D3DLOCKED_RECT locked;
+  texture->LockRect(0, &locked, nullptr, 0);
+  for (int i = 0; i < 32; ++i) static_cast<uint32_t*>(locked.pBits)[i] = 0x80000000u | (0x0A0B0Cu * static_cast<uint32_t>(i));
+  texture->UnlockRect(0);
+  const cTLVertex strip[6] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0},     {-0.5f, 3.5f, 0, 1, 0xC0FF8040, 1, 1},
+                              {3.25f, -0.5f, 0, 1, 0xFFFFFFFF, 0.5f, 0},   {2.5f, 3.5f, 0, 1, 0x80FFFFFF, 0.5f, 1},
+                              {7.5f, 0.75f, 0, 1, 0xFF00FF00, -0.25f, 0}, {7.5f, 3.5f, 0, 1, 0xFFFFFFFF, 0, 1}};
+  IDirect3DSurface9* back = nullptr;
+  device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+  for (const int vertices : {4, 6}) {
+    SCOPED_TRACE(vertices);
+    const auto primitives = static_cast<UINT>(vertices - 2);
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof strip, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, strip, sizeof strip);
+    vb->Unlock();
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device_->SetTexture(0, texture);
+    device_->SetFVF(0x144);
+    device_->SetStreamSource(0, vb, 0, sizeof(cTLVertex));
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, primitives), D3D_OK);
+    const std::vector<uint32_t> fromBuffer = Pixels(back->Pixels());
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, primitives, strip, sizeof(cTLVertex)), D3D_OK);
+    EXPECT_TRUE(testutil::SamePixels(Pixels(back->Pixels()), fromBuffer, 8, 4));
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, primitives), D3DERR_INVALIDCALL) << "stream 0 still set";
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 0, strip, sizeof(cTLVertex)), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, primitives, nullptr, sizeof(cTLVertex)), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, primitives, strip, 32), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, primitives, strip, sizeof(cTLVertex)), D3DERR_INVALIDCALL)
+        << "outside a scene";
+    vb->Release();
+  }
+  back->Release();
+  texture->Release();
+}
+
 TEST_F(Direct3D9Test, DrawingFollowsTheDriversRules) {
   CreateDevice(D3DFMT_X8R8G8B8, true);
   IDirect3DTexture9* system = Texture(4, 4, D3DUSAGE_DYNAMIC, D3DPOOL_SYSTEMMEM);
