@@ -1,6 +1,5 @@
 #include "platform/text/font_face.h"
-
-#include <fontconfig/fontconfig.h>
+#include "platform/text/font_face_local.h"
 
 #include <cstdlib>
 #include <map>
@@ -20,9 +19,17 @@ std::mutex& LookupMutex() {
 }
 
 // Whichever thread asks first loads it; a lookup that asks meanwhile waits
-// for that load.
+// for that load. The configuration is loaded as the library's own start
+// loads it, less the parse of its folder of configuration templates, which
+// only describes files the configuration may link in and takes a third of
+// the load; when that load fails, the library's own start is used.
 FcConfig* Config() {
-  static const bool ready = FcInit() && std::atexit(FcFini) == 0;
+  static const bool ready = [] {
+    FcConfig* config = LoadFontConfiguration();
+    const bool current = config != nullptr && FcConfigSetCurrent(config);
+    if (config != nullptr) FcConfigDestroy(config);  // the library holds it now
+    return (current || FcInit()) && std::atexit(FcFini) == 0;
+  }();
   return ready ? FcConfigGetCurrent() : nullptr;
 }
 
@@ -42,9 +49,36 @@ bool HasFamily(FcPattern* font, const std::string& family) {
   return false;
 }
 
-// The installed file of a family, looked up without a lock.
-std::optional<cFaceFile> MatchFamily(const std::string& family) {
-  FcConfig* config = Config();
+// Without a cache folder of its configuration, the library's own start
+// adds one of its own.
+bool HasCacheFolder(FcConfig* config) {
+  FcStrList* folders = FcConfigGetCacheDirs(config);
+  if (folders == nullptr) return false;
+  const bool any = FcStrListNext(folders) != nullptr;
+  FcStrListDone(folders);
+  return any;
+}
+
+std::optional<cFaceFile> CachedMatch(const std::string& family) {
+  static auto* cache = new std::map<std::string, std::optional<cFaceFile>>;
+  std::lock_guard lock(LookupMutex());
+  auto [it, added] = cache->try_emplace(family);
+  if (added) it->second = MatchFamilyIn(Config(), family);
+  return it->second;
+}
+
+}  // namespace
+
+FcConfig* LoadFontConfiguration() {
+  FcConfig* config = FcConfigCreate();
+  if (config == nullptr) return nullptr;
+  if (FcConfigParseAndLoad(config, nullptr, FcTrue) && HasCacheFolder(config) && FcConfigBuildFonts(config))
+    return config;
+  FcConfigDestroy(config);
+  return nullptr;
+}
+
+std::optional<cFaceFile> MatchFamilyIn(FcConfig* config, const std::string& family) {
   if (config == nullptr || family.empty()) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -63,16 +97,6 @@ std::optional<cFaceFile> MatchFamily(const std::string& family) {
   if (font != nullptr) FcPatternDestroy(font);
   return found;
 }
-
-std::optional<cFaceFile> CachedMatch(const std::string& family) {
-  static auto* cache = new std::map<std::string, std::optional<cFaceFile>>;
-  std::lock_guard lock(LookupMutex());
-  auto [it, added] = cache->try_emplace(family);
-  if (added) it->second = MatchFamily(family);
-  return it->second;
-}
-
-}  // namespace
 
 void StartLoadingFontConfiguration() {
   // A process that ends meanwhile (a start that fails at once) waits for
