@@ -83,7 +83,7 @@ cSdlVideoOutput::~cSdlVideoOutput() {
 // window needs it (HandleEvent), and sleeps through a picture that stands
 // still.
 void cSdlVideoOutput::Present(const cFrameView& frame, int syncRate) {
-  thread_local std::vector<uint32_t> staging;
+  thread_local cFramePixels staging;
   staging.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
   ConvertFrameToXrgb(frame, staging.data(), frame.width);
   const bool displayWaits = syncRate != 0 && syncRate == desktop_.refreshRate;
@@ -122,12 +122,12 @@ cSdlVideoOutput::LastFrame cSdlVideoOutput::WaitForLastFrame(int64_t& showMicros
 // Called once the last frame handed over was shown: the window thread
 // touches `showing_` only while it serves a frame, and no frame is handed
 // over meanwhile (one presenting thread at a time).
-bool cSdlVideoOutput::IsShowing(const std::vector<uint32_t>& pixels, int width, int height) const {
+bool cSdlVideoOutput::IsShowing(const cFramePixels& pixels, int width, int height) const {
   return width == showingWidth_ && height == showingHeight_ && pixels.size() == showing_.size() &&
          std::memcmp(pixels.data(), showing_.data(), pixels.size() * sizeof(uint32_t)) == 0;
 }
 
-void cSdlVideoOutput::HandOver(std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank) {
+void cSdlVideoOutput::HandOver(cFramePixels& pixels, int width, int height, bool waitForBlank) {
   std::unique_lock lock(mutex_);
   if (shutDown_) return;
   pending_.swap(pixels);
@@ -198,11 +198,25 @@ void cSdlVideoOutput::ShowAgain() {
     DrawTexture();
 }
 
+// The texture is made for the picture's size, the size of every frame the
+// game draws.
 void cSdlVideoOutput::PrepareRenderer() {
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  PrepareTexture(pictureWidth_, pictureHeight_);
 }
 
-void cSdlVideoOutput::ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank) {
+bool cSdlVideoOutput::PrepareTexture(int width, int height) {
+  if (renderer_ == nullptr) return false;
+  if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height) return true;
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (texture_ == nullptr) return false;
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  textureWidth_ = width, textureHeight_ = height;
+  return true;
+}
+
+void cSdlVideoOutput::ShowPicture(const cFramePixels& pixels, int width, int height, bool waitForBlank) {
   PrepareRenderer();
   if (renderer_ == nullptr) return;
   const int vsync = waitForBlank ? 1 : 0;
@@ -210,13 +224,7 @@ void cSdlVideoOutput::ShowPicture(const std::vector<uint32_t>& pixels, int width
     SDL_RenderSetVSync(renderer_, vsync);
     vsync_ = vsync;
   }
-  if (texture_ == nullptr || textureWidth_ != width || textureHeight_ != height) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (texture_ == nullptr) return;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    textureWidth_ = width, textureHeight_ = height;
-  }
+  if (!PrepareTexture(width, height)) return;
   SDL_UpdateTexture(texture_, nullptr, pixels.data(), width * 4);
   DrawTexture();
 }
