@@ -84,7 +84,9 @@ cSdlVideoOutput::~cSdlVideoOutput() {
 // still.
 void cSdlVideoOutput::Present(const cFrameView& frame, int syncRate) {
   thread_local cFramePixels staging;
-  staging.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+  const size_t pixels = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+  if (staging.size() != pixels) TakeFrameMemory(staging, pixels);
+  staging.resize(pixels);
   ConvertFrameToXrgb(frame, staging.data(), frame.width);
   const bool displayWaits = syncRate != 0 && syncRate == desktop_.refreshRate;
   const bool displayPaces = displayWaits && pacer_.TrustsDisplay();
@@ -201,8 +203,29 @@ void cSdlVideoOutput::ShowAgain() {
 // The texture is made for the picture's size, the size of every frame the
 // game draws.
 void cSdlVideoOutput::PrepareRenderer() {
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr) return;
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
   PrepareTexture(pictureWidth_, pictureHeight_);
+  PrepareFirstFrame();
+}
+
+// New memory costs a page fault on its first touch, and on a virtual
+// machine those faults cost far more than writing the memory. The memory
+// of the first frame is touched here, on the window thread while the game
+// draws that frame, and waits as the memory handed over (pending_) for
+// the presenting thread to take it.
+void cSdlVideoOutput::PrepareFirstFrame() {
+  cFramePixels frame;
+  frame.assign(static_cast<size_t>(pictureWidth_) * static_cast<size_t>(pictureHeight_), 0);
+  std::lock_guard lock(mutex_);
+  if (!hasPending_ && pending_.empty()) pending_.swap(frame);
+}
+
+// Called by a presenting thread before it writes a frame: a frame of
+// another size than the last takes the memory that waits, when it fits.
+void cSdlVideoOutput::TakeFrameMemory(cFramePixels& pixels, size_t size) {
+  std::lock_guard lock(mutex_);
+  if (!hasPending_ && pending_.size() == size) pixels.swap(pending_);
 }
 
 bool cSdlVideoOutput::PrepareTexture(int width, int height) {

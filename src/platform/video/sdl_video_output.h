@@ -107,9 +107,10 @@ class cSdlVideoOutput : public cVideoOutput {
   void SetMinimized(bool minimized) override;
   int ShowCursor(bool show) override;
 
-  // Window thread: makes the renderer and its texture now rather than with
-  // the first frame, so that their start (a graphics driver's, which may
-  // take a long while) runs while the first frame is being drawn.
+  // Window thread: makes the renderer and its texture, and touches the
+  // memory of the first frame, now rather than with the first frame, so
+  // that their start (a graphics driver's, which may take a long while)
+  // runs while the first frame is being drawn.
   void PrepareRenderer();
   // Window thread: shows the frame that waits, if any, after applying the
   // window changes asked for from other threads. True when a frame was shown.
@@ -145,6 +146,11 @@ class cSdlVideoOutput : public cVideoOutput {
   // Makes the streaming texture for frames of this size, unless it is
   // made; false without a renderer or a texture.
   bool PrepareTexture(int width, int height);
+  // Touches the memory of the first frame, for the presenting thread.
+  void PrepareFirstFrame();
+  // A presenting thread's frame of `size` pixels takes the memory that
+  // waits for it, if any.
+  void TakeFrameMemory(cFramePixels& pixels, size_t size);
   // Draws the texture (the last frame shown) scaled into the window.
   void DrawTexture();
   // Hands the frame to the window thread and wakes it; does not wait.
