@@ -200,18 +200,23 @@ void cSdlVideoOutput::ShowAgain() {
     DrawTexture();
 }
 
-// The texture is made for the picture's size, the size of every frame the
-// game draws.
-void cSdlVideoOutput::PrepareRenderer() {
-  if (renderer_ != nullptr) return;
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+// One part at a time, so that a message sent meanwhile (the game thread's
+// first requests) waits for one part at most. The texture is made for the
+// picture's size, the size of every frame the game draws.
+bool cSdlVideoOutput::PrepareRenderer() {
+  if (renderer_ == nullptr) {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) return true;  // the first frame tries again
+    firstFrame_ = std::jthread([this] { PrepareFirstFrame(); });
+    return false;
+  }
   PrepareTexture(pictureWidth_, pictureHeight_);
-  PrepareFirstFrame();
+  return true;
 }
 
 // New memory costs a page fault on its first touch, and on a virtual
 // machine those faults cost far more than writing the memory. The memory
-// of the first frame is touched here, on the window thread while the game
+// of the first frame is touched on a thread of its own while the game
 // draws that frame, and waits as the memory handed over (pending_) for
 // the presenting thread to take it.
 void cSdlVideoOutput::PrepareFirstFrame() {
@@ -240,7 +245,7 @@ bool cSdlVideoOutput::PrepareTexture(int width, int height) {
 }
 
 void cSdlVideoOutput::ShowPicture(const cFramePixels& pixels, int width, int height, bool waitForBlank) {
-  PrepareRenderer();
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) return;
   const int vsync = waitForBlank ? 1 : 0;
   if (vsync != vsync_) {

@@ -110,8 +110,9 @@ class cSdlVideoOutput : public cVideoOutput {
   // Window thread: makes the renderer and its texture, and touches the
   // memory of the first frame, now rather than with the first frame, so
   // that their start (a graphics driver's, which may take a long while)
-  // runs while the first frame is being drawn.
-  void PrepareRenderer();
+  // runs while the first frame is being drawn. Each call makes one part;
+  // false while parts remain.
+  bool PrepareRenderer();
   // Window thread: shows the frame that waits, if any, after applying the
   // window changes asked for from other threads. True when a frame was shown.
   bool ServeFrame();
@@ -146,7 +147,8 @@ class cSdlVideoOutput : public cVideoOutput {
   // Makes the streaming texture for frames of this size, unless it is
   // made; false without a renderer or a texture.
   bool PrepareTexture(int width, int height);
-  // Touches the memory of the first frame, for the presenting thread.
+  // Touches the memory of the first frame, for the presenting thread (on
+  // firstFrame_).
   void PrepareFirstFrame();
   // A presenting thread's frame of `size` pixels takes the memory that
   // waits for it, if any.
@@ -217,4 +219,7 @@ class cSdlVideoOutput : public cVideoOutput {
   bool fullScreen_ = false;
   bool minimized_ = false;
   int cursorCount_ = 0;
+
+  // Last, so that it ends before the members it uses go.
+  std::jthread firstFrame_;
 };
