@@ -198,15 +198,19 @@ TEST_P(FontTest, WindowBoxesCentreAndFitTheirText) {
   EXPECT_EQ(InkOf(target_, kRed), (Ink{310, 20, 334, 52, 3 * 128}));
 }
 
+// A red 16-pixel font's descriptor, with the given cache mode.
+FONTDATA RedFontData(int32_t cacheMode) {
+  FONTDATA d;
+  std::snprintf(d.szFace, sizeof d.szFace, "%s", "ＭＳ ゴシック");
+  d.nHeight = d.nPitch = d.nLinePitch = 16;
+  d.nColor = kRed;
+  d.nSymbolPicture = d.nWindowPicture = 45;
+  d.nCacheMode = cacheMode;
+  return d;
+}
+
 TEST_P(FontTest, DigitStripsHoldTheTenDigitsInCells) {
-  FONTDATA table[2];
-  for (FONTDATA& d : table) {
-    std::snprintf(d.szFace, sizeof d.szFace, "%s", "ＭＳ ゴシック");
-    d.nHeight = d.nPitch = d.nLinePitch = 16;
-    d.nColor = kRed;
-    d.nSymbolPicture = d.nWindowPicture = 45;
-  }
-  table[1].nCacheMode = 1;
+  const FONTDATA table[2] = {RedFontData(0), RedFontData(1)};
   cFont fonts[2];
   DDSURFACEDATA strips[2];
   EXPECT_EQ(CreateFonts(fonts, table, 2), 1);
@@ -225,15 +229,7 @@ TEST_P(FontTest, DigitStripsHoldTheTenDigitsInCells) {
 // let go: then they are those of fonts that drew at once. A held font
 // released meanwhile is forgotten, and a dropped hold draws nothing.
 TEST_P(FontTest, HeldGlyphsAreDrawnAsTheyWouldHaveBeenAtOnce) {
-  FONTDATA table[3];
-  for (FONTDATA& d : table) {
-    std::snprintf(d.szFace, sizeof d.szFace, "%s", "ＭＳ ゴシック");
-    d.nHeight = d.nPitch = d.nLinePitch = 16;
-    d.nColor = kRed;
-    d.nSymbolPicture = d.nWindowPicture = 45;
-    d.nCacheMode = 1;
-  }
-  table[0].nCacheMode = 0;
+  const FONTDATA table[3] = {RedFontData(0), RedFontData(1), RedFontData(1)};
   cFont atOnce[3], held[3];
   DDSURFACEDATA atOnceStrips[3], heldStrips[3];
   CreateFonts(atOnce, table, 3);

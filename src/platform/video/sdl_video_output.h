@@ -24,12 +24,11 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
-
-#include "platform/large_pages.h"
 
 #include "platform/video/refresh_pacer.h"
 #include "platform/video/video_output.h"
@@ -46,39 +45,22 @@ RECT FitPicture(int outputWidth, int outputHeight, int pictureWidth, int picture
 
 // The memory of a frame on its way to the screen. Every frame is written
 // whole before it is read, so growing leaves new pixels as they are rather
-// than clearing them first; a frame of half a large page or more is a
-// mapping of whole large pages, whose first touch faults once, not once
-// for each small page.
+// than clearing them first.
 template <typename T>
-class cFramePixelAllocator {
- public:
-  using value_type = T;
+struct cFramePixelAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = cFramePixelAllocator<U>;
+  };
 
   cFramePixelAllocator() = default;
   template <typename U>
   cFramePixelAllocator(const cFramePixelAllocator<U>& /*other*/) {}  // NOLINT(google-explicit-constructor)
 
-  T* allocate(size_t count) {
-    if (count > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-    const size_t bytes = count * sizeof(T);
-    return static_cast<T*>(bytes >= kLargePageBytes / 2 ? MapLargePages(bytes) : ::operator new(bytes));
-  }
-  void deallocate(T* data, size_t count) {
-    const size_t bytes = count * sizeof(T);
-    if (bytes >= kLargePageBytes / 2)
-      UnmapLargePages(data, bytes);
-    else
-      ::operator delete(data);
-  }
   // A new element is default-initialised: a pixel is left as it is.
   template <typename U>
   void construct(U* place) {
     ::new (static_cast<void*>(place)) U;
-  }
-
-  template <typename U>
-  bool operator==(const cFramePixelAllocator<U>& /*other*/) const {
-    return true;
   }
 };
 
