@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "draw/dd_backend.h"
 #include "draw/dd_batch.h"
@@ -62,7 +63,42 @@ int32_t CountLineChars(const char* line, int32_t length) { return CountChars(std
 
 void RemoveFromFontList(const cFont* font) { std::erase(FontList, font); }
 
+// What start-up holds back: a font's caches (no strip) or its digit strip.
+struct cHeldGlyphs {
+  cFont* font;
+  DDSURFACEDATA* strip;
+};
+bool GlyphDrawingHeld = false;
+std::vector<cHeldGlyphs>& HeldGlyphs() {
+  static auto* held = new std::vector<cHeldGlyphs>;
+  return *held;
+}
+
+void ForgetHeldGlyphs(const cFont* font) {
+  std::erase_if(HeldGlyphs(), [font](const cHeldGlyphs& held) { return held.font == font; });
+}
+
 }  // namespace
+
+void HoldGlyphDrawing() { GlyphDrawingHeld = true; }
+
+void DrawHeldGlyphs() {
+  GlyphDrawingHeld = false;
+  const std::vector<cHeldGlyphs> held = std::exchange(HeldGlyphs(), {});
+  for (const cHeldGlyphs& work : held) {
+    if (work.strip != nullptr) {
+      work.font->DrawDigits(work.strip);
+    } else {
+      work.font->FillHalfCache();
+      work.font->FillFullCache(1);
+    }
+  }
+}
+
+void DropHeldGlyphs() {
+  GlyphDrawingHeld = false;
+  HeldGlyphs().clear();
+}
 
 void InitFontTable() {
   struct Row {
@@ -213,6 +249,11 @@ bool cFont::CreateCaches() {
   if (!make(m_lpFastFont_Half, 0, 16, 16, "m_lpFastFont_Half Err") ||
       !make(m_lpFastFont_FullAdd, 1, columns, rows, "m_lpFastFont_FullAdd Err"))
     return false;
+  if (GlyphDrawingHeld) {
+    AddListedCharacters();
+    HeldGlyphs().push_back({this, nullptr});
+    return true;
+  }
   FillHalfCache();
   FillFullCache(0);
   return true;
@@ -231,6 +272,7 @@ void cFont::Release() {
   DeleteCaches();
   DDReleaseSurfaceData(&m_WorkSD);
   RemoveFromFontList(this);
+  ForgetHeldGlyphs(this);
 }
 
 bool cFont::UsesCaches() const {
@@ -577,16 +619,21 @@ void cFont::FillHalfCache() {
 // added while drawing included.
 void cFont::FillFullCache(int32_t bRefill) {
   cFastFont& cache = *m_lpFastFont_FullAdd;
-  if (!bRefill) {
-    for (size_t i = 0; i + 1 < kFullWidthCacheList.size(); i += 2)
-      if (!cache.Add(&kFullWidthCacheList[i])) break;
-  }
+  if (!bRefill) AddListedCharacters();
   std::string text;
   for (const FASTFONTENTRY& entry : cache.List) {
     text.append(entry.code, 2);
     if (entry.nCell % cache.nColumns == cache.nColumns - 1) text += '\n';
   }
   DrawCacheText(cache, text);
+}
+
+// The listed characters take the full-width cache's cells in order, as
+// far as they fit.
+void cFont::AddListedCharacters() {
+  cFastFont& cache = *m_lpFastFont_FullAdd;
+  for (size_t i = 0; i + 1 < kFullWidthCacheList.size(); i += 2)
+    if (!cache.Add(&kFullWidthCacheList[i])) break;
 }
 
 void cFont::Restore() {
@@ -630,7 +677,10 @@ int32_t CreateNumberSurfaces(DDSURFACEDATA* surfaces, const PICTUREDATA* numberP
     if (!DDCreateSurface(&surfaces[i], 10 * table[i].nPitch, table[i].nLinePitch, picture.bColorKey, picture.nMemory,
                          picture.nD3DMemType, picture.bLinked, 0))
       return 0;
-    fonts[i].DrawDigits(&surfaces[i]);
+    if (GlyphDrawingHeld)
+      HeldGlyphs().push_back({&fonts[i], &surfaces[i]});
+    else
+      fonts[i].DrawDigits(&surfaces[i]);
   }
   return 1;
 }

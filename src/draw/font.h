@@ -186,6 +186,8 @@ class cFont {
   void DrawSymbols(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, const char* szText);
   void FillHalfCache();
   void FillFullCache(int32_t bRefill);
+  void AddListedCharacters();
+  friend void DrawHeldGlyphs();
   void DrawCacheText(cFastFont& cache, const std::string& text);
 };
 
@@ -196,6 +198,18 @@ extern cFont GameFont[kFontCount];
 extern DDSURFACEDATA FontSD[kFontCount];
 // Every font made and not yet released; device restore walks it.
 extern std::vector<cFont*>& FontList;
+
+// Start-up makes the game's fonts while fontconfig may still be loading:
+// from HoldGlyphDrawing on, a font made (with caches) leaves its caches
+// undrawn and CreateNumberSurfaces leaves its digit strips blank, until
+// DrawHeldGlyphs draws them all, in the order they were asked for. The
+// surfaces are made at once, so a failure is still reported where it was,
+// and the full-width cache's listed characters take their cells at once.
+// DropHeldGlyphs ends the hold without drawing (a start that stopped);
+// after DrawHeldGlyphs it does nothing.
+void HoldGlyphDrawing();
+void DrawHeldGlyphs();
+void DropHeldGlyphs();
 
 // Bytes of the text up to its first "\n" or its end.
 int32_t LineLength(const char* szText);

@@ -179,9 +179,7 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
 
 bool HasGameWindow() { return game != nullptr; }
 
-void PrepareGameWindowOutput() {
-  if (game != nullptr) game->output->PrepareRenderer();
-}
+bool PrepareGameWindowOutput() { return game == nullptr || game->output->PrepareRenderer(); }
 
 RECT GameWindowRect() {
   RECT rect{};

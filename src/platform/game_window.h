@@ -74,8 +74,9 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
 void ReleaseGameWindow();
 bool HasGameWindow();
 // Makes the game window's renderer ahead of its first frame (window
-// thread), so that the two are made at the same time.
-void PrepareGameWindowOutput();
+// thread), so that the two are made at the same time; one part a call,
+// false while parts remain.
+bool PrepareGameWindowOutput();
 // The game window's rectangle on the screen; empty when there is none.
 RECT GameWindowRect();
 // Gives the keyboard focus back to the game window, as the owner of a

@@ -376,6 +376,18 @@ bool StartNamedStage() {
   return true;
 }
 
+// The game's fonts are made in their place among the start's steps, but
+// their first glyphs (caches and digit strips) are drawn only after the
+// steps that follow need no text: the faces are matched meanwhile, as
+// fontconfig finishes loading. A start that stops before draws none.
+class cFontGlyphsLater {
+ public:
+  cFontGlyphsLater() { HoldGlyphDrawing(); }
+  cFontGlyphsLater(const cFontGlyphsLater&) = delete;
+  cFontGlyphsLater& operator=(const cFontGlyphsLater&) = delete;
+  ~cFontGlyphsLater() { DropHeldGlyphs(); }
+};
+
 }  // namespace
 
 void TakeCommandLine(const char* lpCmdLine, cSystemIni& ini) {
@@ -394,6 +406,7 @@ void TakeCommandLine(const char* lpCmdLine, cSystemIni& ini) {
 }
 
 bool AppInit(const char* lpCmdLine, int nCmdShow) {
+  const cFontGlyphsLater fontGlyphs;
   std::srand(timeGetTime());
   BuildCmdParamTable();
   InstallCommandExecutors();
@@ -413,10 +426,14 @@ bool AppInit(const char* lpCmdLine, int nCmdShow) {
   ChoosePacing();
   if (!DDLoadPictures(PictureSD, kStartUpPictures, std::size(kStartUpPictures)) || !CreateGameFonts()) return false;
   SetUpInput();
+  // At 8 bits the player's colour scheme changes the palette the glyphs'
+  // colour is matched in: they are drawn before it, as when made.
+  if (DDColorBits == 8) DrawHeldGlyphs();
   if (!LoadPlayerOptions()) return false;
   StartMusic();
   if (!StartSoundEffects()) return false;
   if (!LoadWorld()) return false;
+  DrawHeldGlyphs();
   return StartNamedStage();
 }
 

@@ -135,7 +135,7 @@ unsigned GameLoop(void* /*param*/) {
 // an event of the display arrives. Its renderer is made once the messages
 // waiting at the start are served: the game thread waits for the window's
 // activation among them, and draws its first frame while the renderer is
-// made.
+// made, part by part between the messages it sends.
 int RunMessageLoop() {
   MSG msg;
   bool outputPrepared = false;
@@ -145,8 +145,7 @@ int RunMessageLoop() {
         if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
         DispatchMessage(&msg);
       } else if (!outputPrepared) {
-        PrepareGameWindowOutput();
-        outputPrepared = true;
+        outputPrepared = PrepareGameWindowOutput();
       } else {
         WaitMessage();
       }

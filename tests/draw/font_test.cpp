@@ -198,15 +198,19 @@ TEST_P(FontTest, WindowBoxesCentreAndFitTheirText) {
   EXPECT_EQ(InkOf(target_, kRed), (Ink{310, 20, 334, 52, 3 * 128}));
 }
 
+// A red 16-pixel font's descriptor, with the given cache mode.
+FONTDATA RedFontData(int32_t cacheMode) {
+  FONTDATA d;
+  std::snprintf(d.szFace, sizeof d.szFace, "%s", "ＭＳ ゴシック");
+  d.nHeight = d.nPitch = d.nLinePitch = 16;
+  d.nColor = kRed;
+  d.nSymbolPicture = d.nWindowPicture = 45;
+  d.nCacheMode = cacheMode;
+  return d;
+}
+
 TEST_P(FontTest, DigitStripsHoldTheTenDigitsInCells) {
-  FONTDATA table[2];
-  for (FONTDATA& d : table) {
-    std::snprintf(d.szFace, sizeof d.szFace, "%s", "ＭＳ ゴシック");
-    d.nHeight = d.nPitch = d.nLinePitch = 16;
-    d.nColor = kRed;
-    d.nSymbolPicture = d.nWindowPicture = 45;
-  }
-  table[1].nCacheMode = 1;
+  const FONTDATA table[2] = {RedFontData(0), RedFontData(1)};
   cFont fonts[2];
   DDSURFACEDATA strips[2];
   EXPECT_EQ(CreateFonts(fonts, table, 2), 1);
@@ -218,6 +222,46 @@ TEST_P(FontTest, DigitStripsHoldTheTenDigitsInCells) {
   }
   for (cFont& font : fonts) font.Release();
   for (DDSURFACEDATA& strip : strips) DDReleaseSurface(&strip);
+}
+
+// Fonts made while glyph drawing is held get their caches' cells and their
+// digit strips' surfaces at once, but their glyphs only when the hold is
+// let go: then they are those of fonts that drew at once. A held font
+// released meanwhile is forgotten, and a dropped hold draws nothing.
+TEST_P(FontTest, HeldGlyphsAreDrawnAsTheyWouldHaveBeenAtOnce) {
+  const FONTDATA table[3] = {RedFontData(0), RedFontData(1), RedFontData(1)};
+  cFont atOnce[3], held[3];
+  DDSURFACEDATA atOnceStrips[3], heldStrips[3];
+  CreateFonts(atOnce, table, 3);
+  ASSERT_EQ(CreateNumberSurfaces(atOnceStrips, NumberPictureTable, 3, atOnce, table), 1);
+  HoldGlyphDrawing();
+  CreateFonts(held, table, 3);
+  ASSERT_EQ(CreateNumberSurfaces(heldStrips, NumberPictureTable, 3, held, table), 1);
+  held[2].Release();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(InkOf(heldStrips[i], kRed).count, 0) << i;
+    EXPECT_EQ(heldStrips[i].nWidth, atOnceStrips[i].nWidth) << i;
+  }
+  EXPECT_EQ(InkOf(held[1].m_lpFastFont_Half->SD, kRed).count, 0);
+  EXPECT_EQ(held[1].m_lpFastFont_FullAdd->nCount, atOnce[1].m_lpFastFont_FullAdd->nCount);
+  DrawHeldGlyphs();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(testutil::Colours(heldStrips[i]), testutil::Colours(atOnceStrips[i])) << i;
+  EXPECT_EQ(InkOf(heldStrips[2], kRed).count, 0);  // its font was released
+  EXPECT_EQ(testutil::Colours(held[1].m_lpFastFont_Half->SD), testutil::Colours(atOnce[1].m_lpFastFont_Half->SD));
+  EXPECT_EQ(testutil::Colours(held[1].m_lpFastFont_FullAdd->SD), testutil::Colours(atOnce[1].m_lpFastFont_FullAdd->SD));
+
+  // After a dropped hold a font draws at once again.
+  HoldGlyphDrawing();
+  held[2].Create(table[2].szFace, 0, 16, 16, 16, kRed, nullptr, 1, 0, nullptr, 1);
+  DropHeldGlyphs();
+  DrawHeldGlyphs();
+  EXPECT_EQ(InkOf(held[2].m_lpFastFont_Half->SD, kRed).count, 0);
+  held[1].Create(table[1].szFace, 0, 16, 16, 16, kRed, nullptr, 1, 0, nullptr, 1);
+  EXPECT_EQ(testutil::Colours(held[1].m_lpFastFont_Half->SD), testutil::Colours(atOnce[1].m_lpFastFont_Half->SD));
+  for (cFont* fonts : {atOnce, held})
+    for (int i = 0; i < 3; ++i) fonts[i].Release();
+  for (DDSURFACEDATA* strips : {atOnceStrips, heldStrips})
+    for (int i = 0; i < 3; ++i) DDReleaseSurface(&strips[i]);
 }
 
 // Pitch 0 draws each line whole, at the glyphs' own advances, and makes no

@@ -1,8 +1,11 @@
 #include "platform/text/font_face.h"
+#include "platform/text/font_face_local.h"
 
-#include <fontconfig/fontconfig.h>
-
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <strings.h>
@@ -19,10 +22,32 @@ std::mutex& LookupMutex() {
   return *mutex;
 }
 
+// Set at exit, when the configuration is freed: a lookup made after that
+// (by the loader, finishing a task) finds nothing. Read and written under
+// the lookup lock.
+bool& Closed() {
+  static bool closed = false;
+  return closed;
+}
+
+void CloseConfiguration() {
+  std::lock_guard lock(LookupMutex());
+  Closed() = true;
+  FcFini();
+}
+
 // Whichever thread asks first loads it; a lookup that asks meanwhile waits
-// for that load.
+// for that load. The configuration is loaded as the library's own start
+// loads it, less the parse of its folder of configuration templates, which
+// only describes files the configuration may link in and takes a third of
+// the load; when that load fails, the library's own start is used.
 FcConfig* Config() {
-  static const bool ready = FcInit() && std::atexit(FcFini) == 0;
+  static const bool ready = [] {
+    FcConfig* config = LoadFontConfiguration();
+    const bool current = config != nullptr && FcConfigSetCurrent(config);
+    if (config != nullptr) FcConfigDestroy(config);  // the library holds it now
+    return (current || FcInit()) && std::atexit(CloseConfiguration) == 0;
+  }();
   return ready ? FcConfigGetCurrent() : nullptr;
 }
 
@@ -42,9 +67,83 @@ bool HasFamily(FcPattern* font, const std::string& family) {
   return false;
 }
 
-// The installed file of a family, looked up without a lock.
-std::optional<cFaceFile> MatchFamily(const std::string& family) {
-  FcConfig* config = Config();
+// Without a cache folder of its configuration, the library's own start
+// adds one of its own.
+bool HasCacheFolder(FcConfig* config) {
+  FcStrList* folders = FcConfigGetCacheDirs(config);
+  if (folders == nullptr) return false;
+  const bool any = FcStrListNext(folders) != nullptr;
+  FcStrListDone(folders);
+  return any;
+}
+
+std::optional<cFaceFile> CachedMatch(const std::string& family) {
+  static auto* cache = new std::map<std::string, std::optional<cFaceFile>>;
+  std::lock_guard lock(LookupMutex());
+  if (Closed()) return std::nullopt;
+  auto [it, added] = cache->try_emplace(family);
+  if (added) it->second = MatchFamilyIn(Config(), family);
+  return it->second;
+}
+
+class cFontLoader;
+std::atomic<cFontLoader*> RunningLoader{nullptr};
+
+// The loader: it loads the configuration, then runs the tasks handed to
+// it, in order, until the process ends. At exit it finishes the task in
+// hand and leaves the rest.
+class cFontLoader {
+ public:
+  cFontLoader() : thread_([this](std::stop_token stop) { Run(stop); }) {}
+  cFontLoader(const cFontLoader&) = delete;
+  cFontLoader& operator=(const cFontLoader&) = delete;
+  ~cFontLoader() {
+    RunningLoader = nullptr;
+    thread_.request_stop();
+    thread_.join();
+  }
+
+  void Post(std::function<void()> task) {
+    {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Run(std::stop_token stop) {
+    Config();
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        if (!wake_.wait(lock, stop, [this] { return !tasks_.empty(); })) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::deque<std::function<void()>> tasks_;
+  std::jthread thread_;  // last, so that it starts with the rest made
+};
+
+}  // namespace
+
+FcConfig* LoadFontConfiguration() {
+  FcConfig* config = FcConfigCreate();
+  if (config == nullptr) return nullptr;
+  if (FcConfigParseAndLoad(config, nullptr, FcTrue) && HasCacheFolder(config) && FcConfigBuildFonts(config))
+    return config;
+  FcConfigDestroy(config);
+  return nullptr;
+}
+
+std::optional<cFaceFile> MatchFamilyIn(FcConfig* config, const std::string& family) {
   if (config == nullptr || family.empty()) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -64,21 +163,16 @@ std::optional<cFaceFile> MatchFamily(const std::string& family) {
   return found;
 }
 
-std::optional<cFaceFile> CachedMatch(const std::string& family) {
-  static auto* cache = new std::map<std::string, std::optional<cFaceFile>>;
-  std::lock_guard lock(LookupMutex());
-  auto [it, added] = cache->try_emplace(family);
-  if (added) it->second = MatchFamily(family);
-  return it->second;
-}
-
-}  // namespace
-
 void StartLoadingFontConfiguration() {
   // A process that ends meanwhile (a start that fails at once) waits for
   // the load as the loader goes at exit; the configuration is then freed at
   // exit as always.
-  static std::jthread loader([] { Config(); });
+  static cFontLoader loader;
+  RunningLoader = &loader;
+}
+
+void RunBesideFontConfiguration(std::function<void()> task) {
+  if (cFontLoader* loader = RunningLoader.load()) loader->Post(std::move(task));
 }
 
 std::string StandInFamily(std::string_view faceUtf8) {

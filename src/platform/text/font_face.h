@@ -6,6 +6,7 @@
 // for, IPA Gothic otherwise, each in its proportional form (IPA P...) where
 // the Windows face is proportional.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ struct cFaceFile {
 // files) on a thread of its own, so that it is ready, or nearly, when the
 // first face is looked up.
 void StartLoadingFontConfiguration();
+
+// Hands work that needs the configuration to the thread that loads it: it
+// runs there once the configuration is loaded, after the work handed over
+// before it. Without that thread (it was never started) nothing runs it,
+// so the work must be such that whoever needs its result can do it then.
+void RunBesideFontConfiguration(std::function<void()> task);
 
 // The file for a face name given in UTF-8; nullopt when not even the
 // stand-in is installed.

@@ -141,30 +141,41 @@ class cSizedFace {
   int32_t aveCharWidth_ = 0;
 };
 
+// The face is found and opened when the source is first asked for its
+// metrics or a glyph (or beforehand, beside fontconfig's load), so that a
+// font can be made before fontconfig is ready.
 class cFreeTypeGlyphSource : public cGlyphSource {
  public:
-  explicit cFreeTypeGlyphSource(const cFontRequest& request) {
-    const int32_t height = std::max(request.height, 1);
-    std::lock_guard lock(FreeTypeMutex());
-    const std::string faceUtf8 = Cp932ToUtf8Replacing(request.face);
-    const auto file = FindFaceFile(faceUtf8);
-    if (file) primary_.Open(*file, height, request.width);
-    const auto fallback = FallbackFaceFile();
-    if (fallback && (!file || file->path != fallback->path)) fallback_.Open(*fallback, height, request.width);
-    metrics_.height = height;
-    metrics_.ascent = primary_.Face() != nullptr ? primary_.Ascent() : height - height / 8;
-    metrics_.descent = height - metrics_.ascent;
-    metrics_.aveCharWidth = primary_.Face() != nullptr ? primary_.AveCharWidth() : height / 2;
+  explicit cFreeTypeGlyphSource(const cFontRequest& request) : request_(request) {}
+
+  const cTextMetrics& Metrics() const override {
+    Realize();
+    return metrics_;
   }
 
-  const cTextMetrics& Metrics() const override { return metrics_; }
-
   const cGlyph& Glyph(uint16_t code, GlyphMode mode) override {
+    Realize();
     std::lock_guard lock(FreeTypeMutex());
     const uint32_t key = static_cast<uint32_t>(mode) << 16 | code;
     auto [it, added] = glyphs_.try_emplace(key);
     if (added) it->second = Render(code, mode);
     return it->second;
+  }
+
+  // Finds and opens the face and sizes it, once.
+  void Realize() const {
+    std::call_once(realized_, [this] {
+      const int32_t height = std::max(request_.height, 1);
+      const auto file = FindFaceFile(Cp932ToUtf8Replacing(request_.face));
+      const auto fallback = FallbackFaceFile();
+      std::lock_guard lock(FreeTypeMutex());
+      if (file) primary_.Open(*file, height, request_.width);
+      if (fallback && (!file || file->path != fallback->path)) fallback_.Open(*fallback, height, request_.width);
+      metrics_.height = height;
+      metrics_.ascent = primary_.Face() != nullptr ? primary_.Ascent() : height - height / 8;
+      metrics_.descent = height - metrics_.ascent;
+      metrics_.aveCharWidth = primary_.Face() != nullptr ? primary_.AveCharWidth() : height / 2;
+    });
   }
 
  private:
@@ -212,14 +223,21 @@ class cFreeTypeGlyphSource : public cGlyphSource {
     }
   }
 
-  cSizedFace primary_;
-  cSizedFace fallback_;
-  cTextMetrics metrics_;
+  const cFontRequest request_;
+  mutable std::once_flag realized_;
+  mutable cSizedFace primary_;
+  mutable cSizedFace fallback_;
+  mutable cTextMetrics metrics_;
   std::unordered_map<uint32_t, cGlyph> glyphs_;
 };
 
 }  // namespace
 
 std::shared_ptr<cGlyphSource> OpenFreeTypeGlyphSource(const cFontRequest& request) {
-  return std::make_shared<cFreeTypeGlyphSource>(request);
+  auto source = std::make_shared<cFreeTypeGlyphSource>(request);
+  // A source let go of before the loader comes to it is not opened there.
+  RunBesideFontConfiguration([weak = std::weak_ptr(source)] {
+    if (const auto held = weak.lock()) held->Realize();
+  });
+  return source;
 }

@@ -83,8 +83,10 @@ cSdlVideoOutput::~cSdlVideoOutput() {
 // window needs it (HandleEvent), and sleeps through a picture that stands
 // still.
 void cSdlVideoOutput::Present(const cFrameView& frame, int syncRate) {
-  thread_local std::vector<uint32_t> staging;
-  staging.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+  thread_local cFramePixels staging;
+  const size_t pixels = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+  if (staging.size() != pixels) TakeFrameMemory(staging, pixels);
+  staging.resize(pixels);
   ConvertFrameToXrgb(frame, staging.data(), frame.width);
   const bool displayWaits = syncRate != 0 && syncRate == desktop_.refreshRate;
   const bool displayPaces = displayWaits && pacer_.TrustsDisplay();
@@ -122,12 +124,12 @@ cSdlVideoOutput::LastFrame cSdlVideoOutput::WaitForLastFrame(int64_t& showMicros
 // Called once the last frame handed over was shown: the window thread
 // touches `showing_` only while it serves a frame, and no frame is handed
 // over meanwhile (one presenting thread at a time).
-bool cSdlVideoOutput::IsShowing(const std::vector<uint32_t>& pixels, int width, int height) const {
+bool cSdlVideoOutput::IsShowing(const cFramePixels& pixels, int width, int height) const {
   return width == showingWidth_ && height == showingHeight_ && pixels.size() == showing_.size() &&
          std::memcmp(pixels.data(), showing_.data(), pixels.size() * sizeof(uint32_t)) == 0;
 }
 
-void cSdlVideoOutput::HandOver(std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank) {
+void cSdlVideoOutput::HandOver(cFramePixels& pixels, int width, int height, bool waitForBlank) {
   std::unique_lock lock(mutex_);
   if (shutDown_) return;
   pending_.swap(pixels);
@@ -198,25 +200,59 @@ void cSdlVideoOutput::ShowAgain() {
     DrawTexture();
 }
 
-void cSdlVideoOutput::PrepareRenderer() {
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+// One part at a time, so that a message sent meanwhile (the game thread's
+// first requests) waits for one part at most. The texture is made for the
+// picture's size, the size of every frame the game draws.
+bool cSdlVideoOutput::PrepareRenderer() {
+  if (renderer_ == nullptr) {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) return true;  // the first frame tries again
+    firstFrame_ = std::jthread([this] { PrepareFirstFrame(); });
+    return false;
+  }
+  PrepareTexture(pictureWidth_, pictureHeight_);
+  return true;
 }
 
-void cSdlVideoOutput::ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank) {
-  PrepareRenderer();
+// New memory costs a page fault on its first touch, and on a virtual
+// machine those faults cost far more than writing the memory. The memory
+// of the first frame is touched on a thread of its own while the game
+// draws that frame, and waits as the memory handed over (pending_) for
+// the presenting thread to take it.
+void cSdlVideoOutput::PrepareFirstFrame() {
+  cFramePixels frame;
+  frame.assign(static_cast<size_t>(pictureWidth_) * static_cast<size_t>(pictureHeight_), 0);
+  std::lock_guard lock(mutex_);
+  if (!hasPending_ && pending_.empty()) pending_.swap(frame);
+}
+
+// Called by a presenting thread before it writes a frame: a frame of
+// another size than the last takes the memory that waits, when it fits.
+void cSdlVideoOutput::TakeFrameMemory(cFramePixels& pixels, size_t size) {
+  std::lock_guard lock(mutex_);
+  if (!hasPending_ && pending_.size() == size) pixels.swap(pending_);
+}
+
+bool cSdlVideoOutput::PrepareTexture(int width, int height) {
+  if (renderer_ == nullptr) return false;
+  if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height) return true;
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (texture_ == nullptr) return false;
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  textureWidth_ = width, textureHeight_ = height;
+  return true;
+}
+
+void cSdlVideoOutput::ShowPicture(const cFramePixels& pixels, int width, int height, bool waitForBlank) {
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) return;
   const int vsync = waitForBlank ? 1 : 0;
   if (vsync != vsync_) {
     SDL_RenderSetVSync(renderer_, vsync);
     vsync_ = vsync;
   }
-  if (texture_ == nullptr || textureWidth_ != width || textureHeight_ != height) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (texture_ == nullptr) return;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    textureWidth_ = width, textureHeight_ = height;
-  }
+  if (!PrepareTexture(width, height)) return;
   SDL_UpdateTexture(texture_, nullptr, pixels.data(), width * 4);
   DrawTexture();
 }

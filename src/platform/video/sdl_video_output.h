@@ -24,7 +24,9 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -40,6 +42,29 @@ union SDL_Event;
 // centred: the largest whole multiple that fits, or, when even one time
 // does not fit, the largest rectangle of the picture's shape.
 RECT FitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);
+
+// The memory of a frame on its way to the screen. Every frame is written
+// whole before it is read, so growing leaves new pixels as they are rather
+// than clearing them first.
+template <typename T>
+struct cFramePixelAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = cFramePixelAllocator<U>;
+  };
+
+  cFramePixelAllocator() = default;
+  template <typename U>
+  cFramePixelAllocator(const cFramePixelAllocator<U>& /*other*/) {}  // NOLINT(google-explicit-constructor)
+
+  // A new element is default-initialised: a pixel is left as it is.
+  template <typename U>
+  void construct(U* place) {
+    ::new (static_cast<void*>(place)) U;
+  }
+};
+
+using cFramePixels = std::vector<uint32_t, cFramePixelAllocator<uint32_t>>;
 
 class cSdlVideoOutput : public cVideoOutput {
  public:
@@ -64,10 +89,12 @@ class cSdlVideoOutput : public cVideoOutput {
   void SetMinimized(bool minimized) override;
   int ShowCursor(bool show) override;
 
-  // Window thread: makes the renderer now rather than with the first frame,
-  // so that its start (a graphics driver's, which may take a long while)
-  // runs while the first frame is being drawn.
-  void PrepareRenderer();
+  // Window thread: makes the renderer and its texture, and touches the
+  // memory of the first frame, now rather than with the first frame, so
+  // that their start (a graphics driver's, which may take a long while)
+  // runs while the first frame is being drawn. Each call makes one part;
+  // false while parts remain.
+  bool PrepareRenderer();
   // Window thread: shows the frame that waits, if any, after applying the
   // window changes asked for from other threads. True when a frame was shown.
   bool ServeFrame();
@@ -98,11 +125,20 @@ class cSdlVideoOutput : public cVideoOutput {
   void WakeWaitingThreads();
   // With `waitForBlank` SDL is asked to wait for the display's vertical
   // blank (or to pace as if it did, where the driver cannot).
-  void ShowPicture(const std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank);
+  void ShowPicture(const cFramePixels& pixels, int width, int height, bool waitForBlank);
+  // Makes the streaming texture for frames of this size, unless it is
+  // made; false without a renderer or a texture.
+  bool PrepareTexture(int width, int height);
+  // Touches the memory of the first frame, for the presenting thread (on
+  // firstFrame_).
+  void PrepareFirstFrame();
+  // A presenting thread's frame of `size` pixels takes the memory that
+  // waits for it, if any.
+  void TakeFrameMemory(cFramePixels& pixels, size_t size);
   // Draws the texture (the last frame shown) scaled into the window.
   void DrawTexture();
   // Hands the frame to the window thread and wakes it; does not wait.
-  void HandOver(std::vector<uint32_t>& pixels, int width, int height, bool waitForBlank);
+  void HandOver(cFramePixels& pixels, int width, int height, bool waitForBlank);
   enum class LastFrame { kShown, kWaiting, kShutDown };
   // Waits until the frame handed over last was shown (or the output shuts
   // down, the window thread takes too long or this thread is told to
@@ -110,7 +146,7 @@ class cSdlVideoOutput : public cVideoOutput {
   LastFrame WaitForLastFrame(int64_t& showMicros);
   // Whether pixels of width x height are the frame shown last; only once
   // that frame was shown (WaitForLastFrame).
-  bool IsShowing(const std::vector<uint32_t>& pixels, int width, int height) const;
+  bool IsShowing(const cFramePixels& pixels, int width, int height) const;
   // Window thread: shows the last frame again (the window was uncovered,
   // resized or restored, or its texture was lost).
   void ShowAgain();
@@ -142,7 +178,7 @@ class cSdlVideoOutput : public cVideoOutput {
   bool appliedCursorShown_ = true;
   // The frame shown last; read by a presenting thread too, while no frame
   // is handed over (IsShowing).
-  std::vector<uint32_t> showing_;
+  cFramePixels showing_;
   int showingWidth_ = 0;
   int showingHeight_ = 0;
   bool showingWaitForBlank_ = false;
@@ -150,7 +186,7 @@ class cSdlVideoOutput : public cVideoOutput {
   // Shared with presenting threads.
   mutable std::mutex mutex_;
   std::condition_variable served_;
-  std::vector<uint32_t> pending_;
+  cFramePixels pending_;
   int pendingWidth_ = 0;
   int pendingHeight_ = 0;
   bool pendingWaitForBlank_ = false;
@@ -165,4 +201,7 @@ class cSdlVideoOutput : public cVideoOutput {
   bool fullScreen_ = false;
   bool minimized_ = false;
   int cursorCount_ = 0;
+
+  // Last, so that it ends before the members it uses go.
+  std::jthread firstFrame_;
 };

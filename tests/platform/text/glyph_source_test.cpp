@@ -1,10 +1,12 @@
 #include "platform/text/glyph_source.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/text/font_face.h"
 
 namespace {
 
@@ -125,6 +127,36 @@ TEST(FreeTypeGlyphsTest, SourcesSharingAFaceDrawAtTheirOwnSizes) {
   EXPECT_TRUE(same(small->Glyph(kCodes[1], GlyphMode::Grey), smallAlone[1]));
   large.reset();
   EXPECT_TRUE(same(small->Glyph(kCodes[2], GlyphMode::Grey), smallAlone[2]));
+}
+
+// Once fontconfig's loader runs, a source's face is found and opened there
+// beside the thread that made it; sources let go of before the loader
+// comes to them are skipped, and the rest answer as sources opened at
+// their first use.
+TEST(FreeTypeGlyphsTest, SourcesOpenedBesideTheLoaderAnswerAsAtFirstUse) {
+  constexpr uint16_t kCode = 0x82A0;  // あ
+  std::vector<cTextMetrics> metrics;
+  std::vector<cGlyph> glyphs;
+  for (int32_t height = 8; height < 20; ++height) {
+    const auto alone = OpenFreeTypeGlyphSource(cFontRequest{"ＭＳ ゴシック", height, 0});
+    metrics.push_back(alone->Metrics());
+    glyphs.push_back(alone->Glyph(kCode, GlyphMode::Grey));
+  }
+  StartLoadingFontConfiguration();
+  std::vector<std::shared_ptr<cGlyphSource>> kept;
+  for (int32_t height = 8; height < 20; ++height) {
+    OpenFreeTypeGlyphSource(cFontRequest{"ＭＳ Ｐゴシック", height, 0});  // let go of at once
+    kept.push_back(OpenFreeTypeGlyphSource(cFontRequest{"ＭＳ ゴシック", height, 0}));
+  }
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const cTextMetrics& m = kept[i]->Metrics();
+    EXPECT_EQ(m.height, metrics[i].height);
+    EXPECT_EQ(m.ascent, metrics[i].ascent);
+    EXPECT_EQ(m.aveCharWidth, metrics[i].aveCharWidth);
+    const cGlyph& glyph = kept[i]->Glyph(kCode, GlyphMode::Grey);
+    EXPECT_EQ(glyph.coverage, glyphs[i].coverage) << i;
+    EXPECT_EQ(glyph.top, glyphs[i].top) << i;
+  }
 }
 
 }  // namespace

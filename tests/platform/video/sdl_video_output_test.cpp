@@ -118,6 +118,22 @@ TEST_F(SdlVideoOutputTest, APresentingThreadWaitsForItsLastFrameNotForTheOneItHa
   EXPECT_EQ(WindowPixel(5, 5), 0x00FF00u);
 }
 
+// Made ahead in parts, the renderer shows the frames presented after it on
+// other threads, the first of them in the memory made ready for it.
+TEST_F(SdlVideoOutputTest, APreparedOutputShowsTheFramesPresentedAfterIt) {
+  int parts = 1;
+  while (!output_->PrepareRenderer()) ++parts;
+  EXPECT_EQ(parts, 2);
+  std::vector<uint32_t> first = Frame(), second = Frame();
+  second[0] = 0x0000FF00;
+  for (const std::vector<uint32_t>* frame : {&first, &second}) {
+    PresentOnAnotherThread(*output_, View(*frame));
+    EXPECT_TRUE(output_->ServeFrame());
+    EXPECT_EQ(WindowPixel(5, 5), (*frame)[0]);
+    EXPECT_EQ(WindowPixel(7, 7), 0x0000FFu);
+  }
+}
+
 // Only a frame that differs from the one on the screen wakes the window
 // thread and is shown; the window shows the frame presented last throughout.
 TEST_F(SdlVideoOutputTest, AFrameEqualToTheOneShownIsNotHandedOverAgain) {
