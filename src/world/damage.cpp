@@ -71,6 +71,7 @@ void cGameObj::StartInvincibleFrom(int32_t attackerId) {
 
 void cGameObj::AgeInvincible() {
   m_nInvincible = std::max(m_nInvincible - 1, 0);
+  if (m_RecentHits.empty()) return;
   for (cHitRecord& record : m_RecentHits) --record.stepsLeft;
   m_RecentHits.remove_if([](const cHitRecord& record) { return record.stepsLeft <= 0; });
 }
