@@ -47,11 +47,12 @@ bool IsIdle(const cFlowRun& run) {
 
 // Whether a walk over the flows for trigger `kind` can change anything: a
 // flow listens to it and is idle, or has its latch still to be taken early.
-// An always-trigger meets running flows in most sub-steps.
+// An always-trigger meets running flows in most sub-steps; their run states
+// answer without the flows being read.
 bool AnyFlowMayAct(const cGameObj& object, int32_t kind) {
   const bool earlyLatch = LatchesEarly();
   for (const cFlowRun& run : object.m_FlowRuns)
-    if (run.m_pFlow->trigger == kind && (earlyLatch ? run.m_bTriggered == 0 : IsIdle(run))) return true;
+    if ((earlyLatch ? run.m_bTriggered == 0 : IsIdle(run)) && run.m_pFlow->trigger == kind) return true;
   return false;
 }
 
