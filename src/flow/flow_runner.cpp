@@ -31,25 +31,44 @@ void ClearCurrent() {
   PlayScene->m_pCurCmd = nullptr;
 }
 
+// Compat525: no once-per-frame latch at all. Compat744: the latch is taken
+// as soon as the trigger matches, so a busy flow uses up its chance for the
+// frame; otherwise only a flow whose conditions are about to be tested
+// takes it.
+bool Latched() { return SystemData.Compat525 == 0; }
+bool LatchesEarly() { return Latched() && SystemData.Compat744 != 0; }
+
+// A flow that is neither running, paused, ended, started this frame nor
+// about to be removed.
+bool IsIdle(const cFlowRun& run) {
+  return run.m_bRunning == 0 && run.m_bPaused == 0 && run.m_bEnded == 0 && run.m_bStartedNow == 0 &&
+         run.m_bDeleteReq == 0;
+}
+
+// Whether a walk over the flows for trigger `kind` can change anything: a
+// flow listens to it and is idle, or has its latch still to be taken early.
+// An always-trigger meets running flows in most sub-steps; their run states
+// answer without the flows being read.
+bool AnyFlowMayAct(const cGameObj& object, int32_t kind) {
+  const bool earlyLatch = LatchesEarly();
+  for (const cFlowRun& run : object.m_FlowRuns)
+    if ((earlyLatch ? run.m_bTriggered == 0 : IsIdle(run)) && run.m_pFlow->trigger == kind) return true;
+  return false;
+}
+
 // The flows of `object` that listen to trigger `kind` and may start now
-// start. Kept apart from the test before it, which most triggers end at.
+// start. Kept apart from the tests before it, which most triggers end at.
 [[gnu::noinline]] void StartTriggeredFlows(cGameObj& object, int32_t kind, cGameObj* other, int32_t flowNo) {
   PlayScene->m_pCurObj = &object;
   ++object.m_nFlowPassDepth;
-  // Compat525: no once-per-frame latch at all. Compat744: the latch is
-  // taken as soon as the trigger matches, so a busy flow uses up its chance
-  // for the frame; otherwise only a flow whose conditions are about to be
-  // tested takes it.
-  const bool latched = SystemData.Compat525 == 0;
-  const bool earlyLatch = latched && SystemData.Compat744 != 0;
+  const bool latched = Latched();
+  const bool earlyLatch = LatchesEarly();
   for (int32_t i = 0; i < static_cast<int32_t>(object.m_FlowRuns.size()); ++i) {
     cFlowRun& run = object.m_FlowRuns[i];
     const cFlow& flow = *run.m_pFlow;
     if (flow.trigger != kind) continue;
     if (earlyLatch && !TakeLatch(run)) continue;
-    if (run.m_bRunning != 0 || run.m_bPaused != 0 || run.m_bEnded != 0 || run.m_bStartedNow != 0 ||
-        run.m_bDeleteReq != 0)
-      continue;
+    if (!IsIdle(run)) continue;
     const int32_t id = ExclusiveId(flow);
     if (kind == kTriggerAlways && id != 0 && (object.m_RunningIds[id] != 0 || object.m_StartedIds[id] != 0)) continue;
     if (flowNo >= 1 && FlowNumber(flow) != flowNo) continue;
@@ -89,9 +108,9 @@ void cGameObj::Trigger(int32_t kind) { RunTriggeredFlows(kind, nullptr, 0); }
 void cGameObj::RunTriggeredFlows(int32_t kind, cGameObj* other, int32_t flowNo) {
   if (TriggerWatch != nullptr) TriggerWatch(*this, kind, other, flowNo);
   // Most triggers meet objects with no flow that listens to them (or no
-  // flows at all): nothing can start.
+  // flows at all), or whose flows that listen are busy: nothing can start.
   const uint32_t bit = TriggerBit(kind);
-  if ((bit != 0 && (m_nFlowTriggers & bit) == 0) || m_FlowRuns.empty()) {
+  if ((bit != 0 && (m_nFlowTriggers & bit) == 0) || !AnyFlowMayAct(*this, kind)) {
     ClearCurrent();
     return;
   }

@@ -194,7 +194,8 @@ class cScenePlay : public cScene, public cPlayField {
   bool ReadFrameInput();
   void ResetFrameLatches();
   bool RunSubStep(int32_t subStep);
-  void CountDownLives();
+  void BeginCharaSubSteps(bool countLives);
+  void CountDownItemLives();
   bool StepBlockCharas();
   bool StepHero(cHero& hero);
   bool StepCharas();

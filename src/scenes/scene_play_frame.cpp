@@ -216,8 +216,7 @@ bool cScenePlay::RunSubStep(int32_t subStep) {
   ++m_nSubStepTotal;
   m_pSteps->UpdateActivation();
   cHero& hero = Player[0];
-  if (hero.m_bDefeated == 0) CountDownLives();
-  for (cChara& chara : CharaList) m_pSteps->BeginSubStep(chara);
+  BeginCharaSubSteps(hero.m_bDefeated == 0);
   m_pSteps->BeginSubStep(hero);
   m_pSteps->BeginHeroSubStep(hero);
   m_ScrollX.Step();
@@ -235,15 +234,23 @@ bool cScenePlay::RunSubStep(int32_t subStep) {
   return FollowResult(m_pSteps->TakeItems(hero), hero);
 }
 
-// Characters and items whose life has run out leave play.
-void cScenePlay::CountDownLives() {
+// With `countLives` (while the hero lives) characters and items whose life
+// has run out leave play. Every character left begins its sub-step, in the
+// same walk.
+void cScenePlay::BeginCharaSubSteps(bool countLives) {
   for (auto node = CharaList.begin(); node != CharaList.end();) {
     cChara& chara = *node;
-    if (chara.m_bDefeated == 0 && chara.m_nLife != kUnlimitedLife && --chara.m_nLife < 0)
+    if (countLives && chara.m_bDefeated == 0 && chara.m_nLife != kUnlimitedLife && --chara.m_nLife < 0) {
       node = RemoveChara(node);
-    else
-      ++node;
+      continue;
+    }
+    m_pSteps->BeginSubStep(chara);
+    ++node;
   }
+  if (countLives) CountDownItemLives();
+}
+
+void cScenePlay::CountDownItemLives() {
   for (auto node = ItemList.begin(); node != ItemList.end();) {
     if (node->m_nLife != kUnlimitedLife && --node->m_nLife < 0)
       node = ItemList.erase(node);

@@ -59,11 +59,13 @@ class cChara : public cGameObj {
   void StepCarriedIcon();
   void DrawCarriedItem(DDSURFACEDATA* target) const;
 
-  cItem m_CarriedItem;           // its graphic number is 0 when it carries nothing
-  int32_t m_nIconCounter = 0;    // frames of the carried-item icon, 0..95
+  // The activation pass reads these in every sub-step; the carried item
+  // comes last.
   int32_t m_bRangeXIgnored = 0;  // the activation range ignores that axis
   int32_t m_bRangeYIgnored = 0;
-  int32_t m_bHasActed = 0;  // it has been active once
+  int32_t m_bHasActed = 0;       // it has been active once
+  int32_t m_nIconCounter = 0;    // frames of the carried-item icon, 0..95
+  cItem m_CarriedItem;           // its graphic number is 0 when it carries nothing
 
  private:
   bool ShowsCarriedItem() const;

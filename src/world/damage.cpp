@@ -27,6 +27,14 @@ int32_t Steps(int32_t frames) {
   return static_cast<int32_t>(std::clamp<int64_t>(steps, INT32_MIN, INT32_MAX));
 }
 
+// The immunities count down a sub-step, and those that ran out go. Kept
+// apart from AgeInvincible, which every object runs in every sub-step and
+// which mostly finds no immunity.
+[[gnu::noinline]] void AgeRecentHits(cCheckedList<cHitRecord>& hits) {
+  for (cHitRecord& record : hits) --record.stepsLeft;
+  hits.remove_if([](const cHitRecord& record) { return record.stepsLeft <= 0; });
+}
+
 // The HP change of a blow of `power`: a positive power less the defence,
 // within 0..999999, is lost; a negative one is gained in full.
 int32_t HPChangeOf(int32_t power, int32_t defence) {
@@ -71,8 +79,7 @@ void cGameObj::StartInvincibleFrom(int32_t attackerId) {
 
 void cGameObj::AgeInvincible() {
   m_nInvincible = std::max(m_nInvincible - 1, 0);
-  for (cHitRecord& record : m_RecentHits) --record.stepsLeft;
-  m_RecentHits.remove_if([](const cHitRecord& record) { return record.stepsLeft <= 0; });
+  if (!m_RecentHits.empty()) AgeRecentHits(m_RecentHits);
 }
 
 int32_t cGameObj::IsInvincible() const { return m_nInvincible > 0 ? 1 : 0; }

@@ -125,30 +125,35 @@ struct cSubAnime {
 // how a whole object is copied.
 class cGameObjMembers : public cObject {
  public:
-  int32_t m_bTempCopy = 0;                    // a short-lived copy: its end leaves the links alone
-  cCheckedVector<cGameObj*> m_Targets;        // target slots 1..4
-  cGameObj* m_pParent = nullptr;              // the summoning object
-  cCheckedVector<cRelation> m_Relations;      // who points here: {holder, slot 0..3}, {child, 4}
-  cCheckedVector<cRelation> m_ShotRelations;  // {shot, 0} follows this object, {shot, 4} owned by it
-  int32_t m_bActsForParent = 0;               // a body hit counts as the parent's attack
-  int8_t m_cParentFlow = 0;                   // flow number raised on the parent with its attack triggers
-  cCharaDef m_Def;                            // the object's own definition, flows included
-  cCheckedVector<cFlowRun> m_FlowRuns;        // one per flow of m_Def
+  // Members are ordered by use, so that the walks over every character in
+  // every sub-step touch few cache lines: first, beside cObject's activity
+  // flags, what every walk reads and writes, then the flow runner's and the
+  // collisions' state, then the rest.
+  int32_t m_bDefeated = 0;     // skipped by every collision
+  int32_t m_bActs = 0;         // acts in this sub-step
+  int32_t m_nInvincible = 0;   // sub-steps of invincibility left
+  int32_t m_bContactLeft = 0;  // cleared at the start of each sub-step
+  int32_t m_bContactRight = 0;
+  int32_t m_bContactTop = 0;
+  int32_t m_bContactBottom = 0;
   // A bit for each trigger kind 0..31 that some flow listens to (at least
   // those: a flow erased since may leave its bit), so that an event no flow
   // listens to passes the flows by.
   uint32_t m_nFlowTriggers = 0;
-  cCheckedVector<uint8_t> m_RunningIds;       // per exclusive flow id
-  cCheckedVector<uint8_t> m_EndedIds;
-  cCheckedVector<uint8_t> m_StartedIds;
-  int32_t m_bIdsEnded = 0;
-  int32_t m_bFlowDeletePending = 0;
-  int32_t m_nNextRunKey = 0;  // serial of the next flow run
+  cCheckedList<cHitRecord> m_RecentHits;
+  ObjectBox m_SavedBox{};  // the position box at the start of the sub-step
+  cCheckedVector<cFlowRun> m_FlowRuns;  // one per flow of m_Def
   // Trigger walks and runner passes over the flows now under way (they
   // nest): flows erased meanwhile are only marked, and removed at the end
   // of the outermost runner pass.
   int32_t m_nFlowPassDepth = 0;
-  int16_t m_nAnimeSet = 0;    // animation set of the animation player
+  int32_t m_bIdsEnded = 0;
+  int32_t m_bFlowDeletePending = 0;
+  int32_t m_bRemove = 0;  // marked for removal by a command
+  int32_t m_nHP = 0;
+  cCharaDef m_Def;  // the object's own definition, flows included
+  cHitBox m_HitA;  // body box, between characters
+  cHitBox m_HitB;  // box hit by shots and swords
   double m_dMoveRefX = 0;     // reference point of the movement commands
   double m_dMoveRefY = 0;
   int32_t m_bMoving = 0;         // a movement command moved the object this sub-step
@@ -172,35 +177,34 @@ class cGameObjMembers : public cObject {
   int32_t m_bHoldScreenY = 0;
   int32_t m_nHeldScreenX = 0;
   int32_t m_nHeldScreenY = 0;
-  int32_t m_bDefeated = 0;     // skipped by every collision
   int32_t m_nDyingFrames = 0;  // frames drawn dying
-  int32_t m_bContactLeft = 0;  // cleared at the start of each sub-step
-  int32_t m_bContactRight = 0;
-  int32_t m_bContactTop = 0;
-  int32_t m_bContactBottom = 0;
   int32_t m_bPushedAside = 0;
   int32_t m_bRiding = 0;  // stands on a block character
   int32_t m_nRidingId = 0;
   ObjectBox m_RidingBox{};  // the platform's box as last seen
-  ObjectBox m_SavedBox{};   // the position box at the start of the sub-step
   std::array<cFreeEdge, 4> m_FreeEdges{};  // by kEdgeLeft, kEdgeRight, kEdgeTop, kEdgeBottom
-  int32_t m_nHP = 0;
+  int32_t m_bTempCopy = 0;                    // a short-lived copy: its end leaves the links alone
+  cCheckedVector<cGameObj*> m_Targets;        // target slots 1..4
+  cGameObj* m_pParent = nullptr;              // the summoning object
+  cCheckedVector<cRelation> m_Relations;      // who points here: {holder, slot 0..3}, {child, 4}
+  cCheckedVector<cRelation> m_ShotRelations;  // {shot, 0} follows this object, {shot, 4} owned by it
+  int32_t m_bActsForParent = 0;               // a body hit counts as the parent's attack
+  int8_t m_cParentFlow = 0;                   // flow number raised on the parent with its attack triggers
+  cCheckedVector<uint8_t> m_RunningIds;       // per exclusive flow id
+  cCheckedVector<uint8_t> m_EndedIds;
+  cCheckedVector<uint8_t> m_StartedIds;
+  int32_t m_nNextRunKey = 0;  // serial of the next flow run
+  int16_t m_nAnimeSet = 0;    // animation set of the animation player
   cGauge m_HPGauge;
   int32_t m_nSP = 0;
   cGauge m_SPGauge;
   cCheckedVector<int32_t> m_Vars;  // the character variables
-  int32_t m_nInvincible = 0;       // sub-steps of invincibility left
-  cCheckedList<cHitRecord> m_RecentHits;
   cCheckedList<cSubAnime> m_SubAnimes;
   cCharaEffect m_CharaEffect;
   cShownLook m_Shown;         // set by the step before drawing, read by the drawing
-  int32_t m_bRemove = 0;      // marked for removal by a command
   int32_t m_nSightRange = 0;  // pixels
   double m_dStartX = 0;       // the placed position
   double m_dStartY = 0;
-  int32_t m_bActs = 0;  // acts in this sub-step
-  cHitBox m_HitA;       // body box, between characters
-  cHitBox m_HitB;       // box hit by shots and swords
 
  protected:
   cGameObjMembers() = default;

@@ -370,6 +370,8 @@ TEST_F(PlayFrameTest, LivesRunOutOnlyWhileTheHeroLives) {
   scene().PlayFrame();
   EXPECT_FALSE(InList(mortal));
   EXPECT_TRUE(InList(immortal));
+  EXPECT_EQ(Between("UpdateActivation", "BeginSubStep hero"), (Log{"UpdateActivation", "BeginSubStep immortal"}))
+      << "a character whose life ran out leaves before its sub-step begins";
   ASSERT_EQ(ItemList.size(), 1u);
   EXPECT_EQ(item.m_nLife, 0);
   scene().PlayFrame();
