@@ -26,7 +26,6 @@ enum D3DFORMAT : uint32_t {
   D3DFMT_X8R8G8B8 = 22,
   D3DFMT_R5G6B5 = 23,
   D3DFMT_A1R5G5B5 = 25,
-  D3DFMT_INDEX16 = 101,
 };
 
 enum D3DPOOL : uint32_t {

@@ -245,7 +245,6 @@ void IDirect3DDevice9::ResetStates() {
   streamOffset_ = 0;
   streamStride_ = 0;
   fvf_ = 0;
-  indices_ = nullptr;
   inScene_ = false;
 }
 
@@ -357,13 +356,6 @@ HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD /*usage*/, DWORD
                                              IDirect3DVertexBuffer9** out, void* /*shared*/) {
   if (out == nullptr || length == 0) return D3DERR_INVALIDCALL;
   *out = new IDirect3DVertexBuffer9(this, length, pool);
-  return D3D_OK;
-}
-
-HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD /*usage*/, D3DFORMAT format, D3DPOOL pool,
-                                            IDirect3DIndexBuffer9** out, void* /*shared*/) {
-  if (out == nullptr || length == 0 || format != D3DFMT_INDEX16) return D3DERR_INVALIDCALL;
-  *out = new IDirect3DIndexBuffer9(this, length, pool);
   return D3D_OK;
 }
 
@@ -506,11 +498,6 @@ HRESULT IDirect3DDevice9::SetFVF(DWORD fvf) {
   return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* indices) {
-  indices_ = indices;
-  return D3D_OK;
-}
-
 HRESULT IDirect3DDevice9::CheckDrawable(D3DPRIMITIVETYPE type) const {
   if (type != D3DPT_TRIANGLESTRIP || !inScene_ || renderTarget_ == nullptr || fvf_ != kVertexFormat)
     return D3DERR_INVALIDCALL;
@@ -542,7 +529,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
   // vertices than it holds.
   const uint64_t count = static_cast<uint64_t>(primitiveCount) + 2;
   if (primitiveCount == 0 || !StreamHolds(startVertex, count)) return D3DERR_INVALIDCALL;
-  // A quad, as every blit draws, is read onto the stack.
+  // A quad is read onto the stack.
   constexpr uint64_t kQuad = 4;
   cTLVertex quad[kQuad];
   thread_local std::vector<cTLVertex> strip;
@@ -564,25 +551,6 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
   streamOffset_ = 0;
   streamStride_ = 0;
   DrawStrip(static_cast<const cTLVertex*>(vertexData), static_cast<int>(primitiveCount) + 2);
-  return D3D_OK;
-}
-
-HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT /*minIndex*/,
-                                               UINT /*vertexCount*/, UINT startIndex, UINT primitiveCount) {
-  if (const HRESULT hr = CheckDrawable(type); FAILED(hr)) return hr;
-  const uint64_t indexCount = static_cast<uint64_t>(primitiveCount) + 2;
-  if (stream_ == nullptr || indices_ == nullptr || primitiveCount == 0 ||
-      (startIndex + indexCount) * 2 > indices_->bytes_.size())
-    return D3DERR_INVALIDCALL;
-  thread_local std::vector<cTLVertex> vertices;
-  vertices.resize(indexCount);
-  for (uint64_t i = 0; i < indexCount; ++i) {
-    uint16_t index;
-    std::memcpy(&index, indices_->bytes_.data() + (startIndex + i) * 2, 2);
-    const int64_t vertex = static_cast<int64_t>(baseVertex) + index;
-    if (vertex < 0 || !ReadVertices(static_cast<UINT>(vertex), 1, &vertices[i])) return D3DERR_INVALIDCALL;
-  }
-  DrawStrip(vertices.data(), static_cast<int>(vertices.size()));
   return D3D_OK;
 }
 
@@ -620,7 +588,6 @@ void IDirect3DDevice9::Unbind(cD3DResource* resource) {
   if (renderTarget_ == resource) renderTarget_ = nullptr;
   if (texture_ == resource) texture_ = nullptr;
   if (stream_ == resource) stream_ = nullptr;
-  if (indices_ == resource) indices_ = nullptr;
 }
 
 // ---- the Direct3D object ----

@@ -3,10 +3,10 @@
 // one adapter with settable capabilities (see video_settings.h), a device
 // with a lockable back buffer (X8R8G8B8, R5G6B5 or A1R5G5B5), one-level
 // textures (A8R8G8B8, A1R5G5B5) in the default, managed and system-memory
-// pools, render targets with read-back and upload, vertex and index
-// buffers, Clear, pre-transformed triangle strips (soft_rasterizer.h) from
-// a vertex buffer or from memory, the first texture stage, source-alpha
-// blending, Present to the video output, and device loss with Reset.
+// pools, render targets with read-back and upload, vertex buffers, Clear,
+// pre-transformed triangle strips (soft_rasterizer.h) from a vertex buffer
+// or from memory, the first texture stage, source-alpha blending, Present
+// to the video output, and device loss with Reset.
 //
 // Rules that real drivers enforce and the library must respect are enforced
 // here too: drawing only between BeginScene and EndScene, render targets only
@@ -100,7 +100,7 @@ class IDirect3DTexture9 : public cD3DResource {
   IDirect3DSurface9* level_;
 };
 
-// The bytes of a vertex or index buffer.
+// The bytes of a vertex buffer.
 class cD3DBuffer : public cD3DResource {
  public:
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
@@ -123,12 +123,6 @@ class IDirect3DVertexBuffer9 : public cD3DBuffer {
   using cD3DBuffer::cD3DBuffer;
 };
 
-class IDirect3DIndexBuffer9 : public cD3DBuffer {
- private:
-  friend class IDirect3DDevice9;
-  using cD3DBuffer::cD3DBuffer;
-};
-
 class IDirect3D9;
 
 class IDirect3DDevice9 : public cSoftObject {
@@ -145,8 +139,6 @@ class IDirect3DDevice9 : public cSoftObject {
                                       IDirect3DSurface9** out, void* shared);
   HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** out,
                              void* shared);
-  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** out,
-                            void* shared);
 
   HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface);
   HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** out);
@@ -163,10 +155,7 @@ class IDirect3DDevice9 : public cSoftObject {
   HRESULT SetTexture(DWORD stage, IDirect3DTexture9* texture);
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
   HRESULT SetFVF(DWORD fvf);
-  HRESULT SetIndices(IDirect3DIndexBuffer9* indices);
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
-  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, UINT minIndex, UINT vertexCount,
-                               UINT startIndex, UINT primitiveCount);
   // A strip read from the caller's memory (cTLVertex vertices) in place of
   // a vertex buffer: nothing is locked or copied. Stream 0 is unset after.
   HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride);
@@ -203,7 +192,7 @@ class IDirect3DDevice9 : public cSoftObject {
   // `count` vertices from vertex `first` of the stream into `out`; false
   // when the stream is shorter.
   bool ReadVertices(UINT first, UINT count, cTLVertex* out) const;
-  // The states every draw needs, stream and indices aside.
+  // The states every draw needs, the stream aside.
   HRESULT CheckDrawable(D3DPRIMITIVETYPE type) const;
   // Draws a strip with the current states unless the device is lost.
   void DrawStrip(const cTLVertex* vertices, int count);
@@ -224,7 +213,6 @@ class IDirect3DDevice9 : public cSoftObject {
   UINT streamOffset_ = 0;
   UINT streamStride_ = 0;
   DWORD fvf_ = 0;
-  IDirect3DIndexBuffer9* indices_ = nullptr;
 };
 
 class IDirect3D9 : public cSoftObject {
