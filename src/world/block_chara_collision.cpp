@@ -45,12 +45,8 @@ bool IsLivingBlockChara(const cChara& chara, const cObject& object) {
 void GatherBlockCharas(cPlayField& field, cCheckedList<cChara>& list) {
   cPlayField::cBlockCharaIndex& index = field.m_BlockCharaIndex;
   index.charas.clear();
-  index.ids.clear();
   for (cChara& chara : list)
-    if (chara.m_Def.blockChara != 0) {
-      index.charas.push_back(&chara);
-      index.ids.push_back(chara.m_nId);
-    }
+    if (chara.m_Def.blockChara != 0) index.charas.push_back(&chara);
   index.list = &list;
   index.listSize = list.size();
   index.subStep = field.m_nSubStepTotal;
@@ -58,15 +54,11 @@ void GatherBlockCharas(cPlayField& field, cCheckedList<cChara>& list) {
 
 // The block characters of `list` in list order (living or not), gathered
 // once a sub-step and again when the list changes size.
-inline const cPlayField::cBlockCharaIndex& BlockCharaIndexOf(cPlayField& field, cCheckedList<cChara>& list) {
+inline const std::vector<cChara*>& BlockCharasOf(cPlayField& field, cCheckedList<cChara>& list) {
   const cPlayField::cBlockCharaIndex& index = field.m_BlockCharaIndex;
   if (index.list != &list || index.listSize != list.size() || index.subStep != field.m_nSubStepTotal)
     GatherBlockCharas(field, list);
-  return index;
-}
-
-inline const std::vector<cChara*>& BlockCharasOf(cPlayField& field, cCheckedList<cChara>& list) {
-  return BlockCharaIndexOf(field, list).charas;
+  return index.charas;
 }
 
 // Which of `charas[first, first + 16)` have a box that overlaps `box`, as
@@ -142,12 +134,9 @@ ObjectBox BelowFeet(const cObject& object) {
 // is asked first: one block character at most has it.
 cChara* RiddenPlatform(cPlayField& field, cGameObj& object) {
   const ObjectBox strip = BelowFeet(object);
-  const cPlayField::cBlockCharaIndex& index = BlockCharaIndexOf(field, CharaList);
-  for (size_t i = 0; i < index.ids.size(); ++i) {
-    cChara& chara = *index.charas[i];
-    if (index.ids[i] == object.m_nRidingId && BoxesOverlap(chara.m_Box, strip) && IsLivingBlockChara(chara, object))
-      return &chara;
-  }
+  for (cChara* chara : BlockCharasOf(field, CharaList))
+    if (chara->m_nId == object.m_nRidingId && BoxesOverlap(chara->m_Box, strip) && IsLivingBlockChara(*chara, object))
+      return chara;
   return nullptr;
 }
 
@@ -565,18 +554,14 @@ int32_t cPlayField::BlockCharaCollision(cGameObj& object, cCheckedList<cChara>& 
   return cWalkerCollision(*this, object, list).Run();
 }
 
-// The platform is looked up among the block characters only: a rider took
-// its id from one, no object is given an id twice, and a character stays
-// a block character or not for its whole life.
 int32_t cPlayField::RideBlockChara(cGameObj& object, cCheckedList<cChara>& list) {
   if (object.m_bFlying != 0) return 0;
-  const cBlockCharaIndex& index = BlockCharaIndexOf(*this, list);
-  const auto found = std::ranges::find(index.ids, object.m_nRidingId);
-  if (found == index.ids.end()) return 0;
-  cChara& platform = *index.charas[static_cast<size_t>(found - index.ids.begin())];
-  object.m_dVX += platform.m_Box.x1 - object.m_RidingBox.x1;
-  if (platform.m_bFlying != 0 || platform.m_bAirborne != 0) object.m_dVY = platform.m_Box.y1 - object.m_RidingBox.y1;
-  RaiseRidden(platform, object);
+  const auto platform =
+      std::ranges::find_if(list, [&](const cChara& chara) { return chara.m_nId == object.m_nRidingId; });
+  if (platform == list.end()) return 0;
+  object.m_dVX += platform->m_Box.x1 - object.m_RidingBox.x1;
+  if (platform->m_bFlying != 0 || platform->m_bAirborne != 0) object.m_dVY = platform->m_Box.y1 - object.m_RidingBox.y1;
+  RaiseRidden(*platform, object);
   return 0;
 }
 

@@ -95,21 +95,28 @@ struct cEdgeHit {
   int8_t type;
 };
 
-// The edge (ax, ay)-(bx, by) of the object's box sampled as PickEdgeBlock
-// samples it, and the hit type of the cell picked. An edge the object
-// found free the last time it sampled that side, with nothing the sampling
-// depends on changed since, is free without sampling (its cell is then
-// kNoCell). A sampling that asked a block's conditions moved the map's
-// version on, so the edge it kept never matches again.
-cEdgeHit SampleEdge(cPlayField& field, cGameObj& object, int32_t side, int32_t ax, int32_t ay, int32_t bx,
-                    int32_t by) {
-  const cFreeEdge edge{ax, ay, bx, by, object.m_Def.giantFactor, object.m_nBaseWidth, object.m_nBaseHeight,
-                       object.m_nGroup, BlockMap.Version()};
-  cFreeEdge& known = object.m_FreeEdges[static_cast<size_t>(side)];
-  if (known == edge) return {kNoCell, kHitNone};
-  const int32_t cell = field.PickEdgeBlock(object, ax, ay, bx, by);
+// The edge (ax, ay)-(bx, by) of the object's box and everything sampling
+// it depends on. An edge the object found free the last time it sampled
+// that side, with nothing the sampling depends on changed since, is free
+// without sampling. A sampling that asked a block's conditions moved the
+// map's version on, so the edge it kept never matches again.
+cFreeEdge EdgeOf(const cGameObj& object, int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+  return {ax, ay, bx, by, object.m_Def.giantFactor, object.m_nBaseWidth, object.m_nBaseHeight, object.m_nGroup,
+          BlockMap.Version()};
+}
+
+bool KnownFree(const cGameObj& object, int32_t side, const cFreeEdge& edge) {
+  return object.m_FreeEdges[static_cast<size_t>(side)] == edge;
+}
+
+// The edge sampled as PickEdgeBlock samples it, and the hit type of the
+// cell picked; a free edge is kept for the side. Most edges are known to
+// be free: the collisions test that first and sample only in the Meet
+// functions, kept out of line so that the test needs no saved registers.
+cEdgeHit SampleEdge(cPlayField& field, cGameObj& object, int32_t side, const cFreeEdge& edge) {
+  const int32_t cell = field.PickEdgeBlock(object, edge.ax, edge.ay, edge.bx, edge.by);
   const int8_t type = BlockMap.GetHitType(cell, object.m_nGroup);
-  if (type == kHitNone) known = edge;
+  if (type == kHitNone) object.m_FreeEdges[static_cast<size_t>(side)] = edge;
   return {cell, type};
 }
 
@@ -117,11 +124,10 @@ cEdgeHit SampleEdge(cPlayField& field, cGameObj& object, int32_t side, int32_t a
 // column (a left edge exactly on a column boundary moves a whole block); a
 // wall on the right puts the right edge on the last pixel of the previous
 // column. The velocity is kept.
-int32_t SideCollision(cPlayField& field, cGameObj& object, int32_t side) {
-  if (PassesBlocks(object)) return kGoOn;
-  const int32_t x = Pixel(side == kWallLeft ? object.m_Box.x1 : object.m_Box.x2);
-  const int32_t edge = side == kWallLeft ? kEdgeLeft : kEdgeRight;
-  const int8_t type = SampleEdge(field, object, edge, x, Pixel(object.m_Box.y1), x, Pixel(object.m_Box.y2)).type;
+[[gnu::noinline]] int32_t MeetSide(cPlayField& field, cGameObj& object, int32_t side, int32_t x, int32_t y1,
+                                   int32_t y2) {
+  const cFreeEdge edge = EdgeOf(object, x, y1, x, y2);
+  const int8_t type = SampleEdge(field, object, side == kWallLeft ? kEdgeLeft : kEdgeRight, edge).type;
   if (type == kHitNone) return kGoOn;
   if (IsFatal(object, type)) return kDies;
   const int32_t intoColumn = x & (kBlockPixels - 1);
@@ -137,6 +143,15 @@ int32_t SideCollision(cPlayField& field, cGameObj& object, int32_t side) {
   return kGoOn;
 }
 
+int32_t SideCollision(cPlayField& field, cGameObj& object, int32_t side) {
+  if (PassesBlocks(object)) return kGoOn;
+  const int32_t x = Pixel(side == kWallLeft ? object.m_Box.x1 : object.m_Box.x2);
+  const int32_t y1 = Pixel(object.m_Box.y1);
+  const int32_t y2 = Pixel(object.m_Box.y2);
+  if (KnownFree(object, side == kWallLeft ? kEdgeLeft : kEdgeRight, EdgeOf(object, x, y1, x, y2))) return kGoOn;
+  return MeetSide(field, object, side, x, y1, y2);
+}
+
 // After the air counter reached its limit: a hero that stands on no block
 // character may jump again once it lands.
 void BecomeAirborne(cGameObj& object) {
@@ -144,6 +159,51 @@ void BecomeAirborne(cGameObj& object) {
   object.m_bAirborne = 1;
   if (object.m_nKind != kKindHero) return;
   if (auto* hero = dynamic_cast<cHero*>(&object)) hero->m_bJumpReady = 1;
+}
+
+[[gnu::noinline]] int32_t MeetCeiling(cPlayField& field, cGameObj& object, int32_t x1, int32_t y1, int32_t x2) {
+  const int8_t type = SampleEdge(field, object, kEdgeTop, EdgeOf(object, x1, y1, x2, y1)).type;
+  if (type == kHitNone) return kGoOn;
+  if (IsFatal(object, type)) return kDies;
+  object.HitCeiling();
+  return kGoOn;
+}
+
+// No floor under the feet: one more sub-step in the air.
+int32_t StepInAir(cGameObj& object) {
+  object.m_nCellUnder = kNoCell;
+  if (object.m_nAirSteps < std::numeric_limits<int32_t>::max() && ++object.m_nAirSteps == Stage.AirborneSteps)
+    BecomeAirborne(object);
+  return kGoOn;
+}
+
+[[gnu::noinline]] int32_t MeetFloor(cPlayField& field, cGameObj& object, int32_t x1, int32_t y2, int32_t x2) {
+  const cEdgeHit under = SampleEdge(field, object, kEdgeBottom, EdgeOf(object, x1, y2, x2, y2));
+  if (under.type == kHitNone) return StepInAir(object);
+  object.m_nCellUnder = under.cell;
+  const int8_t type = under.type;
+  if (type == kHitDeadly) object.m_nLandedCell = object.m_nCellUnder;
+  if (IsFatal(object, type)) return kDies;
+  if (!LandsOnFloor(object)) return kGoOn;
+  if (type == kHitSolid && object.m_nKind == kKindHero) object.m_nCellUnder = field.PickFootBlock(object);
+  object.m_nLandedCell = object.m_nCellUnder;
+  object.Land();
+  return kGoOn;
+}
+
+// BlockCollideFloorCeiling past a floor edge not known to be free.
+[[gnu::noinline]] int32_t MeetFloorAgain(cPlayField& field, cGameObj& object, int32_t x1, int32_t y2, int32_t x2) {
+  const cEdgeHit floor = SampleEdge(field, object, kEdgeBottom, EdgeOf(object, x1, y2, x2, y2));
+  int32_t cell = floor.cell;
+  const int8_t type = floor.type;
+  if (type != kHitNone) {
+    if (!LandsOnFloor(object)) return kGoOn;
+    if (object.m_nKind == kKindHero) cell = field.PickFootBlock(object);
+    object.m_nCellUnder = object.m_nLandedCell = cell;
+    if (IsFatal(object, type)) return kDies;
+    object.Land();
+  }
+  return field.BlockCollideTop(object);
 }
 
 }  // namespace
@@ -218,11 +278,10 @@ int32_t cPlayField::BlockCollideY(cGameObj& object) {
 int32_t cPlayField::BlockCollideTop(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
   const int32_t y1 = Pixel(object.m_Box.y1);
-  const int8_t type = SampleEdge(*this, object, kEdgeTop, Pixel(object.m_Box.x1), y1, Pixel(object.m_Box.x2), y1).type;
-  if (type == kHitNone) return kGoOn;
-  if (IsFatal(object, type)) return kDies;
-  object.HitCeiling();
-  return kGoOn;
+  const int32_t x1 = Pixel(object.m_Box.x1);
+  const int32_t x2 = Pixel(object.m_Box.x2);
+  if (KnownFree(object, kEdgeTop, EdgeOf(object, x1, y1, x2, y1))) return kGoOn;
+  return MeetCeiling(*this, object, x1, y1, x2);
 }
 
 // The cell picked under the feet becomes the cell under the object; the
@@ -230,22 +289,10 @@ int32_t cPlayField::BlockCollideTop(cGameObj& object) {
 int32_t cPlayField::BlockCollideBottom(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
   const int32_t y2 = Pixel(object.m_Box.y2);
-  const cEdgeHit under = SampleEdge(*this, object, kEdgeBottom, Pixel(object.m_Box.x1), y2, Pixel(object.m_Box.x2), y2);
-  object.m_nCellUnder = under.cell;
-  const int8_t type = under.type;
-  if (type == kHitNone) {
-    object.m_nCellUnder = kNoCell;
-    if (object.m_nAirSteps < std::numeric_limits<int32_t>::max() && ++object.m_nAirSteps == Stage.AirborneSteps)
-      BecomeAirborne(object);
-    return kGoOn;
-  }
-  if (type == kHitDeadly) object.m_nLandedCell = object.m_nCellUnder;
-  if (IsFatal(object, type)) return kDies;
-  if (!LandsOnFloor(object)) return kGoOn;
-  if (type == kHitSolid && object.m_nKind == kKindHero) object.m_nCellUnder = PickFootBlock(object);
-  object.m_nLandedCell = object.m_nCellUnder;
-  object.Land();
-  return kGoOn;
+  const int32_t x1 = Pixel(object.m_Box.x1);
+  const int32_t x2 = Pixel(object.m_Box.x2);
+  if (KnownFree(object, kEdgeBottom, EdgeOf(object, x1, y2, x2, y2))) return StepInAir(object);
+  return MeetFloor(*this, object, x1, y2, x2);
 }
 
 // The re-check after block characters moved the object: the floor as
@@ -258,17 +305,10 @@ int32_t cPlayField::BlockCollideBottom(cGameObj& object) {
 int32_t cPlayField::BlockCollideFloorCeiling(cGameObj& object) {
   if (PassesBlocks(object)) return kGoOn;
   const int32_t y2 = Pixel(object.m_Box.y2);
-  const cEdgeHit floor = SampleEdge(*this, object, kEdgeBottom, Pixel(object.m_Box.x1), y2, Pixel(object.m_Box.x2), y2);
-  int32_t cell = floor.cell;
-  const int8_t type = floor.type;
-  if (type != kHitNone) {
-    if (!LandsOnFloor(object)) return kGoOn;
-    if (object.m_nKind == kKindHero) cell = PickFootBlock(object);
-    object.m_nCellUnder = object.m_nLandedCell = cell;
-    if (IsFatal(object, type)) return kDies;
-    object.Land();
-  }
-  return BlockCollideTop(object);
+  const int32_t x1 = Pixel(object.m_Box.x1);
+  const int32_t x2 = Pixel(object.m_Box.x2);
+  if (KnownFree(object, kEdgeBottom, EdgeOf(object, x1, y2, x2, y2))) return BlockCollideTop(object);
+  return MeetFloorAgain(*this, object, x1, y2, x2);
 }
 
 int32_t cPlayField::TouchesSolid(cObject& object) {

@@ -279,7 +279,6 @@ class cPlayField {
   // a sub-step and again whenever the list grows or an object is destroyed.
   struct cBlockCharaIndex {
     std::vector<cChara*> charas;
-    std::vector<int32_t> ids;  // their ids, which no object changes
     const cCheckedList<cChara>* list = nullptr;
     size_t listSize = 0;
     int32_t subStep = -1;
