@@ -31,15 +31,8 @@ uint32_t WidenTransparent16(uint16_t value) {
                   DDExpandField(value, p.nShiftG, p.nMaxG), DDExpandField(value, p.nShiftB, p.nMaxB));
 }
 
-void DrawQuadFrom(IDirect3DVertexBuffer9* lpVB) {
-  lpDevice->SetStreamSource(0, lpVB, 0, sizeof(cTLVertex));
-  lpDevice->SetFVF(DDQUAD_FVF);
-  lpDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-}
-
-// A blit's quad goes to the device from memory. A source without a quad
-// buffer of its own (a mirror record not linked to its picture) draws
-// nothing, as where the quad is written into that buffer.
+// A source without a quad buffer of its own (a mirror record not linked to
+// its picture) draws nothing.
 int32_t StretchQuad(DDSURFACEDATA* lpDst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* lpSrc,
                     int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t trans) {
   if (lpSrc->lpDT->lpVB == nullptr) return 0;
@@ -179,14 +172,14 @@ void FillRenderTarget(DDSURFACEDATA* lpSD, int32_t x, int32_t y, int32_t w, int3
   cTLVertex quad[4];
   DDMakeQuad(quad, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h), color,
              0, 0, 0, 0);
-  if (!DDWriteQuad(lpSD->lpDT->lpVB, quad)) return;
+  if (lpSD->lpDT->lpVB == nullptr) return;
   if (!DDBeginScene() || !DDSetRenderTarget(0, lpSD)) return;
   lpDevice->SetRenderState(D3DRS_TEXTUREFACTOR, color);
   lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
   lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
   lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
   lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
-  DrawQuadFrom(lpSD->lpDT->lpVB);
+  DDDrawQuadFromMemory(quad);
   DDSetRenderTarget(0, lpDTCon->lpRenderTarget);
 }
 
@@ -295,11 +288,11 @@ void DDSetQuadStage(DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaAr
 
 eQuadDraw DDDrawQuad(DDSURFACEDATA* lpDst, IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad,
                      IDirect3DTexture9* texture, DWORD colorOp, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg2) {
-  if (!DDWriteQuad(lpVB, quad)) return eQuadDraw::kNoVertexBuffer;
+  if (lpVB == nullptr) return eQuadDraw::kNoVertexBuffer;
   if (!DDBeginScene() || !DDSetRenderTarget(0, lpDst)) return eQuadDraw::kNoTarget;
   DDSetQuadStage(colorOp, colorArg2, alphaOp, alphaArg2);
   lpDevice->SetTexture(0, texture);
-  DrawQuadFrom(lpVB);
+  DDDrawQuadFromMemory(quad);
   return DDSetRenderTarget(0, lpDTCon->lpRenderTarget) ? eQuadDraw::kDrawn : eQuadDraw::kNotRestored;
 }
 
@@ -314,14 +307,6 @@ D3DRECT DDDeviceRect(int32_t x, int32_t y, int32_t w, int32_t h) {
     return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(start) + size, INT32_MAX));
   };
   return D3DRECT{x, y, farEdge(x, w), farEdge(y, h)};
-}
-
-bool DDWriteQuad(IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad) {
-  void* data = nullptr;
-  if (lpVB == nullptr || FAILED(lpVB->Lock(0, DDQUAD_BYTES, &data, 0))) return false;
-  std::memcpy(data, quad, DDQUAD_BYTES);
-  lpVB->Unlock();
-  return true;
 }
 
 int32_t DDClipBlt(DDSURFACEDATA* lpDst, int32_t* x, int32_t* y, int32_t* w, int32_t* h, DDSURFACEDATA* lpSrc,

@@ -73,17 +73,15 @@ void DDMakeQuad(cTLVertex* quad, float x, float y, float w, float h, uint32_t dw
 // texture onto the destination rectangle (x, y, w, h).
 void DDMakeBltQuad(cTLVertex* quad, int32_t x, int32_t y, int32_t w, int32_t h, const DDSURFACEDATA* lpSrc,
                    int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t dwDiffuse);
-// Writes a quad into a vertex buffer; false when it cannot be locked.
-bool DDWriteQuad(IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad);
 // How far drawing one quad got (DDDrawQuad).
 enum class eQuadDraw {
-  kNoVertexBuffer,  // the vertex buffer could not be written: nothing drawn
+  kNoVertexBuffer,  // the record has no quad buffer: nothing drawn
   kNoTarget,        // the scene or the render target failed: nothing drawn
   kDrawn,           // drawn, and the resting render target is current again
   kNotRestored,     // drawn, but the resting render target could not be set
 };
-// Draws `quad` onto the render target lpDst through lpVB: writes the
-// vertices, opens the scene, makes lpDst the target, sets texture stage 0
+// Draws `quad`, read from memory, onto the render target lpDst for a
+// record whose quad buffer is lpVB (none: nothing drawn): opens the scene, makes lpDst the target, sets texture stage 0
 // (DDSetQuadStage) and `texture`, draws the strip and makes the context's
 // resting render target current again.
 eQuadDraw DDDrawQuad(DDSURFACEDATA* lpDst, IDirect3DVertexBuffer9* lpVB, const cTLVertex* quad,

@@ -35,7 +35,7 @@ struct DTSURFACE {
   int32_t nSerial = 0;                              // identifies the record in TextureList
   IDirect3DSurface9* lpSurface = nullptr;           // level 0 of the texture, or the device's back buffer
   IDirect3DSurface9* lpSystemSurface = nullptr;     // system-memory copy of a render target
-  IDirect3DVertexBuffer9* lpVB = nullptr;           // the four vertices of the record's quads
+  IDirect3DVertexBuffer9* lpVB = nullptr;           // made with the record; without it the record draws no quads
   IDirect3DTexture9* lpTexture = nullptr;
   D3DSURFACE_DESC Desc{};                           // level 0 of the texture
   int32_t nMemType = DTMEMORYTYPE_VIDEO_RT;
