@@ -37,26 +37,36 @@ FT_Library Library() {
   return library;
 }
 
-// The face's cell in font units: GDI's cell runs from the Windows ascent
-// to the Windows descent.
+// The face's cell in font units. GDI's cell runs from the Windows ascent
+// to the Windows descent. A stand-in's cell is its em box, as the Windows
+// Japanese faces' cell is theirs: the baseline lies where the em box puts
+// it, at the em's ascender share of the cell. (The IPA faces' Windows
+// descent reaches well below their em box; a baseline placed by the
+// Windows metrics in a cell the em fills sits a pixel or two high, and the
+// tall glyphs reach the cell's top row, which no Windows face's glyph does.)
 struct cCellUnits {
   double ascent = 0;
   double descent = 0;
   double aveCharWidth = 0;
 };
 
-cCellUnits CellUnits(FT_Face face) {
+cCellUnits CellUnits(FT_Face face, bool standIn) {
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const double em = face->units_per_EM;
   cCellUnits cell;
-  if (os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
+  if (standIn) {
+    const double emAscender = os2 != nullptr && os2->sTypoAscender > 0 ? os2->sTypoAscender : face->ascender;
+    cell.ascent = std::clamp(emAscender, 0.0, em);
+    cell.descent = em - cell.ascent;
+  } else if (os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
     cell.ascent = os2->usWinAscent;
     cell.descent = os2->usWinDescent;
   } else {
     cell.ascent = face->ascender;
     cell.descent = -face->descender;
   }
-  if (cell.ascent + cell.descent <= 0) cell.ascent = face->units_per_EM;
-  cell.aveCharWidth = os2 != nullptr && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : face->units_per_EM / 2.0;
+  if (cell.ascent + cell.descent <= 0) cell.ascent = em;
+  cell.aveCharWidth = os2 != nullptr && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : em / 2.0;
   return cell;
 }
 
@@ -112,9 +122,9 @@ class cSizedFace {
     if (face == nullptr || FT_New_Size(face->Face(), &size_) != 0) return false;
     face_ = std::move(face);
     FT_Activate_Size(size_);
-    const cCellUnits cell = CellUnits(Face());
+    const cCellUnits cell = CellUnits(Face(), file.standIn);
     const double unitsPerEm = Face()->units_per_EM;
-    emY_ = file.standIn ? height : height * unitsPerEm / (cell.ascent + cell.descent);
+    emY_ = height * unitsPerEm / (cell.ascent + cell.descent);
     ascent_ = static_cast<int32_t>(std::lround(height * cell.ascent / (cell.ascent + cell.descent)));
     aveCharWidth_ = static_cast<int32_t>(std::lround(cell.aveCharWidth * emY_ / unitsPerEm));
     double emX = emY_;

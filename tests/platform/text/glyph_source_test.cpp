@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -64,13 +65,15 @@ TEST(GlyphSourceTest, AnotherMakerCanBePutInPlaceAndTakenAway) {
 }
 
 // IPA Gothic stands in for "ＭＳ ゴシック" with its em filling the 16-pixel
-// cell: half-width characters advance 8 pixels, full-width ones 16.
+// cell: half-width characters advance 8 pixels, full-width ones 16, and the
+// baseline lies where the em box puts it (14 pixels down, as the Windows
+// face's own at this size).
 TEST(FreeTypeGlyphsTest, SizesTheStandInByItsCellAndDrawsInBothModes) {
   const auto source = OpenFreeTypeGlyphSource(cFontRequest{"ＭＳ ゴシック", 16, 0});
   const cTextMetrics& m = source->Metrics();
   EXPECT_EQ(m.height, 16);
-  EXPECT_EQ(m.ascent, 13);
-  EXPECT_EQ(m.descent, 3);
+  EXPECT_EQ(m.ascent, 14);
+  EXPECT_EQ(m.descent, 2);
   EXPECT_EQ(m.aveCharWidth, 8);
 
   const cGlyph& mono = source->Glyph(0x41, GlyphMode::Mono);
@@ -86,6 +89,25 @@ TEST(FreeTypeGlyphsTest, SizesTheStandInByItsCellAndDrawsInBothModes) {
   const cGlyph& grey = source->Glyph(0x82A0, GlyphMode::Grey);
   EXPECT_EQ(grey.advance, 16);
   EXPECT_TRUE(std::any_of(grey.coverage.begin(), grey.coverage.end(), [](uint8_t c) { return c > 0 && c < 255; }));
+}
+
+// Text drawn at a panel's top edge (a heading at (x, y) over a window box
+// whose frame runs along row y) stays clear of it: a stand-in's tall
+// glyphs, kana, kanji and brackets, leave the cell's top row empty, as the
+// Windows faces' glyphs do, and the low ones end inside the cell.
+TEST(FreeTypeGlyphsTest, AStandInsGlyphsLeaveTheCellsTopRowEmptyAndEndInsideIt) {
+  const auto source = OpenFreeTypeGlyphSource(cFontRequest{"ＭＳ ゴシック", 16, 0});
+  const std::string text = "ランキング スコア漢字「あ」Agjy";
+  for (size_t at = 0; at < text.size();) {
+    const cSjisChar c = NextSjisChar(text.c_str() + at, static_cast<int32_t>(text.size() - at));
+    at += static_cast<size_t>(c.bytes);
+    for (const GlyphMode mode : {GlyphMode::Mono, GlyphMode::Grey}) {
+      const cGlyph& glyph = source->Glyph(c.code, mode);
+      if (glyph.height == 0) continue;
+      EXPECT_GE(glyph.top, 1) << std::hex << c.code;
+      EXPECT_LE(glyph.top + glyph.height, 16) << std::hex << c.code;
+    }
+  }
 }
 
 TEST(FreeTypeGlyphsTest, UndefinedCodesAndLoneLeadBytesDrawNothing) {
