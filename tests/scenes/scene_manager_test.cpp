@@ -4,6 +4,7 @@
 #include "scenes/scene_manager.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,21 @@ TEST_F(SceneManagerTest, DirectDrawFramesArePacedBy16MsAndThePlaySceneGetsTheFra
   EXPECT_EQ(FrameCounter(), 64);
   // Frames 0..62 fill the first second; frame 63, at 1008 ms, closes it.
   EXPECT_EQ(play.m_nFps, 63);
+}
+
+// Paced as the Direct3D present paces without vertical sync (60 frames in
+// each pacing second), the readout shows 60 from the second full second
+// on: the frames of the last full second, the one that closed it left out.
+TEST_F(SceneManagerTest, TheFrameRateReadoutReads60AtThePaceOf60) {
+  ASSERT_TRUE(Start({"D3D32Window", true, 32, 1}));
+  InstallFramePacing();
+  FrameHost.present = nullptr;
+  std::set<int32_t> readouts;
+  while (host_.now - 1000 < 6000) {
+    ASSERT_EQ(SceneManager.Step(), 1);
+    if (host_.now - 1000 > 2100) readouts.insert(CountFps(0));
+  }
+  EXPECT_EQ(readouts, std::set<int32_t>{60});
 }
 
 TEST_F(SceneManagerTest, EveryStepPollsPlayerOnesInput) {
