@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,9 +27,9 @@ namespace fs = std::filesystem;
 // How the terminate and interrupt signals stand when the program starts.
 enum class StartSignals {
   kOpen,
-  // Blocked, as a starter may have them while it starts a child: one sent
-  // at once then waits for the program's own first step instead of ending
-  // the process while the dynamic loader still runs.
+  // Blocked, which no shell or launcher does: one sent at once then waits
+  // for the program's own first step instead of ending the process while
+  // the dynamic loader still runs.
   kBlocked,
 };
 
@@ -87,6 +88,15 @@ class ProgramRun {
 
   bool Started() const { return pid_ > 0; }
   void Signal(int signal) const { kill(pid_, signal); }
+
+  // Whether the program has a handler of its own in place for `signal`,
+  // as the kernel reports it (the caught-signals mask of /proc/PID/status).
+  bool Catches(int signal) const {
+    std::istringstream status(ReadFileBytes("/proc/" + std::to_string(pid_) + "/status"));
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    return false;
+  }
 
   // The exit code once the program has ended, within `limit`; nullopt when
   // it still runs (or ended by a signal).

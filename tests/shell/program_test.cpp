@@ -123,15 +123,45 @@ TEST_F(ProgramTest, ATerminateSignalWhileTheStageLoadsEndsTheStartInOrder) {
   EXPECT_EQ(report.find("err "), std::string::npos) << report;
 }
 
-// A terminate signal at any moment of the start, even before the report
-// log exists, closes the game in order: exit status 0 and a report log.
-// The program is started with the signal blocked, as a starter may have
-// it, so a signal sent at once waits for the program's first step rather
-// than meeting the dynamic loader, which no program can catch it in.
-TEST_F(ProgramTest, ATerminateSignalFromTheFirstInstantClosesTheGameInOrder) {
+// A terminate signal from the moment the program's handler is in place
+// closes the game in order: exit status 0 and the report log. The program
+// is started as a shell or a launcher starts it, nothing blocked; the test
+// waits until the kernel reports the handler in place (the program's first
+// initialiser installs it, before any library's) and signals then, or a
+// little later, while the start-up goes on. (Before that moment, in the
+// tens of milliseconds in which the dynamic loader maps the libraries, the
+// signal ends the process at once, as it ends any program; nothing has been
+// written by then, so nothing is lost.)
+TEST_F(ProgramTest, ATerminateSignalFromTheMomentItsHandlerIsInPlaceClosesTheGameInOrder) {
   for (const int afterMs : {0, 10, 30}) {
     SCOPED_TRACE(afterMs);
-    const std::string name = "early-" + std::to_string(afterMs);
+    const std::string name = "handled-" + std::to_string(afterMs);
+    fs::remove(game_ / "Report_Game.txt");
+    ProgramRun run(KORVANE4_PROGRAM, game_, name, {"data/stg4/stage1.stg4"}, Environment(name));
+    ASSERT_TRUE(run.Started());
+    const auto giveUp = std::chrono::steady_clock::now() + kStartLimit;
+    while (!run.Catches(SIGTERM)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "no handler: " << run.ErrorOutput();
+      std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(Ms(afterMs));
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.ExitCode(kStartLimit + kCloseLimit), 0) << run.ErrorOutput();
+    EXPECT_EQ(Report().rfind("App : ver 785\r\n", 0), 0u) << Report();
+    EXPECT_EQ(Report().find("abandoned"), std::string::npos) << Report();
+  }
+}
+
+// A terminate signal that a starter holds back, by starting the program
+// with the signal blocked, waits for the program's first initialiser,
+// which lets it through once the handler is in place: the game then
+// closes in order, even when the signal was sent at the first instant.
+// No shell or launcher starts a program so; this shows only that a signal
+// pending at that moment is not lost.
+TEST_F(ProgramTest, ATerminateSignalHeldBackByTheStarterClosesTheGameInOrderOnceLetThrough) {
+  for (const int afterMs : {0, 10, 30}) {
+    SCOPED_TRACE(afterMs);
+    const std::string name = "held-" + std::to_string(afterMs);
     fs::remove(game_ / "Report_Game.txt");
     ProgramRun run(KORVANE4_PROGRAM, game_, name, {"data/stg4/stage1.stg4"}, Environment(name),
                    testutil::StartSignals::kBlocked);
