@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/close_signals.h"
 #include "platform/cp932.h"
@@ -23,6 +25,7 @@ struct GameWindow {
   bool minimized = false;
   bool maximized = false;
   bool shown = false;
+  LONG style = 0;
 };
 
 // Window thread only.
@@ -116,6 +119,49 @@ void PumpDisplayEvents() {
   } else if (TakeCloseSignal()) {
     Post(WM_CLOSE, 0, 0);
   }
+}
+
+// The frame the window manager draws around the window's client area: the
+// thickness at each side, the caption in the top. None without a window
+// manager, and none for a dialog off the screen or an item.
+RECT WindowFrame(HWND window) {
+  RECT frame{};
+  SDL_Window* sdl = SdlWindowOf(window);
+  if (sdl == nullptr) {
+    GetDialogWindowFrame(window, &frame);
+  } else if (SDL_GetWindowBordersSize(sdl, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+    frame = RECT{};
+  }
+  return frame;
+}
+
+// Caption and frame metrics read off the game window's frame: the sides
+// are the frame, the top less the bottom is the caption.
+int GameFrameMetric(int index) {
+  const RECT frame = game != nullptr ? WindowFrame(game->handle) : RECT{};
+  switch (index) {
+    case SM_CYCAPTION:
+      return std::max(0, frame.top - frame.bottom);
+    case SM_CXFRAME:
+    case SM_CXDLGFRAME:
+      return frame.left;
+    case SM_CYFRAME:
+    case SM_CYDLGFRAME:
+      return frame.bottom;
+    default:
+      return 0;
+  }
+}
+
+// The window's client area on the screen.
+bool ClientRectOnScreen(HWND window, RECT* rect) {
+  SDL_Window* sdl = SdlWindowOf(window);
+  if (sdl == nullptr) return GetDialogWindowRect(window, rect);
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(sdl, &x, &y);
+  SDL_GetWindowSize(sdl, &width, &height);
+  *rect = RECT{x, y, x + width, y + height};
+  return true;
 }
 
 }  // namespace
@@ -227,20 +273,38 @@ bool SetWindowText(HWND window, const char* title) {
 }
 
 bool GetWindowRect(HWND window, RECT* rect) {
-  SDL_Window* sdl = SdlWindowOf(window);
-  if (sdl == nullptr) return GetDialogWindowRect(window, rect);
-  int x = 0, y = 0, width = 0, height = 0;
-  SDL_GetWindowPosition(sdl, &x, &y);
-  SDL_GetWindowSize(sdl, &width, &height);
-  *rect = RECT{x, y, x + width, y + height};
+  RECT client{};
+  if (!ClientRectOnScreen(window, &client)) return false;
+  const RECT frame = WindowFrame(window);
+  *rect = RECT{client.left - frame.left, client.top - frame.top, client.right + frame.right, client.bottom + frame.bottom};
   return true;
 }
 
 bool SetWindowPos(HWND window, int x, int y, int width, int height) {
+  const RECT frame = WindowFrame(window);
+  const int clientX = x + frame.left;
+  const int clientY = y + frame.top;
+  const int clientWidth = std::max(0, width - frame.left - frame.right);
+  const int clientHeight = std::max(0, height - frame.top - frame.bottom);
   SDL_Window* sdl = SdlWindowOf(window);
-  if (sdl == nullptr) return SetDialogWindowPos(window, x, y, width, height);
-  SDL_SetWindowPosition(sdl, x, y);
-  SDL_SetWindowSize(sdl, width, height);
+  if (sdl == nullptr) return SetDialogWindowPos(window, clientX, clientY, clientWidth, clientHeight);
+  SDL_SetWindowPosition(sdl, clientX, clientY);
+  SDL_SetWindowSize(sdl, clientWidth, clientHeight);
+  return true;
+}
+
+bool GetClientRect(HWND window, RECT* rect) {
+  RECT client{};
+  if (!ClientRectOnScreen(window, &client)) return false;
+  *rect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
+  return true;
+}
+
+bool ScreenToClient(HWND window, POINT* point) {
+  RECT client{};
+  if (!ClientRectOnScreen(window, &client)) return false;
+  point->x -= client.left;
+  point->y -= client.top;
   return true;
 }
 
@@ -248,12 +312,30 @@ bool IsIconic(HWND window) { return SdlWindowOf(window) != nullptr && game->mini
 
 bool IsZoomed(HWND window) { return SdlWindowOf(window) != nullptr && game->maximized; }
 
-bool SetWindowSizing(HWND window, bool resizable, int minWidth, int minHeight, int maxWidth, int maxHeight) {
+LONG GetWindowLongA(HWND window, int index) {
+  if (index != GWL_STYLE) return 0;
+  if (SdlWindowOf(window) == nullptr) return static_cast<LONG>(GetDialogWindowStyle(window));
+  return game->style;
+}
+
+LONG SetWindowLongA(HWND window, int index, LONG value) {
+  if (index != GWL_STYLE) return 0;
+  SDL_Window* sdl = SdlWindowOf(window);
+  if (sdl == nullptr) return static_cast<LONG>(SetDialogWindowStyle(window, static_cast<uint32_t>(value)));
+  SDL_SetWindowResizable(sdl, (static_cast<uint32_t>(value) & WS_THICKFRAME) != 0 ? SDL_TRUE : SDL_FALSE);
+  return std::exchange(game->style, value);
+}
+
+bool SetWindowTrackSizes(HWND window, const MINMAXINFO& info) {
   SDL_Window* sdl = SdlWindowOf(window);
   if (sdl == nullptr) return false;
-  SDL_SetWindowMinimumSize(sdl, minWidth, minHeight);
-  SDL_SetWindowMaximumSize(sdl, maxWidth, maxHeight);
-  SDL_SetWindowResizable(sdl, resizable ? SDL_TRUE : SDL_FALSE);
+  const RECT frame = WindowFrame(window);
+  const int frameWidth = frame.left + frame.right;
+  const int frameHeight = frame.top + frame.bottom;
+  SDL_SetWindowMinimumSize(sdl, std::max(1, info.ptMinTrackSize.x - frameWidth),
+                           std::max(1, info.ptMinTrackSize.y - frameHeight));
+  SDL_SetWindowMaximumSize(sdl, std::max(1, info.ptMaxTrackSize.x - frameWidth),
+                           std::max(1, info.ptMaxTrackSize.y - frameHeight));
   return true;
 }
 
@@ -276,7 +358,10 @@ int GetSystemMetrics(int index) {
     case SM_CYFULLSCREEN:
       if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 0;
       return index == SM_CXFULLSCREEN ? bounds.w : bounds.h;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+      return kScrollBarThickness;
     default:
-      return 0;
+      return GameFrameMetric(index);
   }
 }

@@ -21,8 +21,10 @@
 // (platform/input/sdl_input.h). While a modal dialog runs, the game window
 // takes no key presses or clicks.
 //
-// The window manager draws the frame around the client area, so here a
-// window's outer rectangle is its client area and every frame metric is 0.
+// The window manager draws the frame around the client area: a window's
+// outer rectangle is its client area with the frame the display reports
+// around it (none without a window manager or a screen), and the frame
+// metrics are those of the game window's frame.
 
 #include <string>
 
@@ -41,11 +43,41 @@ constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
 constexpr WPARAM SIZE_MAXIMIZED = 2;
 
-// System metrics.
+// Window styles (GWL_STYLE).
+constexpr int GWL_STYLE = -16;
+constexpr uint32_t WS_POPUP = 0x80000000;
+constexpr uint32_t WS_DISABLED = 0x08000000;
+constexpr uint32_t WS_CAPTION = 0x00C00000;  // a title bar; includes WS_DLGFRAME
+constexpr uint32_t WS_DLGFRAME = 0x00400000;
+constexpr uint32_t WS_VSCROLL = 0x00200000;
+constexpr uint32_t WS_HSCROLL = 0x00100000;
+constexpr uint32_t WS_SYSMENU = 0x00080000;
+constexpr uint32_t WS_THICKFRAME = 0x00040000;  // a sizing frame: the window can be resized
+
+// System metrics. The caption and frame sizes are those of the frame the
+// window manager draws around the game window (0 without one); the scroll
+// bars are the dialogs' own (platform/dialogs/dialog_window.h).
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CYCAPTION = 4;
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
+constexpr int SM_CYMENU = 15;  // no window here has a menu bar: 0
 constexpr int SM_CXFULLSCREEN = 16;  // the client area a maximized window can have
 constexpr int SM_CYFULLSCREEN = 17;
+constexpr int SM_CXFRAME = 32;
+constexpr int SM_CYFRAME = 33;
+
+// The sizes a window asks for at WM_GETMINMAXINFO (outer sizes: the frame included).
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
 
 constexpr LPARAM MakeLParam(int low, int high) {
   return static_cast<LPARAM>((static_cast<uint32_t>(high & 0xFFFF) << 16) | static_cast<uint32_t>(low & 0xFFFF));
@@ -84,17 +116,30 @@ RECT GameWindowRect();
 void FocusGameWindow();
 
 // The functions below act on the game window; any other handle gives
-// false, an empty rectangle or 0, except that GetWindowRect and
-// SetWindowPos act on dialog windows too (platform/dialogs/dialog_window.h).
+// false, an empty rectangle or 0, except that the geometry, point and
+// style calls act on dialog windows and their items too
+// (platform/dialogs/dialog_window.h).
 bool ShowWindow(HWND window, int showCommand);
 // `title` is Shift-JIS.
 bool SetWindowText(HWND window, const char* title);
+// The outer rectangle on the screen (an item's: its client area's place).
 bool GetWindowRect(HWND window, RECT* rect);
+// The outer rectangle; an item's x and y are in its dialog's client area.
 bool SetWindowPos(HWND window, int x, int y, int width, int height);
+// (0, 0, client width, client height).
+bool GetClientRect(HWND window, RECT* rect);
+// Screen coordinates to the window's client area.
+bool ScreenToClient(HWND window, POINT* point);
 bool IsIconic(HWND window);
 bool IsZoomed(HWND window);
-// A resizable window has a sizing frame; client sizes stay within the limits.
-bool SetWindowSizing(HWND window, bool resizable, int minWidth, int minHeight, int maxWidth, int maxHeight);
+// GWL_STYLE only (0 for anything else). WS_THICKFRAME makes the game window
+// resizable; WS_DISABLED on an item disables it. SetWindowLongA returns
+// the style the window had.
+LONG GetWindowLongA(HWND window, int index);
+LONG SetWindowLongA(HWND window, int index, LONG value);
+// The game window's client sizes stay within the outer track sizes of
+// `info`, less its frame.
+bool SetWindowTrackSizes(HWND window, const MINMAXINFO& info);
 
 // Moves the mouse pointer to (x, y) on the screen.
 bool SetCursorPos(int x, int y);

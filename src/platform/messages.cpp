@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/threads.h"
 
@@ -308,6 +309,14 @@ bool DestroyWindow(HWND window) {
 bool IsWindow(HWND window) {
   Lock lock(TheRegistry().mutex);
   return FindWindow(window, lock) != nullptr;
+}
+
+WNDPROC SetWindowProc(HWND window, WNDPROC procedure) {
+  if (procedure == nullptr) return nullptr;
+  Lock lock(TheRegistry().mutex);
+  Window* found = FindWindow(window, lock);
+  if (found == nullptr) return nullptr;
+  return std::exchange(found->procedure, procedure);
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {

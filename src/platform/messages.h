@@ -51,6 +51,10 @@ HWND CreateWindowHandle(WNDPROC procedure);
 // destroy a window; false otherwise or when `window` is not a window.
 bool DestroyWindow(HWND window);
 bool IsWindow(HWND window);
+// Gives the window another procedure (in the manner of SetWindowLongPtr
+// with GWLP_WNDPROC) and returns the one it had; null, with nothing
+// changed, when `window` is not a window or `procedure` is null.
+WNDPROC SetWindowProc(HWND window, WNDPROC procedure);
 // Default handling: WM_CLOSE destroys the window; everything else returns 0.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

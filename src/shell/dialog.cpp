@@ -27,6 +27,7 @@ constexpr ScrollKey kScrollKeys[] = {
 
 cDialog::cDialog(const DialogTemplate& resource, cWindow* owner, cWindowList* windowList)
     : m_resource(resource), m_pOwner(owner), m_pWindowList(windowList) {
+  m_bDlgTemplate = 1;
   SetGeometry(0, 0, 100, 100, kScreenWidth, kScreenHeight, 0);
 }
 
@@ -72,9 +73,16 @@ LRESULT cDialog::ModalWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT cDialog::DlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = cWindow::Dispatch(hwnd, msg, wParam, lParam);
+  if (m_bCreated != 0 && m_drawArea.m_hWnd != nullptr) {
+    const HWND focus = GetFocusItem(hwnd);
+    if (focus != nullptr && (focus == m_horzBar.m_hWnd || focus == m_vertBar.m_hWnd)) SetFocusItem(m_drawArea.m_hWnd);
+  }
   switch (msg) {
     case WM_DESTROY:
       ShowListedWindows(true);
+      break;
+    case WM_SIZE:
+      PlaceScrollBars();
       break;
     case WM_NOTIFY:
       for (cControl* control : m_controls) {
@@ -83,7 +91,9 @@ LRESULT cDialog::DlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_KEYDOWN:
       for (const ScrollKey& key : kScrollKeys) {
-        if (key.vKey == static_cast<int>(wParam)) PostMessage(hwnd, key.message, key.request, 0);
+        if (key.vKey != static_cast<int>(wParam)) continue;
+        const HWND bar = key.message == WM_VSCROLL ? m_vertBar.m_hWnd : m_horzBar.m_hWnd;
+        PostMessage(hwnd, key.message, key.request, reinterpret_cast<LPARAM>(bar));
       }
       if (m_bModeless == 0) {
         for (cControl* control : m_controls) control->OnKeyDown(static_cast<int>(wParam), lParam, cHook::ControlKeyState());
@@ -92,6 +102,13 @@ LRESULT cDialog::DlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
       OnInitDialog(wParam, lParam);
       break;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+      cScrollBar& bar = msg == WM_HSCROLL ? m_horzBar : m_vertBar;
+      if (bar.m_hWnd != nullptr && reinterpret_cast<HWND>(lParam) == bar.m_hWnd) Scroll(bar, wParam);
+      for (cControl* control : m_controls) control->OnScroll(wParam, lParam);
+      break;
+    }
     case WM_CLOSE:
       End(0);
       return 1;
@@ -108,9 +125,54 @@ void cDialog::OnInitDialog(WPARAM, LPARAM) {
   m_controls.clear();
   if (m_bModeless != 0 && m_pWindowList != nullptr) m_pWindowList->Insert(this, true);
   RefreshStyle();
+  AttachScrollBars();
   PlaceWindow();
   if (!m_hook.Attach(m_hWnd, m_bModeless)) ErrorBoxPrintf("KeyboardHookに失敗!");
+  UpdateMouse(false, kMouseAll);
+  KeepMouseState();
+  if (m_rcRequested.right != 0) SetClientSize(m_rcRequested.right, m_rcRequested.bottom);
   m_bCreated = 1;
+}
+
+void cDialog::AttachScrollBars() {
+  if ((m_nScrollFlags & kHorzBarControl) != 0) {
+    m_horzBar.Attach(this, kHorzBarItem);
+    AddControl(&m_horzBar);
+  }
+  if ((m_nScrollFlags & kVertBarControl) != 0) {
+    m_vertBar.Attach(this, kVertBarItem);
+    AddControl(&m_vertBar);
+  }
+  PlaceScrollBars();
+}
+
+void cDialog::PlaceScrollBars() {
+  if ((m_nScrollFlags & kHorzBarControl) != 0)
+    SetWindowPos(m_horzBar.m_hWnd, 0, m_nUsableHeight, m_nUsableWidth, GetSystemMetrics(SM_CYHSCROLL));
+  if ((m_nScrollFlags & kVertBarControl) != 0)
+    SetWindowPos(m_vertBar.m_hWnd, m_nUsableWidth, 0, GetSystemMetrics(SM_CXVSCROLL), m_nUsableHeight);
+}
+
+void cDialog::Scroll(cScrollBar& bar, WPARAM request) {
+  SCROLLINFO info{};
+  GetScrollInfo(bar.m_hWnd, SB_CTL, &info);
+  const int before = info.nPos;
+  const int page = static_cast<int>(info.nPage);
+  switch (LowWord(request)) {
+    case SB_LINEUP: info.nPos -= 1; break;
+    case SB_LINEDOWN: info.nPos += 1; break;
+    case SB_PAGEUP: info.nPos -= page; break;
+    case SB_PAGEDOWN: info.nPos += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: info.nPos = HighWord(request); break;
+    case SB_TOP: info.nPos = info.nMin; break;
+    case SB_BOTTOM: info.nPos = info.nMax; break;
+    default: break;
+  }
+  info.fMask = SIF_POS;
+  SetScrollInfo(bar.m_hWnd, SB_CTL, info);
+  GetScrollInfo(bar.m_hWnd, SB_CTL, &info);
+  if (info.nPos != before) Draw();
 }
 
 void cDialog::OnCommand(WPARAM wParam, LPARAM) {

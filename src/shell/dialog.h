@@ -15,6 +15,11 @@
 
 class cWindowList;
 
+// The items of a dialog template that are the dialog's own scroll bars
+// (kHorzBarControl, kVertBarControl).
+constexpr uint16_t kHorzBarItem = 0xFF01;
+constexpr uint16_t kVertBarItem = 0xFF02;
+
 // Run flags of RunModal.
 constexpr int32_t kRunHideWindows = 0x2;
 constexpr int32_t kRunDisableWindows = 0x4;
@@ -37,11 +42,12 @@ class cDialog : public cWindow {
   int End(int32_t result);
 
   // The dialog's messages: the default hands them to DlgProc.
-  virtual LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
   LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override { return DlgProc(hwnd, msg, wParam, lParam); }
   LRESULT DlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  // Binds the hook and places the dialog; subclasses call it first, then
-  // attach their controls (AddControl) and fill them (UpdateControls).
+  // Binds the scroll bars and the hook, places the dialog and gives it its
+  // requested client size; subclasses call it first, then attach their
+  // controls (AddControl) and fill them (UpdateControls).
   virtual void OnInitDialog(WPARAM wParam, LPARAM lParam);
   void OnCommand(WPARAM wParam, LPARAM lParam) override;
   void UpdateControls();
@@ -60,6 +66,7 @@ class cDialog : public cWindow {
 
  protected:
   void AddControl(cControl* control) { m_controls.push_back(control); }
+  const MOUSESTATE& MouseAtOpening() const { return m_SavedMouse; }
   // The procedure of a modal dialog that ends with 0 when it is closed:
   // true for the messages DlgProc handled.
   LRESULT ModalWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -68,6 +75,11 @@ class cDialog : public cWindow {
   static void ReportMissingControl(uint32_t id);
   static LRESULT DialogProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void ShowListedWindows(bool show);
+  void AttachScrollBars();
+  // Keeps the bars along the usable area's bottom and right edge.
+  void PlaceScrollBars();
+  // Moves the bar by the request; the dialog is drawn again when it moved.
+  void Scroll(cScrollBar& bar, WPARAM request);
 
   const DialogTemplate& m_resource;
   cWindow* m_pOwner;  // whose window is the dialog's parent
@@ -76,5 +88,13 @@ class cDialog : public cWindow {
   int32_t m_runFlags = 0;
   int32_t m_result = 0;
   cHook m_hook;
+  cDrawArea m_drawArea;  // given an item by no dialog here
+
+ protected:
+  // Ranged by a subclass that asks for them (SetGeometry's scroll flags).
+  cScrollBar m_horzBar;
+  cScrollBar m_vertBar;
+
+ private:
   std::vector<cControl*> m_controls;
 };

@@ -2,11 +2,14 @@
 
 #include "platform/dialogs/dialog_window.h"
 #include "platform/dialogs/edit_text.h"
+#include "platform/game_window.h"
 #include "platform/input/keyboard.h"
 #include "shell/dialog.h"
 #include "support/text_format.h"
 
 namespace {
+
+constexpr const char* kScrollBarProperty = "CTRL_SCROLL_CLASS";
 
 constexpr int32_t kDefaultReadLimit = 4096;
 constexpr int32_t kDefaultLineWidth = 1024;
@@ -20,7 +23,31 @@ void cControl::Attach(cDialog* dialog, uint16_t id) {
   m_pDialog = dialog;
   m_hDialog = dialog->m_hWnd;
   m_id = id;
+  m_strTip.clear();
   m_hWnd = GetDlgItem(m_hDialog, id);
+  RecordPosition();
+}
+
+// The item's place on the screen less the dialog's window top-left and
+// frame: its place in the dialog's client area.
+void cControl::RecordPosition() {
+  RECT item{};
+  RECT dialog{};
+  if (!GetWindowRect(m_hWnd, &item) || !GetWindowRect(m_hDialog, &dialog)) return;
+  m_ptOffset = POINT{item.left - dialog.left - m_pDialog->FrameLeft(), item.top - dialog.top - m_pDialog->FrameTop()};
+}
+
+void cControl::Reposition(int32_t width, int32_t height) {
+  RecordPosition();
+  SetWindowPos(m_hWnd, m_ptOffset.x, m_ptOffset.y, width, height);
+}
+
+void cControl::SetStyle(uint32_t bits) {
+  SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(static_cast<uint32_t>(GetWindowLongA(m_hWnd, GWL_STYLE)) | bits));
+}
+
+void cControl::ClearStyle(uint32_t bits) {
+  SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(static_cast<uint32_t>(GetWindowLongA(m_hWnd, GWL_STYLE)) & ~bits));
 }
 
 void cControl::Enable(bool enable) { EnableWindow(m_hWnd, enable); }
@@ -85,7 +112,31 @@ void cEditBox::Normalize() {
   m_bBusy = 0;
 }
 
-void cScrollBar::Attach(cDialog* dialog, uint16_t id, int32_t minimum, int32_t maximum, int32_t page) {
+void cScrollBar::SetRange(int32_t minimum, int32_t maximum, int32_t page) {
+  m_nMin = minimum;
+  m_nMax = maximum;
+  m_nPage = page;
+}
+
+void cScrollBar::Attach(cDialog* dialog, uint16_t id) {
   cControl::Attach(dialog, id);
-  SetScrollInfo(m_hWnd, SB_CTL, SCROLLINFO{SIF_RANGE | SIF_PAGE, minimum, maximum, static_cast<UINT>(page), 0});
+  SetScrollInfo(m_hWnd, SB_CTL, SCROLLINFO{SIF_RANGE | SIF_PAGE, m_nMin, m_nMax, static_cast<UINT>(m_nPage), 0});
+  if (m_hWnd == nullptr || GetPropA(m_hWnd, kScrollBarProperty) != nullptr) return;
+  SetPropA(m_hWnd, kScrollBarProperty, this);
+  m_pOldProc = SetWindowProc(m_hWnd, BarProc);
+}
+
+// Swallows the right button's release; at WM_DESTROY the item gets its own
+// procedure back.
+LRESULT cScrollBar::BarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* bar = static_cast<cScrollBar*>(GetPropA(hwnd, kScrollBarProperty));
+  if (bar == nullptr) return DefWindowProc(hwnd, msg, wParam, lParam);
+  const WNDPROC old = bar->m_pOldProc;
+  if (msg == WM_DESTROY) {
+    SetWindowProc(hwnd, old);
+    RemovePropA(hwnd, kScrollBarProperty);
+  } else if (msg == WM_RBUTTONUP) {
+    return 0;
+  }
+  return old(hwnd, msg, wParam, lParam);
 }

@@ -96,6 +96,7 @@ bool CreateMainWindow() {
     ErrorBox("ウインドウが生成出来ません！");
     return false;
   }
+  SetWindowLongA(MainWindow.m_hWnd, GWL_STYLE, static_cast<LONG>(MainWindow.Style()));
   MainWindow.CenterOnDesktop();
   return true;
 }

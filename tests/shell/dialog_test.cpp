@@ -10,6 +10,7 @@
 #include "platform/input/keyboard.h"
 #include "shell/message_names.h"
 #include "shell/window_list.h"
+#include "support/report_log.h"
 #include "test_util.h"
 
 namespace {
@@ -304,6 +305,294 @@ TEST(WindowListTest, ListsAndUnlistsWindows) {
   EXPECT_TRUE(list.Remove(&window));
   EXPECT_FALSE(list.Remove(&window));
   list.Show(false);  // nothing listed: nothing happens
+}
+
+}  // namespace
+
+namespace {
+
+// ---- window geometry, mouse and messages ------------------------------
+
+// The bar controls' room comes out of the usable area, WS_HSCROLL and
+// WS_VSCROLL bars are frame; the track sizes add both to the limits. No
+// window manager here: caption and frame metrics are 0.
+TEST(WindowGeometryTest, FrameUsableAreaAndTrackSizesFollowStyleAndBars) {
+  const int bar = GetSystemMetrics(SM_CYHSCROLL);
+  ASSERT_GT(bar, 0);
+  struct Case {
+    uint32_t style;
+    int32_t scrollFlags;
+    int outerWidth, outerHeight, usableWidth, usableHeight, minTrackX, maxTrackY;
+  };
+  const Case cases[] = {
+      {kMainWindowStyle, 0, 640, 480, 640, 480, 100, 480},
+      {kMainWindowStyle | WS_HSCROLL | WS_VSCROLL, 0, 640 + bar, 480 + bar, 640, 480, 100 + bar, 480 + bar},
+      {kMainWindowStyle, kHorzBarControl | kVertBarControl, 640, 480, 640 - bar, 480 - bar, 100 + bar, 480 + bar},
+      {kMainWindowStyle, kVertBarControl, 640, 480, 640 - bar, 480, 100 + bar, 480},
+  };
+  for (const Case& c : cases) {
+    cWindow window;
+    window.SetGeometry(640, 480, 100, 100, 640, 480, c.style, 0, c.scrollFlags);
+    MINMAXINFO info{};
+    window.FillMinMaxInfo(info);
+    EXPECT_EQ(window.OuterWidth(), c.outerWidth) << c.style << "/" << c.scrollFlags;
+    EXPECT_EQ(window.OuterHeight(), c.outerHeight) << c.style << "/" << c.scrollFlags;
+    EXPECT_EQ(window.UsableWidth(), c.usableWidth) << c.style << "/" << c.scrollFlags;
+    EXPECT_EQ(window.UsableHeight(), c.usableHeight) << c.style << "/" << c.scrollFlags;
+    EXPECT_EQ(info.ptMinTrackSize.x, c.minTrackX) << c.style << "/" << c.scrollFlags;
+    EXPECT_EQ(info.ptMaxTrackSize.y, c.maxTrackY) << c.style << "/" << c.scrollFlags;
+  }
+}
+
+// A window that records which handler each message reached.
+class RecordingWindow : public cWindow {
+ public:
+  void OnCommand(WPARAM, LPARAM) override { seen.push_back("command"); }
+  void OnMouseMove(WPARAM, LPARAM) override { seen.push_back("move"); }
+  void OnLButtonDown(WPARAM, LPARAM) override { seen.push_back("ldown"); }
+  void OnRButtonDown(WPARAM, LPARAM) override { seen.push_back("rdown"); }
+  void OnLButtonDblClk(WPARAM, LPARAM) override { seen.push_back("ldbl"); }
+  void OnRButtonDblClk(WPARAM, LPARAM) override { seen.push_back("rdbl"); }
+  void OnLButtonUp(WPARAM, LPARAM) override { seen.push_back("lup"); }
+  void OnRButtonUp(WPARAM, LPARAM) override { seen.push_back("rup"); }
+  void Draw() override { seen.push_back("draw"); }
+  std::vector<std::string> seen;
+};
+
+class WindowMessagesTest : public testutil::LoggedTest {};
+
+TEST_F(WindowMessagesTest, EachMessageReachesItsHandlerAndTheTraceNamesIt) {
+  const std::string ecLog = (scratch_ / "EC_Game.txt").string();
+  ECLogInit(1, ecLog.c_str());
+  RecordingWindow window;
+  window.SetGeometry(64, 48, 10, 20, 300, 200, 0);
+  window.SetTrace("probe", true);
+  const HWND hwnd = reinterpret_cast<HWND>(0x1234);
+  struct Case {
+    UINT msg;
+    const char* handler;  // null: handled without a handler
+  };
+  const Case cases[] = {{WM_PAINT, "draw"},         {WM_COMMAND, "command"},       {WM_MOUSEMOVE, "move"},
+                        {WM_LBUTTONDOWN, "ldown"},  {WM_RBUTTONDOWN, "rdown"},     {WM_LBUTTONDBLCLK, "ldbl"},
+                        {WM_RBUTTONDBLCLK, "rdbl"}, {WM_LBUTTONUP, "lup"},         {WM_RBUTTONUP, "rup"},
+                        {WM_ACTIVATEAPP, nullptr}};
+  for (const Case& c : cases) {
+    window.seen.clear();
+    EXPECT_EQ(window.Dispatch(hwnd, c.msg, 0, 0), 1) << GetMessageName(c.msg);
+    EXPECT_EQ(window.seen, c.handler ? std::vector<std::string>{c.handler} : std::vector<std::string>{})
+        << GetMessageName(c.msg);
+  }
+  MINMAXINFO info{};
+  EXPECT_EQ(window.Dispatch(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info)), 1);
+  EXPECT_EQ(info.ptMinTrackSize.x, 10);
+  EXPECT_EQ(info.ptMaxTrackSize.y, 200);
+  EXPECT_EQ(window.Dispatch(hwnd, WM_NULL, 0, 0), 0);
+  window.Dispatch(hwnd, WM_GETTEXT, 0, 0);
+  window.Dispatch(hwnd, WM_KEYDOWN, MakeWParam(0x26, 2), MakeLParam(5, -1));
+  window.Dispatch(hwnd, WM_DESTROY, 0, 0);
+  EXPECT_EQ(window.m_hWnd, nullptr);
+  ECLogInit(0, "");
+  const std::string trace = testutil::ReadFileBytes(ecLog);
+  EXPECT_NE(trace.find("probe | msg:WM_PAINT | wp:0(0,0) | lp:0(0,0)"), std::string::npos);
+  EXPECT_NE(trace.find("probe | msg:WM_KEYFIRST | wp:131110(2,38) | lp:-65531(-1,5)"), std::string::npos);
+  EXPECT_EQ(trace.find("WM_GETTEXT"), std::string::npos);
+  // Without a pointer to read, the mouse keeps its state and says so.
+  EXPECT_NE(trace.find("GetCursorPos失敗！"), std::string::npos);
+}
+
+// A dialog with its own bars, an item to move and a Draw that counts.
+const DialogTemplate& BarResource() {
+  static const DialogTemplate resource{
+      "bars",
+      200,
+      100,
+      {
+          {kNameEdit, DialogItemKind::kEdit, {10, 12, 90, 30}, ""},
+          {kHorzBarItem, DialogItemKind::kScrollBar, {}, ""},
+          {kVertBarItem, DialogItemKind::kScrollBar, {}, ""},
+          {IDCANCEL, DialogItemKind::kButton, {64, 80, 120, 96}, "Cancel"},
+      }};
+  return resource;
+}
+
+std::vector<UINT>* barMessages = nullptr;
+WNDPROC barItemProc = nullptr;
+LRESULT RecordBarMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  barMessages->push_back(msg);
+  return barItemProc(hwnd, msg, wParam, lParam);
+}
+
+class BarDialog : public cDialog {
+ public:
+  BarDialog() : cDialog(BarResource(), nullptr, nullptr) {
+    SetGeometry(0, 0, 100, 100, 640, 480, 0, 0, kHorzBarControl | kVertBarControl);
+    m_vertBar.SetRange(0, 10, 4);
+  }
+  void OnInitDialog(WPARAM wParam, LPARAM lParam) override {
+    // What the vertical bar's item is sent under the bar control's own procedure.
+    barItemProc = SetWindowProc(GetDlgItem(m_hWnd, kVertBarItem), RecordBarMessage);
+    cDialog::OnInitDialog(wParam, lParam);
+    edit.Attach(this, MakeEditBinding(kNameEdit, &name, 8, 0));
+    AddControl(&edit);
+  }
+  void OnCommand(WPARAM wParam, LPARAM) override {
+    if (LowWord(wParam) == IDCANCEL) End(0);
+  }
+  void Draw() override { ++draws; }
+  const MOUSESTATE& Opening() const { return MouseAtOpening(); }
+
+  RecordText name;
+  cEditBox edit;
+  int draws = 0;
+};
+
+class WindowControlsTest : public DialogTest {
+ protected:
+  ~WindowControlsTest() override { barMessages = nullptr; }
+  template <class Script>
+  void RunBars(BarDialog& dialog, Script script) {
+    SetDialogScript([&dialog, script](HWND window) {
+      script(dialog, window);
+      DialogKeyDown(window, VK_ESCAPE);
+    });
+    dialog.RunModal(0);
+  }
+  std::vector<UINT> seenByBar;
+};
+
+int BarPos(HWND bar) {
+  SCROLLINFO info{};
+  GetScrollInfo(bar, SB_CTL, &info);
+  return info.nPos;
+}
+
+RECT ItemRect(HWND dialog, int id) {
+  RECT rect{};
+  GetItemRect(GetDlgItem(dialog, id), &rect);
+  return rect;
+}
+
+TEST_F(WindowControlsTest, OwnBarsSitAlongTheUsableAreaScrollByKeysAndFollowTheSize) {
+  BarDialog dialog;
+  barMessages = &seenByBar;
+  RunBars(dialog, [this](BarDialog& self, HWND window) {
+    const int bar = GetSystemMetrics(SM_CYHSCROLL);
+    const int usableWidth = 200 - bar;
+    const int usableHeight = 100 - bar;
+    EXPECT_EQ(self.UsableWidth(), usableWidth);
+    const RECT horz = ItemRect(window, kHorzBarItem);
+    const RECT vert = ItemRect(window, kVertBarItem);
+    EXPECT_EQ((std::vector<int>{horz.left, horz.top, horz.right, horz.bottom}),
+              (std::vector<int>{0, usableHeight, usableWidth, usableHeight + bar}));
+    EXPECT_EQ((std::vector<int>{vert.left, vert.top, vert.right, vert.bottom}),
+              (std::vector<int>{usableWidth, 0, usableWidth + bar, usableHeight}));
+
+    // Navigation keys scroll the vertical bar within its range, drawing
+    // only when it moved.
+    const HWND vertBar = GetDlgItem(window, kVertBarItem);
+    struct Step {
+      int key;
+      int pos;
+      int draws;
+    };
+    for (const Step& step : {Step{VK_DOWN, 1, 1}, Step{VK_NEXT, 5, 2}, Step{VK_NEXT, 7, 3}, Step{VK_NEXT, 7, 3},
+                             Step{VK_UP, 6, 4}, Step{VK_PRIOR, 2, 5}}) {
+      DialogKeyDown(window, step.key);
+      MSG m{};
+      while (PeekMessage(&m, window, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+      EXPECT_EQ(BarPos(vertBar), step.pos) << step.key;
+      EXPECT_EQ(self.draws, step.draws) << step.key;
+    }
+    // A request from another bar (none here) moves nothing.
+    SendMessage(window, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(BarPos(vertBar), 2);
+
+    // The right button's release never reaches the bar item; the rest does.
+    seenByBar.clear();
+    EXPECT_EQ(SendMessage(vertBar, WM_RBUTTONUP, 0, 0), 0);
+    SendMessage(vertBar, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(seenByBar, std::vector<UINT>{WM_LBUTTONUP});
+
+    // A bigger dialog moves the bars to its new edges.
+    SetWindowPos(window, 0, 0, 300, 150);
+    EXPECT_EQ(ItemRect(window, kHorzBarItem).right, 300 - bar);
+    EXPECT_EQ(ItemRect(window, kVertBarItem).left, 300 - bar);
+    EXPECT_EQ(ItemRect(window, kVertBarItem).bottom, 150 - bar);
+  });
+}
+
+TEST_F(WindowControlsTest, ControlsKeepTheirPlaceResizeThereAndTakeStyleBits) {
+  BarDialog dialog;
+  RunBars(dialog, [](BarDialog& self, HWND window) {
+    SetWindowPos(window, 40, 30, 200, 100);
+    EXPECT_EQ(self.edit.Offset().x, 10);
+    EXPECT_EQ(self.edit.Offset().y, 12);
+    self.edit.Reposition(50, 20);
+    const RECT moved = ItemRect(window, kNameEdit);
+    EXPECT_EQ((std::vector<int>{moved.left, moved.top, moved.right, moved.bottom}),
+              (std::vector<int>{10, 12, 60, 32}));
+
+    const HWND item = GetDlgItem(window, kNameEdit);
+    self.edit.SetStyle(WS_DISABLED | WS_VSCROLL);
+    EXPECT_FALSE(IsWindowEnabled(item));
+    EXPECT_EQ(GetWindowLongA(item, GWL_STYLE), static_cast<LONG>(WS_DISABLED | WS_VSCROLL));
+    self.edit.ClearStyle(WS_DISABLED);
+    EXPECT_TRUE(IsWindowEnabled(item));
+    EXPECT_EQ(GetWindowLongA(item, GWL_STYLE), static_cast<LONG>(WS_VSCROLL));
+
+    // The dialog's own style: a popup with a caption, changed and read back.
+    EXPECT_EQ(self.Style(), WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    self.AddStyle(WS_THICKFRAME);
+    EXPECT_EQ(self.Style(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
+    self.RemoveStyle(WS_CAPTION | WS_THICKFRAME);
+    EXPECT_EQ(static_cast<uint32_t>(GetWindowLongA(window, GWL_STYLE)), WS_POPUP | WS_SYSMENU);
+  });
+}
+
+TEST_F(WindowControlsTest, MouseStateFollowsThePointerAndCountsEachPressOnce) {
+  cFakeInput input;
+  input.MoveCursor(45, 37);
+  input.Press(VK_RBUTTON);
+  BarDialog dialog;
+  RunBars(dialog, [&input](BarDialog& self, HWND window) {
+    // As it was when the dialog opened (at the screen's top-left).
+    EXPECT_EQ(self.Opening().x, 45);
+    EXPECT_EQ(self.Opening().bRightPressed, 1);
+    SetWindowPos(window, 40, 30, 200, 100);
+    struct Step {
+      int x, y;
+      bool left;
+      bool anywhere;
+      bool inside;
+      int clientX, clientY, down, pressed, released;
+    };
+    const Step steps[] = {
+        {45, 37, false, false, true, 5, 7, 0, 0, 0},
+        {46, 38, true, false, true, 6, 8, 1, 1, 0},
+        {47, 38, true, false, true, 7, 8, 1, 0, 0},   // still down: no second press
+        {48, 39, false, false, true, 8, 9, 0, 0, 1},  // let go
+        {20, 10, true, false, false, 8, 9, 0, 0, 1},  // outside: nothing changes
+        {20, 10, true, true, true, -20, -20, 1, 1, 0},
+    };
+    for (const Step& s : steps) {
+      input.MoveCursor(s.x, s.y);
+      if (s.left) {
+        input.Press(VK_LBUTTON);
+      } else {
+        input.Release(VK_LBUTTON);
+      }
+      EXPECT_EQ(self.UpdateMouse(s.anywhere, kMouseAll), s.inside) << s.x << "," << s.y;
+      const MOUSESTATE& mouse = self.Mouse();
+      EXPECT_EQ((std::vector<int>{mouse.x, mouse.y, mouse.bLeft, mouse.bLeftPressed, mouse.bLeftReleased}),
+                (std::vector<int>{s.clientX, s.clientY, s.down, s.pressed, s.released}))
+          << s.x << "," << s.y;
+    }
+    // The pointer on the screen: the window's top-left plus the client point.
+    EXPECT_EQ(self.CursorOnScreen().x, 40 - 20);
+    EXPECT_EQ(self.CursorOnScreen().y, 30 - 20);
+    input.Release(VK_LBUTTON);
+    input.Release(VK_RBUTTON);
+  });
 }
 
 }  // namespace

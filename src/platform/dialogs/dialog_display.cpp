@@ -156,6 +156,8 @@ void HandleEvent(HWND dialog, const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) PostMessage(dialog, WM_CLOSE, 0, 0);
+      // An uncovered dialog is painted again: its own drawing (Draw) with it.
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) PostMessage(dialog, WM_PAINT, 0, 0);
       break;
     case SDL_KEYDOWN:
       if (const int key = VirtualKeyOf(event.key.keysym)) DialogKeyDown(dialog, key);
@@ -227,6 +229,16 @@ void MoveDialogWindow(HWND dialog, const RECT& rect) {
   SDL_SetWindowSize(target->window, std::max(1, static_cast<int>(rect.right - rect.left)),
                     std::max(1, static_cast<int>(rect.bottom - rect.top)));
   target->changed = true;
+}
+
+bool GetDialogWindowFrame(HWND dialog, RECT* frame) {
+  const ShownDialog* target = FindShown(dialog);
+  if (target == nullptr) return false;
+  RECT measured{};
+  if (SDL_GetWindowBordersSize(target->window, &measured.top, &measured.left, &measured.bottom, &measured.right) != 0)
+    return false;
+  *frame = measured;
+  return true;
 }
 
 bool HandleDialogWindowEvent(const SDL_Event& event) {

@@ -8,7 +8,8 @@
 //    text to DialogTypeText, the input method's composition to
 //    SetDialogComposition;
 //  - a left click goes to DialogClick, a double click to DialogDoubleClick;
-//  - the window's close button posts WM_CLOSE to the dialog;
+//  - the window's close button posts WM_CLOSE to the dialog, and its
+//    window uncovered posts WM_PAINT;
 //  - a key that was down when the dialog opened (the key that opened it, or
 //    the one that closed the window before it) does nothing in the dialog
 //    until it is released: its auto-repeated presses neither type nor press
@@ -30,6 +31,10 @@ bool ShowDialogWindow(HWND dialog);
 void HideDialogWindow(HWND dialog);
 // Moves the window of `dialog`, if it has one.
 void MoveDialogWindow(HWND dialog, const RECT& rect);
+// The frame the window manager draws around the window of `dialog`
+// (thickness at the left, top, right and bottom); false, with `frame`
+// left alone, when the dialog has no window on the screen.
+bool GetDialogWindowFrame(HWND dialog, RECT* frame);
 // True when `event` belongs to a dialog's window (and was handled).
 bool HandleDialogWindowEvent(const SDL_Event& event);
 // Redraws the shown dialogs that changed or whose time has come.

@@ -22,6 +22,7 @@ struct Item {
   RECT rect{};
   std::string text;
   bool groupStart = false;
+  uint32_t style = 0;  // besides WS_DISABLED, which `enabled` keeps
   bool checked = false;
   bool enabled = true;
   int selStart = 0;
@@ -32,10 +33,14 @@ struct Item {
   int topLine = 0;
 };
 
+// A dialog template's window: a popup with a caption and a system menu.
+constexpr uint32_t kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
 struct Dialog {
   HWND hwnd = nullptr;
   std::string title;
-  RECT rect{};
+  RECT rect{};  // the client area on the screen
+  uint32_t style = kDialogStyle;
   std::vector<Item> items;
   HWND focus = nullptr;
   std::string composition;
@@ -381,18 +386,48 @@ void SetDialogScript(std::function<void(HWND)> script) { dialogScript = std::mov
 bool IsModalDialogRunning() { return modalDepth > 0; }
 
 bool GetDialogWindowRect(HWND window, RECT* rect) {
-  const Dialog* dialog = FindDialog(window);
-  if (dialog == nullptr) return false;
-  *rect = dialog->rect;
+  if (const Dialog* dialog = FindDialog(window)) {
+    *rect = dialog->rect;
+    return true;
+  }
+  const auto [owner, item] = FindItem(window);
+  if (item == nullptr) return false;
+  const RECT& r = item->rect;
+  *rect = RECT{owner->rect.left + r.left, owner->rect.top + r.top, owner->rect.left + r.right, owner->rect.top + r.bottom};
   return true;
 }
 
 bool SetDialogWindowPos(HWND window, int x, int y, int width, int height) {
-  Dialog* dialog = FindDialog(window);
-  if (dialog == nullptr) return false;
-  dialog->rect = RECT{x, y, x + width, y + height};
-  MoveDialogWindow(window, dialog->rect);
-  return true;
+  const RECT rect{x, y, x + width, y + height};
+  if (Dialog* dialog = FindDialog(window)) {
+    const RECT before = dialog->rect;
+    dialog->rect = rect;
+    MoveDialogWindow(window, rect);
+    // The dialog hears of it, as a window does of SetWindowPos.
+    if (before.left != rect.left || before.top != rect.top) SendMessage(window, WM_MOVE, 0, MakeLParam(x, y));
+    if (before.right - before.left != width || before.bottom - before.top != height)
+      SendMessage(window, WM_SIZE, SIZE_RESTORED, MakeLParam(width, height));
+    return true;
+  }
+  return SetItemRect(window, rect);
+}
+
+uint32_t GetDialogWindowStyle(HWND window) {
+  if (const Dialog* dialog = FindDialog(window)) return dialog->style;
+  const Item* item = FindItem(window).second;
+  if (item == nullptr) return 0;
+  return item->enabled ? item->style : item->style | WS_DISABLED;
+}
+
+uint32_t SetDialogWindowStyle(HWND window, uint32_t style) {
+  const uint32_t previous = GetDialogWindowStyle(window);
+  if (Dialog* dialog = FindDialog(window)) {
+    dialog->style = style;
+  } else if (Item* item = FindItem(window).second) {
+    item->style = style & ~WS_DISABLED;
+    item->enabled = (style & WS_DISABLED) == 0;
+  }
+  return previous;
 }
 
 bool SetDialogTitle(HWND window, std::string_view title) {

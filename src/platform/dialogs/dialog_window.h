@@ -70,6 +70,10 @@ constexpr WORD SB_PAGEUP = 2;
 constexpr WORD SB_PAGELEFT = 2;
 constexpr WORD SB_PAGEDOWN = 3;
 constexpr WORD SB_PAGERIGHT = 3;
+constexpr WORD SB_THUMBPOSITION = 4;  // the high word: the position
+constexpr WORD SB_THUMBTRACK = 5;
+constexpr WORD SB_TOP = 6;
+constexpr WORD SB_BOTTOM = 7;
 constexpr int SB_CTL = 2;
 
 constexpr WPARAM MakeWParam(int low, int high) {
@@ -131,15 +135,23 @@ void SetDialogScript(std::function<void(HWND dialog)> script);
 // True while a modal dialog runs on the calling thread: the game window takes no input.
 bool IsModalDialogRunning();
 
-// The dialog's outer rectangle on the screen (its client area: the window
-// manager draws the frame). A new dialog sits at (0, 0). The game window's
-// geometry calls (platform/game_window.h) act on dialogs through these.
-bool GetDialogWindowRect(HWND dialog, RECT* rect);
-bool SetDialogWindowPos(HWND dialog, int x, int y, int width, int height);
+// The dialog's client area on the screen (the window manager draws the
+// frame around it); a new dialog's sits at (0, 0). For an item: its place
+// on the screen, set in its dialog's client area. The game window's
+// geometry calls (platform/game_window.h) act on dialogs and items through
+// these. A dialog moved or sized is sent WM_MOVE or WM_SIZE.
+bool GetDialogWindowRect(HWND window, RECT* rect);
+bool SetDialogWindowPos(HWND window, int x, int y, int width, int height);
+// The style of a dialog (a popup with a caption and a system menu at
+// first) or an item (WS_DISABLED while it is disabled); 0 for anything
+// else. Setting gives the style it had.
+uint32_t GetDialogWindowStyle(HWND window);
+uint32_t SetDialogWindowStyle(HWND window, uint32_t style);
 bool SetDialogTitle(HWND dialog, std::string_view title);
 const char* GetDialogTitle(HWND dialog);
 
-// Scroll bars.
+// Scroll bars, kScrollBarThickness pixels across.
+constexpr int kScrollBarThickness = 16;
 constexpr UINT SIF_RANGE = 0x1;
 constexpr UINT SIF_PAGE = 0x2;
 constexpr UINT SIF_POS = 0x4;

@@ -32,13 +32,19 @@ class cFakeInput final : public cInputSource {
   // How often slot `id` has been read, attached or not.
   int JoystickReads(UINT id) const;
 
+  // The mouse pointer stands at (x, y) on the screen; until the first call
+  // it cannot be read.
+  void MoveCursor(int x, int y);
+
   bool IsKeyDown(int vKey) override;
   std::optional<JoyReading> ReadJoystick(UINT id) override;
+  std::optional<POINT> CursorPos() override;
 
  private:
   cInputSource* previous_;
   std::array<std::atomic<bool>, 256> keys_{};
-  mutable std::mutex joyMutex_;
+  mutable std::mutex mutex_;
   std::array<std::optional<JoyReading>, kJoystickSlots> joys_{};
   std::array<int, kJoystickSlots> reads_{};
+  std::optional<POINT> cursor_;
 };

@@ -25,6 +25,13 @@ SHORT GetAsyncKeyState(int vKey) {
   return CurrentSource().IsKeyDown(vKey) ? kDown : SHORT{0};
 }
 
+bool GetCursorPos(POINT* point) {
+  const std::optional<POINT> cursor = CurrentSource().CursorPos();
+  if (!cursor || point == nullptr) return false;
+  *point = *cursor;
+  return true;
+}
+
 MMRESULT joyGetPosEx(UINT id, JOYINFOEX* info) {
   if (info == nullptr || id >= kJoystickSlots) return JOYERR_PARMS;
   const std::optional<JoyReading> reading = CurrentSource().ReadJoystick(id);

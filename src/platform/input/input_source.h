@@ -1,10 +1,11 @@
 #pragma once
-// Where GetAsyncKeyState and joyGetPosEx take their answers from: the
+// Where GetAsyncKeyState, GetCursorPos and joyGetPosEx take their answers from: the
 // devices the window thread keeps (the default), or a source a test
 // installs (cFakeInput). Both are read from any thread.
 
 #include <optional>
 
+#include "platform/video/video_types.h"
 #include "platform/win_types.h"
 
 // What one joystick shows: axes 0..65535, bit n of buttons is button n + 1.
@@ -22,6 +23,8 @@ class cInputSource {
   virtual bool IsKeyDown(int vKey) = 0;
   // Joystick slot `id` (0..kJoystickSlots - 1); nullopt when it is empty.
   virtual std::optional<JoyReading> ReadJoystick(UINT id) = 0;
+  // The mouse pointer on the screen; nullopt when it cannot be read.
+  virtual std::optional<POINT> CursorPos() = 0;
 };
 
 // Makes `source` what the key and joystick state is read from; null goes

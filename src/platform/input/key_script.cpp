@@ -101,6 +101,8 @@ bool cKeyScript::IsKeyDown(int vKey) {
 
 std::optional<JoyReading> cKeyScript::ReadJoystick(UINT id) { return DeviceInputSource().ReadJoystick(id); }
 
+std::optional<POINT> cKeyScript::CursorPos() { return DeviceInputSource().CursorPos(); }
+
 void StartKeyScript() {
   StopKeyScript();
   const char* script = std::getenv(kKeyScriptVariable);

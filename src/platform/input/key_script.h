@@ -51,6 +51,7 @@ class cKeyScript final : public cInputSource {
 
   bool IsKeyDown(int vKey) override;
   std::optional<JoyReading> ReadJoystick(UINT id) override;
+  std::optional<POINT> CursorPos() override;
 
  private:
   Script script_;

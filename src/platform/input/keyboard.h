@@ -5,6 +5,7 @@
 // every key is let go when the window loses the focus. Tests hold keys with
 // a fake source instead (platform/input/fake_input.h).
 
+#include "platform/video/video_types.h"
 #include "platform/win_types.h"
 
 // The virtual-key codes keys are known by. Letters and digits are their
@@ -82,3 +83,7 @@ constexpr int VK_OEM_102 = 0xE2;  // the extra key beside the left shift (and th
 // The high bit (0x8000) is set while the key is down: the result is then
 // negative. 0 for a key that is up and for a code outside 0..255.
 SHORT GetAsyncKeyState(int vKey);
+
+// The mouse pointer's position on the screen; false when it cannot be read
+// (no display).
+bool GetCursorPos(POINT* point);

@@ -122,6 +122,13 @@ class cDeviceInput final : public cInputSource {
     return slot.reading;
   }
 
+  std::optional<POINT> CursorPos() override {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return std::nullopt;
+    POINT point;
+    SDL_GetGlobalMouseState(&point.x, &point.y);
+    return point;
+  }
+
   // Holds `vKey` down by physical key `key`, unless that key already holds
   // a key (an auto-repeated press).
   void Press(int key, int vKey) {
