@@ -1,12 +1,11 @@
 #include "shell/system_report.h"
 
 #include <cstdarg>
+#include <iterator>
 
 #include "draw/dd_state.h"
 #include "draw/video_memory.h"
-#include "platform/game_window.h"
 #include "platform/system_info.h"
-#include "platform/video/video_output.h"
 #include "platform/video/video_settings.h"
 #include "support/report_log.h"
 #include "support/text_format.h"
@@ -43,6 +42,125 @@ bool WriteLines(const std::vector<std::string>& lines) {
   return ReportPrintf("%s", block.c_str()) != 0;
 }
 
+// "Driver : " with the adapter's driver and the four 16-bit parts of its
+// version, the high word of the high half first.
+std::string DriverLine(const D3DADAPTER_IDENTIFIER9& id) {
+  const auto high = static_cast<uint32_t>(id.DriverVersion.HighPart), low = id.DriverVersion.LowPart;
+  return Line("Driver : %s %1d.%02d.%04d.%04d", id.Driver, static_cast<int>(high >> 16),
+              static_cast<int>(high & 0xFFFF), static_cast<int>(low >> 16), static_cast<int>(low & 0xFFFF));
+}
+
+// The caps record's values in record order as the dump prints them: all but
+// the pixel-shader caps' instruction slots.
+std::vector<std::string> CapsValues(const D3DCAPS9& c) {
+  const auto hex = [](DWORD v) { return Line("%08x", v); };
+  const auto count = [](UINT v) { return Line("%u", v); };
+  const auto depth = [](int32_t v) { return Line("%d", v); };
+  const auto real = [](float v) { return Line("%f", static_cast<double>(v)); };
+  return {hex(c.DeviceType), hex(c.AdapterOrdinal), hex(c.Caps), hex(c.Caps2), hex(c.Caps3),
+          hex(c.PresentationIntervals), hex(c.CursorCaps), hex(c.DevCaps), hex(c.PrimitiveMiscCaps),
+          hex(c.RasterCaps), hex(c.ZCmpCaps), hex(c.SrcBlendCaps), hex(c.DestBlendCaps), hex(c.AlphaCmpCaps),
+          hex(c.ShadeCaps), hex(c.TextureCaps), hex(c.TextureFilterCaps), hex(c.CubeTextureFilterCaps),
+          hex(c.VolumeTextureFilterCaps), hex(c.TextureAddressCaps), hex(c.VolumeTextureAddressCaps),
+          hex(c.LineCaps), hex(c.MaxTextureWidth), hex(c.MaxTextureHeight), hex(c.MaxVolumeExtent),
+          hex(c.MaxTextureRepeat), hex(c.MaxTextureAspectRatio), hex(c.MaxAnisotropy), real(c.MaxVertexW),
+          real(c.GuardBandLeft), real(c.GuardBandTop), real(c.GuardBandRight), real(c.GuardBandBottom),
+          real(c.ExtentsAdjust), hex(c.StencilCaps), hex(c.FVFCaps), hex(c.TextureOpCaps),
+          hex(c.MaxTextureBlendStages), hex(c.MaxSimultaneousTextures), hex(c.VertexProcessingCaps),
+          hex(c.MaxActiveLights), hex(c.MaxUserClipPlanes), hex(c.MaxVertexBlendMatrices),
+          hex(c.MaxVertexBlendMatrixIndex), real(c.MaxPointSize), hex(c.MaxPrimitiveCount), hex(c.MaxVertexIndex),
+          hex(c.MaxStreams), hex(c.MaxStreamStride), hex(c.VertexShaderVersion), hex(c.MaxVertexShaderConst),
+          hex(c.PixelShaderVersion), real(c.PixelShader1xMaxValue), hex(c.DevCaps2),
+          real(c.MaxNpatchTessellationLevel), hex(c.Reserved5), count(c.MasterAdapterOrdinal),
+          count(c.AdapterOrdinalInGroup), count(c.NumberOfAdaptersInGroup), hex(c.DeclTypes),
+          hex(c.NumSimultaneousRTs), hex(c.StretchRectFilterCaps), hex(c.VS20Caps.Caps),
+          depth(c.VS20Caps.DynamicFlowControlDepth), depth(c.VS20Caps.NumTemps),
+          depth(c.VS20Caps.StaticFlowControlDepth), hex(c.PS20Caps.Caps), depth(c.PS20Caps.DynamicFlowControlDepth),
+          depth(c.PS20Caps.NumTemps), depth(c.PS20Caps.StaticFlowControlDepth), hex(c.VertexTextureFilterCaps),
+          hex(c.MaxVShaderInstructionsExecuted), hex(c.MaxPShaderInstructionsExecuted),
+          hex(c.MaxVertexShader30InstructionSlots), hex(c.MaxPixelShader30InstructionSlots)};
+}
+
+// The caps values on eleven lines, every line after the first indented by a
+// tab; the two shader-caps lines end in a space.
+void AddCapsDump(std::vector<std::string>& lines, const D3DCAPS9& caps) {
+  constexpr size_t kValuesPerLine[] = {8, 8, 8, 9, 8, 8, 8, 5, 4, 4, 5};
+  constexpr size_t kShaderCapsLines[] = {8, 9};
+  const std::vector<std::string> values = CapsValues(caps);
+  auto next = values.begin();
+  for (size_t i = 0; i < std::size(kValuesPerLine); ++i) {
+    std::string line = i == 0 ? "" : "\t";
+    for (size_t k = 0; k < kValuesPerLine[i]; ++k) line += (k == 0 ? "" : " ") + *next++;
+    if (i == kShaderCapsLines[0] || i == kShaderCapsLines[1]) line += ' ';
+    lines.push_back(line);
+  }
+}
+
+void AddCapsFlags(std::vector<std::string>& lines, const D3DCAPS9& caps) {
+  if (caps.Caps3 & D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD) lines.push_back("D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD");
+  if (caps.TextureCaps & D3DPTEXTURECAPS_POW2) lines.push_back("D3DPTEXTURECAPS_POW2");
+  if (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) lines.push_back("D3DPTEXTURECAPS_SQUAREONLY");
+  if (caps.Caps2 & D3DCAPS2_DYNAMICTEXTURES) lines.push_back("D3DCAPS2_DYNAMICTEXTURES");
+}
+
+const char* SupportMark(HRESULT result) {
+  if (SUCCEEDED(result)) return "○ ";
+  if (result == D3DERR_NOTAVAILABLE) return "× ";
+  if (result == D3DERR_INVALIDCALL) return "？ ";
+  return "－ ";
+}
+
+// Whether the display format itself can be made with each usage, as a
+// surface ("-SU") and as a texture ("-TE"), one usage a line.
+void AddFormatSupport(std::vector<std::string>& lines, UINT adapter) {
+  struct Usage {
+    const char* label;
+    DWORD usage;
+  };
+  constexpr Usage kUsages[] = {
+      {"AU", D3DUSAGE_AUTOGENMIPMAP}, {"DE", D3DUSAGE_DEPTHSTENCIL},      {"DM", D3DUSAGE_DMAP},
+      {"DO", D3DUSAGE_DONOTCLIP},     {"DY", D3DUSAGE_DYNAMIC},           {"NP", D3DUSAGE_NPATCHES},
+      {"PO", D3DUSAGE_POINTS},        {"RE", D3DUSAGE_RTPATCHES},         {"RT", D3DUSAGE_RENDERTARGET},
+      {"SO", D3DUSAGE_SOFTWAREPROCESSING}, {"WR", D3DUSAGE_WRITEONLY},
+  };
+  const D3DFORMAT display = lpDTCon->DisplayFormat;
+  const auto mark = [&](DWORD usage, D3DRESOURCETYPE type) {
+    return SupportMark(lpD3D->CheckDeviceFormat(adapter, lpDTCon->DeviceType, display, usage, type, display));
+  };
+  for (const Usage& u : kUsages)
+    lines.push_back(Line("%s-SU%s%s-TE%s", u.label, mark(u.usage, D3DRTYPE_SURFACE), u.label,
+                         mark(u.usage, D3DRTYPE_TEXTURE)));
+}
+
+const char* AvailableMark(bool available) { return available ? "○" : "×"; }
+
+// One display device: its memory, driver, interface version, texture limits
+// and capabilities, and which of DirectDraw, Direct3D and AGP it has. The
+// machine has no graphics chip to name apart from this renderer, so no
+// "Destination" line is written.
+void AddDisplayDevice(std::vector<std::string>& lines, UINT adapter, int detailed) {
+  const cVideoSettings& machine = VideoSettings();
+  lines.push_back(Line("---デバイス%d", static_cast<int>(adapter)));
+  lines.push_back(Line("VRAM : %.1f MB", Megabytes(machine.videoMemoryBytes)));
+  D3DADAPTER_IDENTIFIER9 id;
+  if (SUCCEEDED(lpD3D->GetAdapterIdentifier(adapter, 0, &id))) lines.push_back(DriverLine(id));
+  lines.push_back(Line("DDI : %d", GetDDIVersion()));
+  D3DCAPS9 caps;
+  if (SUCCEEDED(lpD3D->GetDeviceCaps(adapter, lpDTCon->DeviceType, &caps))) {
+    lines.push_back(Line("TextureMaxSize : (%d,%d)", static_cast<int>(caps.MaxTextureWidth),
+                         static_cast<int>(caps.MaxTextureHeight)));
+    lines.push_back(Line("TextureMaxBlend : (%d,%d)", static_cast<int>(caps.MaxTextureBlendStages),
+                         static_cast<int>(caps.MaxSimultaneousTextures)));
+    if (detailed) AddCapsDump(lines, caps);
+    AddCapsFlags(lines, caps);
+  }
+  if (detailed) AddFormatSupport(lines, adapter);
+  lines.push_back(Line("DirectDraw : %s", AvailableMark(machine.directDrawAvailable)));
+  lines.push_back(Line("Direct3D : %s", AvailableMark(machine.direct3DAvailable)));
+  // The software devices sit on no graphics bus: there is no AGP.
+  lines.push_back(Line("AGP : %s", AvailableMark(false)));
+}
+
 }  // namespace
 
 bool WriteSystemReport() {
@@ -71,22 +189,10 @@ bool WriteDisplayReport(int detailed) {
   return WriteLines(lines);
 }
 
-bool WriteDxDiagReport(std::vector<std::string>& lines, int /*detailed*/) {
-  if (lpDTCon == nullptr || lpDevice == nullptr) return false;
-  const DisplayMode desktop = VideoOutput().DesktopMode();
-  const D3DCAPS9& caps = lpDTCon->Caps;
-  lines.push_back(Line("Display : %s", DisplayDriverName().c_str()));
-  lines.push_back(Line("Desktop : %dx%d %dbpp %dHz", desktop.width, desktop.height, desktop.bitsPerPixel,
-                       desktop.refreshRate));
+bool WriteDxDiagReport(std::vector<std::string>& lines, int detailed) {
+  if (lpDTCon == nullptr || lpD3D == nullptr || lpDevice == nullptr) return false;
   lines.push_back(Line("TextureMem : %dMB", static_cast<int>(lpDevice->GetAvailableTextureMem() >> 20)));
-  lines.push_back(Line("---デバイス%d", 0));
-  lines.push_back(Line("DDI : %d", GetDDIVersion()));
-  lines.push_back(Line("TextureMaxSize : (%d,%d)", static_cast<int>(caps.MaxTextureWidth),
-                       static_cast<int>(caps.MaxTextureHeight)));
-  if (caps.Caps3 & D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD) lines.push_back("D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD");
-  if (caps.TextureCaps & D3DPTEXTURECAPS_POW2) lines.push_back("D3DPTEXTURECAPS_POW2");
-  if (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) lines.push_back("D3DPTEXTURECAPS_SQUAREONLY");
-  if (caps.Caps2 & D3DCAPS2_DYNAMICTEXTURES) lines.push_back("D3DCAPS2_DYNAMICTEXTURES");
+  AddDisplayDevice(lines, lpDTCon->nAdapter, detailed);
   return true;
 }
 

@@ -14,9 +14,12 @@ bool WriteSystemReport();
 // The display block: window or full screen, the colour depth, video memory
 // and refresh rate under DirectDraw, the device under Direct3D.
 bool WriteDisplayReport(int detailed);
-// The Direct3D part of the display block, added to `lines`: the display
-// driver, the desktop mode, texture memory, the driver interface version and
-// the texture limits. Nothing without the Direct3D back end.
+// The Direct3D part of the display block, added to `lines`: free texture
+// memory, then the display device: its memory, driver, interface version,
+// texture limits and capability flags (when detailed, also the whole caps
+// record and which usages of the display format the device can make), and
+// whether DirectDraw, Direct3D and AGP are there. Nothing without the
+// Direct3D back end.
 bool WriteDxDiagReport(std::vector<std::string>& lines, int detailed);
 
 // The operating system's description, and the Windows version it counts as

@@ -6,7 +6,9 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "draw/draw_test_util.h"
+#include "draw/dd_state.h"
 #include "platform/system_info.h"
+#include "platform/video/video_settings.h"
 
 namespace {
 
@@ -28,7 +32,18 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-class SystemReportTest : public testutil::DrawTest {};
+class SystemReportTest : public testutil::DrawTest {
+ protected:
+  // The display block from its first line on, read back from the log.
+  std::vector<std::string> DisplayBlock(int detailed) {
+    EXPECT_TRUE(WriteDisplayReport(detailed));
+    const std::vector<std::string> lines = Lines(ReportText());
+    const auto mode = std::find_if(lines.rbegin(), lines.rend(),
+                                   [](const std::string& line) { return line.rfind("Mode : ", 0) == 0; });
+    if (mode == lines.rend()) return {};
+    return {std::prev(mode.base()), lines.end()};
+  }
+};
 
 TEST_F(SystemReportTest, TheStartUpBlockDescribesTheMachineInItsOrder) {
   ASSERT_TRUE(WriteSystemReport());
@@ -100,16 +115,98 @@ TEST_F(SystemReportTest, DirectDrawsDisplayBlockEndsWithTheRefreshRate) {
   EXPECT_EQ(block[3].rfind("VRAM Free : 25", 0), 0u) << block[3];
 }
 
+// Every line of the Direct3D display block, the caps record's values in
+// their order and the format marks included, as the software device
+// answers on a capable machine.
 TEST_F(SystemReportTest, Direct3DsDisplayBlockDescribesTheDevice) {
   ASSERT_TRUE(Start(testutil::FindBackend("D3D32Window")));
-  ASSERT_TRUE(WriteDisplayReport(1));
-  const std::string report = ReportText();
-  for (const char* line : {"Mode : Window\r\n", "Bpp : 32\r\n", "Desktop : 1920x1080 32bpp 60Hz\r\n", "DDI : 99999\r\n",
-                           "TextureMaxSize : (8192,8192)\r\n",
-                           "D3DCAPS2_DYNAMICTEXTURES\r\n"})
-    EXPECT_NE(report.find(line), std::string::npos) << line;
-  EXPECT_EQ(report.find("VRAM Total"), std::string::npos);
-  EXPECT_LT(report.find("Mode : Window"), report.find("Bpp : 32"));
+  const int textureMB = static_cast<int>(lpDevice->GetAvailableTextureMem() >> 20);
+  const std::vector<std::string> expected = {
+      "Mode : Window",
+      "Bpp : 32",
+      "TextureMem : " + std::to_string(textureMB) + "MB",
+      "---デバイス0",
+      "VRAM : 256.0 MB",
+      "Driver : korvane4 software renderer 1.00.0000.0000",
+      "DDI : 99999",
+      "TextureMaxSize : (8192,8192)",
+      "TextureMaxBlend : (1,1)",
+      "00000001 00000000 00000000 20000000 00000020 80000001 00000000 000106c0",
+      "\t00000070 00000000 00000000 00000037 00000037 00000000 00004008 00000004",
+      "\t01000100 00000000 00000000 00000001 00000000 00000000 00002000 00002000",
+      "\t00000000 80000000 00002000 00000000 0.000000 -1048576.000000 -1048576.000000 1048576.000000 "
+      "1048576.000000",
+      "\t0.000000 00000000 00000001 0000224f 00000001 00000001 00000000 00000000",
+      "\t00000000 00000000 00000000 0.000000 7ffffffd 00000000 00000001 0000001c",
+      "\t00000000 00000000 00000000 0.000000 00000001 0.000000 00000000 0",
+      "\t0 1 00000000 00000001 00000000",
+      "\t00000000 0 0 0 ",
+      "\t00000000 0 0 0 ",
+      "\t00000000 00000000 00000000 00000000 00000000",
+      "D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD",
+      "D3DCAPS2_DYNAMICTEXTURES",
+      "AU-SU× AU-TE× ",
+      "DE-SU× DE-TE× ",
+      "DM-SU× DM-TE× ",
+      "DO-SU？ DO-TE？ ",
+      "DY-SU× DY-TE× ",
+      "NP-SU？ NP-TE？ ",
+      "PO-SU？ PO-TE？ ",
+      "RE-SU？ RE-TE？ ",
+      "RT-SU× RT-TE× ",
+      "SO-SU？ SO-TE？ ",
+      "WR-SU？ WR-TE？ ",
+      "DirectDraw : ○",
+      "Direct3D : ○",
+      "AGP : ×",
+  };
+  EXPECT_EQ(DisplayBlock(1), expected);
+}
+
+TEST_F(SystemReportTest, WithoutDetailTheCapsRecordAndTheFormatTableAreLeftOut) {
+  ASSERT_TRUE(Start(testutil::FindBackend("D3D32Window")));
+  const std::vector<std::string> detailed = DisplayBlock(1);
+  const std::vector<std::string> brief = DisplayBlock(0);
+  std::vector<std::string> expected;
+  for (const std::string& line : detailed) {
+    const bool capsValue = line.rfind("\t", 0) == 0 || line.rfind("00000001 ", 0) == 0;
+    const bool formatMarks = line.find("-SU") != std::string::npos;
+    if (!capsValue && !formatMarks) expected.push_back(line);
+  }
+  EXPECT_EQ(brief, expected);
+}
+
+// What the block says follows the device and the machine: the display
+// format decides which usages can be made, the caps flags and DirectDraw
+// line what the machine has.
+TEST_F(SystemReportTest, TheDisplayBlockFollowsTheDeviceAndTheMachine) {
+  struct Case {
+    const char* backend;
+    void (*machine)(cVideoSettings&);
+    std::vector<std::string> present, absent;
+  };
+  const std::vector<Case> cases = {
+      {"D3D16Window", [](cVideoSettings&) {}, {"DY-SU× DY-TE○ ", "RT-SU× RT-TE○ ", "Bpp : 16"}, {}},
+      {"D3D16Full", [](cVideoSettings&) {}, {"DY-SU× DY-TE× ", "RT-SU× RT-TE× ", "Mode : Fullscreen"}, {}},
+      {"D3D32Window",
+       [](cVideoSettings& m) {
+         m.texturesPow2 = m.texturesSquareOnly = true;
+         m.dynamicTextures = m.alphaFullScreenFlipOrDiscard = m.directDrawAvailable = false;
+         m.videoMemoryBytes = 64u << 20;
+       },
+       {"D3DPTEXTURECAPS_POW2", "D3DPTEXTURECAPS_SQUAREONLY", "DirectDraw : ×", "VRAM : 64.0 MB"},
+       {"D3DCAPS2_DYNAMICTEXTURES", "D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.backend);
+    ResetVideoSettings();
+    c.machine(VideoSettings());
+    ASSERT_TRUE(Start(testutil::FindBackend(c.backend)));
+    const std::vector<std::string> block = DisplayBlock(1);
+    for (const std::string& line : c.present) EXPECT_NE(std::find(block.begin(), block.end(), line), block.end()) << line;
+    for (const std::string& line : c.absent) EXPECT_EQ(std::find(block.begin(), block.end(), line), block.end()) << line;
+    DDRelease();
+  }
 }
 
 }  // namespace

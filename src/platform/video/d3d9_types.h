@@ -46,8 +46,16 @@ enum D3DBACKBUFFER_TYPE : uint32_t { D3DBACKBUFFER_TYPE_MONO = 0 };
 enum D3DPRIMITIVETYPE : uint32_t { D3DPT_TRIANGLESTRIP = 5 };
 
 constexpr DWORD D3DUSAGE_RENDERTARGET = 0x1;
+constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x2;
 constexpr DWORD D3DUSAGE_WRITEONLY = 0x8;
+constexpr DWORD D3DUSAGE_SOFTWAREPROCESSING = 0x10;
+constexpr DWORD D3DUSAGE_DONOTCLIP = 0x20;
+constexpr DWORD D3DUSAGE_POINTS = 0x40;
+constexpr DWORD D3DUSAGE_RTPATCHES = 0x80;
+constexpr DWORD D3DUSAGE_NPATCHES = 0x100;
 constexpr DWORD D3DUSAGE_DYNAMIC = 0x200;
+constexpr DWORD D3DUSAGE_AUTOGENMIPMAP = 0x400;
+constexpr DWORD D3DUSAGE_DMAP = 0x4000;
 
 constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
 constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40;
@@ -61,8 +69,24 @@ constexpr DWORD D3DPRESENTFLAG_LOCKABLE_BACKBUFFER = 0x1;
 
 constexpr DWORD D3DCAPS2_DYNAMICTEXTURES = 0x20000000;
 constexpr DWORD D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD = 0x20;
+constexpr DWORD D3DDEVCAPS_TLVERTEXSYSTEMMEMORY = 0x40;
+constexpr DWORD D3DDEVCAPS_TLVERTEXVIDEOMEMORY = 0x80;
+constexpr DWORD D3DDEVCAPS_TEXTUREVIDEOMEMORY = 0x200;
+constexpr DWORD D3DDEVCAPS_DRAWPRIMTLVERTEX = 0x400;
+constexpr DWORD D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x10000;
+constexpr DWORD D3DDEVCAPS2_STREAMOFFSET = 0x1;
+// Each cull mode c has the bit D3DPMISCCAPS_CULLNONE << (c - 1).
+constexpr DWORD D3DPMISCCAPS_CULLNONE = 0x10;
+constexpr DWORD D3DPSHADECAPS_COLORGOURAUDRGB = 0x8;
+constexpr DWORD D3DPSHADECAPS_ALPHAGOURAUDBLEND = 0x4000;
 constexpr DWORD D3DPTEXTURECAPS_POW2 = 0x2;
+constexpr DWORD D3DPTEXTURECAPS_ALPHA = 0x4;
 constexpr DWORD D3DPTEXTURECAPS_SQUAREONLY = 0x20;
+constexpr DWORD D3DPTFILTERCAPS_MINFPOINT = 0x100;
+constexpr DWORD D3DPTFILTERCAPS_MAGFPOINT = 0x1000000;
+constexpr DWORD D3DPTADDRESSCAPS_WRAP = 0x1;
+// The low word: how many sets of texture co-ordinates a vertex may have.
+constexpr DWORD D3DFVFCAPS_TEXCOORDCOUNTMASK = 0xFFFF;
 
 // A lock that only reads: render targets allow it too.
 constexpr DWORD D3DLOCK_READONLY = 0x10;
@@ -166,14 +190,107 @@ struct D3DPRESENT_PARAMETERS {
   UINT PresentationInterval = 0;
 };
 
+struct D3DVSHADERCAPS2_0 {
+  DWORD Caps = 0;
+  int32_t DynamicFlowControlDepth = 0;
+  int32_t NumTemps = 0;
+  int32_t StaticFlowControlDepth = 0;
+};
+
+struct D3DPSHADERCAPS2_0 {
+  DWORD Caps = 0;
+  int32_t DynamicFlowControlDepth = 0;
+  int32_t NumTemps = 0;
+  int32_t StaticFlowControlDepth = 0;
+  int32_t NumInstructionSlots = 0;
+};
+
+// The device capabilities, every field in Direct3D's order. Each blend
+// factor b has the bit 1 << (b - 1) in the blend caps, each texture-stage
+// operation o the bit 1 << (o - 1) in TextureOpCaps.
 struct D3DCAPS9 {
   D3DDEVTYPE DeviceType = D3DDEVTYPE_HAL;
   UINT AdapterOrdinal = 0;
+  DWORD Caps = 0;
   DWORD Caps2 = 0;
   DWORD Caps3 = 0;
+  DWORD PresentationIntervals = 0;
+  DWORD CursorCaps = 0;
+  DWORD DevCaps = 0;
+  DWORD PrimitiveMiscCaps = 0;
+  DWORD RasterCaps = 0;
+  DWORD ZCmpCaps = 0;
+  DWORD SrcBlendCaps = 0;
+  DWORD DestBlendCaps = 0;
+  DWORD AlphaCmpCaps = 0;
+  DWORD ShadeCaps = 0;
   DWORD TextureCaps = 0;
+  DWORD TextureFilterCaps = 0;
+  DWORD CubeTextureFilterCaps = 0;
+  DWORD VolumeTextureFilterCaps = 0;
+  DWORD TextureAddressCaps = 0;
+  DWORD VolumeTextureAddressCaps = 0;
+  DWORD LineCaps = 0;
   DWORD MaxTextureWidth = 0;
   DWORD MaxTextureHeight = 0;
+  DWORD MaxVolumeExtent = 0;
+  DWORD MaxTextureRepeat = 0;
+  DWORD MaxTextureAspectRatio = 0;
+  DWORD MaxAnisotropy = 0;
+  float MaxVertexW = 0;
+  float GuardBandLeft = 0;
+  float GuardBandTop = 0;
+  float GuardBandRight = 0;
+  float GuardBandBottom = 0;
+  float ExtentsAdjust = 0;
+  DWORD StencilCaps = 0;
+  DWORD FVFCaps = 0;
+  DWORD TextureOpCaps = 0;
+  DWORD MaxTextureBlendStages = 0;
+  DWORD MaxSimultaneousTextures = 0;
+  DWORD VertexProcessingCaps = 0;
+  DWORD MaxActiveLights = 0;
+  DWORD MaxUserClipPlanes = 0;
+  DWORD MaxVertexBlendMatrices = 0;
+  DWORD MaxVertexBlendMatrixIndex = 0;
+  float MaxPointSize = 0;
+  DWORD MaxPrimitiveCount = 0;
+  DWORD MaxVertexIndex = 0;
+  DWORD MaxStreams = 0;
+  DWORD MaxStreamStride = 0;
+  DWORD VertexShaderVersion = 0;
+  DWORD MaxVertexShaderConst = 0;
+  DWORD PixelShaderVersion = 0;
+  float PixelShader1xMaxValue = 0;
+  DWORD DevCaps2 = 0;
+  float MaxNpatchTessellationLevel = 0;
+  DWORD Reserved5 = 0;
+  UINT MasterAdapterOrdinal = 0;
+  UINT AdapterOrdinalInGroup = 0;
+  UINT NumberOfAdaptersInGroup = 0;
+  DWORD DeclTypes = 0;
+  DWORD NumSimultaneousRTs = 0;
+  DWORD StretchRectFilterCaps = 0;
+  D3DVSHADERCAPS2_0 VS20Caps;
+  D3DPSHADERCAPS2_0 PS20Caps;
+  DWORD VertexTextureFilterCaps = 0;
+  DWORD MaxVShaderInstructionsExecuted = 0;
+  DWORD MaxPShaderInstructionsExecuted = 0;
+  DWORD MaxVertexShader30InstructionSlots = 0;
+  DWORD MaxPixelShader30InstructionSlots = 0;
+};
+
+// A 64-bit number in its two halves.
+struct LARGE_INTEGER {
+  DWORD LowPart = 0;
+  LONG HighPart = 0;
+};
+
+// Who made the adapter's driver, and its version: four 16-bit parts, the
+// high word of HighPart first.
+struct D3DADAPTER_IDENTIFIER9 {
+  char Driver[512] = {};
+  LARGE_INTEGER DriverVersion;
 };
 
 struct D3DDISPLAYMODE {

@@ -4,12 +4,27 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/video/soft_rasterizer_local.h"
 #include "platform/video/video_output.h"
 #include "platform/video/video_settings.h"
 
 namespace {
 
 constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+// The rasterizer has one texture stage and reads one vertex stream.
+constexpr DWORD kTextureStages = 1;
+constexpr DWORD kStreams = 1;
+// The most triangles one strip may hold: its vertex count stays an int32.
+constexpr UINT kMaxPrimitiveCount = INT32_MAX - 2;
+// What the adapter identifier names as its driver: this program's renderer.
+constexpr char kDriverName[] = "korvane4 software renderer";
+constexpr LARGE_INTEGER kDriverVersion{0, 1 << 16};  // 1.00.0000.0000
+
+// Usages a surface or texture may be asked for; the others belong to vertex
+// and index buffers. Of them, textures made here honour kTextureUsages.
+constexpr DWORD kResourceUsages =
+    D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_DYNAMIC | D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_DMAP;
+constexpr DWORD kTextureUsages = D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC;
 
 bool IsPowerOfTwo(UINT v) { return v != 0 && (v & (v - 1)) == 0; }
 
@@ -18,6 +33,8 @@ bool IsTextureFormat(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || for
 bool IsBackBufferFormat(D3DFORMAT format) {
   return format == D3DFMT_X8R8G8B8 || format == D3DFMT_R5G6B5 || format == D3DFMT_A1R5G5B5;
 }
+
+bool IsPlainSurfaceFormat(D3DFORMAT format) { return IsTextureFormat(format) || IsBackBufferFormat(format); }
 
 D3DFORMAT DesktopFormat() {
   return VideoOutput().DesktopMode().bitsPerPixel == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
@@ -34,6 +51,17 @@ bool ValidOp(DWORD op) {
 }
 
 bool ValidArg(DWORD arg) { return arg <= D3DTA_TFACTOR; }
+
+bool ValidCull(DWORD cull) { return cull >= D3DCULL_NONE && cull <= D3DCULL_CCW; }
+
+// The caps bits of the values that `valid` accepts: value v has the bit
+// firstBit << (v - 1).
+DWORD CapsBits(bool (*valid)(DWORD), DWORD firstBit = 1) {
+  DWORD bits = 0;
+  for (DWORD v = 1; v <= 32; ++v)
+    if (valid(v)) bits |= static_cast<DWORD>(uint64_t{firstBit} << (v - 1));
+  return bits;
+}
 
 cPixelBuffer MakePixels(const D3DSURFACE_DESC& desc) {
   PixelFormat format = PixelFormat::X8R8G8B8;
@@ -312,8 +340,8 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DW
   if (out == nullptr) return D3DERR_INVALIDCALL;
   *out = nullptr;
   const cVideoSettings& settings = VideoSettings();
-  if (levels > 1 || !IsTextureFormat(format) || width == 0 || height == 0 || width > settings.maxTextureWidth ||
-      height > settings.maxTextureHeight)
+  if (levels > 1 || !IsTextureFormat(format) || (usage & ~kTextureUsages) != 0 || width == 0 || height == 0 ||
+      width > settings.maxTextureWidth || height > settings.maxTextureHeight)
     return D3DERR_INVALIDCALL;
   if (settings.texturesPow2 && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))) return D3DERR_INVALIDCALL;
   if (settings.texturesSquareOnly && width != height) return D3DERR_INVALIDCALL;
@@ -339,7 +367,7 @@ HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D
                                                       IDirect3DSurface9** out, void* /*shared*/) {
   if (out == nullptr) return D3DERR_INVALIDCALL;
   *out = nullptr;
-  if (!IsTextureFormat(format) && !IsBackBufferFormat(format)) return D3DERR_INVALIDCALL;
+  if (!IsPlainSurfaceFormat(format)) return D3DERR_INVALIDCALL;
   if (width == 0 || height == 0 || width > kMaxSurfaceDimension || height > kMaxSurfaceDimension)
     return D3DERR_INVALIDCALL;
   D3DSURFACE_DESC desc;
@@ -427,7 +455,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   switch (state) {
     case D3DRS_CULLMODE:
-      if (value < D3DCULL_NONE || value > D3DCULL_CCW) return D3DERR_INVALIDCALL;
+      if (!ValidCull(value)) return D3DERR_INVALIDCALL;
       raster_.cullMode = value;
       return D3D_OK;
     case D3DRS_ALPHABLENDENABLE: raster_.alphaBlend = value != 0; return D3D_OK;
@@ -450,7 +478,7 @@ HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) 
 }
 
 HRESULT IDirect3DDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-  if (stage != 0) return D3DERR_INVALIDCALL;
+  if (stage >= kTextureStages) return D3DERR_INVALIDCALL;
   cTextureStage& s = raster_.stage;
   const bool isOp = type == D3DTSS_COLOROP || type == D3DTSS_ALPHAOP;
   if (isOp ? !ValidOp(value) : !ValidArg(value)) return D3DERR_INVALIDCALL;
@@ -479,13 +507,13 @@ HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE typ
 }
 
 HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture) {
-  if (stage != 0 || (texture != nullptr && texture->pool_ == D3DPOOL_SYSTEMMEM)) return D3DERR_INVALIDCALL;
+  if (stage >= kTextureStages || (texture != nullptr && texture->pool_ == D3DPOOL_SYSTEMMEM)) return D3DERR_INVALIDCALL;
   texture_ = texture;
   return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
-  if (stream != 0 || (buffer != nullptr && stride != sizeof(cTLVertex))) return D3DERR_INVALIDCALL;
+  if (stream >= kStreams || (buffer != nullptr && stride != sizeof(cTLVertex))) return D3DERR_INVALIDCALL;
   stream_ = buffer;
   streamOffset_ = offset;
   streamStride_ = stride;
@@ -528,7 +556,8 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
   // The stream is asked first, so that no count makes room for more
   // vertices than it holds.
   const uint64_t count = static_cast<uint64_t>(primitiveCount) + 2;
-  if (primitiveCount == 0 || !StreamHolds(startVertex, count)) return D3DERR_INVALIDCALL;
+  if (primitiveCount == 0 || primitiveCount > kMaxPrimitiveCount || !StreamHolds(startVertex, count))
+    return D3DERR_INVALIDCALL;
   // A quad is read onto the stack.
   constexpr uint64_t kQuad = 4;
   cTLVertex quad[kQuad];
@@ -543,7 +572,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
 HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                                           UINT vertexStride) {
   if (const HRESULT hr = CheckDrawable(type); FAILED(hr)) return hr;
-  if (primitiveCount == 0 || primitiveCount > static_cast<UINT>(INT32_MAX) - 2 || vertexData == nullptr ||
+  if (primitiveCount == 0 || primitiveCount > kMaxPrimitiveCount || vertexData == nullptr ||
       vertexStride != sizeof(cTLVertex))
     return D3DERR_INVALIDCALL;
   // As Direct3D does, the call leaves stream 0 unset.
@@ -607,16 +636,74 @@ HRESULT IDirect3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) co
   return D3D_OK;
 }
 
+// What the device and its rasterizer do, and nothing more: pre-transformed
+// triangle strips from one stream, one texture stage with point sampling
+// and wrapping, Gouraud shading, the blend factors, stage operations and
+// cull modes that SetRenderState and SetTextureStageState accept, no depth,
+// stencil, alpha test, fog, lights or shaders.
 HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) const {
   if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || caps == nullptr) return D3DERR_INVALIDCALL;
   const cVideoSettings& s = VideoSettings();
-  *caps = D3DCAPS9{};
-  caps->Caps2 = s.dynamicTextures ? D3DCAPS2_DYNAMICTEXTURES : 0;
-  caps->Caps3 = s.alphaFullScreenFlipOrDiscard ? D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD : 0;
-  caps->TextureCaps = (s.texturesPow2 ? D3DPTEXTURECAPS_POW2 : 0) | (s.texturesSquareOnly ? D3DPTEXTURECAPS_SQUAREONLY : 0);
-  caps->MaxTextureWidth = s.maxTextureWidth;
-  caps->MaxTextureHeight = s.maxTextureHeight;
+  D3DCAPS9 c;
+  c.DeviceType = type;
+  c.AdapterOrdinal = adapter;
+  c.Caps2 = s.dynamicTextures ? D3DCAPS2_DYNAMICTEXTURES : 0;
+  c.Caps3 = s.alphaFullScreenFlipOrDiscard ? D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD : 0;
+  c.PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
+  c.DevCaps = D3DDEVCAPS_TLVERTEXSYSTEMMEMORY | D3DDEVCAPS_TLVERTEXVIDEOMEMORY | D3DDEVCAPS_TEXTUREVIDEOMEMORY |
+              D3DDEVCAPS_DRAWPRIMTLVERTEX | (s.hardwareVertexProcessing ? D3DDEVCAPS_HWTRANSFORMANDLIGHT : 0);
+  c.PrimitiveMiscCaps = CapsBits(ValidCull, D3DPMISCCAPS_CULLNONE);
+  c.SrcBlendCaps = CapsBits(ValidBlend);
+  c.DestBlendCaps = c.SrcBlendCaps;
+  c.ShadeCaps = D3DPSHADECAPS_COLORGOURAUDRGB | D3DPSHADECAPS_ALPHAGOURAUDBLEND;
+  c.TextureCaps = D3DPTEXTURECAPS_ALPHA | (s.texturesPow2 ? D3DPTEXTURECAPS_POW2 : 0) |
+                  (s.texturesSquareOnly ? D3DPTEXTURECAPS_SQUAREONLY : 0);
+  c.TextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MAGFPOINT;
+  c.TextureAddressCaps = D3DPTADDRESSCAPS_WRAP;
+  c.MaxTextureWidth = s.maxTextureWidth;
+  c.MaxTextureHeight = s.maxTextureHeight;
+  c.MaxTextureRepeat = SoftRaster::kMaxTextureRepeat;
+  c.MaxTextureAspectRatio = s.texturesSquareOnly ? 1 : std::max(s.maxTextureWidth, s.maxTextureHeight);
+  constexpr auto kGuardBand = static_cast<float>(SoftRaster::kGuardBand);
+  c.GuardBandLeft = -kGuardBand;
+  c.GuardBandTop = -kGuardBand;
+  c.GuardBandRight = kGuardBand;
+  c.GuardBandBottom = kGuardBand;
+  c.FVFCaps = 1 & D3DFVFCAPS_TEXCOORDCOUNTMASK;  // one set of texture co-ordinates
+  c.TextureOpCaps = CapsBits(ValidOp);
+  c.MaxTextureBlendStages = kTextureStages;
+  c.MaxSimultaneousTextures = kTextureStages;
+  c.MaxPrimitiveCount = kMaxPrimitiveCount;
+  c.MaxStreams = kStreams;
+  c.MaxStreamStride = sizeof(cTLVertex);
+  c.DevCaps2 = D3DDEVCAPS2_STREAMOFFSET;
+  c.NumberOfAdaptersInGroup = 1;
+  c.NumSimultaneousRTs = 1;
+  *caps = c;
   return D3D_OK;
+}
+
+HRESULT IDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD /*flags*/, D3DADAPTER_IDENTIFIER9* identifier) const {
+  if (adapter != D3DADAPTER_DEFAULT || identifier == nullptr) return D3DERR_INVALIDCALL;
+  *identifier = D3DADAPTER_IDENTIFIER9{};
+  std::memcpy(identifier->Driver, kDriverName, sizeof kDriverName);
+  identifier->DriverVersion = kDriverVersion;
+  return D3D_OK;
+}
+
+// Answered from what the device makes: textures of the texture formats
+// with the usages it honours, plain surfaces (no usage) of every format it
+// knows; never depth buffers, mipmaps or displacement maps. Buffer usages
+// are no usages of a surface or texture.
+HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
+                                      D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) const {
+  if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || (usage & ~kResourceUsages) != 0 ||
+      (resourceType != D3DRTYPE_SURFACE && resourceType != D3DRTYPE_TEXTURE))
+    return D3DERR_INVALIDCALL;
+  if (!IsBackBufferFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
+  const bool made = resourceType == D3DRTYPE_TEXTURE ? IsTextureFormat(checkFormat) && (usage & ~kTextureUsages) == 0
+                                                     : IsPlainSurfaceFormat(checkFormat) && usage == 0;
+  return made ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND /*window*/, DWORD behavior,

@@ -219,6 +219,13 @@ class IDirect3D9 : public cSoftObject {
  public:
   HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) const;
   HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) const;
+  HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) const;
+  // D3D_OK when the device can make a resource of `resourceType` in
+  // `checkFormat` with `usage` while the display is in `adapterFormat`;
+  // D3DERR_NOTAVAILABLE when it cannot; D3DERR_INVALIDCALL for a usage that
+  // is no usage of that kind of resource.
+  HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
+                            D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) const;
   HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND window, DWORD behavior, D3DPRESENT_PARAMETERS* params,
                        IDirect3DDevice9** out);
 

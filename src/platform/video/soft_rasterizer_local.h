@@ -17,6 +17,12 @@ class cPixelPipeline;
 constexpr double kSubPixels = 256.0;
 // Vertices farther from the origin than this (in pixels) are not drawn.
 constexpr double kGuardBand = 1 << 20;
+// Texture co-ordinates (times the texture's size) farther from 0 than this
+// sample texel 0; nearer ones wrap.
+constexpr double kWrappedTexels = 1e12;
+// The range of texel positions the device promises to wrap.
+constexpr uint32_t kMaxTextureRepeat = 1u << 31;
+static_assert(kMaxTextureRepeat <= kWrappedTexels);
 
 // A vertex position in 1/256 pixel.
 struct cFixedPoint {
@@ -53,7 +59,7 @@ inline int64_t FloorToInt(double v) {
 // size) falls on, not yet wrapped; false for co-ordinates far off the
 // texture (and NaN).
 inline bool UnwrappedTexel(double scaled, int64_t& texel) {
-  if (!(std::fabs(scaled) <= 1e12)) return false;
+  if (!(std::fabs(scaled) <= kWrappedTexels)) return false;
   texel = FloorToInt(scaled * kSubPixels + 0.5) >> 8;
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <span>
 #include <string>
@@ -147,6 +148,134 @@ TEST_F(Direct3D9Test, TexturesFollowTheCapabilities) {
     EXPECT_EQ(device_->CreateTexture(c.w, c.h, 1, c.usage, c.format, c.pool, &texture, nullptr), c.result);
     if (texture != nullptr) texture->Release();
   }
+}
+
+// Every value a caps field counts (a blend factor, a stage operation, a cull
+// mode) is claimed exactly when the device takes it, and the counted limits
+// are where the device starts refusing.
+TEST_F(Direct3D9Test, TheCapsClaimWhatTheDeviceTakesAndNoMore) {
+  CreateDevice(D3DFMT_X8R8G8B8, true);
+  D3DCAPS9 caps;
+  ASSERT_EQ(d3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
+  struct Case {
+    const char* name;
+    DWORD claimed;
+    DWORD firstBit;
+    std::function<HRESULT(DWORD)> take;
+  };
+  const std::vector<Case> cases = {
+      {"source blend", caps.SrcBlendCaps, 1, [&](DWORD v) { return device_->SetRenderState(D3DRS_SRCBLEND, v); }},
+      {"destination blend", caps.DestBlendCaps, 1,
+       [&](DWORD v) { return device_->SetRenderState(D3DRS_DESTBLEND, v); }},
+      {"colour operation", caps.TextureOpCaps, 1,
+       [&](DWORD v) { return device_->SetTextureStageState(0, D3DTSS_COLOROP, v); }},
+      {"alpha operation", caps.TextureOpCaps, 1,
+       [&](DWORD v) { return device_->SetTextureStageState(0, D3DTSS_ALPHAOP, v); }},
+      {"cull mode", caps.PrimitiveMiscCaps, D3DPMISCCAPS_CULLNONE,
+       [&](DWORD v) { return device_->SetRenderState(D3DRS_CULLMODE, v); }},
+  };
+  for (const Case& c : cases) {
+    for (DWORD v = 1; v <= 26; ++v) {
+      const DWORD bit = static_cast<DWORD>(uint64_t{c.firstBit} << (v - 1));
+      EXPECT_EQ(SUCCEEDED(c.take(v)), (c.claimed & bit) != 0) << c.name << " " << v;
+    }
+  }
+  EXPECT_NE(caps.TextureOpCaps & (1u << (D3DTOP_MODULATE - 1)), 0u);
+
+  EXPECT_EQ(caps.MaxTextureBlendStages, 1u);
+  EXPECT_EQ(device_->SetTextureStageState(caps.MaxTextureBlendStages, D3DTSS_COLOROP, D3DTOP_MODULATE),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(caps.MaxSimultaneousTextures, 1u);
+  EXPECT_EQ(device_->SetTexture(caps.MaxSimultaneousTextures, nullptr), D3DERR_INVALIDCALL);
+  IDirect3DVertexBuffer9* vb = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(112, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+  EXPECT_EQ(device_->SetStreamSource(caps.MaxStreams - 1, vb, 0, caps.MaxStreamStride), D3D_OK);
+  EXPECT_EQ(device_->SetStreamSource(caps.MaxStreams, vb, 0, caps.MaxStreamStride), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetStreamSource(0, vb, 0, caps.MaxStreamStride + 4), D3DERR_INVALIDCALL);
+  vb->Release();
+  IDirect3DTexture9* texture = nullptr;
+  EXPECT_EQ(device_->CreateTexture(caps.MaxTextureWidth, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &texture, nullptr),
+            D3D_OK);
+  texture->Release();
+}
+
+TEST_F(Direct3D9Test, TheCapsFollowTheMachine) {
+  d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DCAPS9 caps;
+  ASSERT_EQ(d3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
+  EXPECT_EQ(caps.TextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_SQUAREONLY), 0u);
+  EXPECT_NE(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0u);
+  EXPECT_EQ(caps.MaxTextureAspectRatio, 8192u);
+  VideoSettings().texturesPow2 = true;
+  VideoSettings().texturesSquareOnly = true;
+  VideoSettings().hardwareVertexProcessing = false;
+  ASSERT_EQ(d3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), D3D_OK);
+  EXPECT_EQ(caps.TextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_SQUAREONLY),
+            D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_SQUAREONLY);
+  EXPECT_EQ(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT, 0u);  // so hardware vertex processing is refused
+  EXPECT_EQ(caps.MaxTextureAspectRatio, 1u);
+}
+
+// A format check says D3D_OK exactly when the device then makes the
+// resource: textures of the texture formats with the usages it honours,
+// plain surfaces of every format it knows, for any display format.
+TEST_F(Direct3D9Test, FormatChecksAnswerWhatTheDeviceMakes) {
+  CreateDevice(D3DFMT_X8R8G8B8, true);
+  const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5};
+  const DWORD usages[] = {0, D3DUSAGE_RENDERTARGET, D3DUSAGE_DYNAMIC, D3DUSAGE_DEPTHSTENCIL, D3DUSAGE_AUTOGENMIPMAP,
+                          D3DUSAGE_DMAP};
+  for (D3DFORMAT display : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5}) {
+    for (D3DFORMAT format : formats) {
+      for (DWORD usage : usages) {
+        SCOPED_TRACE(testing::Message() << "display " << display << " format " << format << " usage " << usage);
+        const HRESULT asTexture = d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, display, usage, D3DRTYPE_TEXTURE, format);
+        IDirect3DTexture9* texture = nullptr;
+        const D3DPOOL pool = usage == D3DUSAGE_RENDERTARGET ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
+        const bool textureMade = device_->CreateTexture(8, 8, 1, usage, format, pool, &texture, nullptr) == D3D_OK;
+        EXPECT_EQ(asTexture, textureMade ? D3D_OK : D3DERR_NOTAVAILABLE);
+        if (texture != nullptr) texture->Release();
+
+        const HRESULT asSurface = d3d_->CheckDeviceFormat(0, D3DDEVTYPE_HAL, display, usage, D3DRTYPE_SURFACE, format);
+        IDirect3DSurface9* surface = nullptr;
+        // Only plain surfaces are made, and they take no usage.
+        const bool surfaceMade =
+            usage == 0 && device_->CreateOffscreenPlainSurface(8, 8, format, D3DPOOL_SYSTEMMEM, &surface, nullptr) == D3D_OK;
+        EXPECT_EQ(asSurface, surfaceMade ? D3D_OK : D3DERR_NOTAVAILABLE);
+        if (surface != nullptr) surface->Release();
+      }
+    }
+  }
+}
+
+TEST_F(Direct3D9Test, FormatChecksRefuseWhatIsNoQuestion) {
+  d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+  struct Case {
+    const char* name;
+    UINT adapter;
+    D3DFORMAT display;
+    DWORD usage;
+    HRESULT result;
+  };
+  const std::vector<Case> cases = {
+      {"a second adapter", 1, D3DFMT_X8R8G8B8, 0, D3DERR_INVALIDCALL},
+      {"a display format no display takes", 0, D3DFMT_A8R8G8B8, 0, D3DERR_NOTAVAILABLE},
+      {"write-only", 0, D3DFMT_X8R8G8B8, D3DUSAGE_WRITEONLY, D3DERR_INVALIDCALL},
+      {"software processing", 0, D3DFMT_X8R8G8B8, D3DUSAGE_SOFTWAREPROCESSING, D3DERR_INVALIDCALL},
+      {"no clipping", 0, D3DFMT_X8R8G8B8, D3DUSAGE_DONOTCLIP, D3DERR_INVALIDCALL},
+      {"points", 0, D3DFMT_X8R8G8B8, D3DUSAGE_POINTS, D3DERR_INVALIDCALL},
+      {"patches", 0, D3DFMT_X8R8G8B8, D3DUSAGE_RTPATCHES | D3DUSAGE_NPATCHES, D3DERR_INVALIDCALL},
+      {"a render target with a buffer usage", 0, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET | D3DUSAGE_WRITEONLY,
+       D3DERR_INVALIDCALL},
+  };
+  for (const Case& c : cases)
+    for (D3DRESOURCETYPE type : {D3DRTYPE_SURFACE, D3DRTYPE_TEXTURE})
+      EXPECT_EQ(d3d_->CheckDeviceFormat(c.adapter, D3DDEVTYPE_HAL, c.display, c.usage, type, D3DFMT_A8R8G8B8), c.result)
+          << c.name << " " << type;
+  D3DCAPS9 caps;
+  D3DADAPTER_IDENTIFIER9 id;
+  EXPECT_EQ(d3d_->GetDeviceCaps(1, D3DDEVTYPE_HAL, &caps), D3DERR_INVALIDCALL);
+  EXPECT_EQ(d3d_->GetAdapterIdentifier(1, 0, &id), D3DERR_INVALIDCALL);
+  EXPECT_EQ(d3d_->GetAdapterIdentifier(0, 0, nullptr), D3DERR_INVALIDCALL);
 }
 
 TEST_F(Direct3D9Test, OnlyLockableMemoryLocks) {
