@@ -26,7 +26,9 @@
 #include "data/common_palette.h"
 #include "data/flow.h"
 #include "data/flow_cmd.h"
+#include "data/save_data.h"
 #include "data/stage.h"
+#include "data/system_texts.h"
 #include "demo_content.h"
 #include "demo_project.h"
 #include "flow/command_table.h"
@@ -58,6 +60,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kReachLimit(60);
 constexpr std::chrono::seconds kCloseLimit(20);
 constexpr const char* kStageFile = "data\\stg4\\hold.stg4_000";
+
+constexpr int32_t kJobExtraLife = 4;
 
 enum class Place { kPauseLoop, kResults, kNameDialog, kRanking };
 enum class CloseBy { kEscape, kSignal };
@@ -140,6 +144,9 @@ void OnPresent() {
   cScenePlay* play = SceneManager.ScenePlay();
   if (run.closed || play == nullptr) return;
   const bool loop = GetCurrentThreadId() != run.gameThread;
+  // Lives as story play has them (test play's never run out, and unlimited
+  // lives earn no extra ones); set on the game thread before play starts.
+  if (!loop && run.jobKind == kJobExtraLife && SaveData.nLives == kUnlimitedLives) SaveData.nLives = 3;
   const bool resultsShown = !loop && play->m_nState == kPlayResult && ++run.resultFrames >= 30;
   bool here = false;
   switch (run.place) {
@@ -201,7 +208,7 @@ TEST_F(OneCloseTest, EndsTheGameInOrderFromEveryPlaceTheGameThreadWaits) {
     bool registers;
   };
   const cFlowCmd clear = Command(kCmdStageClear, {{0, 3}});  // no next stage
-  cFlowCmd extraLives = Command(kCmdRunCode, {}, "score = score + 1000 life = 3");
+  cFlowCmd extraLives = Command(kCmdRunCode, {}, "score = score + 1000");  // three extra lives
   extraLives.zeroTime = 1;
   const Case cases[] = {
       {"game wait", Place::kPauseLoop, 0, {Command(kCmdGameWait, {{0, 600}})}, false},
@@ -210,7 +217,7 @@ TEST_F(OneCloseTest, EndsTheGameInOrderFromEveryPlaceTheGameThreadWaits) {
       {"effect", Place::kPauseLoop, 2, {Command(kCmdEffect, {{0, 1}, {6, 100}, {7, 1}})}, false},
       {"picture", Place::kPauseLoop, 3, {Command(kCmdShowPicture, {{0, 1}, {7, 100}, {8, 2}, {9, 600}, {10, 1}})},
        false},
-      {"extra-life notice", Place::kPauseLoop, 4, {extraLives, clear}, false},
+      {"extra-life notice", Place::kPauseLoop, kJobExtraLife, {extraLives, clear}, false},
       {"results", Place::kResults, 0, {clear}, false},
       {"name dialog", Place::kNameDialog, 0, {clear}, false},
       {"ranking display", Place::kRanking, 0, {clear}, true},
