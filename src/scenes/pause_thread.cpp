@@ -144,6 +144,20 @@ unsigned RankingThreadProc(void* argument) {
 int32_t cScenePlay::HoldGame(const cJobRequest& job) {
   if (m_bAbort != 0) return 0;
   m_Job = job;
-  if (thPause.Start(PauseThreadProc, this)) thPause.Wait();
-  return m_bAbort != 0 ? 0 : 1;
+  return RunHoldingLoop(thPause, PauseThreadProc) ? 1 : 0;
+}
+
+// The close ends the loop by the abort flag and a WM_QUIT to the loop when
+// it finds the loop running. A close that came a moment before the loop
+// started found none and ends the game thread instead: its WM_QUIT, waiting
+// already or coming while the loop runs, is passed on to the loop and
+// aborts play, so the game thread never waits for a loop nobody ends.
+bool cScenePlay::RunHoldingLoop(cThread& loop, ThreadRoutine routine) {
+  if (m_bAbort != 0) return false;
+  if (QuitRequested()) {
+    m_bAbort = 1;
+    return false;
+  }
+  if (loop.Start(routine, this) && !loop.WaitWhileDispatching(cThread::kWorkerExitPolls)) m_bAbort = 1;
+  return m_bAbort == 0;
 }

@@ -59,7 +59,16 @@ cScenePlay::~cScenePlay() {
   DDReleaseSurfaces(EffectSD);
 }
 
-int32_t cScenePlay::Run() { return RunStates(); }
+// A close that came while the game thread waited for a loop or a dialog
+// aborted play and was held back: every frame, in whatever state play is,
+// asks to close again until the game thread is stopped.
+int32_t cScenePlay::Run() {
+  if (m_bAbort != 0) {
+    PostCloseMessage(hWndMain);
+    return 0;
+  }
+  return RunStates();
+}
 
 void cScenePlay::Init() {
   m_RankPos.resize(kRankKinds);

@@ -126,8 +126,13 @@ class cScenePlay : public cScene, public cPlayField {
   // A defeat ended the stage: OnStageEnd and the result screen.
   void EndStage() override;
   bool PlaysReplay() const override;
-  // Runs the pause loop on thPause with `job` and waits for it.
+  // Runs the pause loop on thPause with `job` and waits for it: 1, or 0
+  // when a close aborted play.
   int32_t HoldGame(const cJobRequest& job) override;
+  // Runs `routine` (a loop that draws while the game waits) on `loop` and
+  // waits for its end: true, or false when a close aborted play before or
+  // meanwhile (then m_bAbort is set).
+  bool RunHoldingLoop(cThread& loop, ThreadRoutine routine);
 
   // One frame of the time limit's count: the shared frame counter.
   bool CountSecondFrame() override;

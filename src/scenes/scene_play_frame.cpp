@@ -115,10 +115,6 @@ int32_t cScenePlay::CheckPauseKey() {
 bool cScenePlay::CountSecondFrame() { return CountEveryN(1, kFramesPerSecond) != 0; }
 
 int32_t cScenePlay::PlayFrame() {
-  if (m_bAbort != 0) {
-    PostCloseMessage(hWndMain);
-    return 0;
-  }
   // No stage was set up: a start that failed and closes the program.
   if (Player.empty()) return 0;
   if (CheckPauseKey() != 0) {

@@ -266,6 +266,8 @@ void cScenePlay::RegisterRanking() {
     // The name-entry dialog edits m_strRankName.
     m_strRankName = SaveData.RankingName;
     SendNameEntryRequest();
+    // A close cancels the dialog: nothing is registered.
+    if (m_bAbort != 0) return;
     SaveData.RankingName = m_strRankName;
   }
   PlaySystemSound(kSoundRankingEntered);
@@ -275,5 +277,5 @@ void cScenePlay::RegisterRanking() {
   SaveRanking(Ranking, SceneManager.m_nPlayMode, SaveData.StageBase, SaveData.bVarPreset, SaveData.VarPresetIndex,
               SaveData.VarPresetValue);
   m_bRankDone = 1;
-  if (thRanking.Start(RankingThreadProc, this)) thRanking.Wait();
+  RunHoldingLoop(thRanking, RankingThreadProc);
 }

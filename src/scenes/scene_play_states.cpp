@@ -211,7 +211,10 @@ int32_t cScenePlay::ResultScreen() {
       return 0;
     }
     ReplaySaveKeys();
-    if (RegistersByHand() && (GetAsyncKeyState(VK_F3) & 0x8000) != 0) RegisterRanking();
+    if (RegistersByHand() && (GetAsyncKeyState(VK_F3) & 0x8000) != 0) {
+      RegisterRanking();
+      if (m_bAbort != 0) return 0;
+    }
   }
   if (m_nStep == 0) {
     m_nBannerFrames = 0;
@@ -229,6 +232,8 @@ int32_t cScenePlay::ResultScreen() {
       RegisterRanking();
     else
       PlaySystemSound(kSoundDecide);
+    // A close during the registration leaves the results as they are.
+    if (m_bAbort != 0) return 0;
     LeaveResultScreen();
     return 0;
   }

@@ -351,8 +351,11 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 void cMainWindow::OnClose() {
   // A modal dialog holds the worker threads still, and a worker may wait for
   // its answer: the dialog is cancelled and the close comes again once the
-  // dialog's loop has returned and the threads run.
+  // dialog's loop has returned and the threads run. Play is aborted, so
+  // that the game thread does nothing with the cancelled answer (a ranking
+  // name) and waits for no loop meanwhile.
   if (IsModalDialogRunning()) {
+    AbortPlayScene();
     CancelOpenDialogs();
     PostMessage(m_hWnd, WM_CLOSE, 0, 0);
     return;

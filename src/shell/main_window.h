@@ -165,8 +165,9 @@ extern cMainWindow MainWindow;
 // MainWindow.WndProc.
 LRESULT MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Sets the stage-play scene's abort flag, so that the play frame that the
-// pause loop returns to closes the window.
+// Sets the stage-play scene's abort flag, so that the game thread that
+// waited for a loop or a dialog stops what it was doing and the play
+// scene's next frame closes the window.
 void AbortPlayScene();
 
 // The editor's notices (only sent when the editor started the program):

@@ -242,8 +242,9 @@ class cPlayField {
   cCheckedList<cEffect> m_EffectList;
   cCheckedList<cPicture> m_PictureList;  // shown pictures; their surfaces in ShowPicSD
   cCheckedList<cMessageWnd> m_MessageList;
-  // Set by the window thread when it closes while the game is held; read
-  // by the game and pause threads.
+  // Set (never cleared) by a close that comes while the game thread waits
+  // for a loop or a dialog, or by the game thread when the close's WM_QUIT
+  // reaches it there; read by the game, pause and ranking threads.
   std::atomic<int32_t> m_bAbort{0};
   cScreenEffect m_ScreenEffect;  // effect number 0: none running
   cScreenColor m_ScreenColor;

@@ -198,8 +198,39 @@ TEST_F(PauseThreadTest, ACloseDuringAWaitEndsItAndThePlayFrameClosesAgain) {
   // Play does nothing more but ask to close.
   ExecMessage(Player[0], cFlowCmd{}, 0);
   EXPECT_TRUE(scene().m_MessageList.empty());
-  scene().PlayFrame();
+  scene().Run();
   EXPECT_EQ(CloseRequestCount(), 1);
+}
+
+// A close that found no loop running (the game thread was about to start
+// one) ends the game thread instead: its WM_QUIT, waiting before the hold
+// or coming while the loop runs, ends the hold and aborts play, and stays
+// for the game loop.
+TEST_F(PauseThreadTest, TheGameThreadsQuitEndsAHoldThatTheCloseFoundNotYetRunning) {
+  for (const bool beforeTheHold : {true, false}) {
+    SCOPED_TRACE(beforeTheHold ? "before the hold" : "during the hold");
+    scene().m_bAbort = 0;
+    const DWORD game = GetCurrentThreadId();
+    std::thread window;
+    if (beforeTheHold) {
+      PostQuitMessage(0);
+    } else {
+      window = std::thread([&] {
+        while (!thPause.IsRunning()) std::this_thread::yield();
+        PostThreadMessage(game, WM_QUIT, 0, 0);
+      });
+    }
+    cJobRequest job;
+    job.Set(1, 1, 0, 0);  // a key that never comes
+    EXPECT_EQ(scene().HoldGame(job), 0);
+    if (window.joinable()) window.join();
+    EXPECT_EQ(scene().m_bAbort, 1);
+    EXPECT_FALSE(thPause.IsRunning());
+    EXPECT_TRUE(QuitRequested()) << "the game loop ends on it";
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
 }
 
 // The window loses the focus before a hold: its loop waits (the thread
@@ -293,7 +324,7 @@ TEST_F(PauseThreadTest, ACloseDuringTheRankingEndsItAndThePlayFrameClosesAgain) 
   window.join();
   EXPECT_FALSE(thRanking.IsRunning());
   EXPECT_TRUE(Sounds().empty()) << "no decide sound for a close";
-  scene().PlayFrame();
+  scene().Run();
   EXPECT_EQ(CloseRequestCount(), 1);
 }
 

@@ -503,11 +503,20 @@ TEST_F(PlayFrameTest, TheFrameCountsPlayFramesButNotThoseThatStopBeforeTheWorld)
   EXPECT_EQ(RequestedSounds(), (std::vector<WPARAM>{4}));
 }
 
-TEST_F(PlayFrameTest, AnAbortAsksToCloseEveryFrameAndRunsNothing) {
+// Whatever state the close found play in (a loop or a dialog of the
+// results, of a flow or of the stage end), each frame only asks to close.
+TEST_F(PlayFrameTest, AnAbortAsksToCloseEveryFrameInEveryStateAndRunsNothing) {
   scene().m_bAbort = 1;
-  scene().PlayFrame();
-  scene().PlayFrame();
-  EXPECT_EQ(CloseRequestCount(), 2);
+  int32_t closes = 0;
+  for (int32_t state = kPlayFadeIn; state <= kPlayFadeOut; ++state) {
+    SCOPED_TRACE(state);
+    scene().m_nState = state;
+    scene().Run();
+    scene().Run();
+    closes += 2;
+    EXPECT_EQ(CloseRequestCount(), closes);
+    EXPECT_EQ(scene().m_nState, state);
+  }
   EXPECT_TRUE(steps_.log.empty());
 }
 

@@ -219,15 +219,19 @@ TEST_F(MainWindowTest, TheFirstCloseWhileTheGameThreadWaitsOnlyStopsTheLoop) {
 
 // A close (a terminate signal, the window's close box) while a dialog is
 // up: the dialog holds the worker threads, so it is cancelled first and the
-// threads end once it has returned.
+// threads end once it has returned. Play is aborted, so the game thread
+// that asked for the dialog (a ranking name) does nothing with the answer.
 TEST_F(MainWindowTest, ACloseWhileADialogIsUpCancelsItAndThenEndsTheThreads) {
   Worker::Ended().clear();
+  SceneManager.Switch(kScenePlay);
   ASSERT_TRUE(thGame.Start(Worker::Run, const_cast<char*>("game")));
   SetDialogScript([](HWND) { PostMessage(MainWindow.m_hWnd, WM_CLOSE, 0, 0); });
   NameDlgDone.Set(false);
   Send(kReqNameEntry);
   SetDialogScript({});
   EXPECT_TRUE(NameDlgDone.IsSet()) << "the dialog returned";
+  EXPECT_EQ(SceneManager.ScenePlay()->m_bAbort, 1);
+  testutil::ResetSceneManager();
   EXPECT_TRUE(IsWindow(MainWindow.m_hWnd)) << "the close waits for the dialog";
   EXPECT_TRUE(Worker::Ended().empty());
 
