@@ -9,7 +9,10 @@
 # counted from the program's exec, often before its report log exists. A run must close by itself or on that signal with exit status 0
 # (or 1 for a start refused with its reason on standard error),
 # within its time, with no sanitizer report (a leak, a bad access, undefined
-# behaviour, memory beyond the limit). Every other run is kept under
+# behaviour, memory beyond the limit). A run that test-played a damaged
+# stage file, met the damage while loading it and never reached play must
+# say so and exit 1: an exit 0 there is a failure that went unsaid. Every
+# other run is kept under
 # OUT/findings/run-N with its damaged project, its output and replay.sh,
 # which runs it again the same way.
 #
@@ -151,6 +154,17 @@ wait_for_exec() {
   done
 }
 
+# True when a run played stage `stage` (as the command line names it) of
+# which `damaged` is a file, met damage in it (a bounds-guard line, or a
+# read failure other than a load stopped on request) and never started the
+# game (no "Game : started" in report log `report`).
+failed_load_unsaid() {
+  local report=$1 stage=$2 damaged=$3
+  [ -n "$stage" ] && [ -n "$damaged" ] && [[ $damaged == "$stage"* ]] || return 1
+  [ -e "$report" ] && ! grep -q '^Game : started' "$report" || return 1
+  iconv -c -f CP932 -t UTF-8 "$report" 2>/dev/null | grep -v '終了の要求' | grep -qE '^err [VL]\[|データが壊れています'
+}
+
 # One run: seed, number. Leaves OUT/findings/run-N behind when it finds
 # something; prints one line either way.
 run_one() {
@@ -163,13 +177,14 @@ run_one() {
   rm -f "$dir/game/Report_Game.txt"
 
   local kinds=(none flip truncate huge splice flip huge)
-  local kind=${kinds[RANDOM % ${#kinds[@]}]} what="keys only"
+  local kind=${kinds[RANDOM % ${#kinds[@]}]} what="keys only" damaged=""
   if [ "$kind" != none ]; then
     mapfile -t files < <(targets_of "$dir/game")
     if [ ${#files[@]} -gt 0 ]; then
       local file=${files[RANDOM % ${#files[@]}]} donor=${files[RANDOM % ${#files[@]}]}
       damage "$kind" "$dir/game/$file" "$runSeed" "$dir/game/$donor"
       what="$kind $file"
+      damaged=$file
     fi
   fi
   mapfile -t stages < <(stages_of "$dir/game")
@@ -251,6 +266,8 @@ EOF
     :  # a start refused for a damaged file: exit 1 after saying why on standard error
   elif [ -z "$verdict" ] && [ "$status" -ne 0 ]; then
     verdict="exit status $status"
+  elif [ -z "$verdict" ] && failed_load_unsaid "$dir/game/Report_Game.txt" "$stage" "$damaged"; then
+    verdict="exit status 0 after the damaged stage failed to load (no play, nothing said)"
   fi
   if [ -n "$verdict" ]; then
     cp "$dir/game/Report_Game.txt" "$dir/report.txt" 2>/dev/null || true

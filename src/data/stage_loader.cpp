@@ -39,9 +39,25 @@ struct StageLoadJob {
   // Stage's settings and path, loaded over; the load replaces every list
   // whole, so Stage's own lists are not copied. Loaded is 1 on success.
   cStage stage;
-  // Stored last by the loader: `stage` may be read once it is set.
+  // A close the load asked for (a bad index in the file): held on the
+  // loader's thread and made by the caller once it has said why.
+  bool closeAsked = false;
+  // Stored last by the loader: `stage` and `closeAsked` may be read once it
+  // is set.
   std::atomic<LoadEnd> end{LoadEnd::kNone};
 };
+
+// The failed loads of this thread ask for no close while it is above 0.
+thread_local int loadFailureClosesDropped = 0;
+
+// A stage that cannot be played asks the main window to close, unless the
+// caller keeps its window (cLoadFailureClosesDropped).
+void CloseAfterFailedLoad() {
+  if (loadFailureClosesDropped == 0) PostCloseMessage(hWndMain);
+}
+
+// Whether the last LoadStageForPlay of this thread was stopped by a quit.
+thread_local bool lastLoadStopped = false;
 
 unsigned StageLoadThread(void* argument) {
   const std::unique_ptr<std::shared_ptr<StageLoadJob>> owner(static_cast<std::shared_ptr<StageLoadJob>*>(argument));
@@ -50,15 +66,18 @@ unsigned StageLoadThread(void* argument) {
   // handshake and a WM_QUIT can reach it.
   MSG msg;
   PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  const cCloseRequestsHeld held;
   LoadEnd end = LoadEnd::kFailed;
   if (std::optional<DataReader> in = OpenDataFile(job.path.c_str(), kMaxStageFileBytes)) {
     LoadWithinMemory(*in, [&] { job.stage.Load(*in); });
     if (in->ok())
       end = LoadEnd::kLoaded;
-    else if (QuitRequested())
+    else if (QuitRequested() && !held.Asked())
       end = LoadEnd::kStopped;
   }
   job.stage.Loaded = end == LoadEnd::kLoaded ? 1 : 0;
+  job.closeAsked = held.Asked();
+  if (StageLoadEndHook != nullptr) StageLoadEndHook();
   job.end.store(end, std::memory_order_release);
   return static_cast<unsigned>(job.stage.Loaded);
 }
@@ -103,32 +122,45 @@ bool CheckStageFile(const char* path) {
   const std::optional<DataFileEnds> ends = PeekDataFileEnds(path, kMaxStageFileBytes, sizeof(kStageTerminator));
   if (!ends || ends->version < kFirstCheckedStageVersion || EndsWithTerminator(*ends)) return true;
   ErrorBoxPrintf("ステージファイル %s が破損しています！", path);
-  PostCloseMessage(hWndMain);
+  CloseAfterFailedLoad();
   return false;
 }
 
+void (*StageLoadEndHook)() = nullptr;
+
+cLoadFailureClosesDropped::cLoadFailureClosesDropped() { ++loadFailureClosesDropped; }
+cLoadFailureClosesDropped::~cLoadFailureClosesDropped() { --loadFailureClosesDropped; }
+
+bool LastStageLoadWasStopped() { return lastLoadStopped; }
+
 bool LoadStageForPlay(const char* name, bool findNewest, cStage* out) {
+  lastLoadStopped = false;
   if (!SetStagePath(name, findNewest) || !CheckStageFile(Stage.FilePath.c_str())) return false;
   const auto job = std::make_shared<StageLoadJob>();
   job->path = Stage.FilePath;
   job->stage.TakeSettingsOf(Stage);
   job->stage.FilePath = Stage.FilePath;
   job->stage.FindNewest = Stage.FindNewest;
-  if (!RunOnLoaderThread(job)) {
-    ReportPrintf("msg.message == WM_QUIT");
-    return false;
-  }
+  const bool quit = !RunOnLoaderThread(job);
+  if (quit) ReportPrintf("msg.message == WM_QUIT");
   const LoadEnd end = job->end.load(std::memory_order_acquire);
-  // A close ended the loader or gave up on it (the window closing while the
-  // stage loads): nothing went wrong with the file, so nothing is said.
-  if (end == LoadEnd::kStopped || end == LoadEnd::kNone) return false;
+  // A load that failed before a quit was taken has failed all the same:
+  // it is said, whichever the waiting thread saw first.
   if (end == LoadEnd::kFailed) {
     ErrorBoxPrintf("ステージファイル %s の読み込みに失敗しました！", Stage.FilePath.c_str());
+    if (job->closeAsked) CloseAfterFailedLoad();
+    return false;
+  }
+  // A quit, or a close that ended the loader or gave up on it (the window
+  // closing while the stage loads): nothing went wrong with the file, so
+  // nothing is said.
+  if (quit || end != LoadEnd::kLoaded) {
+    lastLoadStopped = true;
     return false;
   }
   if (!job->stage.HasHero()) {
     ErrorBoxPrintf("主人公が配置されていないのでプレイできません！");
-    PostCloseMessage(hWndMain);
+    CloseAfterFailedLoad();
     return false;
   }
   Stage = std::move(job->stage);

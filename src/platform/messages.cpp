@@ -151,12 +151,20 @@ LRESULT CallProcedure(const MSG& msg, Lock& lock) {
   return procedure(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
+// How many messages sent from other threads the calling thread is running
+// (one inside another when a handler takes its messages).
+thread_local int sentMessagesRunning = 0;
+
 // Runs the oldest message sent to `queue`'s thread; false when none waits.
 bool RunOneSent(MessageQueue& queue, Lock& lock) {
   if (queue.sent.empty()) return false;
   SentMessage* request = queue.sent.front();
   queue.sent.pop_front();
   request->state = SentMessage::State::kRunning;
+  ++sentMessagesRunning;
+  struct Running {
+    ~Running() { --sentMessagesRunning; }
+  } running;
   try {
     request->result = CallProcedure(request->msg, lock);
   } catch (...) {
@@ -448,6 +456,8 @@ LRESULT DispatchMessage(const MSG* message) {
   Lock lock(TheRegistry().mutex);
   return CallProcedure(*message, lock);
 }
+
+bool InSendMessage() { return sentMessagesRunning > 0; }
 
 bool QuitRequested() {
   // The calling thread's own queue lives as long as the thread.

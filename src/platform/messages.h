@@ -128,6 +128,11 @@ class QuitWatch {
   const std::function<void()>* hidden_ = nullptr;
 };
 
+// True while the calling thread runs a message sent from another thread,
+// also while that handler takes further messages: the sender is waiting for
+// the handler to return.
+bool InSendMessage();
+
 // Calls the procedure of the message's window; a thread message, or one for
 // a window that no longer exists, goes nowhere and gives 0.
 LRESULT DispatchMessage(const MSG* message);

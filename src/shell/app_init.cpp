@@ -355,7 +355,9 @@ bool LoadWorld() {
 
 // A stage named by the command line or FreeStage is test-played: its newest
 // numbered version, else the file itself. A name that is neither starts the
-// title screen instead.
+// title screen instead. A stage that cannot be played fails the start (its
+// load has said why); a close while it loads only ends the start early,
+// with the window gone.
 bool StartNamedStage() {
   std::string& stage = SystemIni.FreeStage;
   if (stage.empty()) return true;
@@ -371,7 +373,11 @@ bool StartNamedStage() {
   bTestPlay = 1;
   // The load looks for the newest numbered version again; a file that has
   // none is loaded under its own name, which that search would not find.
-  if (StartPlayFromFile(stage.c_str(), numbered ? 1 : 0) == 0) return false;
+  if (StartPlayFromFile(stage.c_str(), numbered ? 1 : 0) == 0) {
+    if (LastStageLoadWasStopped()) return true;
+    ReportPrintf("TestPlay : %s cannot be played", stage.c_str());
+    return false;
+  }
   SetScenesForTestPlay();
   return true;
 }

@@ -3,6 +3,7 @@
 #include "data/replay.h"
 #include "data/save_data.h"
 #include "data/stage.h"
+#include "data/stage_loader.h"
 #include "data/system_ini.h"
 #include "draw/dd_dialog.h"
 #include "scenes/scene_title.h"
@@ -44,7 +45,7 @@ void RunOpenStageRequest() {
     Served(false);
     return;
   }
-  const cCloseRequestsHeld held;
+  const cLoadFailureClosesDropped keepTheTitle;
   Served(StartPlayFromFile(path.c_str(), 0) != 0);
 }
 

@@ -360,6 +360,15 @@ void cMainWindow::OnClose() {
     PostMessage(m_hWnd, WM_CLOSE, 0, 0);
     return;
   }
+  // A request of a worker is being served and takes the window's messages
+  // meanwhile (the open-stage request's load): its sender waits for it and
+  // cannot end yet. The load is ended, the request returns, and the close
+  // comes again.
+  if (InSendMessage()) {
+    thLoad.Exit(cThread::kWorkerExitPolls);
+    PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+    return;
+  }
   SaveWindowPlace();
   for (cThread* loop : {&thPause, &thRanking}) {
     if (!loop->IsRunning()) continue;

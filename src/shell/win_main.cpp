@@ -209,18 +209,22 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
     exitCode = kStartFailed;
   } else {
     if (bFromEditor) NotifyEditorOpen();
+    // A start that failed has said why, and fails whatever else happened
+    // meanwhile: the window may have closed too.
     const bool started = AppInit(lpCmdLine, nCmdShow);
-    if (MainWindow.m_hWnd == nullptr) {
+    if (!started) {
+      AppExit();
+      if (bFromEditor) NotifyEditor(0);
+      exitCode = kStartFailed;
+    } else if (MainWindow.m_hWnd == nullptr) {
       // The window was closed while the start-up dispatched messages (a
       // close signal or the player while the stage loads): an orderly end
       // of a start the player no longer wants, not a failure.
       AppExit();
-    } else if (!started) {
-      AppExit();
-      if (bFromEditor) NotifyEditor(0);
-      exitCode = kStartFailed;
     } else {
       bGameStarted = 1;
+      // Said in the log, so that a run that never came this far shows.
+      ReportPrintf("Game : started");
       // Without a game thread nothing can be played: close in order.
       if (!thGame.Start(GameLoop, nullptr)) PostCloseMessage(hWndMain);
       exitCode = RunMessageLoop();

@@ -6,15 +6,18 @@
 std::atomic<HWND> hWndMain{nullptr};
 
 namespace {
-thread_local int closeRequestsHeld = 0;
+thread_local cCloseRequestsHeld* closeRequestsHeld = nullptr;
 }  // namespace
 
 void PostCloseMessage(HWND window) {
-  if (closeRequestsHeld == 0) PostMessage(window, WM_CLOSE, 0, 0);
+  if (closeRequestsHeld != nullptr)
+    closeRequestsHeld->m_bAsked = true;
+  else
+    PostMessage(window, WM_CLOSE, 0, 0);
 }
 
-cCloseRequestsHeld::cCloseRequestsHeld() { ++closeRequestsHeld; }
-cCloseRequestsHeld::~cCloseRequestsHeld() { --closeRequestsHeld; }
+cCloseRequestsHeld::cCloseRequestsHeld() : m_pOuter(closeRequestsHeld) { closeRequestsHeld = this; }
+cCloseRequestsHeld::~cCloseRequestsHeld() { closeRequestsHeld = m_pOuter; }
 
 int32_t SendFileRequest(UINT request, WPARAM wParam) {
   ReqDone.Set(false);

@@ -18,16 +18,26 @@ extern std::atomic<HWND> hWndMain;
 // thread; the window's close handling then shuts the program down.
 void PostCloseMessage(HWND window);
 
-// While one of these lives, the close requests PostCloseMessage makes on
-// its thread are dropped: a file the player picked in a dialog that fails
-// to load must not end the program (its load has said why). The window's
-// own close and the close signals are not affected.
+// While one lives, the close requests that PostCloseMessage makes on its
+// thread are held here instead of posted, for the thread that started the
+// work to make once it has said why the work failed. The stage loader's
+// thread holds them, so a damaged file's close never reaches the window
+// ahead of the load's end. A hold made while another lives holds alone
+// until it ends.
 class cCloseRequestsHeld {
  public:
   cCloseRequestsHeld();
   ~cCloseRequestsHeld();
   cCloseRequestsHeld(const cCloseRequestsHeld&) = delete;
   cCloseRequestsHeld& operator=(const cCloseRequestsHeld&) = delete;
+
+  // True once a close was asked for while this hold lived.
+  bool Asked() const { return m_bAsked; }
+
+ private:
+  friend void PostCloseMessage(HWND window);
+  cCloseRequestsHeld* m_pOuter;
+  bool m_bAsked = false;
 };
 
 // The requests. For the four dialog requests the sender clears the done

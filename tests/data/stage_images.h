@@ -159,4 +159,23 @@ inline DefImage HeroImage() {
   return hero;
 }
 
+// A playable stage `width` blocks wide.
+inline StageImage PlayableStageImage(int width = 40) {
+  StageImage stage = NewStageImage();
+  stage.fields[StageRows::kWidth] = width;
+  stage.fields[StageRows::kHeight] = 15;
+  stage.placedCharas = {HeroImage()};
+  stage.varNames = {"v"};
+  return stage;
+}
+
+// A playable stage's file whose hero stores 1,000,000 raw fields: its load
+// meets the bounds guard, which asks for a close, on the loader thread.
+inline std::string BadIndexStageFile() {
+  std::string file = PlayableStageImage().File();
+  const std::string count = ByteBuilder().I32(1000000).text();
+  file.replace(file.find(HeroImage().Build().text()), count.size(), count);
+  return file;
+}
+
 }  // namespace testutil

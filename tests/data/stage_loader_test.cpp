@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "data/stage_images.h"
+#include "data/stage_load_order.h"
 #include "platform/messages.h"
 #include "platform/threads.h"
 #include "support/thread.h"
@@ -18,15 +19,7 @@ class StageLoaderTest : public testutil::LoadContextTest {
  protected:
   StageLoaderTest() { std::filesystem::create_directories("data/stg4"); }
 
-  // A playable stage `width` blocks wide.
-  static StageImage PlayableStage(int width = 40) {
-    StageImage stage = testutil::NewStageImage();
-    stage.fields[kWidth] = width;
-    stage.fields[kHeight] = 15;
-    stage.placedCharas = {testutil::HeroImage()};
-    stage.varNames = {"v"};
-    return stage;
-  }
+  static StageImage PlayableStage(int width = 40) { return testutil::PlayableStageImage(width); }
 
   static void WriteStage(const std::string& hostPath, const std::string& bytes) {
     testutil::WriteFileBytes(hostPath, bytes);
@@ -158,6 +151,24 @@ TEST_F(StageLoaderTest, AStageWithoutAHeroIsRefused) {
   EXPECT_FALSE(LoadStageForPlay("heroless.stg4_000", false, &PlayStage));
   EXPECT_EQ(Stage.Width, 5);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"主人公が配置されていないのでプレイできません！"});
+  EXPECT_EQ(CloseRequestCount(), 1);
+}
+
+// The guard's close on the loader thread is held there and asked for only
+// after the box, even when the waiting thread takes its messages before it
+// sees the load's end: taken first, that close would shut the window with
+// the failure unsaid.
+TEST_F(StageLoaderTest, ABadIndexInTheFileIsSaidBeforeTheWindowIsAskedToClose) {
+  WriteStage("bad.stg4_000", testutil::BadIndexStageFile());
+  Stage.Width = 5;
+  {
+    const testutil::CallerTakesLoadMessagesFirst callerFirst;
+    EXPECT_FALSE(LoadStageForPlay("bad.stg4_000", false, &PlayStage));
+  }
+  EXPECT_TRUE(IsWindow(hWndMain)) << "no close reached the window during the load";
+  EXPECT_EQ(Stage.Width, 5);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"ステージファイル bad.stg4_000 の読み込みに失敗しました！"});
+  EXPECT_NE(ReportText().find("err V["), std::string::npos) << ReportText();
   EXPECT_EQ(CloseRequestCount(), 1);
 }
 

@@ -1,7 +1,7 @@
-// The replay requests of the game's threads as the main window serves
-// them: saving through the save dialog under the proposed name, opening it
-// again, and damaged or unwritable files that are reported without ending
-// the program.
+// The file requests of the game's threads as the main window serves them:
+// saving a replay through the save dialog under the proposed name, opening
+// it again, opening a stage to play, and damaged or unwritable files that
+// are reported without ending the program.
 
 #include "shell/file_requests.h"
 
@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "data/data_state_keeper.h"
+#include "data/record_images.h"
+#include "data/stage_images.h"
+#include "data/stage_load_order.h"
 #include "data/replay.h"
 #include "data/save_data.h"
 #include "data/stage.h"
@@ -25,15 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ReplayRequestTest : public testutil::LoggedTest {
+// A file request served on this thread, its dialog answered by a script.
+class DialogRequestTest : public testutil::LoadContextTest {
  protected:
-  ReplayRequestTest() {
-    fs::create_directories("user_data/rpl4");
-    SaveData.StageBase = "data\\stg4\\forest.";
-    Replay.Clear();
-    for (int16_t i = 0; i < 40; ++i) Replay.AddFrame(ReplayFrame{static_cast<int16_t>(i / 10), 1});
-  }
-  ~ReplayRequestTest() override {
+  ~DialogRequestTest() override {
     SetDialogScript(nullptr);
     cHook::UnhookAll();
   }
@@ -46,11 +43,25 @@ class ReplayRequestTest : public testutil::LoggedTest {
     EXPECT_TRUE(ReqDone.IsSet());
     return ReqResult;
   }
-  static void SaveCurrent() { RunSaveReplayRequest(0); }
   static void Press(HWND dialog) { DialogKeyDown(dialog, VK_RETURN); }
+  // The dialog's answer: the file `name` of the folder it shows.
+  static std::function<void(HWND)> Choose(std::string name) {
+    return [name](HWND dialog) {
+      DialogTypeText(dialog, name);
+      Press(dialog);
+    };
+  }
+};
 
- private:
-  testutil::DataStateKeeper dataState_;
+class ReplayRequestTest : public DialogRequestTest {
+ protected:
+  ReplayRequestTest() {
+    fs::create_directories("user_data/rpl4");
+    SaveData.StageBase = "data\\stg4\\forest.";
+    Replay.Clear();
+    for (int16_t i = 0; i < 40; ++i) Replay.AddFrame(ReplayFrame{static_cast<int16_t>(i / 10), 1});
+  }
+  static void SaveCurrent() { RunSaveReplayRequest(0); }
 };
 
 TEST_F(ReplayRequestTest, ASavedReplayOpensAgainWithTheSameRecording) {
@@ -64,11 +75,7 @@ TEST_F(ReplayRequestTest, ASavedReplayOpensAgainWithTheSameRecording) {
             1);
   EXPECT_TRUE(fs::exists("user_data/rpl4/forest_00.rpl4_785"));
   Replay.Clear();
-  EXPECT_EQ(Serve(RunOpenReplayRequest, [](HWND dialog) {
-              DialogTypeText(dialog, "forest_00.rpl4_785");
-              Press(dialog);
-            }),
-            1);
+  EXPECT_EQ(Serve(RunOpenReplayRequest, Choose("forest_00.rpl4_785")), 1);
   EXPECT_EQ(Stage.FilePath, "user_data\\rpl4\\forest_00.rpl4_785");
   EXPECT_EQ(Replay.AValues, recorded.AValues);
   EXPECT_EQ(Replay.ARuns, recorded.ARuns);
@@ -88,11 +95,7 @@ TEST_F(ReplayRequestTest, ADamagedReplayIsReportedAndChangesNothing) {
   fs::resize_file(path, fs::file_size(path) / 2);
   const std::string before = testutil::ReadFileBytes(path);
   const cReplay current = Replay;
-  EXPECT_EQ(Serve(RunOpenReplayRequest, [](HWND dialog) {
-              DialogTypeText(dialog, "forest_00.rpl4_785");
-              Press(dialog);
-            }),
-            0);
+  EXPECT_EQ(Serve(RunOpenReplayRequest, Choose("forest_00.rpl4_785")), 0);
   EXPECT_EQ(Replay.AValues, current.AValues);
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
   EXPECT_NE(RecordedMessageBoxes()[0].text.find("forest_00.rpl4_785"), std::string::npos);
@@ -112,6 +115,77 @@ TEST_F(ReplayRequestTest, AnUnwritableReplayIsReportedAndPlayGoesOn) {
   fs::remove_all(outside);
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(CloseRequestCount(), 0);
+}
+
+using OpenStageRequestTest = DialogRequestTest;
+
+// A stage the player picks that cannot be played is said, and the title
+// stays: result 0 and no close, whichever close the load would ask for.
+TEST_F(OpenStageRequestTest, AStageThatCannotBePlayedKeepsTheTitle) {
+  fs::create_directories("data/stg4");
+  testutil::StageImage damaged = testutil::PlayableStageImage();
+  damaged.terminator = 5;
+  testutil::StageImage heroless = testutil::PlayableStageImage();
+  heroless.placedCharas.clear();
+  testutil::WriteFileBytes("data/stg4/damaged.stg4_000", damaged.File());
+  testutil::WriteFileBytes("data/stg4/bad-index.stg4_000", testutil::BadIndexStageFile());
+  testutil::WriteFileBytes("data/stg4/heroless.stg4_000", heroless.File());
+  testutil::WriteFileBytes("data/stg4/good.stg4_000", testutil::PlayableStageImage(33).File());
+  const struct {
+    const char* file;
+    int result;
+    const char* said;
+  } cases[] = {
+      {"damaged.stg4_000", 0, "が破損しています！"},
+      {"bad-index.stg4_000", 0, "の読み込みに失敗しました！"},
+      {"heroless.stg4_000", 0, "主人公が配置されていないのでプレイできません！"},
+      {"good.stg4_000", 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ResetRecordedMessageBoxes();
+    EXPECT_EQ(Serve(RunOpenStageRequest, Choose(c.file)), c.result);
+    const std::vector<RecordedMessageBox> boxes = RecordedMessageBoxes();
+    if (c.said == nullptr) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find(c.said), std::string::npos) << boxes[0].text;
+    }
+    EXPECT_TRUE(IsWindow(hWndMain));
+    EXPECT_EQ(CloseRequestCount(), 0);
+  }
+  EXPECT_EQ(PlayStage.Width, 33);
+}
+
+// Only the load's own closes are dropped: a close that anything else asks
+// for on the window thread while the load runs (a handler the load's wait
+// dispatches) still reaches the window.
+int closesTaken = 0;
+
+LRESULT AskForACloseOnWmUser(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) PostCloseMessage(hWndMain);
+  if (message == WM_CLOSE) ++closesTaken;
+  return message == WM_CLOSE ? 0 : DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(OpenStageRequestTest, AnotherCloseAskedForDuringTheLoadGoesOut) {
+  fs::create_directories("data/stg4");
+  testutil::StageImage heroless = testutil::PlayableStageImage();
+  heroless.placedCharas.clear();
+  testutil::WriteFileBytes("data/stg4/heroless.stg4_000", heroless.File());
+  const HWND standIn = hWndMain;
+  hWndMain = CreateWindowHandle(AskForACloseOnWmUser);
+  closesTaken = 0;
+  {
+    const testutil::CallerTakesLoadMessagesFirst dispatchedMeanwhile([] { PostMessage(hWndMain, WM_USER, 0, 0); });
+    EXPECT_EQ(Serve(RunOpenStageRequest, Choose("heroless.stg4_000")), 0);
+  }
+  MSG msg;
+  while (PeekMessage(&msg, hWndMain, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  DestroyWindow(hWndMain);
+  hWndMain = standIn;
+  EXPECT_EQ(closesTaken, 1);
 }
 
 }  // namespace

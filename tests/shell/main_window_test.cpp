@@ -18,6 +18,8 @@
 #include "data/save_data.h"
 #include "data/system_data.h"
 #include "data/system_ini.h"
+#include "data/stage_images.h"
+#include "data/stage_load_order.h"
 #include "editor_listener.h"
 #include "platform/clock.h"
 #include "platform/dialogs/dialog_window.h"
@@ -240,6 +242,37 @@ TEST_F(MainWindowTest, ACloseWhileADialogIsUpCancelsItAndThenEndsTheThreads) {
   EXPECT_FALSE(IsWindow(MainWindow.m_hWnd));
   EXPECT_EQ(Worker::Ended(), std::vector<std::string>{"game"});
   EXPECT_EQ(TakeQuit(), 0);
+}
+
+// A close the player asks for while the open-stage request loads the
+// chosen stage (Esc here; the close box and a terminate signal post the same
+// close) ends the game in order: the game thread waits in its request, so
+// the load stops, the request returns, and the close that comes again ends
+// the threads and the window. None is given up.
+TEST_F(MainWindowTest, EscapeWhileTheOpenStageRequestLoadsEndsTheGameInOrder) {
+  MakeFile("data/stg4/chosen.stg4_000", testutil::PlayableStageImage().File());
+  SetDialogScript([](HWND dialog) {
+    DialogTypeText(dialog, "chosen.stg4_000");
+    DialogKeyDown(dialog, VK_RETURN);
+  });
+  const auto askToOpenAStage = [](void* name) -> unsigned {
+    SendFileRequest(kReqOpenStage, 0);
+    return Worker::Run(name);
+  };
+  Worker::Ended().clear();
+  const int abandoned = AbandonedThreadCount();
+  {
+    const testutil::CallerTakesLoadMessagesFirst escapeMeanwhile(
+        [] { PostMessage(MainWindow.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0); });
+    ASSERT_TRUE(thGame.Start(askToOpenAStage, const_cast<char*>("game")));
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+  }
+  SetDialogScript({});
+  EXPECT_TRUE(ReqDone.IsSet());
+  EXPECT_FALSE(IsWindow(MainWindow.m_hWnd));
+  EXPECT_EQ(Worker::Ended(), std::vector<std::string>{"game"});
+  EXPECT_EQ(AbandonedThreadCount(), abandoned);
 }
 
 TEST_F(MainWindowTest, CloseEndsTheThreadsInOrderStopsTheMusicAndDestroysTheWindow) {

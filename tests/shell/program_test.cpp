@@ -16,6 +16,7 @@
 
 #include "data/data_file.h"
 #include "data/player_settings.h"
+#include "data/stage_images.h"
 #include "demo_project.h"
 #include "platform/input/key_script.h"
 #include "platform/message_box.h"
@@ -232,6 +233,11 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
        {"data/stg4/stage1.stg4"}, u8"cannot write"},
       {"no-palette", [](const fs::path& folder) { fs::remove(folder / "bmp" / "plt" / "Palette.bmp"); },
        {"data/stg4/stage1.stg4"}, u8"bmp/plt/Palette.bmp のロードに失敗"},
+      {"bad-index-stage",
+       [](const fs::path& folder) {
+         testutil::WriteFileBytes(folder / "data" / "stg4" / "bad.stg4_000", testutil::BadIndexStageFile());
+       },
+       {"data/stg4/bad.stg4_000"}, u8"ステージファイル data/stg4/bad.stg4_000 の読み込みに失敗しました！"},
       {"unusable-lock", [](const fs::path&) {}, {"data/stg4/stage1.stg4"}, u8"the runtime folder must be writable",
        true},
       {"no-display", [](const fs::path&) {}, {"data/stg4/stage1.stg4"}, u8"ウインドウが生成出来ません", false, true},

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "data/stage_images.h"
+#include "data/stage_load_order.h"
 #include "demo_project.h"
 #include "draw/dd_state.h"
 #include "draw/draw_test_util.h"
@@ -271,6 +273,31 @@ TEST_P(StartUpSignalTest, ClosesInOrderWithExitCode0) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, StartUpSignalTest, ::testing::Values("App : ver", "OS : ", "Mode : Window"));
+
+// A test play of a stage whose file holds a bad index fails its start and
+// says so: the box, a report-log line and exit code 1, also when the window
+// thread takes what the load posted before it sees the load's end.
+TEST_F(WinMainTest, ATestPlayOfAStageWithABadIndexFailsSayingWhy) {
+  ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
+  testutil::WriteFileBytes("data/stg4/bad.stg4_000", testutil::BadIndexStageFile());
+  {
+    const testutil::CallerTakesLoadMessagesFirst windowFirst;
+    EXPECT_EQ(WinMain("data\\stg4\\bad.stg4_000", SW_SHOWNORMAL), 1);
+  }
+  EXPECT_EQ(framesStepped, 0);
+  const std::vector<RecordedMessageBox> boxes = RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "ステージファイル data\\stg4\\bad.stg4_000 の読み込みに失敗しました！");
+  const std::string report = Report();
+  EXPECT_NE(report.find("err V["), std::string::npos) << report;
+  EXPECT_NE(report.find("TestPlay : data\\stg4\\bad.stg4_000 cannot be played"), std::string::npos) << report;
+  // The close the bad index asked for came after the box, and was never
+  // taken: a failed start leaves its window to the process's end.
+  int closes = 0;
+  MSG msg;
+  while (PeekMessage(&msg, MainWindow.m_hWnd, 0, 0, PM_REMOVE)) closes += msg.message == WM_CLOSE ? 1 : 0;
+  EXPECT_EQ(closes, 1);
+}
 
 TEST_F(WinMainTest, AStartByTheEditorTellsItTheWindowExistsAndThatStartUpFailed) {
   testutil::EditorListener editor;
