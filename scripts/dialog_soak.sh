@@ -14,7 +14,14 @@
 # typed text reached the program: Option.dat, the ranking and the replay
 # saved under the name typed, free play's box saying that no such file is
 # there. Before the soak, the race test of the dialog windows runs on the
-# same display when the test build is there.
+# same display when the test build is there, and the runs of the keyboard
+# focus: after a window of ours closes where no window manager hands the
+# focus on, a real key moves the title cursor (the screen changes):
+#  - a second copy's box answered with Esc: the first copy takes the keys;
+#  - the start-up dialog (System.ini leaves the drawing open), started by a
+#    click where it put the pointer: on its start button;
+#  - the box about a damaged System.ini, answered with Return.
+# The name dialog is closed by a click where it put the pointer: on its OK.
 #
 #   scripts/dialog_soak.sh [--tries N] [--clear N] [--build DIR] [--display N]
 #
@@ -47,7 +54,9 @@ mkdir -p "$out"
 # last client leaves (a program started while it resets finds no display).
 # It writes the display number it took (the one asked for, or the first
 # free) once it listens.
-Xvfb ${display_number:+":$display_number"} -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -ardelay 1500 \
+# Its screen is a file too, so that a change on the screen can be seen.
+Xvfb ${display_number:+":$display_number"} -displayfd 3 -screen 0 1024x768x24 -fbdir "$out" -nolisten tcp -noreset \
+  -ardelay 1500 \
   3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 game_pid=
@@ -114,22 +123,56 @@ wait_focus() {
 }
 
 # Closes the dialog open now: try $1 picks Return, Esc or a click on the
-# button at ($2, $3) of the dialog (its OK, or its Cancel).
+# button at ($2, $3) of the dialog (its OK, or its Cancel), or where the
+# pointer is when $2 is "here" (the dialog put it on its OK).
 ways=(Return Esc click)
 close_dialog() {
   case $(($1 % 3)) in
     0) key Return ;;
     1) key Escape ;;
-    2) xdotool mousemove --window "$(dialog_window)" "$2" "$3" click 1 ;;
+    2) if [ "$2" = here ]; then xdotool click 1; else xdotool mousemove --window "$(dialog_window)" "$2" "$3" click 1; fi ;;
   esac
 }
 
-# Starts the program in a fresh copy of the demo; the arguments go to it.
+# The screen's picture, summed.
+screen_sum() { md5sum <"$out/Xvfb_screen0"; }
+# Waits (up to $1 seconds) until the screen holds still for 0.3 s.
+screen_still() {
+  local last now
+  last=$(screen_sum)
+  for _ in $(seq $(($1 * 3))); do
+    sleep 0.3
+    now=$(screen_sum)
+    [ "$now" = "$last" ] && return 0
+    last=$now
+  done
+  return 1
+}
+# True when a real Down key, pressed once the title holds still, changes
+# the screen within 3 s: the title cursor moved, so the game window has
+# the keyboard.
+title_takes_key() {
+  local before
+  screen_still 30 || return 1
+  before=$(screen_sum)
+  key Down
+  for _ in $(seq 30); do
+    [ "$(screen_sum)" != "$before" ] && return 0
+    sleep 0.1
+  done
+  echo "the title took no key" >>"$out/$run.log"
+  return 1
+}
+
+# Starts the program in a fresh copy of the demo (with the System.ini
+# $system_ini when set); the arguments go to it.
+system_ini=
 start() {
   local run=$1
   shift
   rm -rf "$out/game"
   cp -r "$out/demo" "$out/game"
+  [ -z "$system_ini" ] || printf '%b' "$system_ini" >"$out/game/System.ini"
   (cd "$out/game" && SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$out" exec "$build/korvane4" "$@") \
     >"$out/$run.log" 2>&1 &
   game_pid=$!
@@ -160,8 +203,12 @@ finish() {
   game_pid=
   if [ "$status" -eq 0 ] && [ "$done" -eq "$count" ] && ! grep -q "X Error" "$out/$run.log" && $check; then
     passed=$((passed + 1))
-    echo "$run: passed ($done tries: ${closings[0]} by ${ways[0]}, ${closings[1]} by ${ways[1]}," \
-      "${closings[2]} by ${ways[2]}; closed by $closed)"
+    if [ $((closings[0] + closings[1] + closings[2])) -eq 0 ]; then
+      echo "$run: passed (closed by $closed)"
+    else
+      echo "$run: passed ($done tries: ${closings[0]} by ${ways[0]}, ${closings[1]} by ${ways[1]}," \
+        "${closings[2]} by ${ways[2]}; closed by $closed)"
+    fi
   else
     failed=$((failed + 1))
     echo "$run: FAILED (status $status; $done of $count tries), see $out/$run.log"
@@ -238,7 +285,7 @@ options_run() {
   tap 115 Z
   for frame in 240 255 270; do tap $frame DOWN; done
   hold 290 291 Z  # one frame: the game waits while the dialog is open
-  tries_run "$1" "$2" z "82 65"
+  tries_run "$1" "$2" z here
   key x
   wait_for name_saved 15 || { key x; wait_for name_saved 30; } || true
   finish "$1" "$done" "$2" name_saved
@@ -282,12 +329,64 @@ clear_run() {
   tap 1600 DOWN; tap 1615 DOWN; tap 1630 DOWN; tap 1645 DOWN; tap 1665 Z
   KORVANE4_KEY_SCRIPT=$road start "$run" || true
   done=0 closings=(0 0 0)
-  try_dialog "$try" "82 65" && done=1
+  try_dialog "$try" here && done=1
   for _ in $(seq 300); do alive || break; sleep 0.1; done
   # Esc registers the name the dialog opened with; Return and OK the one typed.
   if [ $((try % 3)) -eq 1 ]; then finish "$run" "$done" 1; else finish "$run" "$done" 1 ranking_saved; fi
 }
 ranking_saved() { grep -raq abc "$out/game/user_data/challenge"; }
+
+# A second copy started in the same folder asks whether to end the running
+# one; Esc keeps it, and the second copy ends with status 0.
+second_copy_run() {
+  local run=$1 done=0 second status=0
+  closings=(0 0 0)
+  start "$run" || true
+  if title_takes_key; then
+    (cd "$out/game" && SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$out" exec "$build/korvane4") >>"$out/$run.log" 2>&1 &
+    second=$!
+    wait_for "second_copy_asks $second" 30 && key Escape
+    for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$second" 2>/dev/null && echo "the second copy did not end" >>"$out/$run.log"
+    wait "$second" || status=$?
+    [ "$status" -eq 0 ] && title_takes_key && done=1
+  fi
+  finish "$run" "$done" 1
+}
+# The second copy's box is up and has the keyboard.
+second_copy_asks() {
+  local box
+  box=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1)
+  [ -n "$box" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]
+}
+
+# A window that opens before the game window (the start-up dialog, a box)
+# is closed by `$2`; then the title takes a key.
+before_game_run() {
+  local run=$1 close=$2 done=0 first
+  closings=(0 0 0)
+  start "$run" || true
+  first=$(game_window)
+  if [ -n "$first" ] && wait_for "has_focus $first" 20; then
+    sleep 0.3  # SDL takes a focus change a moment after the X server
+    $close
+    wait_for "game_window_replaced $first" 30 && title_takes_key && done=1
+  fi
+  system_ini=
+  finish "$run" "$done" 1
+}
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+game_window_replaced() { local now; now=$(game_window); [ -n "$now" ] && [ "$now" != "$1" ]; }
+click_here() { xdotool click 1; }
+return_key() { key Return; }
+
+focus_runs() {
+  second_copy_run second_copy
+  system_ini='Direct3D=2\nWindowMode=1\nExit\n'
+  before_game_run startup_dialog click_here
+  system_ini='Direct3D=1\n'  # no "Exit": the box about System.ini
+  before_game_run system_ini_box return_key
+}
 
 echo "load before: $(uptime)"
 # The race itself: other threads wake the window thread while dialog windows
@@ -302,6 +401,7 @@ if [ -x "$root/build/test/korvane_tests" ]; then
     failed=$((failed + 1)); echo "race test: FAILED, see $out/race_test.log"
   fi
 fi
+focus_runs
 # Runs of up to ten tries, the three dialogs by turns, so that each has its
 # share of a short soak too.
 per_run=$(((tries + 2) / 3))

@@ -14,6 +14,7 @@
 #include "platform/dialogs/dialog_display.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/input/sdl_input.h"
+#include "platform/unowned_focus.h"
 #include "platform/video/sdl_video_output.h"
 
 namespace {
@@ -26,10 +27,18 @@ struct GameWindow {
   bool maximized = false;
   bool shown = false;
   LONG style = 0;
+  // On an X server without a window manager: while no window of ours has
+  // the keyboard, whether any window has it is looked at every
+  // kUnownedFocusLookMs (platform/unowned_focus.h).
+  bool looksForUnownedFocus = false;
+  Uint32 focusLookedAt = 0;
 };
+
+constexpr Uint32 kUnownedFocusLookMs = 200;
 
 // Window thread only.
 GameWindow* game = nullptr;
+POINT lastCursorWarp{};
 
 SDL_Window* SdlWindowOf(HWND window) {
   return game != nullptr && window != nullptr && window == game->handle ? game->window : nullptr;
@@ -91,12 +100,37 @@ bool IsPress(const SDL_Event& event) {
   return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_TEXTINPUT;
 }
 
-// A dialog on the screen is redrawn a few times a second, so the wait
-// ends when its next redraw is due.
+// Milliseconds until the game window looks for the keyboard focus left to
+// no window (0: now); -1 while it need not.
+int UnownedFocusLookDueMs() {
+  if (game == nullptr || !game->looksForUnownedFocus || !game->shown || game->minimized ||
+      SDL_GetKeyboardFocus() != nullptr)
+    return -1;
+  const Uint32 since = SDL_GetTicks() - game->focusLookedAt;
+  return since >= kUnownedFocusLookMs ? 0 : static_cast<int>(kUnownedFocusLookMs - since);
+}
+
+void TakeUnownedFocus() {
+  if (UnownedFocusLookDueMs() != 0) return;
+  game->focusLookedAt = SDL_GetTicks();
+  if (IsFocusOnNoWindow(game->window)) FocusTopWindow();
+}
+
+// A dialog on the screen is redrawn a few times a second, and the focus
+// left to no window is looked for as often: the wait ends when the next of
+// them is due.
 void WaitForEventsOrRedraw(int timeoutMs) {
-  const int redrawDueMs = DialogRedrawDueMs();
-  if (redrawDueMs >= 0 && (timeoutMs < 0 || redrawDueMs < timeoutMs)) timeoutMs = redrawDueMs;
+  for (const int dueMs : {DialogRedrawDueMs(), UnownedFocusLookDueMs()})
+    if (dueMs >= 0 && (timeoutMs < 0 || dueMs < timeoutMs)) timeoutMs = dueMs;
   WaitForDisplayEvents(timeoutMs);
+}
+
+// Without a window manager a click gives no window the keyboard: a click on
+// the game window that lacks it takes it (for the dialog on top, while one
+// is shown).
+bool IsClickWithoutKeyboard(const SDL_Event& event) {
+  return game != nullptr && event.type == SDL_MOUSEBUTTONDOWN && event.button.windowID == SDL_GetWindowID(game->window) &&
+         SDL_GetKeyboardFocus() != game->window;
 }
 
 // A dialog's events are its own; while a modal dialog runs, the game takes
@@ -107,6 +141,7 @@ void WaitForEventsOrRedraw(int timeoutMs) {
 void PumpDisplayEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (IsClickWithoutKeyboard(event)) FocusTopWindow();
     if (game != nullptr && game->output->HandleEvent(event)) continue;
     const bool forDialog = HandleDialogWindowEvent(event);
     const bool gameTakesIt = game != nullptr && !forDialog && !(IsModalDialogRunning() && IsPress(event));
@@ -114,6 +149,7 @@ void PumpDisplayEvents() {
     if (gameTakesIt) TranslateEvent(event);
   }
   RefreshDialogWindows();
+  TakeUnownedFocus();
   if (game == nullptr) {
     if (IsCloseSignalNoted()) CancelOpenDialogs();
   } else if (TakeCloseSignal()) {
@@ -219,6 +255,7 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
   game->output = std::make_unique<cSdlVideoOutput>(window, clientWidth, clientHeight);
   SetVideoOutput(game->output.get());
   WatchDisplayOf(window);
+  game->looksForUnownedFocus = HasNoWindowManager(window);
   game->handle = CreateWindowHandle(procedure);
   return game->handle;
 }
@@ -339,7 +376,12 @@ bool SetWindowTrackSizes(HWND window, const MINMAXINFO& info) {
   return true;
 }
 
-bool SetCursorPos(int x, int y) { return SDL_WarpMouseGlobal(x, y) == 0; }
+bool SetCursorPos(int x, int y) {
+  lastCursorWarp = POINT{x, y};
+  return SDL_WarpMouseGlobal(x, y) == 0;
+}
+
+POINT LastCursorWarp() { return lastCursorWarp; }
 
 RECT GetDesktopRect() {
   SDL_Rect bounds{};

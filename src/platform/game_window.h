@@ -14,7 +14,11 @@
 //    active from the moment it is shown;
 //  - moving posts WM_MOVE (client position), sizing, minimising, maximising
 //    and restoring post WM_SIZE (SIZE_* and the client size);
-//  - a key pressed posts WM_KEYDOWN with its virtual-key code.
+//  - a key pressed posts WM_KEYDOWN with its virtual-key code;
+//  - a click on the game window without the keyboard focus gives it the
+//    focus, and so does, on an X server without a window manager, the
+//    focus left to no window (platform/unowned_focus.h); while a dialog is
+//    shown, the focus goes to the dialog.
 // Every event is first offered to the video output (its wake-ups, lost
 // render targets, uncovered window), then to the dialogs on the screen
 // (platform/dialogs/dialog_display.h), then to the key and joystick state
@@ -143,6 +147,9 @@ bool SetWindowTrackSizes(HWND window, const MINMAXINFO& info);
 
 // Moves the mouse pointer to (x, y) on the screen.
 bool SetCursorPos(int x, int y);
+// Where SetCursorPos last sent the pointer, also on a display without a
+// screen, where no pointer moves (tests read it).
+POINT LastCursorWarp();
 
 // The desktop's rectangle; empty before the display is open.
 RECT GetDesktopRect();

@@ -35,10 +35,6 @@ const DialogTemplate& BootResource() {
 // The dialog sits over the middle of the game's area.
 constexpr int kBootDialogX = kScreenCentreX - 187;
 constexpr int kBootDialogY = kScreenCentreY - 136;
-// The pointer starts over the start button (181.9 and 198.9 pixels into
-// the dialog, truncated).
-constexpr int kStartButtonPointerX = 181;
-constexpr int kStartButtonPointerY = 198;
 
 }  // namespace
 
@@ -47,7 +43,9 @@ cBootDlg::cBootDlg() : cDialog(BootResource(), &MainWindow, &WindowList) {
   GetWindowRect(MainWindow.m_hWnd, &main);
   m_xPos = main.left + kBootDialogX;
   m_yPos = main.top + kBootDialogY;
-  SetCursorPos(m_xPos + kStartButtonPointerX, m_yPos + kStartButtonPointerY);
+  // The pointer starts on the start button.
+  const POINT start = ItemCentre(BootResource(), kBootStart);
+  SetCursorPos(m_xPos + start.x, m_yPos + start.y);
   m_radioButtons.emplace_back(&BootSetting.nDrawMode, 1);
   m_radioButtons.emplace_back(&BootSetting.nDrawMode, 0);
   m_checkBoxes.emplace_back(&BootSetting.bDontAsk);

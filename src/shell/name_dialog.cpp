@@ -33,9 +33,6 @@ const DialogTemplate& NameResource() {
 // Where the dialog sits: below the middle of the game's area.
 constexpr int kNameDialogX = 240;
 constexpr int kNameDialogY = 220;
-// The pointer starts over the middle of the dialog.
-constexpr int kPointerX = 80;
-constexpr int kPointerY = 65;
 
 }  // namespace
 
@@ -50,7 +47,9 @@ cNameDlg::cNameDlg() : cDialog(NameResource(), &MainWindow, &WindowList), m_pTar
   if (bWindowed != 0) GetWindowRect(MainWindow.m_hWnd, &main);
   m_xPos = main.left + kNameDialogX;
   m_yPos = main.top + kNameDialogY;
-  SetCursorPos(m_xPos + kPointerX, m_yPos + kPointerY);
+  // The pointer starts on the OK button.
+  const POINT ok = ItemCentre(NameResource(), kNameOk);
+  SetCursorPos(m_xPos + ok.x, m_yPos + ok.y);
   if (m_pTarget != nullptr) m_editBoxes.emplace_back();
 }
 

@@ -328,6 +328,12 @@ TEST_F(BootDialogTest, TickAndStartIsRememberedAndTheNextStartDoesNotAsk) {
   EXPECT_EQ(Start(true, [](HWND dialog) { DialogKeyDown(dialog, VK_RETURN); }), 1);
 }
 
+TEST_F(BootDialogTest, ThePointerStartsOnTheStartButtonSoAClickWithoutMovingItStarts) {
+  WriteIni("Direct3D=2\n");
+  EXPECT_EQ(Start(true, [](HWND dialog) { EXPECT_TRUE(testutil::ClickWherePointerWasPut(dialog)); }), 1);
+  EXPECT_EQ(StoredBootDat().nDrawMode, 1);
+}
+
 TEST_F(BootDialogTest, DirectDrawChosenInTheDialogDrawsWithDirectDraw) {
   WriteIni("Direct3D=2\n");
   EXPECT_EQ(Start(true, [](HWND dialog) {

@@ -84,6 +84,16 @@ TEST_F(NameDialogTest, ThePlayedStagesRankingNameTakesThreeDoubleByteCharactersA
   EXPECT_EQ(SceneManager.ScenePlay()->m_strRankName, "\x82\xA0\x82\xA2\x82\xA4");
 }
 
+TEST_F(NameDialogTest, ThePointerStartsOnOkSoAClickWithoutMovingItEnters) {
+  SceneManager.m_nTitleEntry = kTitleOptions;
+  UserOption.RankingEntryName = "abc";
+  Ask([](HWND dialog) {
+    DialogTypeText(dialog, "Q");
+    EXPECT_TRUE(testutil::ClickWherePointerWasPut(dialog));
+  });
+  EXPECT_EQ(UserOption.RankingEntryName, "Q");
+}
+
 TEST_F(NameDialogTest, ClosingWithoutOkKeepsTheName) {
   SceneManager.m_nTitleEntry = kTitleOptions;
   UserOption.RankingEntryName = "abc";

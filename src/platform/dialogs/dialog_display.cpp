@@ -212,14 +212,19 @@ void HideDialogWindow(HWND dialog) {
   if (target == nullptr) return;
   SDL_DestroyWindow(target->window);
   std::erase_if(shown, [dialog](const ShownDialog& s) { return s.dialog == dialog; });
-  if (!shown.empty()) {
-    // The dialog under a closed box takes the keyboard back.
-    SDL_RaiseWindow(shown.back().window);
-    SDL_SetWindowInputFocus(shown.back().window);
+  // The dialog under a closed box, or the game window under the last
+  // dialog, takes the keyboard back.
+  if (shown.empty()) SDL_StopTextInput();
+  FocusTopWindow();
+}
+
+void FocusTopWindow() {
+  if (shown.empty()) {
+    FocusGameWindow();
     return;
   }
-  SDL_StopTextInput();
-  FocusGameWindow();
+  SDL_RaiseWindow(shown.back().window);
+  SDL_SetWindowInputFocus(shown.back().window);
 }
 
 void MoveDialogWindow(HWND dialog, const RECT& rect) {

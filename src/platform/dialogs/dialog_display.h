@@ -29,6 +29,9 @@ bool HasDialogScreen();
 bool ShowDialogWindow(HWND dialog);
 // Removes the window of `dialog`, if it has one.
 void HideDialogWindow(HWND dialog);
+// Gives the keyboard to the window that should have it: the dialog shown
+// last, or the game window while no dialog is shown.
+void FocusTopWindow();
 // Moves the window of `dialog`, if it has one.
 void MoveDialogWindow(HWND dialog, const RECT& rect);
 // The frame the window manager draws around the window of `dialog`
