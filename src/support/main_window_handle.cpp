@@ -1,6 +1,7 @@
 #include "support/main_window_handle.h"
 
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "platform/messages.h"
 
 std::atomic<HWND> hWndMain{nullptr};
@@ -9,8 +10,11 @@ namespace {
 thread_local int closeRequestsHeld = 0;
 }  // namespace
 
+// While the box of a failure waits to be dismissed, the close is its to
+// post: a close asked for meanwhile (by the caller that met the failure)
+// would take the box away before it is read.
 void PostCloseMessage(HWND window) {
-  if (closeRequestsHeld == 0) PostMessage(window, WM_CLOSE, 0, 0);
+  if (closeRequestsHeld == 0 && !MessageBoxPosted()) PostMessage(window, WM_CLOSE, 0, 0);
 }
 
 cCloseRequestsHeld::cCloseRequestsHeld() { ++closeRequestsHeld; }
