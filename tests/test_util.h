@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "support/main_window_handle.h"
+#include "support/message_box.h"
 #include "support/report_log.h"
 
 // Close requests posted to the main window since the last reset. The test
@@ -152,6 +153,7 @@ class LoggedTest : public ::testing::Test {
   LoggedTest() {
     ReportInit(ReportPath().c_str());
     ResetRecordedMessageBoxes();
+    ForgetMakeFailures();
   }
   std::string ReportPath() const { return (scratch_ / "Report_Game.txt").string(); }
   std::string ReportText() const { return ReadFileBytes(ReportPath()); }

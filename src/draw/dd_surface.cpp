@@ -1,8 +1,10 @@
 #include "draw/dd_surface.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "draw/dd_backend.h"
 #include "draw/dd_state.h"
@@ -453,24 +455,54 @@ int32_t DDCheckBitmapSize(int32_t* pbLarger, const char* szFile, int32_t nWidth,
   return 1;
 }
 
+namespace {
+
+// Makes picture `k` of the picture table in `surface`; false, said, when it
+// cannot be made and is not optional.
+bool LoadPicture(DDSURFACEDATA* surface, int32_t k) {
+  DDReleaseSurface(surface);
+  const PICTUREDATA& picture = DDPictureTable[k];
+  if (std::strcmp(picture.szFile, "E") == 0) {
+    if (!DDCreateSurface(surface, picture.nWidth, picture.nHeight, picture.bColorKey, picture.nMemory,
+                         picture.nD3DMemType, picture.bLinked, 0) &&
+        !picture.bOptional) {
+      OutOfMemoryClose();
+      return false;
+    }
+  } else if (!DDCheckResult(DDCreateSurfaceFromFile(surface, picture.szFile, picture.bColorKey, DDColorBits,
+                                                    picture.nMemory, picture.nD3DMemType, picture.bLinked,
+                                                    picture.bPalMap, picture.nMirrorW, picture.nMirrorH, 0)) &&
+             !picture.bOptional) {
+    ErrorBoxPrintf("%s の読み込みに失敗！", picture.szFile);
+    return false;
+  }
+  return true;
+}
+
+// What the out-of-memory box names for picture `k`: its file, or its size
+// for an empty surface.
+void NamePicture(int32_t k, char (&name)[kSurfaceNameSize + 32]) {
+  const PICTUREDATA& picture = DDPictureTable[k];
+  if (std::strcmp(picture.szFile, "E") == 0)
+    std::snprintf(name, sizeof name, "画像 %d (%d x %d)", k, picture.nWidth, picture.nHeight);
+  else
+    std::snprintf(name, sizeof name, "%s", picture.szFile);
+}
+
+}  // namespace
+
+// Memory that runs out while a picture is made is said naming the picture,
+// whether or not the picture is optional: the program cannot go on.
 bool DDLoadPictures(DDSURFACEDATA* lpSurfaces, const int32_t* pIndices, int32_t nCount) {
   for (int32_t i = 0; i < nCount; ++i) {
     const int32_t k = pIndices[i];
-    DDSURFACEDATA* surface = &lpSurfaces[k];
-    DDReleaseSurface(surface);
-    const PICTUREDATA& picture = DDPictureTable[k];
-    if (std::strcmp(picture.szFile, "E") == 0) {
-      if (!DDCreateSurface(surface, picture.nWidth, picture.nHeight, picture.bColorKey, picture.nMemory,
-                           picture.nD3DMemType, picture.bLinked, 0) &&
-          !picture.bOptional) {
-        OutOfMemoryClose();
-        return false;
-      }
-    } else if (!DDCheckResult(DDCreateSurfaceFromFile(surface, picture.szFile, picture.bColorKey, DDColorBits,
-                                                      picture.nMemory, picture.nD3DMemType, picture.bLinked,
-                                                      picture.bPalMap, picture.nMirrorW, picture.nMirrorH, 0)) &&
-               !picture.bOptional) {
-      ErrorBoxPrintf("%s の読み込みに失敗！", picture.szFile);
+    try {
+      if (!LoadPicture(&lpSurfaces[k], k)) return false;
+    } catch (const std::bad_alloc&) {
+      DDReleaseSurface(&lpSurfaces[k]);
+      char name[kSurfaceNameSize + 32];
+      NamePicture(k, name);
+      OutOfMemoryClose(name);
       return false;
     }
   }

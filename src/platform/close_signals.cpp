@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/make_failure.h"
+
 namespace {
 
 volatile std::sig_atomic_t closeSignalled = 0;
@@ -26,7 +28,7 @@ void (*wakeOnSignal)() = nullptr;
 
 // Caught while it runs. Never destroyed: a program that keeps the signals
 // caught to its end leaves the watcher blocked in its read.
-std::thread* watcher = nullptr;
+std::jthread* watcher = nullptr;
 std::atomic<bool> watcherStopping{false};
 
 // Writes one byte to the watcher's pipe, once it exists; safe in a signal
@@ -90,8 +92,10 @@ void CatchCloseSignalsAtStart() {
 void CatchCloseSignals() {
   Handle(SIGTERM, NoteCloseSignal);
   Handle(SIGINT, NoteCloseSignal);
-  // Without a pipe the signals are still noted, only taken later.
-  if (watcher == nullptr && MakePipe()) watcher = new std::thread(Watch);
+  // Without a pipe or a watcher the signals are still noted, only taken later.
+  if (watcher != nullptr || !MakePipe()) return;
+  std::jthread started = StartHelperThread("終了シグナルの監視", [](std::stop_token) { Watch(); });
+  if (started.joinable()) watcher = new std::jthread(std::move(started));
 }
 
 void ReleaseCloseSignals() {

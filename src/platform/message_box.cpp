@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "platform/game_window.h"
 #include "platform/host_path.h"
 #include "platform/messages.h"
+#include "platform/threads.h"
 
 namespace {
 
@@ -31,7 +33,19 @@ std::atomic<MessageBoxBackEnd> backEnd{MessageBoxBackEnd::kRecorded};
 // The window of the thread that shows the boxes; null when each thread
 // records its own.
 std::atomic<HWND> boxWindow{nullptr};
+std::atomic<DWORD> boxThread{0};
 constexpr UINT kShowBoxMessage = WM_USER;
+constexpr UINT kShowPostedBoxMessage = WM_USER + 1;
+
+// The one box posted and not yet shown, in memory of its own: it is said
+// when memory has run out.
+struct cPostedBox {
+  char text[kPostedBoxTextBytes];
+  char caption[64];
+  void (*afterward)();
+};
+cPostedBox postedBox;
+std::atomic<bool> boxPosted{false};
 
 bool IsQuestion(UINT type) { return (type & 0xF) == MB_YESNO; }
 
@@ -179,9 +193,32 @@ int Show(const RecordedMessageBox& box) {
   return ShowOnDisplay(box);
 }
 
+// Shows the posted box, then calls what follows it. A box that cannot be
+// shown for want of memory is said on standard error as it stands.
+void ShowPostedBox() {
+  const cPostedBox& box = postedBox;
+  try {
+    MessageBox(nullptr, box.text, box.caption, MB_OK);
+  } catch (const std::bad_alloc&) {
+    std::fputs(box.text, stderr);
+    std::fputc('\n', stderr);
+  }
+  void (*const afterward)() = box.afterward;
+  boxPosted.store(false);
+  if (afterward != nullptr) afterward();
+}
+
 LRESULT BoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kShowPostedBoxMessage) {
+    ShowPostedBox();
+    return 0;
+  }
   if (message != kShowBoxMessage) return DefWindowProc(window, message, wParam, lParam);
   return Show(*reinterpret_cast<const RecordedMessageBox*>(lParam));
+}
+
+void CopyLimited(char* out, size_t size, const char* text) {
+  std::snprintf(out, size, "%s", text != nullptr ? text : "");
 }
 
 }  // namespace
@@ -193,15 +230,33 @@ int MessageBox(HWND /*owner*/, const char* text, const char* caption, UINT type)
   return static_cast<int>(SendMessage(window, kShowBoxMessage, 0, reinterpret_cast<LPARAM>(&box)));
 }
 
+bool PostMessageBox(const char* text, const char* caption, void (*afterward)()) {
+  if (boxPosted.exchange(true)) return false;
+  CopyLimited(postedBox.text, sizeof postedBox.text, text);
+  CopyLimited(postedBox.caption, sizeof postedBox.caption, caption);
+  postedBox.afterward = afterward;
+  const HWND window = boxWindow.load();
+  if (window == nullptr || boxThread.load() == GetCurrentThreadId() ||
+      !PostMessage(window, kShowPostedBoxMessage, 0, 0))
+    ShowPostedBox();
+  return true;
+}
+
+bool MessageBoxPosted() { return boxPosted.load(); }
+
 void StartMessageBoxThread(MessageBoxBackEnd chosen) {
   StopMessageBoxThread();
   backEnd.store(chosen);
+  boxThread.store(GetCurrentThreadId());
   boxWindow.store(CreateWindowHandle(BoxWindowProc));
 }
 
 void StopMessageBoxThread() {
   DestroyWindow(boxWindow.exchange(nullptr));
+  boxThread.store(0);
   backEnd.store(MessageBoxBackEnd::kRecorded);
+  // A box posted and not taken before the window went is shown here.
+  if (boxPosted.load()) ShowPostedBox();
 }
 
 std::vector<RecordedMessageBox> RecordedMessageBoxes() {

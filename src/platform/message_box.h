@@ -14,6 +14,7 @@
 // the environment variable KORVANE4_MESSAGE_BOX_ANSWER: "yes" answers Yes,
 // anything else No.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +45,18 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 // button, or its はい and いいえ buttons for a question (the first one the
 // default), under the caption as title.
 DialogTemplate MessageBoxTemplate(const char* text, const char* caption, UINT type);
+
+// Shows an OK box without waiting for it, and calls `afterward` (when not
+// null) once it has been dismissed: on the thread that shows the boxes, or
+// at once on the calling thread when that is the one or none shows boxes.
+// The texts are copied into memory kept for the one box posted (cut to
+// kPostedBoxTextBytes), so a thread that has run out of memory can say so,
+// and one that may be waited for never waits itself. False, showing
+// nothing, while a box posted earlier has not been dismissed.
+constexpr size_t kPostedBoxTextBytes = 1024;
+bool PostMessageBox(const char* text, const char* caption, void (*afterward)());
+// True from PostMessageBox until its box has been dismissed.
+bool MessageBoxPosted();
 
 enum class MessageBoxBackEnd { kRecorded, kDisplay };
 

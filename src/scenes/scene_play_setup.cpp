@@ -92,8 +92,7 @@ void cScenePlay::SetStage(int32_t bLoadStage, int32_t bFreshStart) {
   try {
     BlockMap.Build(Stage);
   } catch (const std::bad_alloc&) {
-    ErrorBoxPrintf("メモリ不足により、ステージの初期設定に失敗しました！");
-    PostCloseMessage(hWndMain);
+    ShortOfResourcesClose("メモリ不足により、ステージの初期設定に失敗しました！");
     return;
   }
   if (!SetUpHero()) return;

@@ -82,10 +82,10 @@ MessageWaitFlag NameDlgDone;
 cWindowList WindowList;
 cMainWindow MainWindow;
 
-cThread thGame;
-cThread thPause;
-cThread thRanking;
-cThread thLoad;
+cThread thGame{"ゲームスレッド"};
+cThread thPause{"ポーズスレッド"};
+cThread thRanking{"ランキングスレッド"};
+cThread thLoad{"ステージ読み込みスレッド"};
 
 cMenuCursor MenuCursor;
 cCheckedVector<cInputState> PadInput(1);

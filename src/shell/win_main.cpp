@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "data/data_paths.h"
 #include "data/record.h"
@@ -15,6 +16,7 @@
 #include "platform/input/key_script.h"
 #include "platform/input/sdl_input.h"
 #include "platform/instance_lock.h"
+#include "platform/make_failure.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/screen_size.h"
@@ -36,11 +38,22 @@ constexpr const char* kInstanceName = "ゲーム";
 constexpr const char* kInstanceCaption = "二重起動";
 constexpr DWORD kEndGraceMs = 2000;
 
-// The exit code of a start that failed.
+// The exit code of a start that failed, and of a run that could not go on
+// for want of memory or of a thread.
 constexpr int kStartFailed = 1;
 
 // One frame of the scene manager.
 int StepScenes() { return SceneManager.Step(); }
+
+constexpr const char* kWindowThreadName = "ウインドウスレッド";
+
+// The start-up; memory that runs out in it, or a thread it cannot start,
+// fails it, as does such a failure on a thread it started.
+bool StartUp(const char* lpCmdLine, int nCmdShow) {
+  bool started = false;
+  RunSayingMakeFailures("起動処理", [&] { started = AppInit(lpCmdLine, nCmdShow); });
+  return started && !ClosingForMakeFailure();
+}
 
 // The report log starts afresh; a folder it cannot be written in is said
 // on standard error, since there is no log to say it in. A folder without
@@ -54,6 +67,7 @@ bool StartLog() {
   if (ReportInit(path.c_str())) {
     ReportPrintf("App : ver %u", CurDataVersion);
     WriteSystemReport();
+    LogFailureSaidBeforeTheLog();
     return true;
   }
   const int error = errno;
@@ -153,6 +167,10 @@ int RunMessageLoop() {
     } catch (const std::out_of_range& error) {
       ReportPrintf("%s", error.what());
       PostCloseMessage(hWndMain);
+    } catch (const std::bad_alloc&) {
+      OutOfMemoryClose(kWindowThreadName);
+    } catch (const std::system_error&) {
+      ThreadStartFailureClose(kWindowThreadName);
     }
   }
 }
@@ -189,6 +207,7 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   // start-up the game window takes the note once it exists and closes in
   // order; after the message loop the process is ending anyway. The
   // watcher started here wakes the window thread for a note.
+  SetMakeFailureRoutine(MakeFailureClose);
   CatchCloseSignals();
   // The fonts are made after the project's data and the drawing are set
   // up; fontconfig loads its configuration meanwhile.
@@ -211,7 +230,7 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
     if (bFromEditor) NotifyEditorOpen();
     // A start that failed has said why, and fails whatever else happened
     // meanwhile: the window may have closed too.
-    const bool started = AppInit(lpCmdLine, nCmdShow);
+    const bool started = StartUp(lpCmdLine, nCmdShow);
     if (!started) {
       AppExit();
       if (bFromEditor) NotifyEditor(0);
@@ -225,12 +244,15 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
       bGameStarted = 1;
       // Said in the log, so that a run that never came this far shows.
       ReportPrintf("Game : started");
-      // Without a game thread nothing can be played: close in order.
-      if (!thGame.Start(GameLoop, nullptr)) PostCloseMessage(hWndMain);
+      // Without a game thread nothing can be played: its failed start
+      // closes the game in order.
+      thGame.Start(GameLoop, nullptr);
       exitCode = RunMessageLoop();
       AppExit();
     }
   }
+  // Memory or a thread that could not be had ends any run as a failure.
+  if (ClosingForMakeFailure()) exitCode = kStartFailed;
   StopDisplay();
   return exitCode;
 }

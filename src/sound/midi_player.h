@@ -55,7 +55,7 @@ class cMidiPlayer : public cMidiFile {
   int m_nBufferSize = kBufferSize;
   size_t m_nPos = kMidiTrackStart;  // the next event of the converted file to go out
   int m_nState = 0;                 // 0 stopped, 1 playing, 2 paused
-  cThread m_hThread;                // the callback thread
+  cThread m_hThread{"MIDI再生スレッド"};  // the callback thread
   int m_bLoop = 0;
 
  private:

@@ -1,6 +1,7 @@
 #include "support/main_window_handle.h"
 
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "platform/messages.h"
 
 std::atomic<HWND> hWndMain{nullptr};
@@ -9,10 +10,13 @@ namespace {
 thread_local cCloseRequestsHeld* closeRequestsHeld = nullptr;
 }  // namespace
 
+// While the box of a failure waits to be dismissed, the close is its to
+// post: a close asked for meanwhile (by the caller that met the failure)
+// would take the box away before it is read.
 void PostCloseMessage(HWND window) {
   if (closeRequestsHeld != nullptr)
     closeRequestsHeld->m_bAsked = true;
-  else
+  else if (!MessageBoxPosted())
     PostMessage(window, WM_CLOSE, 0, 0);
 }
 

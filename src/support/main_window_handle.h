@@ -15,7 +15,9 @@
 extern std::atomic<HWND> hWndMain;
 
 // Posts WM_CLOSE (wParam 0, lParam 0) to `window`. Never waits, safe from any
-// thread; the window's close handling then shuts the program down.
+// thread; the window's close handling then shuts the program down. While
+// the box of a failure that closes the program waits to be dismissed, the
+// box posts the close once it is, and this posts nothing.
 void PostCloseMessage(HWND window);
 
 // While one lives, the close requests that PostCloseMessage makes on its

@@ -4,7 +4,9 @@
 
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/make_failure.h"
 #include "support/main_window_handle.h"
+#include "support/message_box.h"
 #include "support/report_log.h"
 
 namespace {
@@ -13,30 +15,33 @@ constexpr int kMessageKeyDelay = 10;
 struct GuardedStart {
   ThreadRoutine routine;
   void* argument;
+  const char* name;
 };
 
 // Runs a thread routine so that an index into an empty guarded vector,
 // which has no element to hand out and throws, ends only this thread: the
 // error is logged and the main window is asked to close, as for every other
-// bad index.
+// bad index. Memory that runs out, or a thread that cannot be started, on
+// this thread ends it too, said as such.
 unsigned RunGuarded(void* start) {
   const GuardedStart run = *static_cast<GuardedStart*>(start);
   delete static_cast<GuardedStart*>(start);
+  unsigned result = 0;
   try {
-    return run.routine(run.argument);
+    RunSayingMakeFailures(run.name, [&] { result = run.routine(run.argument); });
   } catch (const std::out_of_range& error) {
     ReportPrintf("%s", error.what());
     PostCloseMessage(hWndMain);
-    return 0;
   }
+  return result;
 }
 }  // namespace
 
 cThread::~cThread() { Exit(); }
 
 bool cThread::Create(ThreadRoutine routine, void* argument) {
-  auto* start = new GuardedStart{routine, argument};
-  m_hThread = BeginThread(RunGuarded, start);
+  auto* start = new GuardedStart{routine, argument, m_szName};
+  m_hThread = TestFailsThreadStart(m_szName) ? nullptr : BeginThread(RunGuarded, start);
   if (!m_hThread) delete start;
   m_dwThreadId = m_hThread ? m_hThread->Id() : 0;
   m_bRunning = m_hThread != nullptr;
@@ -45,7 +50,7 @@ bool cThread::Create(ThreadRoutine routine, void* argument) {
 
 bool cThread::Start(ThreadRoutine routine, void* argument) {
   if (!Create(routine, argument)) {
-    ReportPrintf("スレッドの作成に失敗しました！");
+    ThreadStartFailureClose(m_szName);
     return false;
   }
   while (!PostThreadMessage(m_dwThreadId, WM_APP, 0, 0) && !m_hThread->HasEnded()) Sleep(0);

@@ -17,6 +17,9 @@
 class cThread {
  public:
   cThread() = default;
+  // `name` (Shift-JIS, kept as given) says which thread a failure to start
+  // it or to find memory on it is about.
+  explicit cThread(const char* name) : m_szName(name) {}
   ~cThread();
   cThread(const cThread&) = delete;
   cThread& operator=(const cThread&) = delete;
@@ -26,8 +29,8 @@ class cThread {
   bool Create(ThreadRoutine routine, void* argument);
   // Create, then the start handshake: posts WM_APP to the new thread until it
   // is accepted (the thread has made its message queue, so WM_QUIT can reach
-  // it) or the thread has already ended. False, with a report-log line, when
-  // the thread cannot be started.
+  // it) or the thread has already ended. False when the thread cannot be
+  // started, which closes the program as ThreadStartFailureClose does.
   bool Start(ThreadRoutine routine, void* argument);
   // Waits for the thread to end, then closes it.
   void Wait();
@@ -56,6 +59,7 @@ class cThread {
   // any thread (the window thread asks whether the pause loop runs).
   bool IsRunning() const { return m_bRunning.load(); }
 
+  const char* m_szName = "スレッド";
   DWORD m_dwThreadId = 0;
   // Null while no thread runs (before Create, after Wait or Exit).
   std::unique_ptr<ThreadHandle> m_hThread;

@@ -1,8 +1,11 @@
 #include "support/message_box.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/message_box.h"
+#include "platform/messages.h"
 #include "test_util.h"
 
 namespace {
@@ -57,6 +60,38 @@ TEST_F(MesBoxTest, OutOfMemoryClosesOnlyAfterTheBoxIsDismissed) {
   OutOfMemoryClose();
   EXPECT_EQ(closesWhileShown, 0);
   EXPECT_EQ(CloseRequestCount(), 1);
+}
+
+// A failure on a thread that the window thread may be waiting for is shown
+// by the thread of the boxes, never on the failing thread, which goes on at
+// once; the close follows the box. Met again each frame, it is shown and
+// logged once.
+TEST_F(MesBoxTest, AFailureOnAnotherThreadIsShownByTheBoxThreadOnceThenCloses) {
+  StartMessageBoxThread(MessageBoxBackEnd::kRecorded);
+  std::thread worker([] {
+    for (int frame = 0; frame < 3; ++frame) OutOfMemoryClose("bmp\\Back.bmp");
+  });
+  worker.join();
+  EXPECT_TRUE(RecordedMessageBoxes().empty()) << "the worker does not wait for the box";
+  EXPECT_TRUE(ClosingForMakeFailure());
+
+  int closes = 0;
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_CLOSE) {
+      EXPECT_EQ(RecordedMessageBoxes().size(), 1u) << "the close comes after the box";
+      ++closes;
+    } else {
+      DispatchMessage(&msg);
+    }
+  }
+  StopMessageBoxThread();
+  EXPECT_EQ(closes, 1);
+  const auto boxes = RecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "メモリが不足しています！(bmp\\Back.bmp)");
+  EXPECT_EQ(boxes[0].caption, "エラー");
+  EXPECT_EQ(ReportText(), "メモリが不足しています！(bmp\\Back.bmp)\r\n");
 }
 
 }  // namespace

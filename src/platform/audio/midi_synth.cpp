@@ -16,6 +16,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_output.h"
 #include "platform/first_frame.h"
+#include "platform/make_failure.h"
 
 namespace {
 
@@ -269,10 +270,14 @@ class cLoadingSynth final : public cMidiSynth {
  public:
   // The soundfont `namedSoundFont` names, else the first of `fallbacks`
   // that loads (both copied for the loading thread).
+  // A loader that cannot be started, or that runs out of memory, is said
+  // as such and leaves the synthesiser silent.
   cLoadingSynth(const char* namedSoundFont, std::span<const std::string> fallbacks)
       : named_(namedSoundFont != nullptr ? namedSoundFont : ""),
         fallbacks_(fallbacks.begin(), fallbacks.end()),
-        loader_([this] { Load(); }) {}
+        loader_(StartHelperThread(kLoaderName, [this](std::stop_token) { Load(); })) {
+    if (!loader_.joinable()) Publish(&silence_);
+  }
   ~cLoadingSynth() override { Finish(); }
   cLoadingSynth(const cLoadingSynth&) = delete;
   cLoadingSynth& operator=(const cLoadingSynth&) = delete;
@@ -308,17 +313,25 @@ class cLoadingSynth final : public cMidiSynth {
     // Loading the soundfont takes a core and thousands of fresh pages: the
     // game's first frame comes first.
     WaitForFirstFrame(kFirstFrameWaitMs);
-    synth_ = MakeMidiSynth(named_.c_str(), fallbacks_);
-    loaded_.store(synth_.get(), std::memory_order_release);
+    const bool made =
+        RunSayingMakeFailures(kLoaderName, [this] { synth_ = MakeMidiSynth(named_.c_str(), fallbacks_); });
+    Publish(made ? synth_.get() : &silence_);
+  }
+
+  void Publish(cMidiSynth* synth) {
+    loaded_.store(synth, std::memory_order_release);
     loaded_.notify_all();
   }
+
+  static constexpr const char* kLoaderName = "MIDIシンセサイザー";
 
   const std::string named_;
   const std::vector<std::string> fallbacks_;
   std::unique_ptr<cMidiSynth> synth_;  // written by the loader, before loaded_
+  cSilentSynth silence_;               // used when no synthesiser could be made
   std::atomic<cMidiSynth*> loaded_ = nullptr;
   std::mutex finishMutex_;
-  std::thread loader_;  // last: starts once the members above exist
+  std::jthread loader_;  // last: starts once the members above exist
 };
 
 std::atomic<cLoadingSynth*> sharedSynth = nullptr;

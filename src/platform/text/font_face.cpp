@@ -11,6 +11,8 @@
 #include <strings.h>
 #include <thread>
 
+#include "platform/make_failure.h"
+
 namespace {
 
 // Fontconfig's configuration is loaded once and freed at exit (so that
@@ -94,13 +96,16 @@ std::atomic<cFontLoader*> RunningLoader{nullptr};
 // hand and leaves the rest.
 class cFontLoader {
  public:
-  cFontLoader() : thread_([this](std::stop_token stop) { Run(stop); }) {}
+  // A loader that cannot be started is said as such; the fonts are then
+  // found without it.
+  cFontLoader() : thread_(StartHelperThread("フォント設定の読み込み", [this](std::stop_token stop) { Run(stop); })) {}
+  bool Running() const { return thread_.joinable(); }
   cFontLoader(const cFontLoader&) = delete;
   cFontLoader& operator=(const cFontLoader&) = delete;
   ~cFontLoader() {
     RunningLoader = nullptr;
     thread_.request_stop();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
 
   void Post(std::function<void()> task) {
@@ -168,7 +173,7 @@ void StartLoadingFontConfiguration() {
   // the load as the loader goes at exit; the configuration is then freed at
   // exit as always.
   static cFontLoader loader;
-  RunningLoader = &loader;
+  if (loader.Running()) RunningLoader = &loader;
 }
 
 void RunBesideFontConfiguration(std::function<void()> task) {

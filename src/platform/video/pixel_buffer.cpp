@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/large_pages.h"
+#include "platform/make_failure.h"
 #include "platform/simd_clones.h"
 
 namespace {
@@ -159,6 +160,7 @@ void FillPixelRows(uint8_t* out, size_t pitch, size_t n, size_t rows, uint32_t r
 
 std::unique_ptr<uint8_t[], cPixelBuffer::ReturnBytes> cPixelBuffer::TakeBytes(size_t size, bool cleared) {
   if (size == 0) return {};
+  if (TestFailsPixelMemory(size)) throw std::bad_alloc();
   uint8_t* bytes = PixelMemory().Take(size, cleared);
   if (bytes == nullptr) throw std::bad_alloc();
   return {bytes, ReturnBytes{size}};

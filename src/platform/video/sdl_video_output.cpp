@@ -7,6 +7,7 @@
 
 #include "platform/display_wait.h"
 #include "platform/first_frame.h"
+#include "platform/make_failure.h"
 #include "platform/messages.h"
 #include "platform/screen_size.h"
 
@@ -207,7 +208,7 @@ bool cSdlVideoOutput::PrepareRenderer() {
   if (renderer_ == nullptr) {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) return true;  // the first frame tries again
-    firstFrame_ = std::jthread([this] { PrepareFirstFrame(); });
+    firstFrame_ = StartHelperThread("最初の画面", [this](std::stop_token) { PrepareFirstFrame(); });
     return false;
   }
   PrepareTexture(pictureWidth_, pictureHeight_);
