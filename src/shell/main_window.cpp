@@ -157,12 +157,13 @@ void cWindow::PlaceWindow() {
     return;
   }
   // The desktop stands for the work area: the window manager keeps windows
-  // off its panels itself.
+  // off its panels itself. Without a display there is no desktop to keep
+  // the window inside, only the top-left corner.
   const RECT workArea = GetDesktopRect();
   if (x < 0) x = 0;
   if (y < 0) y = 0;
-  if (x + OuterWidth() >= workArea.right) x = workArea.right - OuterWidth();
-  if (y + OuterHeight() >= workArea.bottom) y = workArea.bottom - OuterHeight();
+  if (workArea.right > 0 && x + OuterWidth() >= workArea.right) x = workArea.right - OuterWidth();
+  if (workArea.bottom > 0 && y + OuterHeight() >= workArea.bottom) y = workArea.bottom - OuterHeight();
   MoveTo(x, y);
 }
 

@@ -286,6 +286,21 @@ TEST_F(PlaceWindowTest, WithoutPositionTheDialogStaysAndCentringRoundsTowardZero
   EXPECT_EQ(centred.top, (-3 + desktop.bottom - 98) / 2);
 }
 
+// Without a display there is no desktop: a dialog is kept off negative
+// positions only, never pushed left or up of the screen's corner.
+TEST_F(DialogTest, WithoutADesktopAPlacedDialogStaysOnTheScreensCorner) {
+  SampleDialog dialog;
+  dialog.m_xPos = -5;
+  dialog.m_yPos = 40;
+  RECT placed{};
+  Run(dialog, [&placed](SampleDialog&, HWND window) {
+    GetWindowRect(window, &placed);
+    DialogKeyDown(window, VK_ESCAPE);
+  });
+  EXPECT_EQ(placed.left, 0);
+  EXPECT_EQ(placed.top, 40);
+}
+
 TEST(MessageNameTest, StandardNamesFirstMatchAndNumbers) {
   EXPECT_EQ(GetMessageName(0x100), "WM_KEYFIRST");
   EXPECT_EQ(GetMessageName(0x200), "WM_MOUSEFIRST");
