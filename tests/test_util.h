@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dialogs/dialog_window.h"
-#include "platform/game_window.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "support/main_window_handle.h"
@@ -132,18 +130,6 @@ class MainWindowStandIn {
   MainWindowStandIn(const MainWindowStandIn&) = delete;
   MainWindowStandIn& operator=(const MainWindowStandIn&) = delete;
 };
-
-// A click on `dialog` where the dialog's opening put the mouse pointer, as
-// a player who clicks without moving it; false when the point is outside
-// the dialog.
-inline bool ClickWherePointerWasPut(HWND dialog) {
-  RECT place{};
-  const POINT pointer = LastCursorWarp();
-  if (!GetWindowRect(dialog, &place) || pointer.x < place.left || pointer.x >= place.right || pointer.y < place.top ||
-      pointer.y >= place.bottom)
-    return false;
-  return DialogClick(dialog, pointer.x - place.left, pointer.y - place.top);
-}
 
 // Base fixture: a scratch folder made the current directory (the project
 // folder) holding a fresh report log, no recorded boxes and a main window

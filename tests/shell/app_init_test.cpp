@@ -34,6 +34,7 @@
 #include "project_dir.h"
 #include "scenes/scene_manager.h"
 #include "shell/boot_dialog.h"
+#include "shell/click_at_pointer.h"
 #include "shell/main_window.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/input/keyboard.h"
@@ -330,6 +331,8 @@ TEST_F(BootDialogTest, TickAndStartIsRememberedAndTheNextStartDoesNotAsk) {
 
 TEST_F(BootDialogTest, ThePointerStartsOnTheStartButtonSoAClickWithoutMovingItStarts) {
   WriteIni("Direct3D=2\n");
+  const testutil::DisplayScope display;
+  ASSERT_TRUE(display.IsOpen());
   EXPECT_EQ(Start(true, [](HWND dialog) { EXPECT_TRUE(testutil::ClickWherePointerWasPut(dialog)); }), 1);
   EXPECT_EQ(StoredBootDat().nDrawMode, 1);
 }

@@ -18,6 +18,7 @@
 #include "scenes/scene_play.h"
 #include "scenes/scene_state_keeper.h"
 #include "support/main_window_handle.h"
+#include "shell/click_at_pointer.h"
 #include "test_util.h"
 
 namespace {
@@ -87,6 +88,8 @@ TEST_F(NameDialogTest, ThePlayedStagesRankingNameTakesThreeDoubleByteCharactersA
 TEST_F(NameDialogTest, ThePointerStartsOnOkSoAClickWithoutMovingItEnters) {
   SceneManager.m_nTitleEntry = kTitleOptions;
   UserOption.RankingEntryName = "abc";
+  const testutil::DisplayScope display;
+  ASSERT_TRUE(display.IsOpen());
   Ask([](HWND dialog) {
     DialogTypeText(dialog, "Q");
     EXPECT_TRUE(testutil::ClickWherePointerWasPut(dialog));
