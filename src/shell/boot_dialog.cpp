@@ -8,6 +8,7 @@
 #include "platform/game_window.h"
 #include "platform/screen_size.h"
 #include "shell/dialog_layout.h"
+#include "shell/main_window.h"
 #include "shell/window_list.h"
 #include "support/report_log.h"
 

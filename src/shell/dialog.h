@@ -11,7 +11,7 @@
 #include "platform/dialogs/dialog_window.h"
 #include "shell/dialog_controls.h"
 #include "shell/keyboard_hook.h"
-#include "shell/main_window.h"
+#include "shell/window.h"
 
 class cWindowList;
 

@@ -8,6 +8,7 @@
 #include "platform/host_path.h"
 #include "platform/message_box.h"
 #include "shell/dialog.h"
+#include "shell/main_window.h"
 #include "shell/window_list.h"
 #include "support/message_box.h"
 #include "support/paths.h"

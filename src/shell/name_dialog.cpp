@@ -8,6 +8,7 @@
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
 #include "shell/dialog_layout.h"
+#include "shell/main_window.h"
 #include "shell/window_list.h"
 #include "shell/win_main.h"
 #include "support/main_window_handle.h"

@@ -4,7 +4,7 @@
 
 #include "platform/dialogs/dialog_window.h"
 #include "platform/game_window.h"
-#include "shell/main_window.h"
+#include "shell/window.h"
 
 void cWindowList::Insert(cWindow* window, bool mayHaveNoWindow) {
   (mayHaveNoWindow ? m_optional : m_always).push_back(window);

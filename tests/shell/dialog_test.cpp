@@ -8,6 +8,7 @@
 #include "platform/game_window.h"
 #include "platform/input/fake_input.h"
 #include "platform/input/keyboard.h"
+#include "shell/main_window.h"
 #include "shell/message_names.h"
 #include "shell/window_list.h"
 #include "support/report_log.h"
