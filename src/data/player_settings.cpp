@@ -14,12 +14,12 @@ void cWindowSetting::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
 }
 
 bool cWindowSetting::Load(const char* path, int32_t screenWidth, int32_t screenHeight, int32_t minWidth,
-                          int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
+                          int32_t minHeight) {
   if (!LoadFile(*this, path)) return false;
   x = std::clamp(x, 0, std::max(screenWidth, 0));
   y = std::clamp(y, 0, std::max(screenHeight, 0));
-  width = std::clamp(width, minWidth, maxWidth);
-  height = std::clamp(height, minHeight, maxHeight);
+  width = std::clamp(width, minWidth, std::max(screenWidth, minWidth));
+  height = std::clamp(height, minHeight, std::max(screenHeight, minHeight));
   return true;
 }
 

@@ -20,12 +20,12 @@ class cWindowSetting : public cRecord {
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   using cRecord::Load;
   // Reads the file at `path`, then pulls the position into 0..screenWidth and
-  // 0..screenHeight (the window's own size is not taken off) and the size
-  // into the game window's client limits (minWidth..maxWidth and
-  // minHeight..maxHeight), so a damaged or hand-edited file never places or
-  // sizes the window outside what it can be.
-  bool Load(const char* path, int32_t screenWidth, int32_t screenHeight, int32_t minWidth, int32_t minHeight,
-            int32_t maxWidth, int32_t maxHeight);
+  // 0..screenHeight (the window's own size is not taken off) and the client
+  // size into minWidth..screenWidth and minHeight..screenHeight: a damaged or
+  // hand-edited file never places the window above or left of the screen,
+  // nor makes it larger than the screen or smaller than the game window can
+  // be.
+  bool Load(const char* path, int32_t screenWidth, int32_t screenHeight, int32_t minWidth, int32_t minHeight);
   void Set(int32_t nX, int32_t nY, int32_t nWidth, int32_t nHeight, int32_t bMaximized);
 };
 

@@ -40,6 +40,20 @@ constexpr Uint32 kUnownedFocusLookMs = 200;
 GameWindow* game = nullptr;
 POINT lastCursorWarp{};
 
+// The desktop a test stands in for the display's (SetStandInDesktop); none
+// while its width is 0.
+SDL_Rect standInDesktop{};
+
+// The display's rectangle, or with `usable` the part of it that windows may
+// cover (the panels left out); false when the display cannot tell.
+bool DesktopBounds(bool usable, SDL_Rect& bounds) {
+  if (standInDesktop.w > 0) {
+    bounds = standInDesktop;
+    return true;
+  }
+  return (usable ? SDL_GetDisplayUsableBounds(0, &bounds) : SDL_GetDisplayBounds(0, &bounds)) == 0;
+}
+
 SDL_Window* SdlWindowOf(HWND window) {
   return game != nullptr && window != nullptr && window == game->handle ? game->window : nullptr;
 }
@@ -189,6 +203,27 @@ int GameFrameMetric(int index) {
   }
 }
 
+// Asks the game window's procedure for its track sizes (WM_GETMINMAXINFO),
+// starting from the system's defaults, and keeps its client area within
+// them. A largest size without a client area (no desktop known) sets no
+// largest size.
+void AskTrackSizes(HWND window, SDL_Window* sdl) {
+  const RECT frame = WindowFrame(window);
+  const int frameWidth = frame.left + frame.right;
+  const int frameHeight = frame.top + frame.bottom;
+  SDL_Rect desktop{};
+  DesktopBounds(false, desktop);
+  MINMAXINFO info{};
+  info.ptMinTrackSize = POINT{frameWidth, frameHeight};
+  info.ptMaxTrackSize = POINT{desktop.w + frameWidth, desktop.h + frameHeight};
+  SendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  const int maxWidth = info.ptMaxTrackSize.x - frameWidth;
+  const int maxHeight = info.ptMaxTrackSize.y - frameHeight;
+  if (maxWidth > 0 && maxHeight > 0) SDL_SetWindowMaximumSize(sdl, maxWidth, maxHeight);
+  SDL_SetWindowMinimumSize(sdl, std::max(1, info.ptMinTrackSize.x - frameWidth),
+                           std::max(1, info.ptMinTrackSize.y - frameHeight));
+}
+
 // The window's client area on the screen.
 bool ClientRectOnScreen(HWND window, RECT* rect) {
   SDL_Window* sdl = SdlWindowOf(window);
@@ -292,6 +327,7 @@ bool ShowWindow(HWND window, int showCommand) {
     SDL_HideWindow(sdl);
     return true;
   }
+  AskTrackSizes(window, sdl);
   SDL_ShowWindow(sdl);
   if (showCommand == SW_SHOWMAXIMIZED) SDL_MaximizeWindow(sdl);
   // Showing activates the window, as it does on Windows.
@@ -325,6 +361,7 @@ bool SetWindowPos(HWND window, int x, int y, int width, int height) {
   const int clientHeight = std::max(0, height - frame.top - frame.bottom);
   SDL_Window* sdl = SdlWindowOf(window);
   if (sdl == nullptr) return SetDialogWindowPos(window, clientX, clientY, clientWidth, clientHeight);
+  AskTrackSizes(window, sdl);
   SDL_SetWindowPosition(sdl, clientX, clientY);
   SDL_SetWindowSize(sdl, clientWidth, clientHeight);
   return true;
@@ -363,19 +400,6 @@ LONG SetWindowLongA(HWND window, int index, LONG value) {
   return std::exchange(game->style, value);
 }
 
-bool SetWindowTrackSizes(HWND window, const MINMAXINFO& info) {
-  SDL_Window* sdl = SdlWindowOf(window);
-  if (sdl == nullptr) return false;
-  const RECT frame = WindowFrame(window);
-  const int frameWidth = frame.left + frame.right;
-  const int frameHeight = frame.top + frame.bottom;
-  SDL_SetWindowMinimumSize(sdl, std::max(1, info.ptMinTrackSize.x - frameWidth),
-                           std::max(1, info.ptMinTrackSize.y - frameHeight));
-  SDL_SetWindowMaximumSize(sdl, std::max(1, info.ptMaxTrackSize.x - frameWidth),
-                           std::max(1, info.ptMaxTrackSize.y - frameHeight));
-  return true;
-}
-
 bool SetCursorPos(int x, int y) {
   lastCursorWarp = POINT{x, y};
   return SDL_WarpMouseGlobal(x, y) == 0;
@@ -385,7 +409,7 @@ POINT LastCursorWarp() { return lastCursorWarp; }
 
 RECT GetDesktopRect() {
   SDL_Rect bounds{};
-  if (SDL_GetDisplayBounds(0, &bounds) != 0) return RECT{};
+  if (!DesktopBounds(false, bounds)) return RECT{};
   return RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
 }
 
@@ -394,11 +418,11 @@ int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN:
     case SM_CYSCREEN:
-      if (SDL_GetDisplayBounds(0, &bounds) != 0) return 0;
+      if (!DesktopBounds(false, bounds)) return 0;
       return index == SM_CXSCREEN ? bounds.w : bounds.h;
     case SM_CXFULLSCREEN:
     case SM_CYFULLSCREEN:
-      if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 0;
+      if (!DesktopBounds(true, bounds)) return 0;
       return index == SM_CXFULLSCREEN ? bounds.w : bounds.h;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
@@ -407,3 +431,5 @@ int GetSystemMetrics(int index) {
       return GameFrameMetric(index);
   }
 }
+
+void SetStandInDesktop(int width, int height) { standInDesktop = SDL_Rect{0, 0, width, height}; }

@@ -74,7 +74,12 @@ constexpr int SM_CYFULLSCREEN = 17;
 constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
 
-// The sizes a window asks for at WM_GETMINMAXINFO (outer sizes: the frame included).
+// The sizes a window asks for at WM_GETMINMAXINFO (outer sizes: the frame
+// included). The game window is asked whenever it is placed, sized or shown
+// (SetWindowPos, ShowWindow): the track sizes come filled with the system's
+// defaults (no smallest client size; the desktop as the largest), which the
+// procedure may change, and the display keeps the window's client area
+// within them from then on, also while the player sizes it.
 struct MINMAXINFO {
   POINT ptReserved;
   POINT ptMaxSize;
@@ -141,9 +146,6 @@ bool IsZoomed(HWND window);
 // the style the window had.
 LONG GetWindowLongA(HWND window, int index);
 LONG SetWindowLongA(HWND window, int index, LONG value);
-// The game window's client sizes stay within the outer track sizes of
-// `info`, less its frame.
-bool SetWindowTrackSizes(HWND window, const MINMAXINFO& info);
 
 // Moves the mouse pointer to (x, y) on the screen.
 bool SetCursorPos(int x, int y);
@@ -154,3 +156,9 @@ POINT LastCursorWarp();
 // The desktop's rectangle; empty before the display is open.
 RECT GetDesktopRect();
 int GetSystemMetrics(int index);
+
+// For tests: a desktop of width x height at (0, 0), all of it usable, stands
+// in for the display's in GetDesktopRect, GetSystemMetrics and the default
+// track sizes (SDL's dummy display has a fixed small one); 0 x 0 puts the
+// display's back. Call it while no window thread runs.
+void SetStandInDesktop(int width, int height);

@@ -198,14 +198,14 @@ bool InitDrawing(int nCmdShow) {
 }
 
 // Window mode puts the window where it was last closed (Window.dat), then
-// the window is shown.
+// the window is shown. A resizable window gets its size back too, as large
+// as the screen allows.
 void PlaceAndShowWindow(int nCmdShow) {
   int showCommand = nCmdShow;
   const bool resizable = SystemIni.Direct3D != 0 && SystemIni.WindowMode == 2;
   if (SystemIni.WindowMode != 0 &&
       WindowSetting.Load(PathOf(DataPath::kWindow), GetSystemMetrics(SM_CXFULLSCREEN),
-                         GetSystemMetrics(SM_CYFULLSCREEN), kMinClientWidth, kMinClientHeight, kScreenWidth,
-                         kScreenHeight)) {
+                         GetSystemMetrics(SM_CYFULLSCREEN), kMinClientWidth, kMinClientHeight)) {
     MainWindow.MoveTo(WindowSetting.x, WindowSetting.y);
     if (resizable) MainWindow.SetClientSize(WindowSetting.width, WindowSetting.height);
     if (WindowSetting.maximized != 0) showCommand = SW_SHOWMAXIMIZED;

@@ -36,12 +36,14 @@ uint64_t WindowId(HWND window) { return reinterpret_cast<uintptr_t>(window); }
 
 void cMainWindow::Init() {
   RefreshStyle();
-  ApplyTrackSizes();
   hWndMain = m_hWnd;
 }
 
+// The handle is taken first, so that the messages that come before the
+// window's creation has returned already see it.
 LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   m_hWnd = hwnd;
+  UpdateMouse(false, kMouseAll);
   switch (msg) {
     case WM_CREATE:
       m_bCreated = 1;
@@ -64,6 +66,10 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (!bAppActive.IsSet() && wParam != 0 && lpDTCon != nullptr && DDWindowMode == 0)
         SendMessage(hWndMain, kReqRestoreDevice, 0, 0);
       bAppActive.Set(wParam != 0);
+      return 0;
+    case WM_GETMINMAXINFO:
+      if (lpDTCon != nullptr) return DefWindowProc(hwnd, msg, wParam, lParam);
+      FillMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) PostMessage(hwnd, WM_CLOSE, 0, 0);

@@ -16,9 +16,13 @@ constexpr int32_t kMinClientHeight = 100;
 
 class cMainWindow : public cWindow {
  public:
-  // The window exists: its limits and style apply, and it becomes the
-  // program's main window (hWndMain).
+  // The window exists: its style and client size are read from it, and it
+  // becomes the program's main window (hWndMain).
   void Init();
+  // Every message first refreshes the mouse over the client area. The track
+  // sizes (WM_GETMINMAXINFO) are the window object's limits with DirectDraw,
+  // which draws into a client of at most the screen; a Direct3D window keeps
+  // the system's, and its picture is stretched over whatever client it has.
   LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:

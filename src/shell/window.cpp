@@ -152,12 +152,6 @@ void cWindow::FillMinMaxInfo(MINMAXINFO& info) const {
                               m_rcMax.bottom + m_Frame.vertical + m_Frame.extraHeight};
 }
 
-void cWindow::ApplyTrackSizes() {
-  MINMAXINFO info{};
-  FillMinMaxInfo(info);
-  SetWindowTrackSizes(m_hWnd, info);
-}
-
 bool cWindow::UpdateMouse(bool anywhere, int32_t buttons) {
   POINT point{};
   if (!GetCursorPos(&point)) {

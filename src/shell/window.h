@@ -109,8 +109,6 @@ class cWindow {
   };
 
   void ComputeFrame();
-  // The client limits and the sizing frame of the style go to the window.
-  void ApplyTrackSizes();
   void KeepMouseState() { m_SavedMouse = m_Mouse; }
 
   int32_t m_bDlgTemplate = 0;  // the frame is read from the made window

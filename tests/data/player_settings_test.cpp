@@ -1,6 +1,5 @@
 // Window.dat and Boot.dat: their file images, the clamp that keeps a
-// stored window on the screen and within the game window's limits, and
-// damaged files.
+// stored window on the screen and no larger than it, and damaged files.
 
 #include "data/player_settings.h"
 
@@ -21,7 +20,7 @@ class PlayerSettingsTest : public testutil::LoggedTest {
   std::string PathOf(const std::string& name) const { return (scratch_ / name).string(); }
   bool LoadWindow(cWindowSetting& setting, const std::string& bytes) const {
     testutil::WriteFileBytes(scratch_ / "Window.dat", bytes);
-    return setting.Load(PathOf("Window.dat").c_str(), 1024, 700, 100, 100, 640, 480);
+    return setting.Load(PathOf("Window.dat").c_str(), 1024, 700, 100, 100);
   }
 };
 
@@ -41,14 +40,16 @@ TEST_F(PlayerSettingsTest, WindowDatImageRoundTrips) {
 }
 
 // The position goes back onto the screen (the window's own size is not
-// taken off); the size stays within what the game window can have.
+// taken off); the size stays between the game window's smallest and the
+// screen, a size larger than the picture's among them.
 TEST_F(PlayerSettingsTest, LoadPullsThePlaceAndSizeIntoRange) {
   struct Case {
     int32_t x, y, width, height;
     int32_t wantX, wantY, wantWidth, wantHeight;
   };
   for (const Case& c : {Case{-5, -1, 640, 480, 0, 0, 640, 480}, Case{5000, 9000, 640, 480, 1024, 700, 640, 480},
-                        Case{10, 20, 99999, -3, 10, 20, 640, 100}, Case{INT32_MIN, INT32_MAX, 0, INT32_MAX, 0, 700, 100, 480}}) {
+                        Case{10, 20, 1000, 600, 10, 20, 1000, 600}, Case{10, 20, 99999, -3, 10, 20, 1024, 100},
+                        Case{INT32_MIN, INT32_MAX, 0, INT32_MAX, 0, 700, 100, 700}}) {
     cWindowSetting setting;
     ASSERT_TRUE(LoadWindow(setting, WindowFile(785, c.x, c.y, c.width, c.height, 0)));
     EXPECT_EQ(setting.x, c.wantX) << c.x;

@@ -262,7 +262,8 @@ void cSdlVideoOutput::DrawTexture() {
   if (renderer_ == nullptr || texture_ == nullptr) return;
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  const RECT fit = FitPicture(outputWidth, outputHeight, textureWidth_, textureHeight_);
+  const RECT fit = appliedFullScreen_ ? FitPicture(outputWidth, outputHeight, textureWidth_, textureHeight_)
+                                      : RECT{0, 0, outputWidth, outputHeight};
   const SDL_Rect dst{fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

@@ -13,14 +13,16 @@
 // changes (full screen, minimising, the cursor) asked for on another thread
 // are handed over the same way; a full-screen change waits until it is made.
 //
-// The picture keeps its shape and square pixels: it is scaled by the
-// largest whole number that fits the window (or the desktop in full
-// screen), with nearest-neighbour sampling and black borders; only an output
-// smaller than the picture gets a fractional scale. Full screen uses the
-// desktop's own mode. Vertical sync is used when a frame asks for the
-// desktop's refresh rate; a frame that asks for another rate (a full-screen
-// mode of 60 Hz on a 75 Hz desktop), or a display that is not seen to wait
-// for its vertical blank, is paced to the rate by the clock.
+// In a window the picture covers the whole client area, stretched to it
+// with nearest-neighbour sampling, as a windowed present stretches its back
+// buffer over the client area. Full screen uses the desktop's own mode and
+// stands for a display mode of the picture's size, so there the picture
+// keeps its shape and square pixels: it is scaled by the largest whole
+// number that fits the desktop, with black borders (FitPicture). Vertical
+// sync is used when a frame asks for the desktop's refresh rate; a frame
+// that asks for another rate (a full-screen mode of 60 Hz on a 75 Hz
+// desktop), or a display that is not seen to wait for its vertical blank,
+// is paced to the rate by the clock.
 
 #include <condition_variable>
 #include <cstdint>
@@ -135,7 +137,8 @@ class cSdlVideoOutput : public cVideoOutput {
   // A presenting thread's frame of `size` pixels takes the memory that
   // waits for it, if any.
   void TakeFrameMemory(cFramePixels& pixels, size_t size);
-  // Draws the texture (the last frame shown) scaled into the window.
+  // Draws the texture (the last frame shown) over the window's client area,
+  // or fitted into the display in full screen.
   void DrawTexture();
   // Hands the frame to the window thread and wakes it; does not wait.
   void HandOver(cFramePixels& pixels, int width, int height, bool waitForBlank);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -72,16 +73,16 @@ class SdlVideoOutputTest : public ::testing::Test {
   std::unique_ptr<cSdlVideoOutput>& output_ = screen_.output;
 };
 
-TEST_F(SdlVideoOutputTest, TheWindowThreadShowsAFrameScaledByTwoInsideBlackBorders) {
+// A window of no whole multiple of the picture: the picture covers it to
+// every edge, each picture pixel about two window pixels wide and high.
+TEST_F(SdlVideoOutputTest, TheWindowThreadShowsAFrameStretchedOverTheWholeWindow) {
   const std::vector<uint32_t> frame = Frame();
   output_->Present(View(frame), 0);
-  // 1290 x 970 holds the picture twice over at (5, 5).
-  EXPECT_EQ(WindowPixel(0, 0), 0x000000u);
-  EXPECT_EQ(WindowPixel(5, 5), 0xFF0000u);
-  EXPECT_EQ(WindowPixel(6, 6), 0xFF0000u);
-  EXPECT_EQ(WindowPixel(7, 7), 0x0000FFu);
-  EXPECT_EQ(WindowPixel(1284, 964), 0x0000FFu);
-  EXPECT_EQ(WindowPixel(1285, 965), 0x000000u);
+  EXPECT_EQ(WindowPixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(WindowPixel(1, 1), 0xFF0000u);
+  EXPECT_EQ(WindowPixel(3, 3), 0x0000FFu);
+  for (const auto& [x, y] : {std::pair{1289, 0}, std::pair{0, 969}, std::pair{1289, 969}})
+    EXPECT_EQ(WindowPixel(x, y), 0x0000FFu) << x << "," << y;
 }
 
 // Presents `frame` on a thread of its own and returns once that present
@@ -115,7 +116,7 @@ TEST_F(SdlVideoOutputTest, APresentingThreadWaitsForItsLastFrameNotForTheOneItHa
   }
   drawer.join();
   EXPECT_EQ(served, 2);
-  EXPECT_EQ(WindowPixel(5, 5), 0x00FF00u);
+  EXPECT_EQ(WindowPixel(0, 0), 0x00FF00u);
 }
 
 // Made ahead in parts, the renderer shows the frames presented after it on
@@ -129,8 +130,8 @@ TEST_F(SdlVideoOutputTest, APreparedOutputShowsTheFramesPresentedAfterIt) {
   for (const std::vector<uint32_t>* frame : {&first, &second}) {
     PresentOnAnotherThread(*output_, View(*frame));
     EXPECT_TRUE(output_->ServeFrame());
-    EXPECT_EQ(WindowPixel(5, 5), (*frame)[0]);
-    EXPECT_EQ(WindowPixel(7, 7), 0x0000FFu);
+    EXPECT_EQ(WindowPixel(0, 0), (*frame)[0]);
+    EXPECT_EQ(WindowPixel(3, 3), 0x0000FFu);
   }
 }
 
@@ -152,7 +153,7 @@ TEST_F(SdlVideoOutputTest, AFrameEqualToTheOneShownIsNotHandedOverAgain) {
     EXPECT_EQ(WakeUpsQueued(), step.handedOver ? 1 : 0) << "step " << index;
     SDL_FlushEvents(SDL_USEREVENT, SDL_LASTEVENT);
     EXPECT_EQ(output_->ServeFrame(), step.handedOver) << "step " << index;
-    EXPECT_EQ(WindowPixel(5, 5), step.topLeft) << "step " << index;
+    EXPECT_EQ(WindowPixel(0, 0), step.topLeft) << "step " << index;
     ++index;
   }
 }
@@ -163,7 +164,7 @@ TEST_F(SdlVideoOutputTest, AFrameEqualToTheOneShownIsNotHandedOverAgain) {
 TEST_F(SdlVideoOutputTest, TheLastFrameIsShownAgainWhenTheWindowNeedsIt) {
   const std::vector<uint32_t> frame = Frame();
   output_->Present(View(frame), 0);
-  ASSERT_EQ(WindowPixel(5, 5), 0xFF0000u);
+  ASSERT_EQ(WindowPixel(0, 0), 0xFF0000u);
   const Uint32 own = SDL_GetWindowID(window_);
   struct Case {
     const char* name;
@@ -182,13 +183,13 @@ TEST_F(SdlVideoOutputTest, TheLastFrameIsShownAgainWhenTheWindowNeedsIt) {
   };
   for (const Case& c : cases) {
     SDL_FillRect(SDL_GetWindowSurface(window_), nullptr, 0);  // what a window over it leaves
-    ASSERT_EQ(WindowPixel(5, 5), 0x000000u);
+    ASSERT_EQ(WindowPixel(0, 0), 0x000000u);
     SDL_Event event{};
     event.type = c.type;
     event.window.event = c.windowEvent;
     event.window.windowID = c.windowId;
     output_->HandleEvent(event);
-    EXPECT_EQ(WindowPixel(5, 5), 0xFF0000u) << c.name;
+    EXPECT_EQ(WindowPixel(0, 0), 0xFF0000u) << c.name;
   }
   SDL_FillRect(SDL_GetWindowSurface(window_), nullptr, 0);
   output_->SetFullScreen(true);
