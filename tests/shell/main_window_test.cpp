@@ -25,6 +25,7 @@
 #include "platform/dialogs/dialog_window.h"
 #include "platform/editor_link.h"
 #include "platform/game_window.h"
+#include "platform/input/fake_input.h"
 #include "platform/input/keyboard.h"
 #include "platform/messages.h"
 #include "platform/screen_size.h"
@@ -32,6 +33,7 @@
 #include "project_dir.h"
 #include "scenes/scene_manager_state.h"
 #include "scenes/scene_play.h"
+#include "shell/message_names.h"
 #include "shell/sound_slots.h"
 #include "shell/start_state_keeper.h"
 #include "support/main_window_handle.h"
@@ -372,6 +374,52 @@ TEST_F(MainWindowTest, WindowDatIsWrittenOnlyForAStartedVisibleWindow) {
     TakeQuit();
     ReleaseGameWindow();
   }
+  CloseDisplay();
+}
+
+// Every message, the requests among them, first reads the mouse: a pointer
+// over the client area moves the window's mouse state and counts a press
+// once; a pointer outside leaves the state as it was.
+TEST_F(MainWindowTest, EveryMessageReadsTheMouseOverTheClientArea) {
+  DestroyWindow(MainWindow.m_hWnd);
+  TakeQuit();
+  const char* error = nullptr;
+  if (!OpenDisplay(&error)) GTEST_SKIP() << error;
+  MainWindow.SetGeometry(kScreenWidth, kScreenHeight, kMinClientWidth, kMinClientHeight, kScreenWidth, kScreenHeight,
+                         kMainWindowStyle);
+  MainWindow.m_hWnd = CreateGameWindow(MainWindowProc, 100, 50, kScreenWidth, kScreenHeight);
+  ASSERT_NE(MainWindow.m_hWnd, nullptr);
+  MainWindow.Init();
+  cFakeInput input;
+  struct Step {
+    UINT message;
+    int x, y;  // the pointer on the screen
+    bool left;
+    int clientX, clientY, down, pressed, released;
+  };
+  const Step steps[] = {
+      {WM_MOUSEMOVE, 150, 90, false, 50, 40, 0, 0, 0},
+      {WM_LBUTTONDOWN, 151, 91, true, 51, 41, 1, 1, 0},
+      {kReqPlaySound, 152, 92, true, 52, 42, 1, 0, 0},  // still down: no second press
+      {WM_NULL, 99, 49, false, 52, 42, 1, 0, 0},        // outside: nothing changes
+      {WM_NULL, 740, 530, false, 52, 42, 1, 0, 0},
+      {WM_NULL, 739, 529, false, 639, 479, 0, 0, 1},  // the last pixel inside: let go
+  };
+  for (const Step& s : steps) {
+    input.MoveCursor(s.x, s.y);
+    if (s.left)
+      input.Press(VK_LBUTTON);
+    else
+      input.Release(VK_LBUTTON);
+    Send(s.message);
+    const MOUSESTATE& mouse = MainWindow.Mouse();
+    EXPECT_EQ((std::vector<int>{mouse.x, mouse.y, mouse.bLeft, mouse.bLeftPressed, mouse.bLeftReleased}),
+              (std::vector<int>{s.clientX, s.clientY, s.down, s.pressed, s.released}))
+        << GetMessageName(s.message) << " at " << s.x << "," << s.y;
+  }
+  DestroyWindow(MainWindow.m_hWnd);
+  TakeQuit();
+  ReleaseGameWindow();
   CloseDisplay();
 }
 

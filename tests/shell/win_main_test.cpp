@@ -4,13 +4,20 @@
 
 #include "shell/win_main.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "data/data_file.h"
+#include "data/player_settings.h"
 #include "data/stage_images.h"
 #include "data/stage_load_order.h"
 #include "demo_project.h"
@@ -313,6 +320,150 @@ TEST_F(WinMainTest, AStartByTheEditorTellsItTheWindowExistsAndThatStartUpFailed)
   EXPECT_EQ(editor.Next(), (std::vector<uint64_t>{0, 0, window}));
   EXPECT_TRUE(editor.Next().empty());
   EXPECT_EQ(Report(), "") << "a folder that holds no game gets no report log";
+}
+
+// What the window thread saw of the game window at a look the game thread
+// asked for.
+struct WindowLook {
+  RECT client{};  // the client area on the screen
+  int maxWidth = 0, maxHeight = 0;  // the largest client the display allows
+  bool pictureFills = false;
+};
+std::vector<WindowLook> windowLooks;
+
+constexpr UINT kLookAtTheWindow = WM_USER;
+constexpr UINT kEnlargeTheWindow = WM_USER + 1;
+
+SDL_Window* GameSdlWindow() {
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  return nullptr;
+}
+
+// Whether the window shows the frame drawn last stretched over its whole
+// client area: each point of a grid over the client shows the frame's pixel
+// at the same place in the frame, or one of the frame pixels that a window
+// pixel spans or touches, as sampling may round.
+bool PictureFillsTheClient(SDL_Window* window, const std::vector<uint32_t>& frame) {
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(SDL_GetWindowSurface(window), SDL_PIXELFORMAT_RGB888, 0);
+  if (surface == nullptr || frame.size() != size_t{kScreenWidth} * kScreenHeight) return false;
+  bool fills = true;
+  for (int row = 0; row <= 24; ++row) {
+    for (int column = 0; column <= 32; ++column) {
+      const int x = column * (surface->w - 1) / 32, y = row * (surface->h - 1) / 24;
+      uint32_t shown;
+      std::memcpy(&shown, static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + 4 * x, 4);
+      const int frameX = x * kScreenWidth / surface->w, frameY = y * kScreenHeight / surface->h;
+      const int spanX = 1 + kScreenWidth / surface->w, spanY = 1 + kScreenHeight / surface->h;
+      bool found = false;
+      for (int dy = -spanY; dy <= spanY; ++dy)
+        for (int dx = -spanX; dx <= spanX; ++dx)
+          found |= frame[static_cast<size_t>(std::clamp(frameY + dy, 0, kScreenHeight - 1)) * kScreenWidth +
+                         static_cast<size_t>(std::clamp(frameX + dx, 0, kScreenWidth - 1))] == (shown & 0xFFFFFF);
+      fills &= found;
+    }
+  }
+  SDL_FreeSurface(surface);
+  return fills;
+}
+
+// Runs on the window thread while the game thread waits: a look at the game
+// window (once it has shown the frame handed over last), or the player
+// dragging its frame out to 1500 x 1000, as far as the display lets it.
+LRESULT WindowWatcher(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  SDL_Window* sdl = GameSdlWindow();
+  if (message == kEnlargeTheWindow && sdl != nullptr) {
+    SDL_SetWindowSize(sdl, 1500, 1000);
+  } else if (message == kLookAtTheWindow && sdl != nullptr) {
+    MSG msg;
+    PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the display's events, the frame among them
+    WindowLook look;
+    POINT origin{0, 0};
+    ScreenToClient(hWndMain, &origin);
+    RECT size{};
+    GetClientRect(hWndMain, &size);
+    look.client = RECT{-origin.x, -origin.y, size.right - origin.x, size.bottom - origin.y};
+    SDL_GetWindowMaximumSize(sdl, &look.maxWidth, &look.maxHeight);
+    const DDSURFACEDATA& drawn = lpDTCon != nullptr && lpDTCon->bVirBackBuffer != 0 ? VirBackBuffer : BackBuffer;
+    look.pictureFills = PictureFillsTheClient(sdl, testutil::Colours(drawn));
+    windowLooks.push_back(look);
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+HWND windowWatcher = nullptr;
+
+// The title's frames, with a look at the window once the title stands
+// still, the player enlarging it, and another look.
+int StepTheTitleWhileTheWindowIsLookedAt() {
+  const int frame = ++framesStepped;
+  if (frame == 40 || frame == 50) SendMessage(windowWatcher, kLookAtTheWindow, 0, 0);
+  if (frame == 41) SendMessage(windowWatcher, kEnlargeTheWindow, 0, 0);
+  return SceneManager.Step() != 0 && frame < 50 ? 1 : 0;
+}
+
+// A desktop of 1920 x 1080 in place of the dummy display's.
+class StandInDesktop {
+ public:
+  StandInDesktop(int width, int height) { SetStandInDesktop(width, height); }
+  ~StandInDesktop() { SetStandInDesktop(0, 0); }
+  StandInDesktop(const StandInDesktop&) = delete;
+  StandInDesktop& operator=(const StandInDesktop&) = delete;
+};
+
+// In a resizable window (WindowMode=2) on a 1920 x 1080 desktop, Direct3D
+// opens at the size Window.dat holds, shows its picture over the whole
+// client at any size, lets the player enlarge it and keeps the size for the
+// next start; DirectDraw keeps a client of at most 640 x 480. A damaged
+// Window.dat opens within the desktop.
+TEST_F(WinMainTest, AResizableWindowOpensAtItsStoredSizeAndKeepsTheSizeThePlayerGaveIt) {
+  ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
+  const StandInDesktop desktop(1920, 1080);
+  struct Case {
+    const char* name;
+    const char* ini;
+    RECT stored;  // x, y, width, height
+    RECT opened;  // the client area on the screen
+    int maxWidth, maxHeight;
+    int enlargedWidth, enlargedHeight;
+  };
+  const Case cases[] = {
+      {"Direct3D", "Direct3D=1\n", {40, 30, 1280, 960}, {40, 30, 1320, 990}, 1920, 1080, 1500, 1000},
+      {"DirectDraw", "Direct3D=0\n", {40, 30, 1280, 960}, {40, 30, 680, 510}, 640, 480, 640, 480},
+      {"Direct3D, too large", "Direct3D=1\n", {-300, -200, 100000, 100000}, {0, 0, 1920, 1080}, 1920, 1080, 1500, 1000},
+      {"Direct3D, negative", "Direct3D=1\n", {-300, -200, -640, -480}, {0, 0, 100, 100}, 1920, 1080, 1500, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFile("System.ini", std::string(c.ini) + "WindowMode=2\nExit\n");
+    cWindowSetting stored;
+    stored.Set(c.stored.left, c.stored.top, c.stored.right, c.stored.bottom, 0);
+    MakeFolder("user_data");
+    ASSERT_TRUE(SaveFile(stored, "user_data\\Window.dat"));
+    framesStepped = 0;
+    windowLooks.clear();
+    FrameStep = StepTheTitleWhileTheWindowIsLookedAt;
+    windowWatcher = CreateWindowHandle(WindowWatcher);
+    EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
+    DestroyWindow(windowWatcher);
+    ASSERT_EQ(windowLooks.size(), 2u);
+
+    const WindowLook& opened = windowLooks[0];
+    EXPECT_EQ((std::vector<int>{opened.client.left, opened.client.top, opened.client.right, opened.client.bottom}),
+              (std::vector<int>{c.opened.left, c.opened.top, c.opened.right, c.opened.bottom}));
+    EXPECT_EQ(opened.maxWidth, c.maxWidth);
+    EXPECT_EQ(opened.maxHeight, c.maxHeight);
+    EXPECT_TRUE(opened.pictureFills);
+    const WindowLook& enlarged = windowLooks[1];
+    EXPECT_EQ(enlarged.client.right - enlarged.client.left, c.enlargedWidth);
+    EXPECT_EQ(enlarged.client.bottom - enlarged.client.top, c.enlargedHeight);
+    EXPECT_TRUE(enlarged.pictureFills);
+
+    cWindowSetting kept;
+    ASSERT_TRUE(LoadFile(kept, "user_data\\Window.dat"));
+    EXPECT_EQ((std::vector<int>{kept.x, kept.y, kept.width, kept.height}),
+              (std::vector<int>{c.opened.left, c.opened.top, c.enlargedWidth, c.enlargedHeight}));
+  }
 }
 
 }  // namespace
