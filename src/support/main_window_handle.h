@@ -14,6 +14,25 @@
 // for the close.
 extern std::atomic<HWND> hWndMain;
 
+// Whether a close goes out, and what it does, is decided in five places;
+// in the order they act:
+//  1. A stage that cannot be played asks for the close, unless the thread
+//     keeps its window for it (cLoadFailureClosesDropped); a load's own
+//     request waits on the loader thread until the load's caller has said
+//     why (cCloseRequestsHeld below) (data/stage_loader.cpp).
+//  2. PostCloseMessage posts it, holds it for such a caller, or leaves it
+//     to the box of a failure that closes the program (this file).
+//  3. That box, shown when memory or a thread could not be had
+//     (ShortOfResourcesClose), posts the close itself once it is dismissed,
+//     past any hold (support/message_box.cpp).
+//  4. The game window's close handling keeps the window while something
+//     waits: it cancels a modal dialog (and aborts play) or ends the load a
+//     request waits for, and posts the close again; or it ends the pause or
+//     ranking loop and aborts play. Otherwise it ends the worker threads and
+//     destroys the window (cMainWindow::OnClose, shell/main_window.cpp).
+//  5. Aborted play asks for the close again every frame until the game
+//     thread is ended (cScenePlay::Run, scenes/scene_play.cpp).
+
 // Posts WM_CLOSE (wParam 0, lParam 0) to `window`. Never waits, safe from any
 // thread; the window's close handling then shuts the program down. While
 // the box of a failure that closes the program waits to be dismissed, the
