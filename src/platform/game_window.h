@@ -160,5 +160,5 @@ int GetSystemMetrics(int index);
 // For tests: a desktop of width x height at (0, 0), all of it usable, stands
 // in for the display's in GetDesktopRect, GetSystemMetrics and the default
 // track sizes (SDL's dummy display has a fixed small one); 0 x 0 puts the
-// display's back. Call it while no window thread runs.
+// display's back. Call it on the window thread, or before it starts.
 void SetStandInDesktop(int width, int height);
