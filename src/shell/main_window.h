@@ -66,6 +66,9 @@ class cWindow {
   // flag), or to its explicit position, kept inside the work area; without
   // any of them the window stays where it is.
   void PlaceWindow();
+  // The point a window anchored to this one centres on: the top-left plus
+  // half the client size.
+  virtual POINT AnchorCentre() const;
   // The outer window's top-left on the screen.
   void GetWindowPos(int32_t& x, int32_t& y) const;
   // The client rectangle (left alone when there is no window).
@@ -152,6 +155,13 @@ class cMainWindow : public cWindow {
   // program's main window (hWndMain).
   void Init();
   LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // Where point (x, y) of the game's 640 x 480 screen is on the display, for
+  // the dialogs placed on it: in a window, measured from the window's
+  // top-left; in full screen, that point of the picture, which shows the
+  // whole screen there at an offset and a scale (GameScreenToDisplay).
+  POINT ScreenPoint(int32_t x, int32_t y) const;
+  // In full screen, on the middle of the picture.
+  POINT AnchorCentre() const override;
 
  private:
   void OnClose();
