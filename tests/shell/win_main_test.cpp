@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/stage_images.h"
@@ -346,8 +347,10 @@ void NoteAndAnswer(HWND dialog, int backEnd) {
 // dialog and box lies where its place on that screen puts it on the
 // picture, 640 x 480 in the middle of the dummy display's 1024 x 768, with
 // either drawing back end. The file dialogs are centred on the screen, as
-// is the box, over the middle of the file dialog it answers.
-TEST_F(WinMainTest, InFullScreenEveryDialogAndBoxLiesOnThePictureWhereItsScreenPlacePutsIt) {
+// is the box, over the middle of the file dialog it answers. In a window
+// (without a frame on the dummy display, centred) they lie on the same
+// places, measured from the window.
+TEST_F(WinMainTest, EveryDialogAndBoxLiesOnThePictureWhereItsScreenPlacePutsIt) {
   ASSERT_TRUE(OpenDisplay(nullptr));
   const RECT desktop = GetDesktopRect();
   CloseDisplay();
@@ -361,24 +364,27 @@ TEST_F(WinMainTest, InFullScreenEveryDialogAndBoxLiesOnThePictureWhereItsScreenP
   const Expected expected[] = {{"start-up", 133, 104}, {"stage file", 110, 75}, {"message box", kCentred, kCentred},
                                {"replay file", 110, 75}, {"replay save", 110, 75}, {"name", 240, 220}};
   ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
-  for (const int backEnd : {kBootDirect3D, kBootDirectDraw}) {
-    MakeFile("System.ini", "Direct3D=2\nWindowMode=0\nExit\n");
+  for (const auto& [windowMode, backEnd] : {std::pair{0, kBootDirect3D}, std::pair{0, kBootDirectDraw},
+                                            std::pair{1, kBootDirect3D}, std::pair{1, kBootDirectDraw}}) {
+    MakeFile("System.ini", "Direct3D=2\nWindowMode=" + std::to_string(windowMode) + "\nExit\n");
     std::filesystem::remove("user_data/Boot.dat");
+    std::filesystem::remove("user_data/Window.dat");
     FrameStep = AskForEachDialog;
     framesStepped = 0;
     placedDialogs.clear();
     SetDialogScript([backEnd](HWND dialog) { NoteAndAnswer(dialog, backEnd); });
     EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
     SetDialogScript(nullptr);
-    EXPECT_NE(Report().find("Mode : Fullscreen"), std::string::npos);
-    ASSERT_EQ(placedDialogs.size(), std::size(expected)) << "back end " << backEnd;
+    const std::string run = "WindowMode " + std::to_string(windowMode) + ", back end " + std::to_string(backEnd);
+    EXPECT_NE(Report().find(windowMode == 0 ? "Mode : Fullscreen" : "Mode : Window"), std::string::npos) << run;
+    ASSERT_EQ(placedDialogs.size(), std::size(expected)) << run;
     for (size_t i = 0; i < std::size(expected); ++i) {
       const RECT& place = placedDialogs[i];
       const Expected& e = expected[i];
       const int x = e.x == kCentred ? 320 - (place.right - place.left) / 2 : e.x;
       const int y = e.y == kCentred ? 240 - (place.bottom - place.top) / 2 : e.y;
-      EXPECT_EQ(place.left - kPicture.x, x) << e.dialog << ", back end " << backEnd;
-      EXPECT_EQ(place.top - kPicture.y, y) << e.dialog << ", back end " << backEnd;
+      EXPECT_EQ(place.left - kPicture.x, x) << e.dialog << ", " << run;
+      EXPECT_EQ(place.top - kPicture.y, y) << e.dialog << ", " << run;
     }
   }
 }
