@@ -10,8 +10,6 @@
 
 namespace {
 
-bool FullScreenIsUp() { return DDReady != 0 && DDWindowMode == 0; }
-
 bool Direct3DDialogMode(bool on) {
   if (on) {
     DDEndScene();
@@ -40,8 +38,10 @@ bool DirectDrawDialogMode(bool on) {
 
 }  // namespace
 
+bool DDIsFullScreen() { return DDReady != 0 && DDWindowMode == 0; }
+
 int32_t DDDialogMode(int32_t bOn) {
-  if (!FullScreenIsUp()) return 1;
+  if (!DDIsFullScreen()) return 1;
   const bool on = bOn != 0;
   const bool switched = lpDTCon != nullptr ? Direct3DDialogMode(on) : DirectDrawDialogMode(on);
   // The presenter stands in for the desktop the dialog shows on: the game

@@ -7,6 +7,9 @@
 
 #include "platform/win_types.h"
 
+// True while the library is up in full screen: a dialog or box then shows
+// over the game's picture, which stands for the whole screen.
+bool DDIsFullScreen();
 // bOn 1 before a dialog or box, 0 after it: 1 done (always in a window),
 // 0 when the display could not be switched.
 int32_t DDDialogMode(int32_t bOn);

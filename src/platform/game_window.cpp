@@ -14,6 +14,7 @@
 #include "platform/dialogs/dialog_display.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/input/sdl_input.h"
+#include "platform/screen_size.h"
 #include "platform/unowned_focus.h"
 #include "platform/video/sdl_video_output.h"
 
@@ -299,10 +300,18 @@ bool HasGameWindow() { return game != nullptr; }
 
 bool PrepareGameWindowOutput() { return game == nullptr || game->output->PrepareRenderer(); }
 
-RECT GameWindowRect() {
-  RECT rect{};
-  if (game != nullptr) GetWindowRect(game->handle, &rect);
-  return rect;
+POINT GameScreenToDisplay(int x, int y) {
+  RECT area{};
+  bool fullScreen = true;  // before the window, a picture fitted to the desktop
+  if (game != nullptr && ClientRectOnScreen(game->handle, &area)) {
+    fullScreen = game->output->FullScreenAsked();
+  } else {
+    area = GetDesktopRect();
+  }
+  const RECT picture =
+      PictureArea(area.right - area.left, area.bottom - area.top, kScreenWidth, kScreenHeight, fullScreen);
+  return POINT{area.left + picture.left + x * (picture.right - picture.left) / kScreenWidth,
+               area.top + picture.top + y * (picture.bottom - picture.top) / kScreenHeight};
 }
 
 void FocusGameWindow() {

@@ -17,6 +17,7 @@
 #include "platform/game_window.h"
 #include "platform/host_path.h"
 #include "platform/messages.h"
+#include "platform/screen_size.h"
 #include "platform/threads.h"
 
 namespace {
@@ -74,8 +75,8 @@ int Record(const RecordedMessageBox& box) {
 
 // A box on the display is a dialog of its own, drawn in the dialogs' font
 // as the program's other dialogs are: its text at the top left, its buttons
-// centred below it (OK, or はい and いいえ), centred on the game window or,
-// before there is one, on the desktop.
+// centred below it (OK, or はい and いいえ), centred on the game's picture
+// (in full screen too) or, before there is a game window, on the desktop.
 constexpr int kBoxMargin = 12;
 constexpr int kBoxTextMaxWidth = 560;
 constexpr int kBoxMinTextWidth = 160;
@@ -85,10 +86,9 @@ constexpr int kBoxButtonGap = 8;
 constexpr int kBoxTextId = 0xFFFF;
 
 RECT BoxPlace(int width, int height) {
-  RECT around = GameWindowRect();
-  if (around.right <= around.left) around = GetDesktopRect();
-  const int left = around.left + (around.right - around.left - width) / 2;
-  const int top = around.top + (around.bottom - around.top - height) / 2;
+  const POINT centre = GameScreenToDisplay(kScreenCentreX, kScreenCentreY);
+  const int left = centre.x - width / 2;
+  const int top = centre.y - height / 2;
   return RECT{std::max(0, left), std::max(0, top), std::max(0, left) + width, std::max(0, top) + height};
 }
 

@@ -40,10 +40,9 @@ constexpr int kBootDialogY = kScreenCentreY - 136;
 }  // namespace
 
 cBootDlg::cBootDlg() : cDialog(BootResource(), &MainWindow, &WindowList) {
-  RECT main{};
-  GetWindowRect(MainWindow.m_hWnd, &main);
-  m_xPos = main.left + kBootDialogX;
-  m_yPos = main.top + kBootDialogY;
+  const POINT place = MainWindow.ScreenPoint(kBootDialogX, kBootDialogY);
+  m_xPos = place.x;
+  m_yPos = place.y;
   // The pointer starts on the start button.
   const POINT start = ItemCentre(BootResource(), kBootStart);
   SetCursorPos(m_xPos + start.x, m_yPos + start.y);

@@ -3,7 +3,8 @@
 // the folders and the files a filter lets through (inside the project
 // folder: stored paths lead nowhere else), takes a typed name too, asks
 // before a save overwrites a file, and gives the chosen file's stored path.
-// It sits over the middle of the game window.
+// It sits over the middle of the game window, or of the picture in full
+// screen (MainWindow.AnchorCentre).
 
 #include <string>
 #include <string_view>

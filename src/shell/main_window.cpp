@@ -9,6 +9,7 @@
 #include "data/save_data.h"
 #include "data/system_data.h"
 #include "data/system_ini.h"
+#include "draw/dd_dialog.h"
 #include "draw/dd_restore.h"
 #include "draw/dd_state.h"
 #include "platform/dialogs/dialog_window.h"
@@ -106,6 +107,21 @@ LRESULT cMainWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);
   }
+}
+
+POINT cMainWindow::ScreenPoint(int32_t x, int32_t y) const {
+  if (DDIsFullScreen()) return GameScreenToDisplay(x, y);
+  int32_t left = 0;
+  int32_t top = 0;
+  GetWindowPos(left, top);
+  return POINT{left + x, top + y};
+}
+
+// The window's client area may be the display's size in full screen; the
+// game's screen is the picture's.
+POINT cMainWindow::AnchorCentre() const {
+  if (DDIsFullScreen()) return ScreenPoint(kScreenCentreX, kScreenCentreY);
+  return cWindow::AnchorCentre();
 }
 
 // The first close while the pause loop or the ranking display runs only

@@ -24,6 +24,13 @@ class cMainWindow : public cWindow {
   // which draws into a client of at most the screen; a Direct3D window keeps
   // the system's, and its picture is stretched over whatever client it has.
   LRESULT WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // Where point (x, y) of the game's 640 x 480 screen is on the display, for
+  // the dialogs placed on it: in a window, measured from the window's
+  // top-left; in full screen, that point of the picture, which shows the
+  // whole screen there at an offset and a scale (GameScreenToDisplay).
+  POINT ScreenPoint(int32_t x, int32_t y) const;
+  // In full screen, on the middle of the picture.
+  POINT AnchorCentre() const override;
 
  private:
   void OnClose();

@@ -3,7 +3,6 @@
 #include "data/system_ini.h"
 #include "data/user_option.h"
 #include "draw/dd_dialog.h"
-#include "support/process_state.h"
 #include "platform/game_window.h"
 #include "scenes/scene_manager.h"
 #include "scenes/scene_play.h"
@@ -44,10 +43,9 @@ RecordText* cNameDlg::NameTarget() {
 }
 
 cNameDlg::cNameDlg() : cDialog(NameResource(), &MainWindow, &WindowList), m_pTarget(NameTarget()) {
-  RECT main{};
-  if (bWindowed != 0) GetWindowRect(MainWindow.m_hWnd, &main);
-  m_xPos = main.left + kNameDialogX;
-  m_yPos = main.top + kNameDialogY;
+  const POINT place = MainWindow.ScreenPoint(kNameDialogX, kNameDialogY);
+  m_xPos = place.x;
+  m_yPos = place.y;
   // The pointer starts on the OK button.
   const POINT ok = ItemCentre(NameResource(), kNameOk);
   SetCursorPos(m_xPos + ok.x, m_yPos + ok.y);

@@ -108,15 +108,12 @@ void cWindow::PlaceWindow() {
   int32_t x = 0;
   int32_t y = 0;
   cWindow* anchor = m_pOwnerWindow != nullptr ? m_pOwnerWindow : m_pParentWindow;
-  if (anchor != nullptr) {
-    RECT anchorRect{};
-    ::GetWindowRect(anchor->m_hWnd, &anchorRect);
-    x = anchorRect.left;
-    y = anchorRect.top;
-    if (m_bCenter != 0) {
-      x += anchor->ClientWidth() / 2 - ClientWidth() / 2;
-      y += anchor->ClientHeight() / 2 - ClientHeight() / 2;
-    }
+  if (anchor != nullptr && m_bCenter != 0) {
+    const POINT centre = anchor->AnchorCentre();
+    x = centre.x - ClientWidth() / 2;
+    y = centre.y - ClientHeight() / 2;
+  } else if (anchor != nullptr) {
+    anchor->GetWindowPos(x, y);
   } else if (m_xPos != kNoPosition && m_yPos != kNoPosition) {
     x = m_xPos;
     y = m_yPos;
@@ -132,6 +129,13 @@ void cWindow::PlaceWindow() {
   if (workArea.right > 0 && x + OuterWidth() >= workArea.right) x = workArea.right - OuterWidth();
   if (workArea.bottom > 0 && y + OuterHeight() >= workArea.bottom) y = workArea.bottom - OuterHeight();
   MoveTo(x, y);
+}
+
+POINT cWindow::AnchorCentre() const {
+  int32_t x = 0;
+  int32_t y = 0;
+  GetWindowPos(x, y);
+  return POINT{x + ClientWidth() / 2, y + ClientHeight() / 2};
 }
 
 void cWindow::GetWindowPos(int32_t& x, int32_t& y) const {

@@ -60,6 +60,9 @@ class cWindow {
   // flag), or to its explicit position, kept inside the work area; without
   // any of them the window stays where it is.
   void PlaceWindow();
+  // The point a window anchored to this one centres on: the top-left plus
+  // half the client size.
+  virtual POINT AnchorCentre() const;
   // The outer window's top-left on the screen.
   void GetWindowPos(int32_t& x, int32_t& y) const;
   // The client rectangle (left alone when there is no window).

@@ -11,6 +11,7 @@
 #include <string>
 #include <semaphore>  // also gives the std::chrono durations
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/close_signals.h"
@@ -173,6 +174,31 @@ TEST_F(GameWindowTest, AHeadlessWindowIsActiveOnceShown) {
   EXPECT_TRUE(ShowWindow(window_, SW_SHOWNORMAL));
   EXPECT_TRUE(Taken().empty());
   EXPECT_TRUE(SDL_GetWindowFlags(sdl_) & SDL_WINDOW_SHOWN);
+}
+
+// A point of the game's 640 x 480 screen is where the window shows that
+// point of the picture: at the picture's offset in the client area, and
+// scaled with it (by a whole multiple, or below one by its shape).
+TEST_F(GameWindowTest, AScreenPointIsWhereThePictureShowsIt) {
+  struct Case {
+    int width, height;  // the client area, at (50, 60)
+    POINT corner, middle, farCorner;  // (0, 0), (320, 240), (640, 480) of the screen
+  };
+  const Case cases[] = {
+      {640, 480, {50, 60}, {370, 300}, {690, 540}},
+      {1024, 768, {242, 204}, {562, 444}, {882, 684}},
+      {1920, 1080, {370, 120}, {1010, 600}, {1650, 1080}},
+      {320, 240, {50, 60}, {210, 180}, {370, 300}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetWindowPos(window_, 50, 60, c.width, c.height));
+    for (const auto& [point, expected] : {std::pair{POINT{0, 0}, c.corner}, std::pair{POINT{320, 240}, c.middle},
+                                          std::pair{POINT{640, 480}, c.farCorner}}) {
+      const POINT shown = GameScreenToDisplay(point.x, point.y);
+      EXPECT_EQ(shown.x, expected.x) << c.width << "x" << c.height << " at " << point.x;
+      EXPECT_EQ(shown.y, expected.y) << c.width << "x" << c.height << " at " << point.y;
+    }
+  }
 }
 
 TEST_F(GameWindowTest, WindowFunctionsActOnTheGameWindowOnly) {

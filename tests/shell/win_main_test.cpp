@@ -11,9 +11,11 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/data_file.h"
@@ -35,8 +37,10 @@
 #include "platform/editor_link.h"
 #include "platform/game_window.h"
 #include "platform/instance_lock.h"
+#include "platform/dialogs/dialog_window.h"
 #include "platform/message_box.h"
 #include "project_dir.h"
+#include "shell/boot_dialog.h"
 #include "shell/main_window.h"
 #include "shell/start_state_keeper.h"
 #include "support/checked_vector.h"
@@ -304,6 +308,91 @@ TEST_F(WinMainTest, ATestPlayOfAStageWithABadIndexFailsSayingWhy) {
   MSG msg;
   while (PeekMessage(&msg, MainWindow.m_hWnd, 0, 0, PM_REMOVE)) closes += msg.message == WM_CLOSE ? 1 : 0;
   EXPECT_EQ(closes, 1);
+}
+
+// Where the platform put each dialog of a run, in the order they opened
+// (window thread; read once the run is over).
+std::vector<RECT> placedDialogs;
+
+// The game asks for each of its dialogs in turn, as its scenes do: a stage
+// file, a replay file, a replay's name, the ranking name.
+int AskForEachDialog() {
+  switch (++framesStepped) {
+    case 1: SendFileRequest(kReqOpenStage, 0); break;
+    case 2: SendFileRequest(kReqOpenReplay, 0); break;
+    case 3: SendFileRequest(kReqSaveReplay, 0); break;
+    case 4: SendNameEntryRequest(); break;
+    default: return 0;
+  }
+  return 1;
+}
+
+// Notes where each dialog opened, then answers it: the start-up dialog
+// starts the game with `backEnd`; the first file dialog is given a name that
+// is not there, and its "not found" box shows as on a display with a
+// screen; every other dialog is closed with Escape.
+void NoteAndAnswer(HWND dialog, int backEnd) {
+  RECT place{};
+  GetWindowRect(dialog, &place);
+  placedDialogs.push_back(place);
+  if (GetDlgItem(dialog, kBootStart) != nullptr) {
+    DialogClickItem(dialog, backEnd);
+    DialogClickItem(dialog, kBootStart);
+    return;
+  }
+  if (placedDialogs.size() == 2) {
+    StartMessageBoxThread(MessageBoxBackEnd::kDisplay);
+    DialogTypeText(dialog, "missing.stg4_000");
+    DialogKeyDown(dialog, VK_RETURN);
+    StartMessageBoxThread(MessageBoxBackEnd::kRecorded);
+  }
+  DialogKeyDown(dialog, VK_ESCAPE);
+}
+
+// In full screen the picture stands for the whole 640 x 480 screen: every
+// dialog and box lies where its place on that screen puts it on the
+// picture, 640 x 480 in the middle of the dummy display's 1024 x 768, with
+// either drawing back end. The file dialogs are centred on the screen, as
+// is the box, over the middle of the file dialog it answers. In a window
+// (without a frame on the dummy display, centred) they lie on the same
+// places, measured from the window.
+TEST_F(WinMainTest, EveryDialogAndBoxLiesOnThePictureWhereItsScreenPlacePutsIt) {
+  ASSERT_TRUE(OpenDisplay(nullptr));
+  const RECT desktop = GetDesktopRect();
+  CloseDisplay();
+  if (desktop.right != 1024 || desktop.bottom != 768) GTEST_SKIP() << "needs SDL's dummy display, 1024 x 768";
+  constexpr POINT kPicture{192, 144};  // the picture's top-left on the display
+  constexpr int kCentred = -1;
+  struct Expected {
+    const char* dialog;
+    int x, y;  // on the picture; kCentred: the middle of the screen
+  };
+  const Expected expected[] = {{"start-up", 133, 104}, {"stage file", 110, 75}, {"message box", kCentred, kCentred},
+                               {"replay file", 110, 75}, {"replay save", 110, 75}, {"name", 240, 220}};
+  ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
+  for (const auto& [windowMode, backEnd] : {std::pair{0, kBootDirect3D}, std::pair{0, kBootDirectDraw},
+                                            std::pair{1, kBootDirect3D}, std::pair{1, kBootDirectDraw}}) {
+    MakeFile("System.ini", "Direct3D=2\nWindowMode=" + std::to_string(windowMode) + "\nExit\n");
+    std::filesystem::remove("user_data/Boot.dat");
+    std::filesystem::remove("user_data/Window.dat");
+    FrameStep = AskForEachDialog;
+    framesStepped = 0;
+    placedDialogs.clear();
+    SetDialogScript([backEnd](HWND dialog) { NoteAndAnswer(dialog, backEnd); });
+    EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
+    SetDialogScript(nullptr);
+    const std::string run = "WindowMode " + std::to_string(windowMode) + ", back end " + std::to_string(backEnd);
+    EXPECT_NE(Report().find(windowMode == 0 ? "Mode : Fullscreen" : "Mode : Window"), std::string::npos) << run;
+    ASSERT_EQ(placedDialogs.size(), std::size(expected)) << run;
+    for (size_t i = 0; i < std::size(expected); ++i) {
+      const RECT& place = placedDialogs[i];
+      const Expected& e = expected[i];
+      const int x = e.x == kCentred ? 320 - (place.right - place.left) / 2 : e.x;
+      const int y = e.y == kCentred ? 240 - (place.bottom - place.top) / 2 : e.y;
+      EXPECT_EQ(place.left - kPicture.x, x) << e.dialog << ", " << run;
+      EXPECT_EQ(place.top - kPicture.y, y) << e.dialog << ", " << run;
+    }
+  }
 }
 
 TEST_F(WinMainTest, AStartByTheEditorTellsItTheWindowExistsAndThatStartUpFailed) {

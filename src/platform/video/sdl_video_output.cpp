@@ -50,6 +50,11 @@ RECT FitPicture(int outputWidth, int outputHeight, int pictureWidth, int picture
   return RECT{x, y, x + w, y + h};
 }
 
+RECT PictureArea(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight, bool fullScreen) {
+  return fullScreen ? FitPicture(outputWidth, outputHeight, pictureWidth, pictureHeight)
+                    : RECT{0, 0, outputWidth, outputHeight};
+}
+
 cSdlVideoOutput::cSdlVideoOutput(SDL_Window* window, int pictureWidth, int pictureHeight,
                                  std::chrono::milliseconds serveTimeout)
     : window_(window),
@@ -262,8 +267,7 @@ void cSdlVideoOutput::DrawTexture() {
   if (renderer_ == nullptr || texture_ == nullptr) return;
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  const RECT fit = appliedFullScreen_ ? FitPicture(outputWidth, outputHeight, textureWidth_, textureHeight_)
-                                      : RECT{0, 0, outputWidth, outputHeight};
+  const RECT fit = PictureArea(outputWidth, outputHeight, textureWidth_, textureHeight_, appliedFullScreen_);
   const SDL_Rect dst{fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -438,6 +442,11 @@ void cSdlVideoOutput::SetFullScreen(bool on) {
     fullScreen_ = on;
   }
   HandOverWindowChanges(true);
+}
+
+bool cSdlVideoOutput::FullScreenAsked() const {
+  std::lock_guard lock(mutex_);
+  return fullScreen_;
 }
 
 void cSdlVideoOutput::SetMinimized(bool minimized) {

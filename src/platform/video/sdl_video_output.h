@@ -44,6 +44,9 @@ union SDL_Event;
 // centred: the largest whole multiple that fits, or, when even one time
 // does not fit, the largest rectangle of the picture's shape.
 RECT FitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);
+// Where the picture goes in an output area: stretched over all of it in a
+// window, fitted by FitPicture in full screen.
+RECT PictureArea(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight, bool fullScreen);
 
 // The memory of a frame on its way to the screen. Every frame is written
 // whole before it is read, so growing leaves new pixels as they are rather
@@ -88,6 +91,8 @@ class cSdlVideoOutput : public cVideoOutput {
   DisplayMode DesktopMode() const override { return desktop_; }
   RECT ClientRectOnScreen() const override;
   void SetFullScreen(bool on) override;
+  // Whether full screen is asked for (it is applied on the window thread).
+  bool FullScreenAsked() const;
   void SetMinimized(bool minimized) override;
   int ShowCursor(bool show) override;
 
