@@ -292,7 +292,10 @@ bool ShowWindow(HWND window, int showCommand) {
     SDL_HideWindow(sdl);
     return true;
   }
-  SDL_ShowWindow(sdl);
+  {
+    const cFocusKeptFromShow keptFocus(sdl);
+    SDL_ShowWindow(sdl);
+  }
   if (showCommand == SW_SHOWMAXIMIZED) SDL_MaximizeWindow(sdl);
   // Showing activates the window, as it does on Windows.
   SDL_RaiseWindow(sdl);

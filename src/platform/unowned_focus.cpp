@@ -2,14 +2,17 @@
 
 #include "platform/xlib_calls.h"
 
-bool HasWindowManager(cXFocusQuestions& x) {
-  if (x.SelectionOwner("WM_S" + std::to_string(x.ScreenNumber())) != cXFocusQuestions::kNone) return true;
-  // A window manager's check window names itself; a name left by one that
-  // ended names a window gone, or another.
+// A window manager's check window names itself; a name left by one that
+// ended names a window gone, or another.
+bool HasEwmhWindowManager(cXFocusQuestions& x) {
   const std::string check = "_NET_SUPPORTING_WM_CHECK";
   const unsigned long named = x.WindowProperty(x.Root(), check);
-  if (named != cXFocusQuestions::kNone && x.WindowProperty(named, check) == named) return true;
-  return x.IsRootRedirectHeld();
+  return named != cXFocusQuestions::kNone && x.WindowProperty(named, check) == named;
+}
+
+bool HasWindowManager(cXFocusQuestions& x) {
+  if (x.SelectionOwner("WM_S" + std::to_string(x.ScreenNumber())) != cXFocusQuestions::kNone) return true;
+  return HasEwmhWindowManager(x) || x.IsRootRedirectHeld();
 }
 
 bool ShouldTakeUnownedFocus(cXFocusQuestions& x) {
@@ -25,6 +28,8 @@ bool ShouldTakeUnownedFocus(cXFocusQuestions& x) {
   }
   return !HasWindowManager(x);
 }
+
+bool IsFocusToKeepFromShow(cXFocusQuestions& x) { return !HasEwmhWindowManager(x) && !ShouldTakeUnownedFocus(x); }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -166,6 +171,27 @@ class cXServerFocus final : public cXFocusQuestions {
 };
 
 }  // namespace
+
+cFocusKeptFromShow::cFocusKeptFromShow(SDL_Window* window) {
+  Display* display = XDisplayOf(window);
+  if (display == nullptr) return;
+  cXServerFocus server(display, *Xlib());
+  if (!IsFocusToKeepFromShow(server)) return;
+  m_display = display;
+  Window focus = None;
+  Xlib()->getInputFocus(display, &focus, &m_revertTo);
+  m_focus = focus;
+}
+
+cFocusKeptFromShow::~cFocusKeptFromShow() {
+  if (m_display == nullptr) return;
+  Display* display = static_cast<Display*>(m_display);
+  cXServerFocus server(display, *Xlib());
+  const unsigned long now = server.FocusWindow();
+  if (now == m_focus || now == None || now == PointerRoot || !server.IsOurs(now)) return;
+  cXErrorTrap trap(display, *Xlib());  // the window noted may be gone
+  Xlib()->setInputFocus(display, m_focus, m_revertTo, CurrentTime);
+}
 
 bool IsOnXServer(SDL_Window* window) { return XDisplayOf(window) != nullptr; }
 

@@ -51,6 +51,9 @@ class cXFocusQuestions {
   virtual bool IsOurs(unsigned long window) = 0;
 };
 
+// True when a window manager of our time names its window in
+// _NET_SUPPORTING_WM_CHECK (EWMH).
+bool HasEwmhWindowManager(cXFocusQuestions& x);
 // True when a window manager runs. Asks for the root's redirect only when
 // nothing else tells.
 bool HasWindowManager(cXFocusQuestions& x);
@@ -58,6 +61,29 @@ bool HasWindowManager(cXFocusQuestions& x);
 // above). Asks whether a window manager runs only when the focus could be
 // taken.
 bool ShouldTakeUnownedFocus(cXFocusQuestions& x);
+
+// True when SDL, showing a window of ours now, would take the keyboard
+// focus the game should not take: SDL gives a window it shows the focus
+// where no EWMH window manager runs (one it could ask), and the rule above
+// says no.
+bool IsFocusToKeepFromShow(cXFocusQuestions& x);
+
+// Around a call that may show a window of ours (SDL also shows the game
+// window again when it makes it anew for a renderer): when SDL would take
+// the focus the game should not take, the focus is put back where it was,
+// if it went to a window of ours.
+class cFocusKeptFromShow {
+ public:
+  explicit cFocusKeptFromShow(SDL_Window* window);
+  ~cFocusKeptFromShow();
+  cFocusKeptFromShow(const cFocusKeptFromShow&) = delete;
+  cFocusKeptFromShow& operator=(const cFocusKeptFromShow&) = delete;
+
+ private:
+  void* m_display = nullptr;  // null: nothing to put back
+  unsigned long m_focus = cXFocusQuestions::kNone;
+  int m_revertTo = 0;
+};
 
 // True when the display of `window` is an X server, whose focus the game
 // window looks after.

@@ -29,6 +29,7 @@ bool LookUpAll(void* xlib, XlibCalls& calls) {
   lookUp("XRaiseWindow", calls.raiseWindow);
   lookUp("XLowerWindow", calls.lowerWindow);
   lookUp("XGetInputFocus", calls.getInputFocus);
+  lookUp("XSetInputFocus", calls.setInputFocus);
   lookUp("XQueryPointer", calls.queryPointer);
   lookUp("XQueryKeymap", calls.queryKeymap);
   lookUp("XKeysymToKeycode", calls.keysymToKeycode);

@@ -23,6 +23,7 @@ struct XlibCalls {
   decltype(&XRaiseWindow) raiseWindow = nullptr;
   decltype(&XLowerWindow) lowerWindow = nullptr;
   decltype(&XGetInputFocus) getInputFocus = nullptr;
+  decltype(&XSetInputFocus) setInputFocus = nullptr;
   decltype(&XQueryPointer) queryPointer = nullptr;
   decltype(&XQueryKeymap) queryKeymap = nullptr;
   decltype(&XKeysymToKeycode) keysymToKeycode = nullptr;

@@ -74,38 +74,52 @@ TEST(UnownedFocusTest, WindowManagerIsKnownByAnyOfItsSigns) {
   }
 }
 
+enum class Manager { kNone, kOld, kEwmh };  // kOld: holds the root's redirect, names itself nowhere
+
+F ServerWith(Manager manager, unsigned long focus, unsigned long underPointer) {
+  F server;
+  server.redirectHeld = manager != Manager::kNone;
+  if (manager == Manager::kEwmh) server.rootNamesCheck = server.checkNames = F::kCheck;
+  server.focus = focus;
+  server.underPointer = underPointer;
+  return server;
+}
+
 // Keys typed into another program's window stay there; under a window
 // manager the focus is never taken. The root's redirect is asked for only
-// when the focus could be taken.
+// when the focus could be taken. Where SDL gives the focus to a window of
+// ours it shows (no EWMH window manager), the focus the game should not
+// take is kept from it.
 TEST(UnownedFocusTest, FocusIsTakenBackOnlyFromNoWindowOnABareServer) {
   struct Case {
     const char* name;
-    bool windowManager;
+    Manager manager;
     unsigned long focus, underPointer;
-    bool expected;
+    bool taken;
     int redirectAsked;
+    bool keptFromShow;
   };
   const Case cases[] = {
-      {"bare, None, pointer over the root", false, Q::kNone, Q::kNone, true, 1},
-      {"bare, None, pointer over our window", false, Q::kNone, F::kOurs, true, 1},
-      {"bare, None, pointer over another client", false, Q::kNone, F::kTheirs, false, 0},
-      {"bare, PointerRoot, pointer over the root", false, Q::kPointerRoot, Q::kNone, true, 1},
-      {"bare, PointerRoot, pointer over another client", false, Q::kPointerRoot, F::kTheirs, false, 0},
-      {"bare, root window, pointer over the root", false, F::kRoot, Q::kNone, true, 1},
-      {"bare, another client's window", false, F::kTheirs, Q::kNone, false, 0},
-      {"bare, a window of ours SDL lost track of", false, F::kOurs, F::kTheirs, true, 1},
-      {"window manager, None", true, Q::kNone, Q::kNone, false, 1},
-      {"window manager, PointerRoot", true, Q::kPointerRoot, F::kOurs, false, 1},
-      {"window manager, a window of ours", true, F::kOurs, Q::kNone, false, 1},
+      {"bare, None, pointer over the root", Manager::kNone, Q::kNone, Q::kNone, true, 1, false},
+      {"bare, None, pointer over our window", Manager::kNone, Q::kNone, F::kOurs, true, 1, false},
+      {"bare, None, pointer over another client", Manager::kNone, Q::kNone, F::kTheirs, false, 0, true},
+      {"bare, PointerRoot, pointer over the root", Manager::kNone, Q::kPointerRoot, Q::kNone, true, 1, false},
+      {"bare, PointerRoot, pointer over another client", Manager::kNone, Q::kPointerRoot, F::kTheirs, false, 0, true},
+      {"bare, root window, pointer over the root", Manager::kNone, F::kRoot, Q::kNone, true, 1, false},
+      {"bare, another client's window", Manager::kNone, F::kTheirs, Q::kNone, false, 0, true},
+      {"bare, a window of ours SDL lost track of", Manager::kNone, F::kOurs, F::kTheirs, true, 1, false},
+      {"old window manager, None", Manager::kOld, Q::kNone, Q::kNone, false, 1, true},
+      {"old window manager, PointerRoot", Manager::kOld, Q::kPointerRoot, F::kOurs, false, 1, true},
+      {"old window manager, a window of ours", Manager::kOld, F::kOurs, Q::kNone, false, 1, true},
+      {"EWMH window manager, PointerRoot", Manager::kEwmh, Q::kPointerRoot, Q::kNone, false, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    F server;
-    server.redirectHeld = c.windowManager;
-    server.focus = c.focus;
-    server.underPointer = c.underPointer;
-    EXPECT_EQ(ShouldTakeUnownedFocus(server), c.expected);
+    F server = ServerWith(c.manager, c.focus, c.underPointer);
+    EXPECT_EQ(ShouldTakeUnownedFocus(server), c.taken);
     EXPECT_EQ(server.redirectAsked, c.redirectAsked);
+    F shown = ServerWith(c.manager, c.focus, c.underPointer);
+    EXPECT_EQ(IsFocusToKeepFromShow(shown), c.keptFromShow);
   }
 }
 
