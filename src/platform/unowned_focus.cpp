@@ -188,7 +188,7 @@ cFocusKeptFromShow::~cFocusKeptFromShow() {
   Display* display = static_cast<Display*>(m_display);
   cXServerFocus server(display, *Xlib());
   const unsigned long now = server.FocusWindow();
-  if (now == m_focus || now == None || now == PointerRoot || !server.IsOurs(now)) return;
+  if (now == m_focus || !server.IsOurs(now)) return;
   cXErrorTrap trap(display, *Xlib());  // the window noted may be gone
   Xlib()->setInputFocus(display, m_focus, m_revertTo, CurrentTime);
 }
@@ -204,6 +204,8 @@ bool ShouldTakeUnownedFocus(SDL_Window* window) {
 
 #else
 
+cFocusKeptFromShow::cFocusKeptFromShow(SDL_Window*) {}
+cFocusKeptFromShow::~cFocusKeptFromShow() = default;
 bool IsOnXServer(SDL_Window*) { return false; }
 bool ShouldTakeUnownedFocus(SDL_Window*) { return false; }
 

@@ -45,7 +45,8 @@ class cXFocusQuestions {
   virtual bool IsRootRedirectHeld() = 0;
   // The window with the keyboard focus, kNone or kPointerRoot.
   virtual unsigned long FocusWindow() = 0;
-  // The top-level window under the pointer; kNone over the root window.
+  // The top-level window under the pointer; kNone over the root window
+  // (or on another screen).
   virtual unsigned long WindowUnderPointer() = 0;
   // True when `window` belongs to this program's connection.
   virtual bool IsOurs(unsigned long window) = 0;
