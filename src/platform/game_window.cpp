@@ -293,6 +293,8 @@ bool ShowWindow(HWND window, int showCommand) {
     return true;
   }
   {
+    // SDL gives the window it shows the keyboard where no EWMH window
+    // manager runs; keys meant for another program stay there.
     const cFocusKeptFromShow keptFocus(sdl);
     SDL_ShowWindow(sdl);
   }
