@@ -9,6 +9,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,11 @@ class DialogDisplayTest : public ::testing::Test {
       DestroyDialogWindow(dialog_);
     }
     if (game_ != nullptr) {
+      // The keys a test left down would stay held over the next test's
+      // windows.
+      for (const auto& [scancode, sym] : {std::pair{SDL_SCANCODE_Z, SDLK_z}, {SDL_SCANCODE_X, SDLK_x},
+                                         {SDL_SCANCODE_RETURN, SDLK_RETURN}})
+        PushKey(gameId_, SDL_KEYUP, scancode, sym);
       Pump();
       DestroyWindow(game_);
     }
