@@ -13,14 +13,22 @@
 # closed in order with status 0, no X error on standard error, and the
 # typed text reached the program: Option.dat, the ranking and the replay
 # saved under the name typed, free play's box saying that no such file is
-# there. Before the soak, the race test of the dialog windows runs on the
-# same display when the test build is there, and the runs of the keyboard
-# focus: after a window of ours closes where no window manager hands the
-# focus on, a real key moves the title cursor (the screen changes):
+# there. Before the soak, the tests of the dialog windows on X (the race of
+# the wake-ups, the keyboard handed on as a dialog closes) run on the same
+# display when the test build is there, and the runs of the keyboard focus:
+# after a window of ours closes where no window manager hands the focus on,
+# a real key moves the title cursor (the screen changes):
 #  - a second copy's box answered with Esc: the first copy takes the keys;
 #  - the start-up dialog (System.ini leaves the drawing open), started by a
 #    click where it put the pointer: on its start button;
 #  - the box about a damaged System.ini, answered with Return.
+# Then another program (xev) holds the pointer, and the keys reach it and
+# never the game, whose windows never get the focus for 10 s: first without
+# a window manager (the focus follows the pointer), after which the pointer
+# over the game window gives it the keys; then under twm, a window manager
+# of old that follows the pointer and names itself nowhere but by holding
+# the root window's redirect, after which the game, closed by a terminate
+# signal, leaves the keys with xev.
 # The name dialog is closed by a click where it put the pointer: on its OK.
 #
 #   scripts/dialog_soak.sh [--tries N] [--clear N] [--build DIR] [--display N]
@@ -60,8 +68,11 @@ Xvfb ${display_number:+":$display_number"} -displayfd 3 -screen 0 1024x768x24 -f
   3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 game_pid=
+xev_pid= twm_pid=
 cleanup() {
   [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+  [ -n "$twm_pid" ] && kill "$twm_pid" 2>/dev/null
+  [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -185,7 +196,8 @@ start() {
 # done, $3 the number asked for, $4 a command that checks the files the run
 # wrote.
 finish() {
-  local run=$1 done=$2 count=$3 check=${4:-true} status=0 closed=itself game
+  local run=$1 done=$2 count=$3 check=${4:-true} status=0 closed=${closed_by:-itself} game
+  closed_by=
   [ "$done" -eq "$count" ] || import -window root "$out/$run.png" 2>/dev/null || true
   if alive; then
     closed=Esc game=$(game_window)
@@ -380,25 +392,124 @@ game_window_replaced() { local now; now=$(game_window); [ -n "$now" ] && [ "$now
 click_here() { xdotool click 1; }
 return_key() { key Return; }
 
+# Another program for the pointer to rest on: xev in the top left corner,
+# away from the game window (in the middle of the screen), its events
+# logged line by line.
+xev_window=
+start_xev() {
+  stdbuf -oL xev -geometry 200x150+10+10 -name korvane_soak_xev >"$out/xev.log" 2>&1 &
+  xev_pid=$!
+  wait_for xev_shown 10
+}
+xev_shown() { xev_window=$(xdotool search --onlyvisible --name '^korvane_soak_xev$' 2>/dev/null | head -1); [ -n "$xev_window" ]; }
+xev_keys() { grep -c "^KeyPress event" "$out/xev.log" || true; }
+
+# twm with fonts every server has, placing windows without asking; ready
+# once it has framed xev.
+start_twm() {
+  printf '%s\n' 'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
+    'IconManagerFont "fixed"' 'RandomPlacement' 'UsePPosition "on"' >"$out/twmrc"
+  twm -f "$out/twmrc" >"$out/twm.log" 2>&1 &
+  twm_pid=$!
+  wait_for xev_framed 10
+}
+xev_framed() { ! xwininfo -id "$xev_window" -tree 2>/dev/null | grep -q "^  Parent window id: .*(the root window)"; }
+stop_twm() {
+  kill "$twm_pid" 2>/dev/null
+  wait "$twm_pid" 2>/dev/null || true
+  twm_pid=
+}
+
+# True when the window with the keyboard is one of the game's.
+game_has_focus() {
+  local focus
+  focus=$(xdotool getwindowfocus 2>/dev/null) || return 1  # PointerRoot or None
+  shown_windows | grep -qx "$focus"
+}
+
+# With the pointer on xev (the focus at PointerRoot, or where a window
+# manager puts it), the game starts and reaches its title; for 10 s a Down
+# key every half second reaches xev and not the game (the screen holds
+# still), and the focus, looked at ten times a second, never goes to a
+# window of the game. Then `$2` runs, the test of what follows.
+other_client_run() {
+  local run=$1 after=$2 done=0 takes=0 pressed=0 keys_before before end
+  closings=(0 0 0)
+  xdotool windowfocus 1  # PointerRoot: the keys go to the window under the pointer
+  xdotool mousemove --window "$xev_window" 100 75
+  start "$run" || true
+  if screen_still 30; then
+    before=$(screen_sum) keys_before=$(xev_keys) end=$((SECONDS + 10))
+    while [ "$SECONDS" -lt "$end" ]; do
+      key Down
+      pressed=$((pressed + 1))
+      for _ in 1 2 3; do
+        game_has_focus && takes=$((takes + 1))
+        sleep 0.1
+      done
+    done
+    sleep 0.3
+    echo "$pressed keys pressed, $(($(xev_keys) - keys_before)) reached xev; the game took the focus at $takes of" \
+      "$((pressed * 3)) looks" >>"$out/$run.log"
+    [ "$takes" -eq 0 ] && [ "$(($(xev_keys) - keys_before))" -eq "$pressed" ] && [ "$(screen_sum)" = "$before" ] &&
+      $after && done=1
+  fi
+  finish "$run" "$done" 1
+}
+# Without a window manager the pointer brought over the game window gives it
+# the keys.
+pointer_over_game_takes_keys() {
+  xdotool mousemove --window "$(game_window)" 320 240
+  title_takes_key
+}
+# The game closed by a terminate signal (which closes it in order, status
+# 0) leaves the keys with xev.
+closed_game_leaves_keys() {
+  local keys_before
+  keys_before=$(xev_keys)
+  kill -TERM "$game_pid"
+  for _ in $(seq 100); do alive || break; sleep 0.1; done
+  closed_by=signal
+  key Down
+  sleep 0.3
+  [ "$(xev_keys)" -eq $((keys_before + 1)) ] || { echo "the key after the game closed did not reach xev" >>"$out/$run.log"; return 1; }
+}
+
 focus_runs() {
   second_copy_run second_copy
   system_ini='Direct3D=2\nWindowMode=1\nExit\n'
   before_game_run startup_dialog click_here
   system_ini='Direct3D=1\n'  # no "Exit": the box about System.ini
   before_game_run system_ini_box return_key
+  if start_xev; then
+    other_client_run bare_other_client pointer_over_game_takes_keys
+    if start_twm; then
+      other_client_run twm_other_client closed_game_leaves_keys
+    else
+      failed=$((failed + 1)); echo "twm: FAILED to start, see $out/twm.log"
+    fi
+    stop_twm
+  else
+    failed=$((failed + 1)); echo "xev: FAILED to start, see $out/xev.log"
+  fi
+  kill "$xev_pid" 2>/dev/null
+  wait "$xev_pid" 2>/dev/null || true
+  xev_pid=
 }
 
 echo "load before: $(uptime)"
 # The race itself: other threads wake the window thread while dialog windows
-# open and close, on this X display. Here SDL's D-Bus connection and the GL
+# open and close, on this X display; and a closing dialog hands the
+# keyboard to the window under it. Here SDL's D-Bus connection and the GL
 # driver keep buffers to the process's end, which the leak check would call
 # leaks; the headless suite checks the program's own.
 if [ -x "$root/build/test/korvane_tests" ]; then
   if SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 "$root/build/test/korvane_tests" \
-      --gtest_filter='DialogDisplayTest.WakesFromOtherThreads*' >"$out/race_test.log" 2>&1; then
-    passed=$((passed + 1)); echo "race test: passed"
+      --gtest_filter='DialogDisplayTest.WakesFromOtherThreads*:DialogDisplayTest.AClosingDialogHands*' \
+      >"$out/x_tests.log" 2>&1; then
+    passed=$((passed + 1)); echo "X tests of the dialog windows: passed"
   else
-    failed=$((failed + 1)); echo "race test: FAILED, see $out/race_test.log"
+    failed=$((failed + 1)); echo "X tests of the dialog windows: FAILED, see $out/x_tests.log"
   fi
 fi
 focus_runs

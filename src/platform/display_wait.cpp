@@ -1,8 +1,6 @@
 #include "platform/display_wait.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/xlib_calls.h"
 
 namespace {
 
@@ -39,11 +39,9 @@ void MakeWakePipe() {
 
 void LearnXDisplay(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-    xDisplay = info.info.x11.display;
-    displayConnection = ConnectionNumber(info.info.x11.display);
+  if (Display* display = XDisplayOf(window)) {
+    xDisplay = display;
+    displayConnection = ConnectionNumber(display);
   }
 #else
   (void)window;
@@ -125,26 +123,9 @@ void WakeDisplayWait() {
   }
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+
 namespace {
-
-// Xlib is the one SDL loaded; its functions are looked up there, so the
-// program does not link it.
-struct XKeyboardCalls {
-  int (*queryKeymap)(void*, char*) = nullptr;
-  unsigned char (*keysymToKeycode)(void*, unsigned long) = nullptr;
-};
-
-const XKeyboardCalls& XKeyboard() {
-  static const XKeyboardCalls calls = [] {
-    XKeyboardCalls found;
-    if (void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD)) {
-      found.queryKeymap = reinterpret_cast<int (*)(void*, char*)>(dlsym(xlib, "XQueryKeymap"));
-      found.keysymToKeycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(xlib, "XKeysymToKeycode"));
-    }
-    return found;
-  }();
-  return calls;
-}
 
 // The X key symbol of the keys a dialog acts on; 0 for any other.
 unsigned long KeySymbolOf(int vKey) {
@@ -166,12 +147,19 @@ unsigned long KeySymbolOf(int vKey) {
 }  // namespace
 
 std::optional<bool> IsKeyDownOnKeyboard(int vKey) {
-  const XKeyboardCalls& x = XKeyboard();
   const unsigned long symbol = KeySymbolOf(vKey);
-  if (xDisplay == nullptr || x.queryKeymap == nullptr || x.keysymToKeycode == nullptr || symbol == 0) return std::nullopt;
-  const unsigned keycode = x.keysymToKeycode(xDisplay, symbol);
+  if (xDisplay == nullptr || symbol == 0) return std::nullopt;
+  Display* display = static_cast<Display*>(xDisplay);
+  const XlibCalls& xlib = *Xlib();  // found when the display was
+  const unsigned keycode = xlib.keysymToKeycode(display, symbol);
   if (keycode == 0) return std::nullopt;
   char keys[32] = {};
-  x.queryKeymap(xDisplay, keys);
+  xlib.queryKeymap(display, keys);
   return (static_cast<unsigned char>(keys[keycode / 8]) & (1u << (keycode % 8))) != 0;
 }
+
+#else
+
+std::optional<bool> IsKeyDownOnKeyboard(int) { return std::nullopt; }
+
+#endif

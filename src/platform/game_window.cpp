@@ -28,9 +28,9 @@ struct GameWindow {
   bool maximized = false;
   bool shown = false;
   LONG style = 0;
-  // On an X server without a window manager: while no window of ours has
-  // the keyboard, whether any window has it is looked at every
-  // kUnownedFocusLookMs (platform/unowned_focus.h).
+  // On an X server: while no window of ours has the keyboard, whether it
+  // should be taken back is looked at every kUnownedFocusLookMs
+  // (platform/unowned_focus.h).
   bool looksForUnownedFocus = false;
   Uint32 focusLookedAt = 0;
 };
@@ -128,7 +128,7 @@ int UnownedFocusLookDueMs() {
 void TakeUnownedFocus() {
   if (UnownedFocusLookDueMs() != 0) return;
   game->focusLookedAt = SDL_GetTicks();
-  if (IsFocusOnNoWindow(game->window)) FocusTopWindow();
+  if (ShouldTakeUnownedFocus(game->window)) FocusTopWindow();
 }
 
 // A dialog on the screen is redrawn a few times a second, and the focus
@@ -291,7 +291,7 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
   game->output = std::make_unique<cSdlVideoOutput>(window, clientWidth, clientHeight);
   SetVideoOutput(game->output.get());
   WatchDisplayOf(window);
-  game->looksForUnownedFocus = HasNoWindowManager(window);
+  game->looksForUnownedFocus = IsOnXServer(window);
   game->handle = CreateWindowHandle(procedure);
   return game->handle;
 }
@@ -337,7 +337,12 @@ bool ShowWindow(HWND window, int showCommand) {
     return true;
   }
   AskTrackSizes(window, sdl);
-  SDL_ShowWindow(sdl);
+  {
+    // SDL gives the window it shows the keyboard where no EWMH window
+    // manager runs; keys meant for another program stay there.
+    const cFocusKeptFromShow keptFocus(sdl);
+    SDL_ShowWindow(sdl);
+  }
   if (showCommand == SW_SHOWMAXIMIZED) SDL_MaximizeWindow(sdl);
   // Showing activates the window, as it does on Windows.
   SDL_RaiseWindow(sdl);

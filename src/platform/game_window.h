@@ -17,8 +17,9 @@
 //  - a key pressed posts WM_KEYDOWN with its virtual-key code;
 //  - a click on the game window without the keyboard focus gives it the
 //    focus, and so does, on an X server without a window manager, the
-//    focus left to no window (platform/unowned_focus.h); while a dialog is
-//    shown, the focus goes to the dialog.
+//    focus left to no window while the pointer is over no other program's
+//    window (platform/unowned_focus.h); while a dialog is shown, the focus
+//    goes to the dialog.
 // Every event is first offered to the video output (its wake-ups, lost
 // render targets, uncovered window), then to the dialogs on the screen
 // (platform/dialogs/dialog_display.h), then to the key and joystick state

@@ -10,6 +10,7 @@
 #include "platform/make_failure.h"
 #include "platform/messages.h"
 #include "platform/screen_size.h"
+#include "platform/unowned_focus.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ void cSdlVideoOutput::ShowAgain() {
 // picture's size, the size of every frame the game draws.
 bool cSdlVideoOutput::PrepareRenderer() {
   if (renderer_ == nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    MakeRenderer();
     if (renderer_ == nullptr) return true;  // the first frame tries again
     firstFrame_ = StartHelperThread("最初の画面", [this](std::stop_token) { PrepareFirstFrame(); });
     return false;
@@ -239,6 +240,12 @@ void cSdlVideoOutput::TakeFrameMemory(cFramePixels& pixels, size_t size) {
   if (!hasPending_ && pending_.size() == size) pixels.swap(pending_);
 }
 
+void cSdlVideoOutput::MakeRenderer() {
+  if (renderer_ != nullptr) return;
+  const cFocusKeptFromShow keptFocus(window_);
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+}
+
 bool cSdlVideoOutput::PrepareTexture(int width, int height) {
   if (renderer_ == nullptr) return false;
   if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height) return true;
@@ -251,7 +258,7 @@ bool cSdlVideoOutput::PrepareTexture(int width, int height) {
 }
 
 void cSdlVideoOutput::ShowPicture(const cFramePixels& pixels, int width, int height, bool waitForBlank) {
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  MakeRenderer();
   if (renderer_ == nullptr) return;
   const int vsync = waitForBlank ? 1 : 0;
   if (vsync != vsync_) {

@@ -133,6 +133,10 @@ class cSdlVideoOutput : public cVideoOutput {
   // With `waitForBlank` SDL is asked to wait for the display's vertical
   // blank (or to pace as if it did, where the driver cannot).
   void ShowPicture(const cFramePixels& pixels, int width, int height, bool waitForBlank);
+  // Makes the renderer, unless it is made. SDL may make the window anew
+  // for it and show it again: the keyboard focus that the game should not
+  // take stays where it was (platform/unowned_focus.h).
+  void MakeRenderer();
   // Makes the streaming texture for frames of this size, unless it is
   // made; false without a renderer or a texture.
   bool PrepareTexture(int width, int height);

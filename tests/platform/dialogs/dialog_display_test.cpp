@@ -9,6 +9,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "platform/dialogs/dialog_window.h"
 #include "platform/game_window.h"
 #include "platform/message_box.h"
+#include "platform/xlib_calls.h"
 #include "sdl_windows.h"
 
 namespace {
@@ -58,6 +60,11 @@ class DialogDisplayTest : public ::testing::Test {
       DestroyDialogWindow(dialog_);
     }
     if (game_ != nullptr) {
+      // The keys a test left down would stay held over the next test's
+      // windows.
+      for (const auto& [scancode, sym] : {std::pair{SDL_SCANCODE_Z, SDLK_z}, {SDL_SCANCODE_X, SDLK_x},
+                                         {SDL_SCANCODE_RETURN, SDLK_RETURN}})
+        PushKey(gameId_, SDL_KEYUP, scancode, sym);
       Pump();
       DestroyWindow(game_);
     }
@@ -247,6 +254,44 @@ TEST_F(DialogDisplayTest, WakesFromOtherThreadsWhileDialogWindowsCloseEndNothing
   stop.store(true);
   for (std::thread& waker : wakers) waker.join();
   Pump();
+}
+
+// The X window of the SDL window titled `title`.
+Window XWindowTitled(const char* title) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  SDL_Window* window = testutil::FindSdlWindow(title);
+  return window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE ? info.info.x11.window : None;
+}
+
+// The X window with the keyboard focus, as the server sees it now.
+Window FocusedXWindow() {
+  Window focus = None;
+  int revertTo = 0;
+  Xlib()->getInputFocus(XDisplayOf(testutil::FindSdlWindow("game")), &focus, &revertTo);
+  return focus;
+}
+
+// Only on an X display without a window manager (scripts/dialog_soak.sh
+// runs it under a bare Xvfb): the server leaves the keyboard to no window
+// when the window with it closes, so a box closing hands it to the dialog
+// under it, and the last dialog closing to the game window, at once (no
+// event pumped: the look for the focus left to no window plays no part).
+TEST_F(DialogDisplayTest, AClosingDialogHandsTheKeyboardToTheWindowUnderIt) {
+  if (DisplayDriverName() != "x11") GTEST_SKIP() << "needs an X display";
+  ASSERT_TRUE(ShowWindow(game_, SW_SHOW));
+  OpenDialog();
+  const HWND box = CreateDialogWindow(MessageBoxTemplate("?", "box", MB_OK), dialog_, IgnoreAll, 0);
+  ASSERT_TRUE(ShowDialogWindow(box));
+  ASSERT_EQ(FocusedXWindow(), XWindowTitled("box"));
+  const Window dialogWindow = XWindowTitled(kDialogTitle);
+  HideDialogWindow(box);
+  DestroyDialogWindow(box);
+  EXPECT_EQ(FocusedXWindow(), dialogWindow);
+  HideDialogWindow(dialog_);
+  DestroyDialogWindow(dialog_);
+  dialog_ = nullptr;
+  EXPECT_EQ(FocusedXWindow(), XWindowTitled("game"));
 }
 
 }  // namespace

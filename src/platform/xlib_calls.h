@@ -1,0 +1,40 @@
+#pragma once
+// The Xlib functions the window thread calls itself, beside SDL: looked up
+// in the Xlib that SDL loaded, so that the program does not link it. Only
+// where SDL has its X11 driver. Window thread only.
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+struct XlibCalls {
+  decltype(&XSync) sync = nullptr;
+  decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+  decltype(&XFree) free = nullptr;
+  decltype(&XInternAtom) internAtom = nullptr;
+  decltype(&XGetSelectionOwner) getSelectionOwner = nullptr;
+  decltype(&XGetWindowProperty) getWindowProperty = nullptr;
+  decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
+  decltype(&XSelectInput) selectInput = nullptr;
+  decltype(&XCheckIfEvent) checkIfEvent = nullptr;
+  decltype(&XMapWindow) mapWindow = nullptr;
+  decltype(&XConfigureWindow) configureWindow = nullptr;
+  decltype(&XRaiseWindow) raiseWindow = nullptr;
+  decltype(&XLowerWindow) lowerWindow = nullptr;
+  decltype(&XGetInputFocus) getInputFocus = nullptr;
+  decltype(&XSetInputFocus) setInputFocus = nullptr;
+  decltype(&XQueryPointer) queryPointer = nullptr;
+  decltype(&XQueryKeymap) queryKeymap = nullptr;
+  decltype(&XKeysymToKeycode) keysymToKeycode = nullptr;
+};
+
+// Xlib's functions; null while Xlib is not loaded (SDL runs on another
+// driver) or lacks one of them.
+const XlibCalls* Xlib();
+
+// The X display of `window`; null for a null window, on other drivers and
+// without Xlib's functions.
+Display* XDisplayOf(SDL_Window* window);
+
+#endif
