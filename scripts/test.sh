@@ -22,3 +22,4 @@ cmake --build "$root/build/test"
 (cd "$root/build/test" && ctest --output-on-failure -j "$(nproc)")
 bash "$root/scripts/fuzz_play.sh" --no-build --runs 20 --jobs 4 --seconds 2 --seed 1 --out "$root/build/fuzz_smoke"
 bash "$root/scripts/dialog_soak.sh" --tries 9 --clear 1
+bash "$root/scripts/limits_sweep.sh" --as 200,400 --nproc 7
