@@ -84,6 +84,17 @@ readonly scenes=("title demo" "midi-stage second data/stg4/c01-1.stg4")
 failures=0
 declare -A tally
 
+# Waits while process $1 runs, for at most $2 seconds; false when it still
+# runs then.
+wait_while_running() {
+  local tenths=0
+  while kill -0 "$1" 2>/dev/null; do
+    [ "$tenths" -ge $(($2 * 10)) ] && return 1
+    sleep 0.1
+    tenths=$((tenths + 1))
+  done
+}
+
 # Runs one scene under one limit ("as 200", "nproc 7") and prints its line.
 run_one() {
   local kind=$1 limit=$2 scene=$3 project=$4 arguments=$5
@@ -98,20 +109,14 @@ run_one() {
   # shellcheck disable=SC2086  # the command line is words
   (cd "$folder" && exec env HOME="$work/home-$kind" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
      "${as_user[@]}" "${limiter[@]}" -- "$work/korvane4" $arguments) >"$output" 2>&1 &
-  local pid=$! status=0 asked=0 waited=0
-  while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt $((seconds * 10)) ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  if kill -0 "$pid" 2>/dev/null; then
+  local pid=$! status=0 asked=0 hung=0
+  if ! wait_while_running "$pid" "$seconds"; then
     asked=1
     kill -TERM "$pid"
-    waited=0
-    while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt $((close_limit * 10)) ]; do
-      sleep 0.1
-      waited=$((waited + 1))
-    done
-    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid"
+    if ! wait_while_running "$pid" "$close_limit"; then
+      hung=1
+      kill -KILL "$pid"
+    fi
   fi
   wait "$pid" || status=$?
 
@@ -123,7 +128,7 @@ run_one() {
   if [ -n "$leftovers" ]; then
     result="FAILED: left $leftovers"
     find "$folder" -name '*.tmp' -delete
-  elif [ "$status" -ge 128 ] && [ "$asked" = 1 ] && [ "$waited" -ge $((close_limit * 10)) ]; then
+  elif [ "$hung" = 1 ]; then
     result="FAILED: no close within ${close_limit}s"
   elif [ "$status" -ge 128 ]; then
     result="FAILED: signal $((status - 128))"

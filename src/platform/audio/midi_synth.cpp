@@ -126,14 +126,18 @@ std::optional<uint64_t> SoundFontSize(const std::string& path) {
 // What the synthesiser takes of the address space, measured with the
 // 6 MB General MIDI soundfont of timgm6mb-soundfont: 27 MiB for FluidSynth
 // and the libraries it brings, 4 MiB for the synthesiser, and its samples
-// and presets at 2.3 times the file's size. Asked for with room to spare,
-// for what the game's other threads take meanwhile.
+// and presets at 2.3 times the file's size; asked for with room to spare.
+// The game's other threads go on meanwhile, and the first allocation of a
+// thread takes a malloc arena of its own, which holds 64 MiB of address
+// space: that much more must be there, or the load would fail for what
+// another thread took while it ran.
 constexpr uint64_t kMiB = 1024 * 1024;
-constexpr uint64_t kSynthFixedBytes = 48 * kMiB;
+constexpr uint64_t kSynthFixedBytes = 40 * kMiB;
 constexpr uint64_t kSynthBytesPerSoundFontByte = 3;
+constexpr uint64_t kOtherThreadsBytes = 64 * kMiB;
 
 uint64_t SynthBytesFor(uint64_t soundFontBytes) {
-  return kSynthFixedBytes + kSynthBytesPerSoundFontByte * soundFontBytes;
+  return kSynthFixedBytes + kSynthBytesPerSoundFontByte * soundFontBytes + kOtherThreadsBytes;
 }
 
 class cFluidSynth : public cMidiSynth {
