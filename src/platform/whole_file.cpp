@@ -104,8 +104,8 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
 // written) removes them in an exit handler, and makes no new one after it.
 class cTemporaryFiles {
  public:
-  // Never destroyed: the exit handler runs after the destructors of
-  // objects made before the first save.
+  // Made at the first save and never destroyed, so that its exit handler
+  // finds it whenever the process ends.
   static cTemporaryFiles& Get() {
     static cTemporaryFiles* files = [] {
       auto* made = new cTemporaryFiles;
