@@ -111,6 +111,22 @@ class CurrentDirectoryScope {
   std::filesystem::path previous_;
 };
 
+// Death tests run, while it lives, in a fresh start of the test program (a
+// forked one would have this process's libraries, threads and global
+// objects as earlier tests left them).
+class FreshProcessDeathTests {
+ public:
+  FreshProcessDeathTests() : previous_(GTEST_FLAG_GET(death_test_style)) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+  ~FreshProcessDeathTests() { GTEST_FLAG_SET(death_test_style, previous_); }
+  FreshProcessDeathTests(const FreshProcessDeathTests&) = delete;
+  FreshProcessDeathTests& operator=(const FreshProcessDeathTests&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 // `hWndMain` is a window of the test thread for the stand-in's lifetime.
 class MainWindowStandIn {
  public:

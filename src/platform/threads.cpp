@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 // What a started thread shares with its handle.
 struct ThreadState {
@@ -21,6 +22,9 @@ struct ThreadState {
 };
 
 namespace {
+
+// The program's global objects are made on the thread the process started on.
+const std::thread::id mainThread = std::this_thread::get_id();
 
 std::atomic<DWORD> nextThreadId{1};
 std::atomic<int> abandonedThreads{0};
@@ -113,3 +117,5 @@ void WaitWhileSuspended() {
 }
 
 int AbandonedThreadCount() { return abandonedThreads.load(); }
+
+bool OnMainThread() { return std::this_thread::get_id() == mainThread; }

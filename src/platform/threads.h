@@ -61,3 +61,9 @@ void WaitWhileSuspended();
 
 // How many threads were abandoned while still running.
 int AbandonedThreadCount();
+
+// True on the thread the process started on, the one main runs on: the
+// process ends in order there. The destructors of the program's global
+// objects run on any other thread only when a library calls exit() there,
+// while the program's own threads still run.
+bool OnMainThread();

@@ -8,7 +8,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +80,12 @@ bool ReadAt(int fd, uint64_t offset, size_t count, std::vector<uint8_t>& out) {
 
 // SimulateFullDisk's switch.
 std::atomic<bool> fullDiskSimulated{false};
+// RunBeforeRenameForTests' step.
+std::atomic<void (*)()> beforeRename{nullptr};
+
+void RunBeforeRename() {
+  if (const auto step = beforeRename.load()) step();
+}
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -89,13 +99,61 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   return true;
 }
 
-// Writes, flushes and closes the temporary file; false on any error. A
-// leftover of that name (a stale file, or a link planted in a project folder
-// to send the bytes elsewhere) is removed first, and the file is then made
-// afresh: O_EXCL never follows a link.
+// The temporary files being written. A process that ends before their
+// rename (an exit() that a library calls on another thread while a save is
+// written) removes them in an exit handler, and makes no new one after it.
+class cTemporaryFiles {
+ public:
+  // Made at the first save and never destroyed, so that its exit handler
+  // finds it whenever the process ends.
+  static cTemporaryFiles& Get() {
+    static cTemporaryFiles* files = [] {
+      auto* made = new cTemporaryFiles;
+      std::atexit([] { Get().RemoveAll(); });
+      return made;
+    }();
+    return *files;
+  }
+
+  // Makes the temporary file and keeps its name. A leftover of that name
+  // (a stale file, or a link planted in a project folder to send the bytes
+  // elsewhere) is removed first, and the file is then made afresh: O_EXCL
+  // never follows a link. -1 when it cannot be made or the process ends.
+  int Create(const std::filesystem::path& temporary) {
+    const std::lock_guard lock(mutex_);
+    if (ending_) {
+      errno = ECANCELED;
+      return -1;
+    }
+    unlink(temporary.c_str());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) paths_.push_back(temporary.native());
+    return fd;
+  }
+
+  // The temporary file is renamed or removed.
+  void Forget(const std::filesystem::path& temporary) {
+    const std::lock_guard lock(mutex_);
+    const auto kept = std::find(paths_.begin(), paths_.end(), temporary.native());
+    if (kept != paths_.end()) paths_.erase(kept);
+  }
+
+ private:
+  void RemoveAll() {
+    const std::lock_guard lock(mutex_);
+    ending_ = true;
+    for (const std::string& path : paths_) unlink(path.c_str());
+    paths_.clear();
+  }
+
+  std::mutex mutex_;
+  std::vector<std::string> paths_;
+  bool ending_ = false;
+};
+
+// Writes, flushes and closes the temporary file; false on any error.
 bool WriteTemporary(const std::filesystem::path& temporary, std::span<const uint8_t> bytes) {
-  unlink(temporary.c_str());
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = cTemporaryFiles::Get().Create(temporary);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
   const int writeError = errno;
@@ -178,14 +236,23 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
   std::filesystem::path temporary = path;
   temporary += ".tmp";
   errno = 0;
-  if (WriteTemporary(temporary, bytes) && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  if (error != nullptr) *error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-  std::error_code ignored;
-  std::filesystem::remove(temporary, ignored);
-  return false;
+  bool replaced = WriteTemporary(temporary, bytes);
+  if (replaced) {
+    RunBeforeRename();
+    replaced = std::rename(temporary.c_str(), path.c_str()) == 0;
+  }
+  if (!replaced) {
+    if (error != nullptr) *error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+  }
+  cTemporaryFiles::Get().Forget(temporary);
+  return replaced;
 }
 
 void SimulateFullDisk(bool on) { fullDiskSimulated = on; }
+
+void RunBeforeRenameForTests(void (*step)()) { beforeRename = step; }
 
 bool RenameFileNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
   return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;

@@ -50,13 +50,18 @@ FileReadError ReadFileEnds(const std::filesystem::path& path, uint64_t maxBytes,
 // only ever see the old file or the complete new one, and a link in the
 // target's place is replaced, never followed. Returns false when anything
 // fails, with the reason in `error` when given; the temporary file is then
-// removed and a previous file at `path` is untouched.
+// removed and a previous file at `path` is untouched. A process that ends
+// while the temporary file is written (an exit() on another thread) removes
+// it as it ends.
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                          std::error_code* error = nullptr);
 
 // For tests: while on, every WriteFileAtomically fails as on a full disk
 // (ENOSPC), after its temporary file was created.
 void SimulateFullDisk(bool on);
+// For tests: `step` runs in every WriteFileAtomically once its temporary
+// file is written, before the rename (null: nothing runs).
+void RunBeforeRenameForTests(void (*step)());
 
 // Gives the file `from` the name `to`, which must not exist yet; a link in
 // `from`'s place is renamed itself, never followed. False when `to` exists

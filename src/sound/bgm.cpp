@@ -4,6 +4,7 @@
 
 #include "platform/audio/midi_synth.h"
 #include "platform/host_path.h"
+#include "platform/threads.h"
 #include "support/message_box.h"
 #include "support/paths.h"
 #include "support/report_log.h"
@@ -87,7 +88,24 @@ void cVox::Release() {
   m_lpCreateVox = nullptr;
 }
 
+void cVox::LeaveToProcessEnd() {
+  m_lpPlayer.clear();
+  m_nPlayer = 0;
+  m_nPlaying = -1;
+  m_hModule = nullptr;
+  m_lpCreateVox = nullptr;
+}
+
 // ---- cBgm
+
+cBgm::~cBgm() {
+  if (OnMainThread()) {
+    Release();
+    return;
+  }
+  m_Vox.LeaveToProcessEnd();
+  m_Midi.LeaveToProcessEnd();
+}
 
 int cBgm::Init(int nChannels, cCheckedVector<std::string>* lpOggNames, cCheckedVector<std::string>* lpMidiNames,
                int nSlots) {

@@ -35,6 +35,8 @@ class cVox {
   void Stop();
   // Deletes the players and unloads the library.
   void Release();
+  // Forgets the players and the library, deleting and unloading nothing.
+  void LeaveToProcessEnd();
 
   cCheckedVector<cVoxPlayer*> m_lpPlayer;
   int m_nPlayer = 0;
@@ -45,7 +47,10 @@ class cVox {
 
 class cBgm {
  public:
-  ~cBgm() { Release(); }
+  // Release; but at an exit() that a library calls on another thread, the
+  // window thread may still be playing, stopping or deleting the players:
+  // they and the Ogg library are then left to the process's end.
+  ~cBgm();
 
   // Start-up passes 1 channel, the two name tables below and 5 slots. The
   // name tables, slot types and channels are set up first, so that without

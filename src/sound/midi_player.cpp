@@ -265,3 +265,7 @@ void cBgmMidi::Stop(int bPause) {
   for (auto& player : m_Players)
     if (player != nullptr) player->Stop(bPause);
 }
+
+void cBgmMidi::LeaveToProcessEnd() {
+  for (auto& player : m_Players) static_cast<void>(player.release());
+}

@@ -79,6 +79,8 @@ class cBgmMidi {
   int Play(int nChannel, const char* szFile, int bLoop);
   // cMidiPlayer::Stop (bPause) on every player.
   void Stop(int bPause);
+  // Forgets every player without deleting it.
+  void LeaveToProcessEnd();
 
   cCheckedVector<std::unique_ptr<cMidiPlayer>> m_Players;  // one per channel; null = none
 };

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "test_util.h"
@@ -128,6 +131,22 @@ TEST(AtomicFileTest, AFullDiskFailsWithItsReasonAndKeepsTheOldFile) {
   EXPECT_EQ(error, std::errc::no_space_on_device);
   EXPECT_EQ(testutil::ReadFileBytes(dir / "f.bin"), "old");
   EXPECT_FALSE(std::filesystem::exists(dir / "f.bin.tmp"));
+}
+
+// A library that calls exit() on another thread while a save is written
+// ends the process before the rename: the old file stays, and no temporary
+// file is left beside it.
+TEST(AtomicFileTest, AnExitWhileASaveIsWrittenLeavesNoTemporaryFile) {
+  testutil::ScratchDir dir;
+  testutil::WriteFileBytes(dir / "Window.dat", "old");
+  EXPECT_EXIT(
+      {
+        RunBeforeRenameForTests([] { std::thread([] { std::exit(0); }).join(); });
+        WriteFileAtomically(dir / "Window.dat", kBytes);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(testutil::ReadFileBytes(dir / "Window.dat"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir / "Window.dat.tmp"));
 }
 
 TEST(LogFileTest, CreatesEmptiesAndAppends) {

@@ -1,8 +1,12 @@
 #include "sound/bgm.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +14,8 @@
 #include "demo_media.h"
 #include "midi_writer.h"
 #include "ogg_writer.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/midi_synth.h"
 #include "platform/audio/vox.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
@@ -191,6 +197,26 @@ TEST_F(BgmTest, TheDemoProjectsSoundsAndMusicPlay) {
     ASSERT_EQ(Bgm.Play(0, 0, 1, 0, 1), 1) << tune;
     EXPECT_TRUE(Sounding()) << tune;
   }
+}
+
+// A library that calls exit() while the soundfont loads (OpenMP does, when
+// it cannot start a thread) runs the exit handlers on the loading thread
+// while the program's other threads live: the music manager's destruction
+// there neither waits for the loading thread, which would be waiting for
+// itself, nor deletes what the window thread may be using, and the process
+// ends with the library's status.
+TEST(BgmAtExit, AnExitOnTheSoundfontsLoadingThreadEndsWithItsStatus) {
+  const testutil::FreshProcessDeathTests fresh;
+  EXPECT_EXIT(
+      {
+        alarm(60);  // a hang fails the test by a signal
+        SetAudioReport([](const char* line) {
+          if (std::string_view(line).starts_with("MIDI")) std::exit(7);  // said by the loading thread
+        });
+        SharedMidiSynth();
+        for (;;) pause();
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

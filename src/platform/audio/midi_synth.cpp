@@ -17,6 +17,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/first_frame.h"
 #include "platform/make_failure.h"
+#include "platform/memory_reserve.h"
 
 namespace {
 
@@ -55,6 +56,9 @@ struct cFluidCalls {
   decltype(&fluid_synth_system_reset) systemReset = nullptr;
   decltype(&fluid_synth_write_float) writeFloat = nullptr;
   decltype(&fluid_set_log_function) setLogFunction = nullptr;
+  // OpenMP's, from the library FluidSynth loads its samples with; null
+  // when it was built without.
+  void (*setOmpThreads)(int threads) = nullptr;
 };
 
 // The library the program was built with (its name from the build).
@@ -88,6 +92,7 @@ const cFluidCalls* FluidCalls() {
                        Bind(library, "fluid_synth_write_float", f.writeFloat) &&
                        Bind(library, "fluid_set_log_function", f.setLogFunction);
     if (!bound) return std::nullopt;
+    Bind(library, "omp_set_num_threads", f.setOmpThreads);
     return f;
   }();
   return calls ? &*calls : nullptr;
@@ -102,16 +107,37 @@ class cSilentSynth : public cMidiSynth {
   void MixInto(float*, size_t) override {}
 };
 
-// A SoundFont 2 file ("RIFF", its length, "sfbk") or a DLS collection
-// ("RIFF", its length, "DLS "), the two kinds FluidSynth plays.
-bool IsSoundFontFile(const std::string& path) {
+// The size of a SoundFont 2 file ("RIFF", its length, "sfbk") or a DLS
+// collection ("RIFF", its length, "DLS "), the two kinds FluidSynth plays;
+// nullopt for any other file.
+std::optional<uint64_t> SoundFontSize(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+  if (file == nullptr) return std::nullopt;
   char head[12] = {};
   const bool whole = std::fread(head, 1, sizeof head, file) == sizeof head;
+  const bool sized = std::fseek(file, 0, SEEK_END) == 0;
+  const long size = std::ftell(file);
   std::fclose(file);
   const std::string_view riff(head, 4), form(head + 8, 4);
-  return whole && riff == "RIFF" && (form == "sfbk" || form == "DLS ");
+  if (!whole || !sized || size < 0 || riff != "RIFF" || (form != "sfbk" && form != "DLS ")) return std::nullopt;
+  return static_cast<uint64_t>(size);
+}
+
+// What the synthesiser takes of the address space, measured with the
+// 6 MB General MIDI soundfont of timgm6mb-soundfont: 27 MiB for FluidSynth
+// and the libraries it brings, 4 MiB for the synthesiser, and its samples
+// and presets at 2.3 times the file's size; asked for with room to spare.
+// The game's other threads go on meanwhile, and the first allocation of a
+// thread takes a malloc arena of its own, which holds 64 MiB of address
+// space: that much more must be there, or the load would fail for what
+// another thread took while it ran.
+constexpr uint64_t kMiB = 1024 * 1024;
+constexpr uint64_t kSynthFixedBytes = 40 * kMiB;
+constexpr uint64_t kSynthBytesPerSoundFontByte = 3;
+constexpr uint64_t kOtherThreadsBytes = 64 * kMiB;
+
+uint64_t SynthBytesFor(uint64_t soundFontBytes) {
+  return kSynthFixedBytes + kSynthBytesPerSoundFontByte * soundFontBytes + kOtherThreadsBytes;
 }
 
 class cFluidSynth : public cMidiSynth {
@@ -128,12 +154,13 @@ class cFluidSynth : public cMidiSynth {
   cFluidSynth(const cFluidSynth&) = delete;
   cFluidSynth& operator=(const cFluidSynth&) = delete;
 
-  // Only a file that starts as a soundfont is handed to FluidSynth: for any
-  // other it would try its other loaders, whose libraries write their own
-  // complaints on standard error.
+  // FluidSynth loads the samples on as many threads as OpenMP gives it, one
+  // a processor, each with memory of its own, and OpenMP ends the process
+  // when one of them cannot be started: they load on the calling thread.
   bool Load(const std::string& soundFont) {
-    return synth_ != nullptr && IsSoundFontFile(soundFont) &&
-           fluid_.sfLoad(synth_, soundFont.c_str(), 1) != FLUID_FAILED;
+    if (synth_ == nullptr) return false;
+    if (fluid_.setOmpThreads != nullptr) fluid_.setOmpThreads(1);
+    return fluid_.sfLoad(synth_, soundFont.c_str(), 1) != FLUID_FAILED;
   }
 
   void ShortMessage(uint32_t message) override {
@@ -197,17 +224,29 @@ void SilenceFluidSynthLog(const cFluidCalls& fluid) {
   for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) fluid.setLogFunction(level, nullptr, nullptr);
 }
 
-// A synthesiser with the first of `soundFonts` that loads, which `used`
-// points to; null when none loads.
-std::unique_ptr<cFluidSynth> LoadFirst(const cFluidCalls& fluid, std::span<const std::string> soundFonts,
-                                       const std::string*& used) {
-  for (const std::string& soundFont : soundFonts) {
-    auto synth = std::make_unique<cFluidSynth>(fluid);
-    if (!synth->Load(soundFont)) continue;
-    used = &soundFont;
-    return synth;
-  }
-  return nullptr;
+enum class LoadResult { kLoaded, kNotLoaded, kNoMemory, kNoLibrary };
+struct cLoadOutcome {
+  LoadResult result;
+  uint64_t bytesNeeded = 0;  // what the synthesiser with the soundfont takes
+};
+
+// A synthesiser with `soundFont` in `synth`. Only a file that starts as a
+// soundfont is handed to FluidSynth (for any other it would try its other
+// loaders, whose libraries write their own complaints on standard error),
+// and only when the memory it takes can be had: FluidSynth and the
+// libraries it brings end the process, or crash, when theirs runs out.
+cLoadOutcome LoadSoundFont(const std::string& soundFont, std::unique_ptr<cFluidSynth>& synth) {
+  const std::optional<uint64_t> size = SoundFontSize(soundFont);
+  if (!size) return {LoadResult::kNotLoaded};
+  const uint64_t bytesNeeded = SynthBytesFor(*size);
+  if (!MemoryCanBeHad(bytesNeeded)) return {LoadResult::kNoMemory, bytesNeeded};
+  const cFluidCalls* fluid = FluidCalls();
+  if (fluid == nullptr) return {LoadResult::kNoLibrary};
+  SilenceFluidSynthLog(*fluid);
+  auto made = std::make_unique<cFluidSynth>(*fluid);
+  if (!made->Load(soundFont)) return {LoadResult::kNotLoaded};
+  synth = std::move(made);
+  return {LoadResult::kLoaded};
 }
 
 // What the player must know to hear MIDI music goes to the report log and,
@@ -234,30 +273,36 @@ std::span<const std::string> SystemSoundFonts() {
 }
 
 std::unique_ptr<cMidiSynth> MakeMidiSynth(const char* namedSoundFont, std::span<const std::string> fallbacks) {
-  const cFluidCalls* fluid = FluidCalls();
-  if (fluid == nullptr) {
-    ReportToTerminalToo("MIDI synthesiser: " + kFluidLibrary + " cannot be loaded; MIDI music plays silently");
-    return std::make_unique<cSilentSynth>();
-  }
-  SilenceFluidSynthLog(*fluid);
   const bool named = namedSoundFont != nullptr && *namedSoundFont != '\0';
-  if (named) {
-    auto synth = std::make_unique<cFluidSynth>(*fluid);
-    if (synth->Load(namedSoundFont)) {
-      AudioReport("MIDI soundfont: %s", namedSoundFont);
-      return synth;
+  std::vector<std::string> soundFonts;
+  if (named) soundFonts.emplace_back(namedSoundFont);
+  soundFonts.insert(soundFonts.end(), fallbacks.begin(), fallbacks.end());
+  std::unique_ptr<cFluidSynth> synth;
+  const std::string* used = nullptr;
+  for (const std::string& soundFont : soundFonts) {
+    const cLoadOutcome outcome = LoadSoundFont(soundFont, synth);
+    if (outcome.result == LoadResult::kLoaded) {
+      used = &soundFont;
+      break;
+    }
+    if (outcome.result == LoadResult::kNoMemory) {
+      ReportToTerminalToo("MIDI synthesiser: not enough memory for " + soundFont + " (" +
+                          std::to_string(outcome.bytesNeeded / kMiB) + " MiB); MIDI music plays silently");
+      return std::make_unique<cSilentSynth>();
+    }
+    if (outcome.result == LoadResult::kNoLibrary) {
+      ReportToTerminalToo("MIDI synthesiser: " + kFluidLibrary + " cannot be loaded; MIDI music plays silently");
+      return std::make_unique<cSilentSynth>();
     }
   }
-  const std::string* used = nullptr;
-  std::unique_ptr<cMidiSynth> synth = LoadFirst(*fluid, fallbacks, used);
-  if (named)
+  if (named && used != &soundFonts.front())
     ReportNamedSoundFontFailure(namedSoundFont, used);
   else if (used != nullptr)
     AudioReport("MIDI soundfont: %s", used->c_str());
   else
     ReportToTerminalToo(std::string("MIDI soundfont: none found (") + kSoundFontVariable +
                         " names one); MIDI music plays silently");
-  if (synth == nullptr) synth = std::make_unique<cSilentSynth>();
+  if (synth == nullptr) return std::make_unique<cSilentSynth>();
   return synth;
 }
 
@@ -300,8 +345,11 @@ class cLoadingSynth final : public cMidiSynth {
   bool Ready() const override { return Loaded() != nullptr; }
   void WaitUntilReady() override { loaded_.wait(nullptr, std::memory_order_acquire); }
 
-  // Waits for the load to end.
+  // Waits for the load to end. The loader itself never waits for its own
+  // end: an exit() that a library calls while it loads runs the program's
+  // exit handlers on it.
   void Finish() {
+    if (onLoader) return;
     std::lock_guard lock(finishMutex_);
     if (loader_.joinable()) loader_.join();
   }
@@ -310,6 +358,7 @@ class cLoadingSynth final : public cMidiSynth {
   cMidiSynth* Loaded() const { return loaded_.load(std::memory_order_acquire); }
 
   void Load() {
+    onLoader = true;
     // Loading the soundfont takes a core and thousands of fresh pages: the
     // game's first frame comes first.
     WaitForFirstFrame(kFirstFrameWaitMs);
@@ -324,6 +373,7 @@ class cLoadingSynth final : public cMidiSynth {
   }
 
   static constexpr const char* kLoaderName = "MIDIシンセサイザー";
+  static thread_local bool onLoader;
 
   const std::string named_;
   const std::vector<std::string> fallbacks_;
@@ -333,6 +383,8 @@ class cLoadingSynth final : public cMidiSynth {
   std::mutex finishMutex_;
   std::jthread loader_;  // last: starts once the members above exist
 };
+
+thread_local bool cLoadingSynth::onLoader = false;
 
 std::atomic<cLoadingSynth*> sharedSynth = nullptr;
 

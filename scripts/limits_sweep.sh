@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# Plays the release program headless under tight memory and thread limits
+# and checks that every run ends well. Two scenes are played: the demo's
+# title, whose music is MIDI, and test play of a stage of the second
+# project, whose music is MIDI too. Each run plays for a few seconds under
+# one limit, is then asked to close (a terminate signal) and is sorted:
+#
+#   played on      it played until asked, then closed in order (exit 0)
+#   silent MIDI    the same, with MIDI music silent and a report-log line
+#                  that says why
+#   box, exit 1    it said what it could not make in a box and a report-log
+#                  line with the same text, and exited with status 1
+#   FAILED ...     killed by a signal (a crash, an abort), any other exit,
+#                  an exit 1 without its box and log line, no close within
+#                  30 seconds of the signal, or a save's temporary file
+#                  (*.tmp) left in the project
+#
+# The address-space limits (prlimit --as) hold for any user. The process
+# limits (prlimit --nproc) count the threads of the whole user and do not
+# hold for root: run as root, those runs run as an ordinary user (--user),
+# which the project copies are given to; otherwise as the caller.
+#
+#   bash scripts/limits_sweep.sh [options]
+#     --as LIST      address-space limits in MiB, comma-separated
+#                    (default 150,200,...,600; "none" for no such runs)
+#     --nproc LIST   process limits, comma-separated (default 2,3,...,12;
+#                    "none" for no such runs)
+#     --runs N       runs of each scene at each limit (default 3)
+#     --seconds S    play before the close is asked for (default 4)
+#     --user NAME    the ordinary user of the process-limit runs when run
+#                    as root (default nobody)
+#     --bin DIR      the release build folder with korvane4 and
+#                    make_demo_project (default build/release)
+#
+# Prints one line a run and a table of the results; exit status 0 when
+# every run ended well, 1 when one failed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+as_list=$(seq -s, 150 50 600)
+nproc_list=$(seq -s, 2 12)
+runs=3
+seconds=4
+user=nobody
+bin="$root/build/release"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --as) as_list=$2; shift 2 ;;
+    --nproc) nproc_list=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    --user) user=$2; shift 2 ;;
+    --bin) bin=$(cd "$2" && pwd); shift 2 ;;
+    -h|--help) sed -n '2,39p' "$0"; exit 0 ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+done
+[ "$as_list" = none ] && as_list=""
+[ "$nproc_list" = none ] && nproc_list=""
+for tool in "$bin/korvane4" "$bin/make_demo_project"; do
+  [ -x "$tool" ] || { echo "limits_sweep: $tool is not built (cmake --build $bin)" >&2; exit 2; }
+done
+
+# The time a run may take to close once signalled.
+readonly close_limit=30
+
+work=$(mktemp -d /tmp/limits_sweep.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+"$bin/make_demo_project" "$work/demo" >/dev/null
+"$bin/make_demo_project" --second "$work/second" >/dev/null
+mkdir "$work/home-as" "$work/home-nproc"
+# A copy of the program where the ordinary user can run it.
+cp "$bin/korvane4" "$work/korvane4"
+runner=()
+if [ "$(id -u)" = 0 ]; then
+  chown -R "$user": "$work/demo" "$work/second" "$work/home-nproc"
+  chmod 755 "$work"
+  runner=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
+fi
+
+# scene name, project folder, command line
+readonly scenes=("title demo" "midi-stage second data/stg4/c01-1.stg4")
+
+failures=0
+declare -A tally
+
+# Waits while process $1 runs, for at most $2 seconds; false when it still
+# runs then.
+wait_while_running() {
+  local tenths=0
+  while kill -0 "$1" 2>/dev/null; do
+    [ "$tenths" -ge $(($2 * 10)) ] && return 1
+    sleep 0.1
+    tenths=$((tenths + 1))
+  done
+}
+
+# Runs one scene under one limit ("as 200", "nproc 7") and prints its line.
+run_one() {
+  local kind=$1 limit=$2 scene=$3 project=$4 arguments=$5
+  local folder="$work/$project" output="$work/output.txt"
+  local -a limiter=(prlimit "--as=$((limit * 1024 * 1024))")
+  local -a as_user=()
+  if [ "$kind" = nproc ]; then
+    limiter=(prlimit "--nproc=$limit")
+    as_user=("${runner[@]}")
+  fi
+  rm -f "$folder/Report_Game.txt"
+  # shellcheck disable=SC2086  # the command line is words
+  (cd "$folder" && exec env HOME="$work/home-$kind" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+     "${as_user[@]}" "${limiter[@]}" -- "$work/korvane4" $arguments) >"$output" 2>&1 &
+  local pid=$! status=0 asked=0 hung=0
+  if ! wait_while_running "$pid" "$seconds"; then
+    asked=1
+    kill -TERM "$pid"
+    if ! wait_while_running "$pid" "$close_limit"; then
+      hung=1
+      kill -KILL "$pid"
+    fi
+  fi
+  wait "$pid" || status=$?
+
+  local log="" box="" result
+  [ -f "$folder/Report_Game.txt" ] && log=$(iconv -f CP932 -t UTF-8 -c "$folder/Report_Game.txt")
+  box=$(grep -a -m1 '^\[エラー\] ' "$output" | sed 's/^\[エラー\] //; s/ -> [A-Z]*$//' || true)
+  local leftovers
+  leftovers=$(find "$folder" -name '*.tmp' | sed "s|^$folder/||" | tr '\n' ' ')
+  if [ -n "$leftovers" ]; then
+    result="FAILED: left $leftovers"
+    find "$folder" -name '*.tmp' -delete
+  elif [ "$hung" = 1 ]; then
+    result="FAILED: no close within ${close_limit}s"
+  elif [ "$status" -ge 128 ]; then
+    result="FAILED: signal $((status - 128))"
+  elif [ "$status" = 0 ] && [ "$asked" = 1 ] && grep -q "MIDI music plays silently" <<<"$log"; then
+    result="silent MIDI"
+  elif [ "$status" = 0 ] && [ "$asked" = 1 ]; then
+    result="played on"
+  elif [ "$status" = 1 ] && [ -n "$box" ] && grep -qF -- "$box" <<<"$log"; then
+    result="box, exit 1"
+  elif [ "$status" = 1 ] && [ -n "$box" ]; then
+    result="FAILED: box without its log line"
+  else
+    result="FAILED: exit $status without a word"
+  fi
+  printf '%-6s %-4s %-11s %s%s\n' "$kind" "$limit" "$scene" "$result" "${box:+  ($box)}"
+  if [[ $result == FAILED* ]]; then
+    failures=$((failures + 1))
+    sed 's/^/    | /' "$output" | tail -n 5
+    result=FAILED
+  fi
+  local key="$kind $limit"
+  tally[$key]="${tally[$key]:-}${result};"
+}
+
+sweep() {
+  local kind=$1 list=$2 limit scene run
+  for limit in ${list//,/ }; do
+    for scene in "${scenes[@]}"; do
+      # shellcheck disable=SC2086  # name, project, then the command line
+      set -- $scene
+      for ((run = 1; run <= runs; run++)); do
+        run_one "$kind" "$limit" "$1" "$2" "${*:3}"
+      done
+    done
+  done
+}
+
+sweep as "$as_list"
+sweep nproc "$nproc_list"
+
+echo
+printf '%-11s %10s %12s %12s %8s\n' limit "played on" "silent MIDI" "box, exit 1" FAILED
+for kind in as nproc; do
+  [ "$kind" = as ] && list=$as_list || list=$nproc_list
+  for limit in ${list//,/ }; do
+    entries=${tally["$kind $limit"]}
+    count() { grep -o "$1;" <<<"$entries" | wc -l; }
+    printf '%-11s %10s %12s %12s %8s\n' "$kind $limit" "$(count 'played on')" "$(count 'silent MIDI')" \
+      "$(count 'box, exit 1')" "$(count FAILED)"
+  done
+done
+if [ "$failures" -gt 0 ]; then
+  echo "limits_sweep: $failures run(s) failed" >&2
+  exit 1
+fi
