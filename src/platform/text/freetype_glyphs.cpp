@@ -194,7 +194,7 @@ class cFreeTypeGlyphSource : public cGlyphSource {
  private:
   cGlyph Render(uint16_t code, GlyphMode mode) const {
     cGlyph glyph;
-    glyph.advance = IsFullWidthCode(code) ? 2 * metrics_.aveCharWidth : metrics_.aveCharWidth;
+    glyph.SetAdvance(IsFullWidthCode(code) ? 2 * metrics_.aveCharWidth : metrics_.aveCharWidth);
     const char32_t unicode = Cp932CodeToUnicode(code);
     if (unicode < U' ') return glyph;
     const cSizedFace* drawing = nullptr;
@@ -216,6 +216,7 @@ class cFreeTypeGlyphSource : public cGlyphSource {
       return glyph;
     const FT_GlyphSlot slot = face->glyph;
     glyph.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+    glyph.advance64 = static_cast<int32_t>((slot->linearHoriAdvance + 512) >> 10);  // 16.16 to 26.6
     CopyBitmap(slot->bitmap, glyph);
     glyph.left = slot->bitmap_left;
     glyph.top = metrics_.ascent - slot->bitmap_top;
