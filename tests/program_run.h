@@ -87,6 +87,7 @@ class ProgramRun {
   ProgramRun& operator=(const ProgramRun&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   void Signal(int signal) const { kill(pid_, signal); }
 
   // Whether the program has a handler of its own in place for `signal`,

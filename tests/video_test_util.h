@@ -173,23 +173,31 @@ inline void WritePng(const std::filesystem::path& path, const std::vector<uint32
 // Compares two pictures of width x height values; on a mismatch both are
 // written as PNG files beside the test's temporary folder and the first
 // differing pixel is reported.
+// Where a test writes picture `what` of what it saw on a mismatch, named
+// after the running test.
+inline std::filesystem::path MismatchPicturePath(const std::string& what) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name() + "_" + what + ".png";
+  for (char& c : name)
+    if (c == '/') c = '_';
+  const auto dir = std::filesystem::temp_directory_path() / "korvane_pixel_mismatch";
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
 inline ::testing::AssertionResult SamePixels(const std::vector<uint32_t>& actual, const std::vector<uint32_t>& expected,
                                              int width, int height) {
   if (actual.size() != expected.size())
     return ::testing::AssertionFailure() << "sizes differ: " << actual.size() << " vs " << expected.size();
   for (size_t i = 0; i < actual.size(); ++i) {
     if (actual[i] == expected[i]) continue;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    const auto dir = std::filesystem::temp_directory_path() / "korvane_pixel_mismatch";
-    std::filesystem::create_directories(dir);
-    WritePng(dir / (name + "_actual.png"), actual, width, height);
-    WritePng(dir / (name + "_expected.png"), expected, width, height);
+    const std::filesystem::path actualPath = MismatchPicturePath("actual");
+    WritePng(actualPath, actual, width, height);
+    WritePng(MismatchPicturePath("expected"), expected, width, height);
     return ::testing::AssertionFailure() << "pixel (" << i % static_cast<size_t>(width) << ", "
                                          << i / static_cast<size_t>(width) << ") is 0x" << std::hex << actual[i]
-                                         << ", expected 0x" << expected[i] << "; pictures in " << dir.string();
+                                         << ", expected 0x" << expected[i] << "; pictures in "
+                                         << actualPath.parent_path().string();
   }
   return ::testing::AssertionSuccess();
 }

@@ -14,7 +14,10 @@
 
 namespace {
 
+// The signal noted, 0 while none is.
 volatile std::sig_atomic_t closeSignalled = 0;
+
+void (*reportTaken)(const char* signalName) = nullptr;
 
 // The watcher's pipe, made once and kept open to the process's end: a
 // handler still running on another thread while the signals are released
@@ -40,9 +43,9 @@ void WakeWatcher(char byte) {
 }
 
 // The byte wakes the watcher.
-extern "C" void NoteCloseSignal(int /*signal*/) {
+extern "C" void NoteCloseSignal(int signal) {
   const int savedErrno = errno;
-  closeSignalled = 1;
+  closeSignalled = signal;
   WakeWatcher(1);
   errno = savedErrno;
 }
@@ -113,11 +116,15 @@ void ReleaseCloseSignals() {
   closeSignalled = 0;
 }
 
-bool TakeCloseSignal() {
-  if (closeSignalled == 0) return false;
+int TakeCloseSignal() {
+  const int signal = closeSignalled;
+  if (signal == 0) return 0;
   closeSignalled = 0;
-  return true;
+  if (reportTaken != nullptr) reportTaken(signal == SIGINT ? "SIGINT" : "SIGTERM");
+  return signal;
 }
+
+void SetCloseSignalReport(void (*report)(const char* signalName)) { reportTaken = report; }
 
 bool IsCloseSignalNoted() { return closeSignalled != 0; }
 

@@ -23,10 +23,16 @@ void CatchCloseSignals();
 // Puts the default handling back, stops and joins the watcher and forgets a
 // note not yet taken. The signals may be caught again afterwards.
 void ReleaseCloseSignals();
-// True once for every note: a signal arrived since the last call.
-bool TakeCloseSignal();
+// Takes the note: the signal that arrived since the last call (SIGTERM or
+// SIGINT; the last of several), 0 when none did. The routine set by
+// SetCloseSignalReport is told of every signal taken.
+int TakeCloseSignal();
 // True while a note waits to be taken.
 bool IsCloseSignalNoted();
+// `report` (null: none) is called on the taking thread with the name of
+// every signal taken ("SIGTERM", "SIGINT"): the program says in its log
+// that the close was asked for.
+void SetCloseSignalReport(void (*report)(const char* signalName));
 // The watcher calls `wake` (on its own thread) after every signal noted;
 // null: nothing. Once this returns, no call of the wake set before runs.
 void SetCloseSignalWake(void (*wake)());

@@ -167,7 +167,7 @@ void PumpDisplayEvents() {
   TakeUnownedFocus();
   if (game == nullptr) {
     if (IsCloseSignalNoted()) CancelOpenDialogs();
-  } else if (TakeCloseSignal()) {
+  } else if (TakeCloseSignal() != 0) {
     Post(WM_CLOSE, 0, 0);
   }
 }

@@ -375,6 +375,12 @@ bool PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove) 
   return Peek(ownQueue.Get(lock), message, window, first, last, remove, lock);
 }
 
+bool IsMessagePosted(HWND window, UINT code) {
+  Lock lock(TheRegistry().mutex);
+  const std::deque<MSG>& posted = ownQueue.Get(lock).posted;
+  return std::any_of(posted.begin(), posted.end(), [&](const MSG& msg) { return Matches(msg, window, code, code); });
+}
+
 bool GetMessage(MSG* message, HWND window, UINT first, UINT last) {
   WaitWhileSuspended();
   Lock lock(TheRegistry().mutex);

@@ -77,6 +77,10 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // messages) and whose code lies in `first`..`last` (0, 0: any), removing it
 // when `remove` is PM_REMOVE. False when there is none; never blocks.
 bool PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove);
+// True when a message `code` for `window` (null: any window and thread
+// messages) waits among the calling thread's posted messages. Only looks:
+// runs no sent message and no pump, so it takes nothing from the display.
+bool IsMessagePosted(HWND window, UINT code);
 // As PeekMessage with PM_REMOVE, but blocks until a message is there.
 // Returns false when the message taken is WM_QUIT.
 bool GetMessage(MSG* message, HWND window, UINT first, UINT last);

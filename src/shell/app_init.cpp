@@ -33,6 +33,7 @@
 #include "platform/game_window.h"
 #include "platform/cp932.h"
 #include "platform/host_path.h"
+#include "platform/messages.h"
 #include "platform/screen_size.h"
 #include "platform/video/video_output.h"
 #include "scenes/color_scheme.h"
@@ -142,6 +143,20 @@ void LoadSettings() {
     ReportPrintfBox("System.ini の読み込みに失敗しました！");
     SetSystemIniDefault(SystemIni, SystemData.IniEntries);
   }
+}
+
+// A close asked for while the start-up waited for the player (the box of a
+// System.ini that could not be read, the start-up dialog) cancelled the
+// wait and comes again: it is carried out here, as in play, and ends the
+// start early with the window gone. A close signal noted but not yet taken
+// is left for later: the start goes on and the game closes once it runs.
+bool ClosedWhileWaiting() {
+  MSG msg;
+  if (!IsMessagePosted(MainWindow.m_hWnd, WM_CLOSE) ||
+      !PeekMessage(&msg, MainWindow.m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE))
+    return false;
+  DispatchMessage(&msg);
+  return MainWindow.m_hWnd == nullptr;
 }
 
 // System.ini may leave the drawing back end to the player: the start-up
@@ -418,7 +433,9 @@ bool AppInit(const char* lpCmdLine, int nCmdShow) {
   InstallCommandExecutors();
   if (!LoadProjectData()) return false;
   LoadSettings();
-  if (!ChooseDrawingBackEnd()) return false;
+  if (ClosedWhileWaiting()) return true;
+  // A close stops the dialog as its stop button does, but is no failure.
+  if (!ChooseDrawingBackEnd()) return ClosedWhileWaiting();
   TakeCommandLine(lpCmdLine, SystemIni);
   SetSceneTiming();
   SetInputRepeat();

@@ -85,6 +85,10 @@ int RefuseUnusableLock(const cInstanceLock& lock) {
   return kStartFailed;
 }
 
+// A close asked for by a terminate or interrupt signal is said in the
+// report log as the window thread takes it.
+void ReportCloseSignal(const char* signalName) { ReportPrintf("App : close asked for by %s", signalName); }
+
 // The display, its joysticks and a key script; boxes show on the display,
 // or are recorded and printed on a display without a screen, where no one
 // could answer them.
@@ -208,6 +212,7 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   // order; after the message loop the process is ending anyway. The
   // watcher started here wakes the window thread for a note.
   SetMakeFailureRoutine(MakeFailureClose);
+  SetCloseSignalReport(ReportCloseSignal);
   CatchCloseSignals();
   // The fonts are made after the project's data and the drawing are set
   // up; fontconfig loads its configuration meanwhile.
@@ -236,9 +241,10 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
       if (bFromEditor) NotifyEditor(0);
       exitCode = kStartFailed;
     } else if (MainWindow.m_hWnd == nullptr) {
-      // The window was closed while the start-up dispatched messages (a
-      // close signal or the player while the stage loads): an orderly end
-      // of a start the player no longer wants, not a failure.
+      // The window was closed while the start-up waited for the player (a
+      // box, the start-up dialog) or dispatched messages (while the stage
+      // loads), by a close signal or the player: an orderly end of a start
+      // the player no longer wants, not a failure.
       AppExit();
     } else {
       bGameStarted = 1;

@@ -74,17 +74,25 @@ TEST(EditorLinkTest, WithoutAListenerANoticeGoesNowhere) {
   EXPECT_FALSE(SendEditorNotice(0, 1, 0));
 }
 
-TEST(CloseSignalsTest, TerminateAndInterruptAreNotedOnceEach) {
+std::vector<std::string> signalsReported;
+void NoteReport(const char* signalName) { signalsReported.emplace_back(signalName); }
+
+// Each signal is taken once, and its name is reported as it is taken.
+TEST(CloseSignalsTest, TerminateAndInterruptAreNotedAndReportedOnceEach) {
+  signalsReported.clear();
+  SetCloseSignalReport(NoteReport);
   CatchCloseSignals();
-  EXPECT_FALSE(TakeCloseSignal());
+  EXPECT_EQ(TakeCloseSignal(), 0);
   for (int signal : {SIGTERM, SIGINT}) {
     std::raise(signal);
-    EXPECT_TRUE(TakeCloseSignal()) << signal;
-    EXPECT_FALSE(TakeCloseSignal()) << signal;
+    EXPECT_EQ(TakeCloseSignal(), signal);
+    EXPECT_EQ(TakeCloseSignal(), 0) << signal;
   }
   std::raise(SIGTERM);
   ReleaseCloseSignals();
-  EXPECT_FALSE(TakeCloseSignal());
+  EXPECT_EQ(TakeCloseSignal(), 0);
+  SetCloseSignalReport(nullptr);
+  EXPECT_EQ(signalsReported, (std::vector<std::string>{"SIGTERM", "SIGINT"}));
 }
 
 std::counting_semaphore<> signalWakes(0);

@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "data/ranking.h"
 #include "data/stage.h"
+#include "data/system_data.h"
+#include "data/system_texts.h"
 #include "draw/dd_state.h"
+#include "draw/font.h"
 #include "draw/picture_table.h"
 #include "scenes/scene_test_util.h"
+#include "video_test_util.h"
 
 namespace {
 
@@ -60,6 +65,37 @@ TEST_F(ResultPanelTest, ANewRecordIsMarkedOnTheLineOfItsKind) {
   DDClear(&BackBuffer, 0);
   DrawResultPanel(&BackBuffer, 336, 224, cCheckedVector<int32_t>{0, 0, 0, 0, 0});
   EXPECT_NE(PixelAt(344, 232), green) << "nothing shown, nothing marked";
+}
+
+// The heading over the ranking panel, drawn in the game's 16-pixel font
+// with the face that stands in for the project's: the panel's frame runs
+// along the heading's top row, and the row under it, the panel's first,
+// holds no glyph pixel ("グ" has the tallest mark of the heading).
+TEST_F(ResultPanelTest, TheRankingHeadingLeavesThePanelsFirstRowClear) {
+  UseTestPalette();
+  DDSURFACEDATA& window = PictureSD[kPictureWindow];
+  LoadPicture(window, "window.bmp", testutil::Picture8(280, 360, std::vector<uint32_t>(280 * 360, testutil::kGreen)), 0);
+  cFont& font = GameFont[kTextFont];
+  ASSERT_TRUE(font.Create("ＭＳ ゴシック", 0, kTextCell, kTextCell, kTextCell, testutil::kRed, &window, 1, testutil::kBlue,
+                          nullptr, 0));
+  SystemData.SystemTexts[kTextRankingKind] = "スコア";
+  constexpr int32_t x = 100, y = 60;
+  DDClear(&BackBuffer, 0);
+  DrawRanking(cRankTable{}, &BackBuffer, x, y, 0, -1);
+  font.Release();
+  DDReleaseSurface(&window);
+
+  const std::vector<uint32_t> screen = testutil::Colours(BackBuffer);
+  const auto isGlyph = [&](int32_t column, int32_t row) {
+    return screen[static_cast<size_t>(row * 640 + column)] == testutil::kTestColours[testutil::kRed];
+  };
+  int headingPixels = 0;
+  for (int32_t column = x + 1; column < x + 1 + 270; ++column) {
+    EXPECT_FALSE(isGlyph(column, y + 1)) << "a glyph pixel under the frame at x " << column;
+    for (int32_t row = y + 2; row < y + kTextCell; ++row) headingPixels += isGlyph(column, row) ? 1 : 0;
+  }
+  EXPECT_GT(headingPixels, 100) << "the heading is drawn";
+  if (HasFailure()) testutil::WritePng(testutil::MismatchPicturePath("screen"), screen, 640, 480);
 }
 
 }  // namespace

@@ -36,6 +36,8 @@
 #include "shell/boot_dialog.h"
 #include "shell/click_at_pointer.h"
 #include "shell/main_window.h"
+#include "platform/cp932.h"
+#include "platform/dialogs/dialog_drawing.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/input/keyboard.h"
 #include "data/player_settings.h"
@@ -395,6 +397,38 @@ TEST_F(BootDialogTest, StoredOrDamagedBootDatIsReadSafely) {
     EXPECT_EQ(SystemIni.Direct3D, c.direct3D) << c.name;
     AppExit();
   }
+}
+
+// The labels of the radio buttons and the check box, drawn in the dialogs'
+// own font, are drawn whole inside their items: each item drawn as it is
+// looks the same as drawn with room to spare on its right, where nothing
+// cuts its text ("DirectDraw" is the tightest).
+TEST_F(BootDialogTest, EveryMarkLabelIsDrawnWholeInsideItsItem) {
+  WriteIni("Direct3D=2\n");
+  DialogLook look;
+  Start(true, [&look](HWND dialog) {
+    EXPECT_TRUE(GetDialogLook(dialog, look));
+    DialogClickItem(dialog, kBootStart);
+  });
+  const auto glyphs = OpenDialogGlyphSource();
+  constexpr int kRoom = 100;
+  const auto draw = [&](DialogItemLook item) {
+    DialogLook alone{look.title, look.width + kRoom, look.height, {item}};
+    std::vector<uint32_t> pixels(static_cast<size_t>(alone.width * alone.height));
+    DrawDialog(alone, *glyphs, DialogCanvas{pixels.data(), alone.width, alone.height, alone.width});
+    return pixels;
+  };
+  int labels = 0;
+  for (DialogItemLook item : look.items) {
+    if (item.kind != DialogItemKind::kRadioButton && item.kind != DialogItemKind::kCheckBox) continue;
+    SCOPED_TRACE(Cp932ToUtf8Replacing(item.text));
+    ++labels;
+    item.focused = false;
+    const std::vector<uint32_t> cut = draw(item);
+    item.rect.right += kRoom;
+    EXPECT_TRUE(cut == draw(item)) << "the label runs past the item's right edge";
+  }
+  EXPECT_EQ(labels, 3);
 }
 
 TEST_F(BootDialogTest, EnglishModeShowsEnglishTextsAndTheGameTitle) {

@@ -23,6 +23,7 @@
 #include "program_run.h"
 #include "project_dir.h"
 #include "test_util.h"
+#include "virtual_display.h"
 
 namespace {
 
@@ -150,6 +151,45 @@ TEST_F(ProgramTest, ATerminateSignalFromTheMomentItsHandlerIsInPlaceClosesTheGam
     EXPECT_EQ(run.ExitCode(kStartLimit + kCloseLimit), 0) << run.ErrorOutput();
     EXPECT_EQ(Report().rfind("App : ver 785\r\n", 0), 0u) << Report();
     EXPECT_EQ(Report().find("abandoned"), std::string::npos) << Report();
+  }
+}
+
+// A terminate signal while the start-up waits for the player, at the box
+// that says System.ini could not be read or at the start-up dialog, ends
+// the start in order: the box or dialog goes, the game never starts, the
+// report log says why, and the exit status is 0, as a service manager
+// expects of a close it asked for. Boxes and dialogs wait only on a
+// display with a screen: the program runs on an X server of the test's own.
+TEST_F(ProgramTest, ATerminateSignalWhileTheStartUpWaitsForThePlayerEndsTheStartInOrder) {
+  const testutil::VirtualDisplay display;
+  if (display.Name().empty()) GTEST_SKIP() << "no Xvfb";
+  struct Case {
+    const char* name;
+    const char* systemIni;
+  };
+  for (const Case& c : {Case{"box", "Direct3D=1\r\nWindowMode=1\r\n"},  // no Exit line: refused
+                        Case{"dialog", "Direct3D=2\r\nWindowMode=1\r\nExit\r\n"}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(game_ / "Report_Game.txt");
+    testutil::WriteFileBytes(game_ / "System.ini", c.systemIni);
+    ProgramRun::Variables environment = Environment(c.name);
+    environment["SDL_VIDEODRIVER"] = "x11";
+    environment["DISPLAY"] = display.Name();
+    // SDL's X11 driver leaves libdbus's read buffer to the process's end,
+    // which the sanitizer would call a leak of ours.
+    environment["LSAN_OPTIONS"] = "detect_leaks=0";
+    ProgramRun run(KORVANE4_PROGRAM, game_, c.name, {}, environment);
+    ASSERT_TRUE(run.Started());
+    const auto giveUp = std::chrono::steady_clock::now() + kStartLimit;
+    while (!run.Catches(SIGTERM) || !display.ShowsWindowOf(run.Pid())) {
+      ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "nothing waits: " << run.ErrorOutput();
+      std::this_thread::sleep_for(Ms(50));
+    }
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.ExitCode(kCloseLimit), 0) << run.ErrorOutput();
+    const std::string report = Report();
+    EXPECT_NE(report.find("App : close asked for by SIGTERM\r\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Game : started"), std::string::npos) << report;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "draw/draw_state_keeper.h"
 #include "draw/font.h"
 #include "input/key_config.h"
+#include "platform/close_signals.h"
 #include "platform/video/video_settings.h"
 #include "scenes/scene_manager_state.h"
 #include "shell/sound_slots.h"
@@ -29,6 +30,7 @@ class StartStateKeeper {
     InitFontTable();
     ResetVideoSettings();
     FrameStep = frameStep_;
+    SetCloseSignalReport(nullptr);  // WinMain's report of the close signals taken
     KeyConfig = {};
     SoundSlots = {};
     for (auto* list : {&CharaEffectFwd, &CharaEffectRev}) list->clear();  // they pointed into the loaded lists

@@ -1,6 +1,7 @@
 #include "platform/dialogs/dialog_drawing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -16,14 +17,19 @@ constexpr int kGroupTitleIndent = 8;  // a group box's title from its left edge
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
+// Dialog text is laid out at the face's own advances, in 64ths of a pixel,
+// so that a label is as wide as the face makes it; each letter is drawn at
+// the whole pixel nearest its place.
+int ToPixels(int64_t x64) { return static_cast<int>((x64 + 32) >> 6); }
+
 int TextWidthIn(cGlyphSource& glyphs, std::string_view text) {
-  int width = 0;
+  int64_t width = 0;
   for (size_t at = 0; at < text.size();) {
     const cSjisChar c = NextSjisChar(text.data() + at, static_cast<int32_t>(text.size() - at));
-    width += glyphs.Glyph(c.code, GlyphMode::Grey).advance;
+    width += glyphs.Glyph(c.code, GlyphMode::Grey).advance64;
     at += static_cast<size_t>(c.bytes);
   }
-  return width;
+  return ToPixels(width);
 }
 
 // Bytes of `text` that make its first line within `width` (at least one
@@ -32,13 +38,13 @@ int TextWidthIn(cGlyphSource& glyphs, std::string_view text) {
 // it reaches the edge).
 size_t LineEnd(cGlyphSource& glyphs, std::string_view text, int width) {
   size_t lastBreak = 0;  // the last place the line may end
-  int x = 0;
+  int64_t x64 = 0;
   for (size_t at = 0; at < text.size();) {
     const cSjisChar c = NextSjisChar(text.data() + at, static_cast<int32_t>(text.size() - at));
     if (c.code == '\n') return at + static_cast<size_t>(c.bytes);
     if (IsFullWidthCode(c.code) && at > 0) lastBreak = at;
-    x += glyphs.Glyph(c.code, GlyphMode::Grey).advance;
-    if (x > width && at > 0 && c.code != ' ') return lastBreak > 0 ? lastBreak : at;
+    x64 += glyphs.Glyph(c.code, GlyphMode::Grey).advance64;
+    if (ToPixels(x64) > width && at > 0 && c.code != ' ') return lastBreak > 0 ? lastBreak : at;
     at += static_cast<size_t>(c.bytes);
     if (c.code == ' ' || IsFullWidthCode(c.code)) lastBreak = at;
   }
@@ -92,15 +98,16 @@ class Painter {
 
   // Text from (x, y), the top of its line. Returns the pen's x after the text.
   int Text(int x, int y, std::string_view text, uint32_t color) {
+    int64_t pen64 = int64_t{x} * 64;
     for (size_t at = 0; at < text.size();) {
       const cSjisChar c = NextSjisChar(text.data() + at, static_cast<int32_t>(text.size() - at));
       at += static_cast<size_t>(c.bytes);
       if (c.code < ' ') continue;  // a line feed or another control code shows nothing
       const cGlyph& glyph = glyphs_.Glyph(c.code, GlyphMode::Grey);
-      Glyph(x, y, glyph, color);
-      x += glyph.advance;
+      Glyph(ToPixels(pen64), y, glyph, color);
+      pen64 += glyph.advance64;
     }
-    return x;
+    return ToPixels(pen64);
   }
 
   // Text from the top left of `r`, wrapped within its width, the lines

@@ -122,6 +122,7 @@ class cSizedFace {
     if (face == nullptr || FT_New_Size(face->Face(), &size_) != 0) return false;
     face_ = std::move(face);
     FT_Activate_Size(size_);
+    standIn_ = file.standIn;
     const cCellUnits cell = CellUnits(Face(), file.standIn);
     const double unitsPerEm = Face()->units_per_EM;
     emY_ = height * unitsPerEm / (cell.ascent + cell.descent);
@@ -142,10 +143,12 @@ class cSizedFace {
   void Activate() const { FT_Activate_Size(size_); }
   int32_t Ascent() const { return ascent_; }
   int32_t AveCharWidth() const { return aveCharWidth_; }
+  bool StandIn() const { return standIn_; }
 
  private:
   std::shared_ptr<cOpenFace> face_;
   FT_Size size_ = nullptr;
+  bool standIn_ = false;
   double emY_ = 0;
   int32_t ascent_ = 0;
   int32_t aveCharWidth_ = 0;
@@ -191,7 +194,7 @@ class cFreeTypeGlyphSource : public cGlyphSource {
  private:
   cGlyph Render(uint16_t code, GlyphMode mode) const {
     cGlyph glyph;
-    glyph.advance = IsFullWidthCode(code) ? 2 * metrics_.aveCharWidth : metrics_.aveCharWidth;
+    glyph.SetAdvance(IsFullWidthCode(code) ? 2 * metrics_.aveCharWidth : metrics_.aveCharWidth);
     const char32_t unicode = Cp932CodeToUnicode(code);
     if (unicode < U' ') return glyph;
     const cSizedFace* drawing = nullptr;
@@ -213,10 +216,23 @@ class cFreeTypeGlyphSource : public cGlyphSource {
       return glyph;
     const FT_GlyphSlot slot = face->glyph;
     glyph.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+    glyph.advance64 = static_cast<int32_t>((slot->linearHoriAdvance + 512) >> 10);  // 16.16 to 26.6
     CopyBitmap(slot->bitmap, glyph);
     glyph.left = slot->bitmap_left;
     glyph.top = metrics_.ascent - slot->bitmap_top;
+    if (drawing->StandIn()) KeepCellTopClear(glyph, metrics_.height);
     return glyph;
+  }
+
+  // A stand-in's glyph leaves the cell's top eighth empty, as far as the
+  // cell's bottom allows: the IPA faces' voiced-sound marks and tallest
+  // kanji reach higher in the em than the Windows faces' glyphs do, and a
+  // line set right under a frame (a panel's heading) would touch it. Such a
+  // glyph moves down; the others stay on the baseline.
+  static void KeepCellTopClear(cGlyph& glyph, int32_t cellHeight) {
+    const int32_t wanted = cellHeight / 8 - glyph.top;
+    const int32_t room = cellHeight - (glyph.top + glyph.height);
+    if (glyph.height > 0 && wanted > 0 && room > 0) glyph.top += std::min(wanted, room);
   }
 
   static void CopyBitmap(const FT_Bitmap& bitmap, cGlyph& glyph) {

@@ -39,7 +39,7 @@ class cBoxGlyphSource : public cGlyphSource {
  private:
   cGlyph MakeBox(uint16_t code) const {
     cGlyph glyph;
-    glyph.advance = IsFullWidthCode(code) ? 2 * metrics_.aveCharWidth : metrics_.aveCharWidth;
+    glyph.SetAdvance(IsFullWidthCode(code) ? 2 * metrics_.aveCharWidth : metrics_.aveCharWidth);
     const char32_t unicode = Cp932CodeToUnicode(code);
     if (unicode <= U' ' || unicode == U'\u3000') return glyph;
     glyph.width = glyph.advance;

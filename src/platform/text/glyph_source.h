@@ -44,9 +44,18 @@ struct cGlyph {
   int32_t width = 0;
   int32_t height = 0;
   int32_t advance = 0;            // pen movement in pixels
+  // The face's own pen movement, in 64ths of a pixel: a line laid out by
+  // it is as wide as the face makes it, without the rounding of every
+  // letter's advance to whole pixels.
+  int32_t advance64 = 0;
   std::vector<uint8_t> coverage;  // width x height, row by row
 
   uint8_t At(int32_t x, int32_t y) const { return coverage[static_cast<size_t>(y * width + x)]; }
+  // An advance of whole pixels, the face's own as well.
+  void SetAdvance(int32_t pixels) {
+    advance = pixels;
+    advance64 = pixels * 64;
+  }
 };
 
 class cGlyphSource {

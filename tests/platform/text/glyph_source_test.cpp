@@ -97,7 +97,7 @@ TEST(FreeTypeGlyphsTest, SizesTheStandInByItsCellAndDrawsInBothModes) {
 // Windows faces' glyphs do, and the low ones end inside the cell.
 TEST(FreeTypeGlyphsTest, AStandInsGlyphsLeaveTheCellsTopRowEmptyAndEndInsideIt) {
   const auto source = OpenFreeTypeGlyphSource(cFontRequest{"ＭＳ ゴシック", 16, 0});
-  const std::string text = "ランキング スコア漢字「あ」Agjy";
+  const std::string text = "ランキング スコア漢字「あ」ギプAgjy";
   for (size_t at = 0; at < text.size();) {
     const cSjisChar c = NextSjisChar(text.c_str() + at, static_cast<int32_t>(text.size() - at));
     at += static_cast<size_t>(c.bytes);
