@@ -43,11 +43,13 @@ bool RunSayingMakeFailures(const char* what, Work&& work) {
 // that is not joinable.
 std::jthread StartHelperThread(const char* what, std::function<void(std::stop_token)> work);
 
-// Test builds only (elsewhere these are always false): the failures that the
-// environment asks a test run to meet. KORVANE4_FAIL_THREAD names (in
-// Shift-JIS) a thread whose start fails; KORVANE4_FAIL_PIXELS_ABOVE gives a
-// number of bytes above which pixel memory cannot be had.
+// The failures a test asks a run to meet. Only the copy of the program made
+// for the tests installs them, before its main (tests/seams); the program
+// itself never does, and without them both questions are answered false.
+struct cFailureSeams {
+  bool (*threadStartFails)(const char* what);  // `what` names the thread (Shift-JIS)
+  bool (*pixelMemoryFails)(size_t bytes);
+};
+void InstallFailureSeams(const cFailureSeams* seams);
 bool TestFailsThreadStart(const char* what);
 bool TestFailsPixelMemory(size_t bytes);
-constexpr const char* kFailThreadVariable = "KORVANE4_FAIL_THREAD";
-constexpr const char* kFailPixelsAboveVariable = "KORVANE4_FAIL_PIXELS_ABOVE";

@@ -10,9 +10,9 @@
 #include "data/player_settings.h"
 #include "demo_project.h"
 #include "platform/cp932.h"
-#include "platform/make_failure.h"
 #include "platform/message_box.h"
 #include "program_run.h"
+#include "seams/failure_seams.h"
 #include "test_util.h"
 
 namespace {
@@ -63,7 +63,7 @@ TEST_F(OutOfResourcesTest, WhatCannotBeMadeIsSaidAndTheGameEndsWith1) {
     SCOPED_TRACE(c.name);
     fs::remove(game_ / "Report_Game.txt");
     fs::remove(game_ / "user_data" / "Window.dat");
-    ProgramRun run(KORVANE4_PROGRAM, game_, c.name, {"data/stg4/stage1.stg4"}, Environment(c.variable, c.value));
+    ProgramRun run(KORVANE4_FAILURE_SEAMS_PROGRAM, game_, c.name, {"data/stg4/stage1.stg4"}, Environment(c.variable, c.value));
     ASSERT_TRUE(run.Started());
     EXPECT_EQ(run.ExitCode(kRunLimit), 1) << run.ErrorOutput();
     EXPECT_NE(run.ErrorOutput().find("[" + Cp932ToUtf8Replacing("エラー") + "] " + Cp932ToUtf8Replacing(c.said)),

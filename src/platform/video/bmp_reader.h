@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/pixel_budget.h"
 #include "platform/video/video_types.h"
 
 enum class BmpError {
@@ -76,6 +77,7 @@ class cDib {
   // they lie (bottom-up or top-down), or the rows unpacked from run-length
   // data. Row y starts topRow_ + y x rowStep_ bytes in.
   std::vector<uint8_t> bits_;
+  cPixelCharge bitsCharge_;  // the rows' bytes, held as pixel memory
   std::ptrdiff_t topRow_ = 0;
   std::ptrdiff_t rowStep_ = 0;
   std::vector<RGBQUAD> colors_;
@@ -83,6 +85,9 @@ class cDib {
 };
 
 // Decodes a whole bitmap file held in memory. On failure `out` is untouched.
+// The rows the bitmap keeps are charged to the account of pixel memory
+// (pixel_budget.h) while it keeps them, run-length data's before they are
+// unpacked: a bitmap the account has no room for throws std::bad_alloc.
 BmpError DecodeBmp(std::span<const uint8_t> file, const BmpLimits& limits, cDib& out);
 // The same for a file the bitmap may keep: its pixel rows are not copied.
 BmpError DecodeBmp(std::vector<uint8_t>&& file, const BmpLimits& limits, cDib& out);
