@@ -41,6 +41,11 @@ bool TestFailsThreadStart(const char* what) {
   return seams != nullptr && seams->threadStartFails(what);
 }
 
+bool TestFailsMemoryIn(const char* what) {
+  const cFailureSeams* seams = failureSeams.load();
+  return seams != nullptr && seams->memoryFailsIn(what);
+}
+
 bool TestFailsPixelMemory(size_t bytes) {
   const cFailureSeams* seams = failureSeams.load();
   return seams != nullptr && seams->pixelMemoryFails(bytes);

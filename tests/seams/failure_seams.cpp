@@ -10,17 +10,20 @@
 
 namespace {
 
-bool ThreadStartFails(const char* what) {
-  const char* named = std::getenv(kFailThreadVariable);
+bool Named(const char* variable, const char* what) {
+  const char* named = std::getenv(variable);
   return named != nullptr && std::strcmp(named, what) == 0;
 }
+
+bool ThreadStartFails(const char* what) { return Named(kFailThreadVariable, what); }
+bool MemoryFailsIn(const char* what) { return Named(kFailMemoryInVariable, what); }
 
 bool PixelMemoryFails(size_t bytes) {
   const char* above = std::getenv(kFailPixelsAboveVariable);
   return above != nullptr && bytes > std::strtoull(above, nullptr, 10);
 }
 
-constexpr cFailureSeams kSeams{ThreadStartFails, PixelMemoryFails};
+constexpr cFailureSeams kSeams{ThreadStartFails, MemoryFailsIn, PixelMemoryFails};
 
 [[gnu::constructor]] void InstallSeams() { InstallFailureSeams(&kSeams); }
 
