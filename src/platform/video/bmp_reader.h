@@ -73,11 +73,13 @@ class cDib {
   int height_ = 0;
   int bitCount_ = 0;
   int stride_ = 0;
+  // The bytes of bits_, charged as pixel memory; declared before them, so
+  // that they go before their charge does.
+  cPixelCharge bitsCharge_;
   // The pixel rows: the file itself, read once, whose rows are used where
   // they lie (bottom-up or top-down), or the rows unpacked from run-length
   // data. Row y starts topRow_ + y x rowStep_ bytes in.
   std::vector<uint8_t> bits_;
-  cPixelCharge bitsCharge_;  // the rows' bytes, held as pixel memory
   std::ptrdiff_t topRow_ = 0;
   std::ptrdiff_t rowStep_ = 0;
   std::vector<RGBQUAD> colors_;
