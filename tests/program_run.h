@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,8 +106,10 @@ class ProgramRun {
     const auto giveUp = std::chrono::steady_clock::now() + limit;
     do {
       int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      rusage usage{};
+      if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
         ended_ = true;
+        peakMemory_ = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
         if (!WIFEXITED(status)) return std::nullopt;
         return WEXITSTATUS(status);
       }
@@ -114,6 +117,10 @@ class ProgramRun {
     } while (std::chrono::steady_clock::now() < giveUp);
     return std::nullopt;
   }
+
+  // The most memory the program held at once (its peak resident set), in
+  // bytes, once it has ended.
+  std::optional<uint64_t> PeakMemory() const { return peakMemory_; }
 
   std::string Output() const { return ReadFileBytes(outPath_); }
   std::string ErrorOutput() const { return ReadFileBytes(errorPath_); }
@@ -130,6 +137,7 @@ class ProgramRun {
   fs::path errorPath_;
   pid_t pid_ = 0;
   bool ended_ = false;
+  std::optional<uint64_t> peakMemory_;
 };
 
 }  // namespace testutil

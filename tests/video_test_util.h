@@ -103,6 +103,17 @@ inline std::string BuildBmp(const BmpImage& image) {
   return out;
 }
 
+// A bitmap of 60 bytes that declares a picture of `side` x `side` pixels at
+// 8 bits: one colour, and run-length data that ends the bitmap at once.
+inline BmpImage RunLengthBomb(int side) {
+  BmpImage image;
+  image.width = image.height = side;
+  image.bitCount = 8;
+  image.colors = {RGBQUAD{0, 0, 0, 0}};
+  image.runLength = std::string("\0\1", 2);
+  return image;
+}
+
 inline void WriteBmp(const std::filesystem::path& path, const BmpImage& image) {
   std::ofstream(path, std::ios::binary) << BuildBmp(image);
 }

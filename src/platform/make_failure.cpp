@@ -2,11 +2,10 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 std::atomic<MakeFailureRoutine> makeFailureRoutine{nullptr};
+std::atomic<const cFailureSeams*> failureSeams{nullptr};
 }  // namespace
 
 void SetMakeFailureRoutine(MakeFailureRoutine routine) { makeFailureRoutine.store(routine); }
@@ -35,17 +34,19 @@ std::jthread StartHelperThread(const char* what, std::function<void(std::stop_to
   return {};
 }
 
-#ifdef KORVANE_FAILURE_SEAMS
+void InstallFailureSeams(const cFailureSeams* seams) { failureSeams.store(seams); }
+
 bool TestFailsThreadStart(const char* what) {
-  const char* named = std::getenv(kFailThreadVariable);
-  return named != nullptr && std::strcmp(named, what) == 0;
+  const cFailureSeams* seams = failureSeams.load();
+  return seams != nullptr && seams->threadStartFails(what);
+}
+
+bool TestFailsMemoryIn(const char* what) {
+  const cFailureSeams* seams = failureSeams.load();
+  return seams != nullptr && seams->memoryFailsIn(what);
 }
 
 bool TestFailsPixelMemory(size_t bytes) {
-  const char* above = std::getenv(kFailPixelsAboveVariable);
-  return above != nullptr && bytes > std::strtoull(above, nullptr, 10);
+  const cFailureSeams* seams = failureSeams.load();
+  return seams != nullptr && seams->pixelMemoryFails(bytes);
 }
-#else
-bool TestFailsThreadStart(const char* /*what*/) { return false; }
-bool TestFailsPixelMemory(size_t /*bytes*/) { return false; }
-#endif

@@ -22,12 +22,26 @@ void SetMakeFailureRoutine(MakeFailureRoutine routine);
 // tests), as one line on standard error.
 void ReportMakeFailure(MakeFailure failure, const char* what) noexcept;
 
+// The failures a test asks a run to meet. Only the copy of the program made
+// for the tests installs them, before its main (tests/seams); the program
+// itself never does, and without them every question is answered false.
+struct cFailureSeams {
+  bool (*threadStartFails)(const char* what);  // `what` names the thread (Shift-JIS)
+  bool (*memoryFailsIn)(const char* what);     // as the work of RunSayingMakeFailures starts
+  bool (*pixelMemoryFails)(size_t bytes);
+};
+void InstallFailureSeams(const cFailureSeams* seams);
+bool TestFailsThreadStart(const char* what);
+bool TestFailsMemoryIn(const char* what);
+bool TestFailsPixelMemory(size_t bytes);
+
 // Runs `work`; running out of memory in it, or failing to start a thread
 // from it, is said as the failure to make `what` and ends the work (other
 // exceptions pass). True when the work ran to its end.
 template <typename Work>
 bool RunSayingMakeFailures(const char* what, Work&& work) {
   try {
+    if (TestFailsMemoryIn(what)) throw std::bad_alloc();
     std::forward<Work>(work)();
     return true;
   } catch (const std::bad_alloc&) {
@@ -42,12 +56,3 @@ bool RunSayingMakeFailures(const char* what, Work&& work) {
 // does. A thread that cannot be started is said as such and gives a thread
 // that is not joinable.
 std::jthread StartHelperThread(const char* what, std::function<void(std::stop_token)> work);
-
-// Test builds only (elsewhere these are always false): the failures that the
-// environment asks a test run to meet. KORVANE4_FAIL_THREAD names (in
-// Shift-JIS) a thread whose start fails; KORVANE4_FAIL_PIXELS_ABOVE gives a
-// number of bytes above which pixel memory cannot be had.
-bool TestFailsThreadStart(const char* what);
-bool TestFailsPixelMemory(size_t bytes);
-constexpr const char* kFailThreadVariable = "KORVANE4_FAIL_THREAD";
-constexpr const char* kFailPixelsAboveVariable = "KORVANE4_FAIL_PIXELS_ABOVE";

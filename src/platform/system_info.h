@@ -38,6 +38,11 @@ struct cMemoryStatus {
   uint64_t availVirtual = 0;
 };
 cMemoryStatus GetMemoryStatus();
+// The memory this process may still take, in bytes: the least of the
+// machine's available memory and the room left under the process's control
+// group limit and under its address-space and data-size limits. A figure
+// the system does not give bounds nothing.
+uint64_t MemoryAvailableToProcess();
 
 // The free bytes of the disk holding `path` that this process may use,
 // 0x7fffffff when more; 0 when it cannot be told.

@@ -1,19 +1,25 @@
 // Memory or a thread that the game cannot have, met by the real program: a
 // box that names what could not be made (written to standard error, as
 // every box is), the same line in the report log, and an end with exit code
-// 1 through the ordinary close, which keeps the window place as always.
+// 1 through the ordinary close, which keeps the window place as always. The
+// failures are asked of the program's test copy through its environment
+// (seams/failure_seams.h); the program itself ignores that environment.
+
+#include <signal.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "data/data_file.h"
-#include "data/player_settings.h"
 #include "demo_project.h"
 #include "platform/cp932.h"
-#include "platform/make_failure.h"
 #include "platform/message_box.h"
+#include "platform/video/pixel_budget.h"
 #include "program_run.h"
+#include "seams/failure_seams.h"
 #include "test_util.h"
+#include "video_test_util.h"
 
 namespace {
 
@@ -23,58 +29,138 @@ using Ms = std::chrono::milliseconds;
 
 constexpr Ms kRunLimit(90000);  // start-up and close, in the sanitizer build on a busy machine
 
+// The release build's program (scripts/test.sh builds it), whose memory is
+// the program's own: the sanitizers' shadow and quarantine would hide it.
+const char* ReleaseProgram() { return fs::exists(KORVANE4_RELEASE_PROGRAM) ? KORVANE4_RELEASE_PROGRAM : nullptr; }
+
 class OutOfResourcesTest : public testutil::LoggedTest {
  protected:
   void SetUp() override { ASSERT_TRUE(demo::WriteDemoProject(game_)); }
 
-  ProgramRun::Variables Environment(const char* variable, const std::string& value) const {
-    return {{"SDL_VIDEODRIVER", "dummy"},
-            {"SDL_AUDIODRIVER", "dummy"},
-            {"XDG_RUNTIME_DIR", scratch_.path().string()},
-            {"KORVANE4_FROM_EDITOR", std::nullopt},
-            {"KORVANE4_EDITOR_SOCKET", std::nullopt},
-            {kMessageBoxAnswerVariable, std::nullopt},
-            {variable, value}};
+  ProgramRun::Variables Environment(const ProgramRun::Variables& failures = {}) const {
+    ProgramRun::Variables variables = {{"SDL_VIDEODRIVER", "dummy"},
+                                       {"SDL_AUDIODRIVER", "dummy"},
+                                       {"XDG_RUNTIME_DIR", scratch_.path().string()},
+                                       {"KORVANE4_FROM_EDITOR", std::nullopt},
+                                       {"KORVANE4_EDITOR_SOCKET", std::nullopt},
+                                       {kMessageBoxAnswerVariable, std::nullopt},
+                                       {kFailThreadVariable, std::nullopt},
+                                       {kFailMemoryInVariable, std::nullopt},
+                                       {kFailPixelsAboveVariable, std::nullopt}};
+    for (const auto& [variable, value] : failures) variables[variable] = value;
+    return variables;
+  }
+
+  // Starts `program` on the demo's first stage, afresh: no report log and
+  // no window place from an earlier run.
+  ProgramRun Run(const char* program, const std::string& name, const ProgramRun::Variables& variables) const {
+    fs::remove(game_ / "Report_Game.txt");
+    fs::remove(game_ / "user_data" / "Window.dat");
+    return ProgramRun(program, game_, name, {"data/stg4/stage1.stg4"}, variables);
+  }
+
+  std::string Report() const { return testutil::ReadFileBytes(game_ / "Report_Game.txt"); }
+
+  // The ended run showed the box `said` (Shift-JIS), which its report log
+  // holds as a line of its own; standard error shows it as `shown`, with the
+  // paths it names written as this system writes them.
+  void ExpectSaid(const ProgramRun& run, const std::string& said, const std::string& shown) const {
+    EXPECT_NE(run.ErrorOutput().find("[" + Cp932ToUtf8Replacing("エラー") + "] " + Cp932ToUtf8Replacing(shown) + " ->"),
+              std::string::npos)
+        << run.ErrorOutput();
+    const std::string report = Report();
+    EXPECT_EQ(report.rfind("App : ver 785\r\n", 0), 0u) << report;
+    EXPECT_NE(report.find("\n" + said + "\r\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("abandoned"), std::string::npos) << report;
   }
 
   const fs::path game_ = scratch_ / "game";
 };
 
-TEST_F(OutOfResourcesTest, WhatCannotBeMadeIsSaidAndTheGameEndsWith1) {
+// Each case's failure is caught where that case says it: the box names
+// what that catch names, so a catch that is missing lets the failure reach
+// another catch, which names something else.
+TEST_F(OutOfResourcesTest, WhatCannotBeMadeIsSaidWhereItFailedAndTheGameEndsWith1) {
   struct Case {
     const char* name;
     const char* variable;
-    std::string value;     // Shift-JIS
-    std::string said;      // Shift-JIS, the start of the box's text
-    bool runStarted;       // the game ran, so its close kept the window place
+    std::string value;  // Shift-JIS
+    std::string said;   // Shift-JIS, the box's whole text
+    bool runStarted;    // the game ran, so its close kept the window place
   };
   const Case cases[] = {
-      // The stage's pictures are made on the game thread as the stage
-      // starts; the start-up's are smaller.
-      {"pictures", kFailPixelsAboveVariable, "2200000", "メモリが不足しています！(", true},
-      {"game thread", kFailThreadVariable, "ゲームスレッド", "スレッドの作成に失敗しました！(ゲームスレッド)", true},
+      // The picture loader: the stage's pictures are made on the game
+      // thread as the stage starts; the first above 2.2 MB is a 1024 x 1024
+      // work surface (the start-up's pictures are smaller).
+      {"picture", kFailPixelsAboveVariable, "2200000", "メモリが不足しています！(画像 69 (1024 x 1024))", true},
+      // The game thread's own routine.
+      {"game thread's work", kFailMemoryInVariable, "ゲームスレッド", "メモリが不足しています！(ゲームスレッド)", true},
+      {"game thread's start", kFailThreadVariable, "ゲームスレッド", "スレッドの作成に失敗しました！(ゲームスレッド)",
+       true},
       // A helper of the window thread's, started once the game runs.
-      {"helper thread", kFailThreadVariable, "最初の画面", "スレッドの作成に失敗しました！(最初の画面)", true},
+      {"helper's work", kFailMemoryInVariable, "最初の画面", "メモリが不足しています！(最初の画面)", true},
+      {"helper's start", kFailThreadVariable, "最初の画面", "スレッドの作成に失敗しました！(最初の画面)", true},
+      {"start-up", kFailMemoryInVariable, "起動処理", "メモリが不足しています！(起動処理)", false},
       // Started before the report log exists: its line is written once it does.
       {"before the log", kFailThreadVariable, "終了シグナルの監視",
        "スレッドの作成に失敗しました！(終了シグナルの監視)", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(game_ / "Report_Game.txt");
-    fs::remove(game_ / "user_data" / "Window.dat");
-    ProgramRun run(KORVANE4_PROGRAM, game_, c.name, {"data/stg4/stage1.stg4"}, Environment(c.variable, c.value));
+    ProgramRun run = Run(KORVANE4_FAILURE_SEAMS_PROGRAM, c.name, Environment({{c.variable, c.value}}));
     ASSERT_TRUE(run.Started());
     EXPECT_EQ(run.ExitCode(kRunLimit), 1) << run.ErrorOutput();
-    EXPECT_NE(run.ErrorOutput().find("[" + Cp932ToUtf8Replacing("エラー") + "] " + Cp932ToUtf8Replacing(c.said)),
-              std::string::npos)
-        << run.ErrorOutput();
-    const std::string report = testutil::ReadFileBytes(game_ / "Report_Game.txt");
-    EXPECT_EQ(report.rfind("App : ver 785\r\n", 0), 0u) << report;
-    EXPECT_NE(report.find("\n" + c.said), std::string::npos) << report;
-    EXPECT_EQ(report.find("abandoned"), std::string::npos) << report;
+    ExpectSaid(run, c.said, c.said);
     EXPECT_EQ(fs::exists(game_ / "user_data" / "Window.dat"), c.runStarted);
   }
+}
+
+// A game folder is untrusted: bitmaps of 60 bytes each may declare pictures
+// of 256 MB. Eight of the stage's pictures declare 2 GB in 480 bytes; the
+// pictures are made until the next would pass the memory pictures may hold,
+// which is refused, named, before its memory is taken. The process never
+// holds much more than that memory.
+TEST_F(OutOfResourcesTest, PicturesThatWouldPassThePictureMemoryAreRefusedNamed) {
+  const char* program = ReleaseProgram();
+  if (program == nullptr)
+    GTEST_SKIP() << "no release program at " << KORVANE4_RELEASE_PROGRAM
+                 << " (scripts/test.sh builds it: cmake --build build/release --target korvane4)";
+  const std::vector<std::string> bombs = {"Block.bmp", "Character1.bmp", "Shot.bmp", "Item.bmp",
+                                          "Item_Mini.bmp", "Mark.bmp", "Window.bmp", "StatusWindow.bmp"};
+  for (const std::string& bomb : bombs) testutil::WriteBmp(game_ / "bmp" / bomb, testutil::RunLengthBomb(8192));
+
+  ProgramRun run = Run(program, "bombs", Environment());
+  ASSERT_TRUE(run.Started());
+  ASSERT_EQ(run.ExitCode(kRunLimit), 1) << run.ErrorOutput();
+  std::string refused;
+  for (const std::string& bomb : bombs)
+    if (Report().find("メモリが不足しています！(bmp\\" + bomb + ")\r\n") != std::string::npos) refused = bomb;
+  ASSERT_FALSE(refused.empty()) << Report();
+  ExpectSaid(run, "メモリが不足しています！(bmp\\" + refused + ")",
+             "メモリが不足しています！(bmp/" + refused + ")");
+  constexpr uint64_t kSlack = uint64_t{100} << 20;
+  ASSERT_TRUE(run.PeakMemory());
+  EXPECT_LT(*run.PeakMemory(), kPixelMemoryCeiling + kSlack);
+}
+
+// The failures the tests ask for are the test copy's alone: the same
+// environment that ends the test copy's start leaves the program playing.
+TEST_F(OutOfResourcesTest, TheProgramIgnoresTheFailuresThatTheTestCopyIsAskedFor) {
+  const ProgramRun::Variables failures = {{kFailThreadVariable, "ゲームスレッド"},
+                                          {kFailMemoryInVariable, "起動処理"},
+                                          {kFailPixelsAboveVariable, "0"}};
+  ProgramRun failing = Run(KORVANE4_FAILURE_SEAMS_PROGRAM, "test copy", Environment(failures));
+  ASSERT_TRUE(failing.Started());
+  EXPECT_EQ(failing.ExitCode(kRunLimit), 1);
+
+  ProgramRun run = Run(KORVANE4_PROGRAM, "program", Environment(failures));
+  ASSERT_TRUE(run.Started());
+  const auto giveUp = std::chrono::steady_clock::now() + kRunLimit;
+  while (Report().find("Game : started") == std::string::npos && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(Ms(20));
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.ExitCode(kRunLimit), 0) << run.ErrorOutput();
+  EXPECT_EQ(run.ErrorOutput(), "");
 }
 
 }  // namespace

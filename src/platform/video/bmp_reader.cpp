@@ -337,7 +337,9 @@ BmpError DecodeBmp(std::vector<uint8_t>&& file, const BmpLimits& limits, cDib& o
   }
   dib.rowStep_ = static_cast<std::ptrdiff_t>(stride);
   if (h.RunLength()) {
-    dib.bits_.assign(static_cast<size_t>(stride * static_cast<uint64_t>(h.Rows())), 0);
+    const auto rowBytes = static_cast<size_t>(stride * static_cast<uint64_t>(h.Rows()));
+    dib.bitsCharge_ = cPixelCharge(rowBytes);
+    dib.bits_.assign(rowBytes, 0);
     RunLengthPainter painter(h, dib.stride_, dib.bits_);
     const size_t dataBytes = h.imageSize != 0 ? std::min<size_t>(h.imageSize, pixelBytes) : pixelBytes;
     const std::span<const uint8_t> data(file.data() + offset, dataBytes);
@@ -349,6 +351,7 @@ BmpError DecodeBmp(std::vector<uint8_t>&& file, const BmpLimits& limits, cDib& o
       dib.topRow_ += static_cast<std::ptrdiff_t>(stride) * (dib.height_ - 1);
       dib.rowStep_ = -dib.rowStep_;
     }
+    dib.bitsCharge_ = cPixelCharge(file.size());
     dib.bits_ = std::move(file);
   }
   out = std::move(dib);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/pixel_budget.h"
 #include "platform/video/video_types.h"
 
 enum class BmpError {
@@ -72,6 +73,9 @@ class cDib {
   int height_ = 0;
   int bitCount_ = 0;
   int stride_ = 0;
+  // The bytes of bits_, charged as pixel memory; declared before them, so
+  // that they go before their charge does.
+  cPixelCharge bitsCharge_;
   // The pixel rows: the file itself, read once, whose rows are used where
   // they lie (bottom-up or top-down), or the rows unpacked from run-length
   // data. Row y starts topRow_ + y x rowStep_ bytes in.
@@ -83,6 +87,9 @@ class cDib {
 };
 
 // Decodes a whole bitmap file held in memory. On failure `out` is untouched.
+// The rows the bitmap keeps are charged to the account of pixel memory
+// (pixel_budget.h) while it keeps them, run-length data's before they are
+// unpacked: a bitmap the account has no room for throws std::bad_alloc.
 BmpError DecodeBmp(std::span<const uint8_t> file, const BmpLimits& limits, cDib& out);
 // The same for a file the bitmap may keep: its pixel rows are not copied.
 BmpError DecodeBmp(std::vector<uint8_t>&& file, const BmpLimits& limits, cDib& out);

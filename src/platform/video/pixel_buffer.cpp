@@ -13,6 +13,7 @@
 #include "platform/large_pages.h"
 #include "platform/make_failure.h"
 #include "platform/simd_clones.h"
+#include "platform/video/pixel_budget.h"
 
 namespace {
 
@@ -161,12 +162,19 @@ void FillPixelRows(uint8_t* out, size_t pitch, size_t n, size_t rows, uint32_t r
 std::unique_ptr<uint8_t[], cPixelBuffer::ReturnBytes> cPixelBuffer::TakeBytes(size_t size, bool cleared) {
   if (size == 0) return {};
   if (TestFailsPixelMemory(size)) throw std::bad_alloc();
+  ChargePixelMemory(size);
   uint8_t* bytes = PixelMemory().Take(size, cleared);
-  if (bytes == nullptr) throw std::bad_alloc();
+  if (bytes == nullptr) {
+    ReturnPixelMemory(size);
+    throw std::bad_alloc();
+  }
   return {bytes, ReturnBytes{size}};
 }
 
-void cPixelBuffer::ReturnBytes::operator()(uint8_t* bytes) const { PixelMemory().Give(bytes, size); }
+void cPixelBuffer::ReturnBytes::operator()(uint8_t* bytes) const {
+  PixelMemory().Give(bytes, size);
+  ReturnPixelMemory(size);
+}
 
 cPixelBuffer::cPixelBuffer(int width, int height, PixelFormat format)
     : width_(width),

@@ -68,12 +68,14 @@ class cPixelBuffer {
   PixelFormat format_ = PixelFormat::X8R8G8B8;
   // Gives the memory of a buffer back when the buffer goes: a large one to
   // the pool of pixel memory (pixel_buffer.cpp) for the next buffer of its
-  // size.
+  // size, and its charge to the account of pixel memory (pixel_budget.h).
   struct ReturnBytes {
     size_t size;  // 0 (value-initialised) for no memory
     void operator()(uint8_t* bytes) const;
   };
-  // Memory for a buffer of `size` bytes (none for 0), zeroed when `cleared`.
+  // Memory for a buffer of `size` bytes (none for 0), zeroed when `cleared`,
+  // charged to the account of pixel memory; std::bad_alloc when the account
+  // or the system refuses it.
   static std::unique_ptr<uint8_t[], ReturnBytes> TakeBytes(size_t size, bool cleared);
 
   // The pixels, from now on reached: the owed fill is made. Const, since
