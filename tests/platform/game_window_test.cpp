@@ -177,8 +177,10 @@ TEST_F(GameWindowTest, AHeadlessWindowIsActiveOnceShown) {
 }
 
 // A point of the game's 640 x 480 screen is where the window shows that
-// point of the picture: at the picture's offset in the client area, and
-// scaled with it (by a whole multiple, or below one by its shape).
+// point of the picture: in a window the picture is stretched over the
+// client area, so the point is scaled with it on each axis. (Full screen
+// fits the picture instead; the dialogs' places over it are checked through
+// the whole program.)
 TEST_F(GameWindowTest, AScreenPointIsWhereThePictureShowsIt) {
   struct Case {
     int width, height;  // the client area, at (50, 60)
@@ -186,8 +188,8 @@ TEST_F(GameWindowTest, AScreenPointIsWhereThePictureShowsIt) {
   };
   const Case cases[] = {
       {640, 480, {50, 60}, {370, 300}, {690, 540}},
-      {1024, 768, {242, 204}, {562, 444}, {882, 684}},
-      {1920, 1080, {370, 120}, {1010, 600}, {1650, 1080}},
+      {1024, 768, {50, 60}, {562, 444}, {1074, 828}},
+      {1920, 1080, {50, 60}, {1010, 600}, {1970, 1140}},
       {320, 240, {50, 60}, {210, 180}, {370, 300}},
   };
   for (const Case& c : cases) {
