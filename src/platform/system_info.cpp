@@ -156,7 +156,8 @@ uint64_t ControlGroupRoom() {
     const std::string_view line = TakeLine(text);
     const size_t first = line.find(':'), second = line.find(':', first + 1);
     if (first == std::string_view::npos || second == std::string_view::npos) continue;
-    const std::string controllers = "," + std::string(line.substr(first + 1, second - first - 1)) + ",";
+    std::string controllers(",");
+    controllers.append(line.substr(first + 1, second - first - 1)).append(",");
     const cGroupMemoryFiles* files =
         controllers == ",," ? &kGroupV2 : controllers.find(",memory,") != std::string::npos ? &kGroupV1 : nullptr;
     if (files == nullptr) continue;
