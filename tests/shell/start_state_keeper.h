@@ -6,9 +6,9 @@
 // objects left in play would point into the databases put back), and what
 // start-up fills emptied.
 
-#include "data/data_state_keeper.h"
 #include <optional>
 
+#include "data/data_state_keeper.h"
 #include "data/effect_templates.h"
 #include "draw/dd_backend.h"
 #include "draw/draw_state_keeper.h"
