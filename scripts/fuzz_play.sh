@@ -4,10 +4,14 @@
 # (and on any project folders given), each run with random keys, most with a
 # copy of the project whose stage, palette, database, blend-table,
 # System.ini or player file (user_data) is damaged (bit flips, truncation,
-# huge counts, splices from another file), and each ended by a terminate
-# signal at a random moment: of the play, or on some runs of the start,
-# counted from the program's exec, often before its report log exists. A run must close by itself or on that signal with exit status 0
-# (or 1 for a start refused with its reason on standard error),
+# huge counts, splices from another file; every other damaged run damages
+# the stage it test-plays), and each ended by a terminate signal at a
+# random moment: of the play, or on some runs of the start, counted from
+# the program's exec, often before its report log exists. The program is
+# started as a shell starts it: no signal blocked, every one at its default
+# action. A run must close by itself or on that signal with exit status 0
+# (or 1 for a start refused with its reason on standard error; or end by
+# the signal's default action when it came before the program caught it),
 # within its time, with no sanitizer report (a leak, a bad access, undefined
 # behaviour, memory beyond the limit). A run that test-played a damaged
 # stage file, met the damage while loading it and never reached play must
@@ -129,6 +133,13 @@ stages_of() {
   (cd "$1" && find data -type f -iname '*.stg4*' 2>/dev/null | sed 's/_[0-9]*$//' | sort -u)
 }
 
+# The file of project `1` that the program plays for stage `2` (as
+# stages_of names it): its newest numbered version.
+played_file_of() {
+  (cd "$1" && { find data -type f -iname '*.stg4*' 2>/dev/null || true; } | sort |
+    awk -v stage="$2" '{ base = $0; sub(/_[0-9]*$/, "", base) } base == stage { last = $0 } END { print last }')
+}
+
 # The files a run may damage: stages, palettes, databases, blend tables,
 # System.ini and the player's files (saves, options, rankings, replays).
 targets_of() {
@@ -136,11 +147,22 @@ targets_of() {
     -o -path './user_data/*' \) | sed 's|^\./||' | sort)
 }
 
-# Runs the program with the terminate and interrupt signals blocked until
-# its first step, which lets them through: a signal sent while the dynamic
-# loader still runs then waits for the program instead of killing it.
-start_blocked() {
-  exec perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTERM, SIGINT)); exec {$ARGV[0]} @ARGV or die "$ARGV[0]: $!"' "$@"
+# Runs a command as a shell starts it: no signal blocked and every signal
+# at its default action, whatever this script inherited (a blocked mask and
+# ignored signals survive exec, and `trap -` clears neither; a background
+# job of a script ignores the interrupt signal).
+readonly as_shell_starts='sigprocmask(SIG_SETMASK, POSIX::SigSet->new()); $SIG{$_} = "DEFAULT" for grep { !/^(KILL|STOP|ZERO)$/ } keys %SIG; exec {$ARGV[0]} @ARGV or die "$ARGV[0]: $!"'
+start_as_shell() {
+  exec perl -MPOSIX -e "$as_shell_starts" "$@"
+}
+
+# True when process `pid` catches the terminate signal: the program's first
+# initialiser has installed its handler. A signal sent before that ends it
+# by the default action, as it would end any program.
+catches_terminate() {
+  local mask
+  mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$1/status" 2>/dev/null)
+  [ -n "$mask" ] && (((16#$mask >> 14) & 1))
 }
 
 # Waits until process `pid` runs the program (the shell and perl before it
@@ -177,19 +199,29 @@ run_one() {
   rm -f "$dir/game/Report_Game.txt"
 
   local kinds=(none flip truncate huge splice flip huge)
-  local kind=${kinds[RANDOM % ${#kinds[@]}]} what="keys only" damaged=""
+  local kind=${kinds[RANDOM % ${#kinds[@]}]} what="keys only" damaged="" stage=""
+  mapfile -t stages < <(stages_of "$dir/game")
   if [ "$kind" != none ]; then
     mapfile -t files < <(targets_of "$dir/game")
-    if [ ${#files[@]} -gt 0 ]; then
-      local file=${files[RANDOM % ${#files[@]}]} donor=${files[RANDOM % ${#files[@]}]}
+    local file=""
+    # Every other damaged run damages the stage it test-plays, so that the
+    # load meets the damage: a file picked from all the targets is rarely
+    # the one stage played.
+    if [ ${#stages[@]} -gt 0 ] && [ $((RANDOM % 2)) -eq 0 ]; then
+      stage=${stages[RANDOM % ${#stages[@]}]}
+      file=$(played_file_of "$dir/game" "$stage")
+    elif [ ${#files[@]} -gt 0 ]; then
+      file=${files[RANDOM % ${#files[@]}]}
+    fi
+    if [ -n "$file" ]; then
+      local donor=${files[RANDOM % ${#files[@]}]}
       damage "$kind" "$dir/game/$file" "$runSeed" "$dir/game/$donor"
       what="$kind $file"
       damaged=$file
     fi
   fi
-  mapfile -t stages < <(stages_of "$dir/game")
-  local stage=""
-  [ ${#stages[@]} -gt 0 ] && [ $((RANDOM % 8)) -ne 0 ] && stage=${stages[RANDOM % ${#stages[@]}]}
+  [ -z "$stage" ] && [ ${#stages[@]} -gt 0 ] && [ $((RANDOM % 8)) -ne 0 ] && stage=${stages[RANDOM % ${#stages[@]}]}
+  [ -n "$damaged" ] && [ "$damaged" = "$(played_file_of "$dir/game" "$stage")" ] && what+=", test-played"
   local keys signalMs early=0
   keys=$(key_script)
   signalMs=$((RANDOM % (seconds * 1000 + 1)))
@@ -209,7 +241,7 @@ rm -f Report_Game.txt
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=\$(mktemp -d)
 export ASAN_OPTIONS=detect_leaks=1:hard_rss_limit_mb=$rss_limit_mb UBSAN_OPTIONS=print_stacktrace=1
 export KORVANE4_KEY_SCRIPT='$keys'
-perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTERM, SIGINT)); exec {\$ARGV[0]} @ARGV' "$program" ${stage:+"$stage"} &
+perl -MPOSIX -e '$as_shell_starts' "$program" ${stage:+"$stage"} &
 while [ "\$(readlink /proc/\$!/exe)" != "\$(readlink -f "$program")" ] && kill -0 \$! 2>/dev/null; do sleep 0.001; done
 [ $early = 1 ] || while [ ! -e Report_Game.txt ] && kill -0 \$! 2>/dev/null; do sleep 0.01; done
 sleep $((signalMs / 1000)).$(printf %03d $((signalMs % 1000)))
@@ -226,7 +258,7 @@ EOF
     export ASAN_OPTIONS=detect_leaks=1:hard_rss_limit_mb=$rss_limit_mb UBSAN_OPTIONS=print_stacktrace=1
     export KORVANE4_KEY_SCRIPT="$keys"
     unset KORVANE4_FROM_EDITOR KORVANE4_EDITOR_SOCKET KORVANE4_MESSAGE_BOX_ANSWER
-    start_blocked "$program" ${stage:+"$stage"} >"$dir/stdout" 2>"$dir/stderr"
+    start_as_shell "$program" ${stage:+"$stage"} >"$dir/stdout" 2>"$dir/stderr"
   ) &
   pid=$!
   # The signal's moment counts from the report log's creation, the
@@ -249,6 +281,8 @@ EOF
       sleep 0.01
     done
   fi
+  local caught=1
+  catches_terminate "$pid" || caught=0
   kill -TERM "$pid" 2>/dev/null || true
   for ((tick = 0; tick < close_limit * 10; tick++)); do
     kill -0 "$pid" 2>/dev/null || break
@@ -264,6 +298,8 @@ EOF
     verdict="sanitizer report"
   elif [ -z "$verdict" ] && [ "$status" -eq 1 ] && grep -q '^\[' "$dir/stderr"; then
     :  # a start refused for a damaged file: exit 1 after saying why on standard error
+  elif [ -z "$verdict" ] && [ "$status" -eq $((128 + 15)) ] && [ "$caught" = 0 ]; then
+    :  # signalled before the program could catch it: ended by the default action
   elif [ -z "$verdict" ] && [ "$status" -ne 0 ]; then
     verdict="exit status $status"
   elif [ -z "$verdict" ] && failed_load_unsaid "$dir/game/Report_Game.txt" "$stage" "$damaged"; then
@@ -296,5 +332,8 @@ done
 wait || true
 found=$(grep -vc ': clean (' "$work/results" || true)
 sort -t" " -k2 -n "$work/results" | grep -v ": clean (" || true
+damagedRuns=$(grep -vc '(keys only)' "$work/results" || true)
+played=$(grep -c ', test-played)' "$work/results" || true)
+echo "fuzz_play: $played of $damagedRuns damaged runs test-played the stage they damaged"
 echo "fuzz_play: $runs runs in $(($(date +%s) - start)) s, $found found (kept under $out/findings)"
 [ "$found" -eq 0 ]

@@ -39,8 +39,9 @@ struct StageLoadJob {
   // Stage's settings and path, loaded over; the load replaces every list
   // whole, so Stage's own lists are not copied. Loaded is 1 on success.
   cStage stage;
-  // A close the load asked for (a bad index in the file): held on the
-  // loader's thread and made by the caller once it has said why.
+  // A close the load asked for (a bad index met by a guard): held on the
+  // loader's thread and made by the caller once the load has ended, after
+  // its box when the load failed.
   bool closeAsked = false;
   // Stored last by the loader: `stage` and `closeAsked` may be read once it
   // is set.
@@ -76,8 +77,8 @@ unsigned StageLoadThread(void* argument) {
       end = LoadEnd::kStopped;
   }
   job.stage.Loaded = end == LoadEnd::kLoaded ? 1 : 0;
-  job.closeAsked = held.Asked();
   if (StageLoadEndHook != nullptr) StageLoadEndHook();
+  job.closeAsked = held.Asked();
   job.end.store(end, std::memory_order_release);
   return static_cast<unsigned>(job.stage.Loaded);
 }
@@ -166,5 +167,9 @@ bool LoadStageForPlay(const char* name, bool findNewest, cStage* out) {
   Stage = std::move(job->stage);
   PublishStagePalette();
   if (out != nullptr) out->TakeSettingsOf(Stage);
+  // The stage is whole, but a guard met a bad index on the way: its close
+  // goes out as it would have from any other thread, the load having
+  // failed in nothing.
+  if (job->closeAsked) PostCloseMessage(hWndMain);
   return true;
 }

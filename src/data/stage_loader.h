@@ -22,9 +22,10 @@ constexpr uint64_t kMaxStageFileBytes = uint64_t{16} << 20;
 // Stage.FilePath and Stage.FindNewest keep the path (made relative to the
 // project folder where it can be) and the flag of this attempt.
 //
-// A close that the load asks for on the loader thread (a bad index in the
-// file) is held there and made by this call after its box, so the window
-// never closes before the failure is said.
+// A close that the load asks for on the loader thread (a bad index met by
+// a guard) is held there and made by this call once the load has ended:
+// after its box when the load failed, so the window never closes before
+// the failure is said; and also when the load ended well.
 //
 // True: Stage holds the stage, its palette is the palette of play
 // (PublishStagePalette) and, when `out` is not null, `out` holds its
@@ -54,7 +55,8 @@ class cLoadFailureClosesDropped {
 };
 
 // Called on the loader thread when a load has ended, before the caller can
-// see its end; null in the game. A test sets it to have the caller take
+// see its end and while the loader still holds its closes; null in the
+// game. A test sets it to have the caller take
 // whatever the load posted before the load's end.
 extern void (*StageLoadEndHook)();
 

@@ -205,7 +205,13 @@ int32_t cSceneManager::CheckLostSurfaces() {
 }
 
 void cSceneManager::PollInput(cCheckedVector<cInputState>& input) {
-  KeyScriptNextFrame();
+  if (KeyScriptNextFrame()) {
+    // The scripted run should have ended by now: it strayed from its road.
+    const cScenePlay* play = ScenePlay();
+    ReportPrintf("KeyScript : ended in scene %d, play state %d, stage %s", m_nCurrentKind,
+                 play != nullptr ? play->m_nState : -1, Stage.FilePath.c_str());
+    PostCloseMessage(hWndMain);
+  }
   if (KeyConfig.nMode != 0)
     input[0].PollConfig(1, 60);
   else

@@ -53,7 +53,8 @@ class cSceneManager {
   // 1 when the surfaces are fine or were restored; 0 when a restore failed.
   int32_t CheckLostSurfaces();
   // Player 1's input of a new frame (a key script counted in frames moves
-  // on by one).
+  // on by one). At the key script's end, where the game stands goes to the
+  // report log and the main window is asked to close.
   void PollInput(cCheckedVector<cInputState>& input);
 
   // The scene object of a kind, or null.

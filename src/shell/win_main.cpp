@@ -216,7 +216,7 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
   CatchCloseSignals();
   // The fonts are made after the project's data and the drawing are set
   // up; fontconfig loads its configuration meanwhile.
-  StartLoadingFontConfiguration();
+  const cFontConfigurationLoader fontConfiguration;
   bFromEditor = nCmdShow == SW_SHOW ? 1 : 0;
   // A second copy leaves the running copy's log alone: the log starts
   // afresh only once this copy holds the lock.

@@ -6,6 +6,7 @@
 #include "data/stage_load_order.h"
 #include "platform/messages.h"
 #include "platform/threads.h"
+#include "support/checked_vector.h"
 #include "support/thread.h"
 
 namespace {
@@ -169,6 +170,24 @@ TEST_F(StageLoaderTest, ABadIndexInTheFileIsSaidBeforeTheWindowIsAskedToClose) {
   EXPECT_EQ(Stage.Width, 5);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"ステージファイル bad.stg4_000 の読み込みに失敗しました！"});
   EXPECT_NE(ReportText().find("err V["), std::string::npos) << ReportText();
+  EXPECT_EQ(CloseRequestCount(), 1);
+}
+
+// A guard that meets a bad index on the loader thread in a load that still
+// ends well asks for the close all the same: the stage is loaded, nothing
+// is said in a box, and the close is made once the load has ended.
+TEST_F(StageLoaderTest, AGuardsCloseDuringALoadThatEndsWellIsMadeAfterIt) {
+  WriteStage("good.stg4_000", PlayableStage().File());
+  {
+    const testutil::CallerTakesLoadMessagesFirst callerFirst([] {
+      cCheckedVector<int> guarded(1);
+      guarded[1] = 0;
+    });
+    EXPECT_TRUE(LoadStageForPlay("good.stg4_000", false, &PlayStage));
+  }
+  EXPECT_EQ(Stage.Loaded, 1);
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_NE(ReportText().find("err V[1]"), std::string::npos) << ReportText();
   EXPECT_EQ(CloseRequestCount(), 1);
 }
 

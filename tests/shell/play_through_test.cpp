@@ -64,6 +64,10 @@ using Ms = ProgramRun::Ms;
 // Sanitized, paced at 60 frames a second, on a loaded 2-core machine.
 constexpr Ms kRoadLimit(900000);
 constexpr Ms kCloseLimit(30000);
+// A road that closes the game has it closed by this many frames (30 s at
+// 60 a second) after its last key; a game still running then strayed from
+// the road, and the key script's end has it say where it stands and close.
+constexpr int kFramesBeyondTheRoad = 1800;
 constexpr const char* kProjectVariable = "KORVANE4_PLAYTHROUGH_PROJECT";
 
 // A key script counted in frames: taps of 5 frames and longer holds.
@@ -73,6 +77,11 @@ class Road {
   Road& Hold(int from, int to, const char* key) {
     script_ += std::to_string(from) + "f:+" + key + " " + std::to_string(to) + "f:-" + key + " ";
     last_ = std::max(last_, to);
+    return *this;
+  }
+  // The script's end: a run still going at `frame` has strayed.
+  Road& EndAt(int frame) {
+    script_ += std::to_string(frame) + "f:end ";
     return *this;
   }
   const std::string& Script() const { return script_; }
@@ -226,6 +235,25 @@ Reload LoadAgain(const fs::path& relative) {
   return {};
 }
 
+// What a report log says of a run that its key script ended: where the
+// game stood (the scene, the play scene's state, the stage), or "".
+std::string WhereTheRoadStrayed(const std::string& report) {
+  static const std::regex kEnded("KeyScript : ended in scene (-?[0-9]+), play state (-?[0-9]+), stage ([^\r\n]*)");
+  static constexpr const char* kScenes[] = {"the title", "the world map", "the save slots", "the challenge select",
+                                            "the stage play", "the options"};
+  static constexpr const char* kPlayStates[] = {"fade-in", "start banner", "play", "pause menu",
+                                                "results", "retry prompt", "game over", "fade-out"};
+  std::smatch ended;
+  if (!std::regex_search(report, ended, kEnded)) return "";
+  const auto named = [](const auto& names, const std::string& number) {
+    const size_t index = static_cast<size_t>(std::stoi(number));
+    return index < std::size(names) ? std::string(names[index]) : "kind " + number;
+  };
+  std::string where = named(kScenes, ended[1]);
+  if (std::stoi(ended[1]) == kScenePlay) where += " (" + named(kPlayStates, ended[2]) + ", " + ended[3].str() + ")";
+  return where;
+}
+
 // Every file below `folder`, by path relative to it, with its bytes.
 std::map<fs::path, std::string> FilesBelow(const fs::path& folder) {
   std::map<fs::path, std::string> files;
@@ -279,7 +307,9 @@ class PlayThroughTest : public testutil::LoggedTest {
   // changed loads again; returns those files.
   std::set<fs::path> PlayFromTheTitle(const fs::path& game, const Road& road, bool closesItself) {
     const std::map<fs::path, std::string> before = FilesBelow(game);
-    ProgramRun run(KORVANE4_PROGRAM, game, game.filename().string(), {}, Environment(road));
+    Road played = road;
+    if (closesItself) played.EndAt(road.LastFrame() + kFramesBeyondTheRoad);
+    ProgramRun run(KORVANE4_PROGRAM, game, game.filename().string(), {}, Environment(played));
     EXPECT_TRUE(run.Started());
     if (!closesItself) {
       // Twice the road's frames at 60 a second: the road's end, or as far
@@ -290,6 +320,9 @@ class PlayThroughTest : public testutil::LoggedTest {
     EXPECT_EQ(run.ExitCode(closesItself ? kRoadLimit : kCloseLimit), 0) << run.ErrorOutput();
     EXPECT_EQ(run.ErrorOutput(), ExpectedErrorOutput(game));
     const std::string report = testutil::ReadFileBytes(game / "Report_Game.txt");
+    EXPECT_EQ(WhereTheRoadStrayed(report), "") << "the game did not close within " << kFramesBeyondTheRoad
+                                              << " frames after the road's last key (frame " << road.LastFrame()
+                                              << "); this is where it stood";
     EXPECT_EQ(report.find("abandoned"), std::string::npos) << report;
     EXPECT_EQ(report.find("err "), std::string::npos) << report;
 

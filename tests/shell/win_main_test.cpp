@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -190,6 +191,28 @@ TEST_F(WinMainTest, TheDemoRunsUntilAFrameFailsAndClosesInOrder) {
   EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat"));
   EXPECT_EQ(hWndMain, nullptr);
   EXPECT_FALSE(thGame.IsRunning());
+}
+
+// The names of this process's threads, by thread id.
+std::map<std::string, std::string> ProcessThreads() {
+  std::map<std::string, std::string> threads;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name = testutil::ReadFileBytes(task.path() / "comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    threads[task.path().filename().string()] = name;
+  }
+  return threads;
+}
+
+// A run started in a process that goes on (a test) leaves no thread of its
+// own behind: a later fork or exit meets none of them.
+TEST_F(WinMainTest, ARunLeavesNoThreadBehind) {
+  ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
+  const std::map<std::string, std::string> before = ProcessThreads();
+  EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
+  ReleaseCloseSignals();  // their watcher is left for the process's end
+  for (const auto& [id, name] : ProcessThreads())
+    EXPECT_TRUE(before.contains(id)) << "thread " << id << " (" << name << ") is left running";
 }
 
 // The title's frames, each with the cursor row it showed, and the keys a

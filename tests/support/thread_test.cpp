@@ -1,7 +1,11 @@
 #include "support/thread.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -175,7 +179,13 @@ TEST_F(ThreadTest, WaitWhileDispatchingEndsTheJobOnWmQuitAndKeepsTheQuit) {
 // The global thread objects are destroyed at exit, after much else; one
 // that still has to abandon its thread then logs through the report log,
 // which must still be there.
+//
+// The exit happens in this test binary started again (not in a fork, which
+// would copy into the child the locks that other threads of this process
+// may hold): the child runs this test up to the exit, with a scratch
+// folder of its own, and logs into its parent's.
 TEST(ThreadAtExit, GlobalThreadLeftRunningIsAbandonedAndLogged) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   testutil::ScratchDir dir;
   const testutil::CurrentDirectoryScope inProject(dir.path());
   // In a Japanese folder and spelled in another case, so the log is found
@@ -185,7 +195,11 @@ TEST(ThreadAtExit, GlobalThreadLeftRunningIsAbandonedAndLogged) {
   testutil::WriteFileBytes(folder / "report.txt", "");
   EXPECT_EXIT(
       {
-        ReportInit((dir.path().string() + "/表/REPORT.TXT").c_str());
+        const std::filesystem::path ownFolder = dir.path().parent_path();
+        const std::filesystem::path parentDir = ownFolder.parent_path() / std::to_string(getppid()) / dir.path().filename();
+        std::filesystem::current_path(parentDir);
+        std::filesystem::remove_all(ownFolder);
+        ReportInit((parentDir.string() + "/表/REPORT.TXT").c_str());
         static Probe probe;
         thLoad.Create(IgnoreWmQuit, &probe);
         std::exit(0);

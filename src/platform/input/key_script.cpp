@@ -39,23 +39,27 @@ std::optional<int> ParseKey(std::string_view key) {
   return code;
 }
 
-struct TimedChange {
+// One word of a script: a key change, or the end (no key).
+struct TimedWord {
   cKeyScript::Clock clock;
   cKeyScript::Change change;
+  bool end;
 };
 
-std::optional<TimedChange> ParseChange(std::string_view word) {
+std::optional<TimedWord> ParseWord(std::string_view word) {
   const size_t colon = word.find(':');
   if (colon == std::string_view::npos || colon + 2 > word.size()) return std::nullopt;
   std::string_view time = word.substr(0, colon);
   const bool inFrames = time.ends_with('f');
   if (inFrames) time.remove_suffix(1);
   const std::optional<int> at = ParseNumber(time, 10);
+  if (!at || *at < 0) return std::nullopt;
+  const cKeyScript::Clock clock = inFrames ? cKeyScript::Clock::kFrames : cKeyScript::Clock::kMilliseconds;
+  if (word.substr(colon + 1) == "end") return TimedWord{clock, {static_cast<DWORD>(*at), 0, false}, true};
   const char sign = word[colon + 1];
   const std::optional<int> vKey = ParseKey(word.substr(colon + 2));
-  if (!at || *at < 0 || (sign != '+' && sign != '-') || !vKey) return std::nullopt;
-  return TimedChange{inFrames ? cKeyScript::Clock::kFrames : cKeyScript::Clock::kMilliseconds,
-                     {static_cast<DWORD>(*at), *vKey, sign == '+'}};
+  if ((sign != '+' && sign != '-') || !vKey) return std::nullopt;
+  return TimedWord{clock, {static_cast<DWORD>(*at), *vKey, sign == '+'}, false};
 }
 
 std::unique_ptr<cKeyScript> runningScript;
@@ -72,10 +76,14 @@ std::optional<cKeyScript::Script> cKeyScript::Parse(std::string_view text) {
       continue;
     }
     const size_t end = std::min(text.find_first_of(" \t\n", at), text.size());
-    const std::optional<TimedChange> timed = ParseChange(text.substr(at, end - at));
-    if (!timed || (!script.changes.empty() && timed->clock != script.clock)) return std::nullopt;
+    const std::optional<TimedWord> timed = ParseWord(text.substr(at, end - at));
+    const bool firstWord = script.changes.empty() && !script.end;
+    if (!timed || (!firstWord && timed->clock != script.clock) || (timed->end && script.end)) return std::nullopt;
     script.clock = timed->clock;
-    script.changes.push_back(timed->change);
+    if (timed->end)
+      script.end = timed->change.at;
+    else
+      script.changes.push_back(timed->change);
     at = end;
   }
   std::stable_sort(script.changes.begin(), script.changes.end(),
@@ -94,10 +102,11 @@ bool cKeyScript::HeldAt(int vKey, DWORD at) const {
   return held;
 }
 
-bool cKeyScript::IsKeyDown(int vKey) {
-  const DWORD now = script_.clock == Clock::kFrames ? frame_.load() : timeGetTime() - start_;
-  return HeldAt(vKey, now) || DeviceInputSource().IsKeyDown(vKey);
-}
+DWORD cKeyScript::Now() const { return script_.clock == Clock::kFrames ? frame_.load() : timeGetTime() - start_; }
+
+bool cKeyScript::TakeEnd() { return script_.end && Now() >= *script_.end && !endTaken_.exchange(true); }
+
+bool cKeyScript::IsKeyDown(int vKey) { return HeldAt(vKey, Now()) || DeviceInputSource().IsKeyDown(vKey); }
 
 std::optional<JoyReading> cKeyScript::ReadJoystick(UINT id) { return DeviceInputSource().ReadJoystick(id); }
 
@@ -122,6 +131,8 @@ void StopKeyScript() {
   runningScript.reset();
 }
 
-void KeyScriptNextFrame() {
-  if (runningScript) runningScript->NextFrame();
+bool KeyScriptNextFrame() {
+  if (!runningScript) return false;
+  runningScript->NextFrame();
+  return runningScript->TakeEnd();
 }

@@ -1,7 +1,6 @@
 #include "platform/text/font_face.h"
 #include "platform/text/font_face_local.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -88,12 +87,11 @@ std::optional<cFaceFile> CachedMatch(const std::string& family) {
   return it->second;
 }
 
-class cFontLoader;
-std::atomic<cFontLoader*> RunningLoader{nullptr};
+}  // namespace
 
 // The loader: it loads the configuration, then runs the tasks handed to
-// it, in order, until the process ends. At exit it finishes the task in
-// hand and leaves the rest.
+// it, in order, until it ends. Its end finishes the task in hand and leaves
+// the rest.
 class cFontLoader {
  public:
   // A loader that cannot be started is said as such; the fonts are then
@@ -103,7 +101,6 @@ class cFontLoader {
   cFontLoader(const cFontLoader&) = delete;
   cFontLoader& operator=(const cFontLoader&) = delete;
   ~cFontLoader() {
-    RunningLoader = nullptr;
     thread_.request_stop();
     if (thread_.joinable()) thread_.join();
   }
@@ -137,6 +134,13 @@ class cFontLoader {
   std::jthread thread_;  // last, so that it starts with the rest made
 };
 
+namespace {
+
+// The loader that takes the tasks, if one runs; a task handed over while it
+// ends is left, not posted to a loader that has gone.
+std::mutex runningLoaderMutex;
+cFontLoader* runningLoader = nullptr;
+
 }  // namespace
 
 FcConfig* LoadFontConfiguration() {
@@ -168,16 +172,24 @@ std::optional<cFaceFile> MatchFamilyIn(FcConfig* config, const std::string& fami
   return found;
 }
 
-void StartLoadingFontConfiguration() {
-  // A process that ends meanwhile (a start that fails at once) waits for
-  // the load as the loader goes at exit; the configuration is then freed at
-  // exit as always.
-  static cFontLoader loader;
-  if (loader.Running()) RunningLoader = &loader;
+cFontConfigurationLoader::cFontConfigurationLoader() : loader_(std::make_unique<cFontLoader>()) {
+  if (!loader_->Running()) return;
+  const std::lock_guard lock(runningLoaderMutex);
+  runningLoader = loader_.get();
+}
+
+// The configuration stays loaded for the process: it is freed at exit.
+cFontConfigurationLoader::~cFontConfigurationLoader() {
+  {
+    const std::lock_guard lock(runningLoaderMutex);
+    if (runningLoader == loader_.get()) runningLoader = nullptr;
+  }
+  loader_.reset();
 }
 
 void RunBesideFontConfiguration(std::function<void()> task) {
-  if (cFontLoader* loader = RunningLoader.load()) loader->Post(std::move(task));
+  const std::lock_guard lock(runningLoaderMutex);
+  if (runningLoader != nullptr) runningLoader->Post(std::move(task));
 }
 
 std::string StandInFamily(std::string_view faceUtf8) {

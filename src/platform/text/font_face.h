@@ -7,6 +7,7 @@
 // the Windows face is proportional.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,15 +20,29 @@ struct cFaceFile {
   bool standIn = false;
 };
 
-// Starts loading fontconfig's configuration (tens of milliseconds of
-// files) on a thread of its own, so that it is ready, or nearly, when the
-// first face is looked up.
-void StartLoadingFontConfiguration();
+class cFontLoader;
+
+// While one lives, fontconfig's configuration (tens of milliseconds of
+// files) is loaded on a thread of its own, so that it is ready, or nearly,
+// when the first face is looked up; the thread then runs the work handed to
+// it. Its end waits for the load and the task in hand and leaves the rest,
+// so that no thread of it outlives it. One lives at a time.
+class cFontConfigurationLoader {
+ public:
+  cFontConfigurationLoader();
+  ~cFontConfigurationLoader();
+  cFontConfigurationLoader(const cFontConfigurationLoader&) = delete;
+  cFontConfigurationLoader& operator=(const cFontConfigurationLoader&) = delete;
+
+ private:
+  std::unique_ptr<cFontLoader> loader_;
+};
 
 // Hands work that needs the configuration to the thread that loads it: it
 // runs there once the configuration is loaded, after the work handed over
-// before it. Without that thread (it was never started) nothing runs it,
-// so the work must be such that whoever needs its result can do it then.
+// before it. Without that thread (none lives, or it could not start)
+// nothing runs it, so the work must be such that whoever needs its result
+// can do it then.
 void RunBesideFontConfiguration(std::function<void()> task);
 
 // The file for a face name given in UTF-8; nullopt when not even the

@@ -2,6 +2,8 @@
 
 #include "platform/input/key_script.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "editor_listener.h"
@@ -15,18 +17,20 @@ using Change = cKeyScript::Change;
 using Clock = cKeyScript::Clock;
 
 TEST(KeyScriptTest, ChangesAreReadInTimeOrderAndAnUnreadableOneRefusesTheScript) {
-  EXPECT_EQ(cKeyScript::Parse(""), (cKeyScript::Script{Clock::kMilliseconds, {}}));
+  EXPECT_EQ(cKeyScript::Parse(""), (cKeyScript::Script{Clock::kMilliseconds, {}, std::nullopt}));
   EXPECT_EQ(cKeyScript::Parse(" 500:-RIGHT\t100:+RIGHT\n100:+z 200:+0x5A 300:-32 "),
             (cKeyScript::Script{Clock::kMilliseconds,
                                 {{100, VK_RIGHT, true},
                                  {100, 'Z', true},
                                  {200, 'Z', true},
                                  {300, VK_SPACE, false},
-                                 {500, VK_RIGHT, false}}}));
-  EXPECT_EQ(cKeyScript::Parse("30f:-Z 0f:+Z"), (cKeyScript::Script{Clock::kFrames, {{0, 'Z', true}, {30, 'Z', false}}}));
+                                 {500, VK_RIGHT, false}},
+                                std::nullopt}));
+  EXPECT_EQ(cKeyScript::Parse("30f:-Z 0f:+Z"), (cKeyScript::Script{Clock::kFrames, {{0, 'Z', true}, {30, 'Z', false}}, std::nullopt}));
+  EXPECT_EQ(cKeyScript::Parse("90f:end 30f:-Z"), (cKeyScript::Script{Clock::kFrames, {{30, 'Z', false}}, 90}));
   for (const char* bad : {"100", "100:", "100:+", "100:*A", "x:+A", "-5:+A", "100:+LEFTY", "100:+0x00", "100:+256",
                           "100:+0xZZ", "100:+A 200", "f:+A", "10ff:+A", "10F:+A", "-1f:+A", "10f:+A 20:-A",
-                          "10:+A 20f:-A"})
+                          "10:+A 20f:-A", "10f:end 20:+A", "10f:end 20f:end", "x:end", "10f:ends"})
     EXPECT_EQ(cKeyScript::Parse(bad), std::nullopt) << bad;
 }
 
@@ -51,6 +55,20 @@ TEST(KeyScriptTest, AScriptInFramesMovesOnOnlyWithTheFrames) {
   EXPECT_TRUE(script.IsKeyDown('Z'));
   script.NextFrame();
   EXPECT_FALSE(script.IsKeyDown('Z'));
+}
+
+// The end is taken once, in the first frame at or after it.
+TEST(KeyScriptTest, TheEndOfAScriptInFramesIsTakenOnceWhenItsFrameComes) {
+  cKeyScript script(*cKeyScript::Parse("2f:end"));
+  std::vector<bool> taken;
+  for (int frame = 1; frame <= 4; ++frame) {
+    script.NextFrame();
+    taken.push_back(script.TakeEnd());
+  }
+  EXPECT_EQ(taken, (std::vector<bool>{false, true, false, false}));
+  cKeyScript endless(*cKeyScript::Parse("1f:+Z"));
+  endless.NextFrame();
+  EXPECT_FALSE(endless.TakeEnd());
 }
 
 TEST(KeyScriptTest, TheEnvironmentsScriptHoldsKeysBesideTheOtherSource) {

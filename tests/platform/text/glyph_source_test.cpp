@@ -164,7 +164,7 @@ TEST(FreeTypeGlyphsTest, SourcesOpenedBesideTheLoaderAnswerAsAtFirstUse) {
     metrics.push_back(alone->Metrics());
     glyphs.push_back(alone->Glyph(kCode, GlyphMode::Grey));
   }
-  StartLoadingFontConfiguration();
+  const cFontConfigurationLoader loader;
   std::vector<std::shared_ptr<cGlyphSource>> kept;
   for (int32_t height = 8; height < 20; ++height) {
     OpenFreeTypeGlyphSource(cFontRequest{"ＭＳ Ｐゴシック", height, 0});  // let go of at once
