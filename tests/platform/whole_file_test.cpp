@@ -139,6 +139,7 @@ TEST(AtomicFileTest, AFullDiskFailsWithItsReasonAndKeepsTheOldFile) {
 TEST(AtomicFileTest, AnExitWhileASaveIsWrittenLeavesNoTemporaryFile) {
   testutil::ScratchDir dir;
   testutil::WriteFileBytes(dir / "Window.dat", "old");
+  const testutil::FreshProcessDeathTests fresh;
   EXPECT_EXIT(
       {
         RunBeforeRenameForTests([] { std::thread([] { std::exit(0); }).join(); });

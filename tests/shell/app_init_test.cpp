@@ -55,20 +55,22 @@ namespace {
 namespace fs = std::filesystem;
 
 // The demo project, generated once per test process and copied into each
-// test's folder; removed when the process ends.
+// test's folder; removed when the process that made it ends (a forked child
+// that exits runs this destructor too, and leaves the folder alone).
 class DemoTemplateFolder {
  public:
-  DemoTemplateFolder() : path_(fs::temp_directory_path() / "korvane_tests" / ("app_init_demo_" + std::to_string(getpid()))) {
+  DemoTemplateFolder() : path_(fs::temp_directory_path() / "korvane_tests" / ("app_init_demo_" + std::to_string(owner_))) {
     fs::remove_all(path_);
     if (!demo::WriteDemoProject(path_)) path_.clear();
   }
   ~DemoTemplateFolder() {
     std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
+    if (!path_.empty() && getpid() == owner_) fs::remove_all(path_, ignored);
   }
   const fs::path& path() const { return path_; }
 
  private:
+  const pid_t owner_ = getpid();
   fs::path path_;
 };
 
