@@ -123,8 +123,8 @@ bool PrepareGameWindowOutput();
 // on the display: that point of the picture as the game window shows it
 // now, in its client area at the picture's offset and scale (PictureArea:
 // stretched over the client in a window, fitted in full screen). Before
-// there is a game window, the point of a picture fitted to the desktop. Every dialog and box placed over the game
-// finds its place through this.
+// there is a game window, the point of a picture fitted to the desktop.
+// Every dialog and box placed over the game finds its place through this.
 POINT GameScreenToDisplay(int x, int y);
 // Gives the keyboard focus back to the game window, as the owner of a
 // dialog on the screen gets it when the dialog closes.
