@@ -1,0 +1,145 @@
+#include "platform/window_frame.h"
+
+#include <algorithm>
+
+#include "platform/xlib_calls.h"
+
+RECT FrameAround(cXFrameQuestions& x) {
+  RECT extents{};
+  if (x.FrameExtents(extents)) return extents;
+  const RECT client = x.ClientArea();
+  const RECT outer = x.TopLevelArea();
+  return RECT{std::max(0, client.left - outer.left), std::max(0, client.top - outer.top),
+              std::max(0, outer.right - client.right), std::max(0, outer.bottom - client.bottom)};
+}
+
+namespace {
+
+// `start` moved into low .. high - size where it fits, else to low.
+int32_t PullInto(int32_t start, int32_t size, int32_t low, int32_t high) {
+  return std::clamp(start, low, std::max(low, high - size));
+}
+
+}  // namespace
+
+bool KeepOuterTopLeft(cXFrameQuestions& x, POINT asked, const RECT& desktop) {
+  const RECT frame = FrameAround(x);
+  const RECT client = x.ClientArea();
+  POINT wanted = asked;
+  if (desktop.right > desktop.left && desktop.bottom > desktop.top) {
+    wanted.x = PullInto(asked.x, client.right - client.left + frame.left + frame.right, desktop.left, desktop.right);
+    wanted.y = PullInto(asked.y, client.bottom - client.top + frame.top + frame.bottom, desktop.top, desktop.bottom);
+  }
+  if (client.left - frame.left == wanted.x && client.top - frame.top == wanted.y) return false;
+  x.MoveOuterTo(wanted.x, wanted.y);
+  return true;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+#include <X11/Xatom.h>
+
+namespace {
+
+// The server's answers about one window of ours. A window asked about may
+// be gone (a frame window whose window manager ended): its answers are
+// empty.
+class cXServerFrame final : public cXFrameQuestions {
+ public:
+  cXServerFrame(Display* display, Window window, const XlibCalls& xlib)
+      : m_display(display), m_window(window), m_xlib(xlib) {}
+
+  bool FrameExtents(RECT& extents) override {
+    const Atom atom = m_xlib.internAtom(m_display, "_NET_FRAME_EXTENTS", True);
+    if (atom == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    cXErrorTrap trap(m_display, m_xlib);
+    const int status = m_xlib.getWindowProperty(m_display, m_window, atom, 0, 4, False, XA_CARDINAL, &type, &format,
+                                                &count, &after, &data);
+    const bool found =
+        trap.Error() == Success && status == Success && type == XA_CARDINAL && format == 32 && count == 4;
+    if (found) {
+      const auto* sides = reinterpret_cast<const long*>(data);  // 32-bit items come as longs
+      extents = RECT{static_cast<int32_t>(sides[0]), static_cast<int32_t>(sides[2]), static_cast<int32_t>(sides[1]),
+                     static_cast<int32_t>(sides[3])};
+    }
+    if (data != nullptr) m_xlib.free(data);
+    return found;
+  }
+
+  RECT ClientArea() override {
+    cXErrorTrap trap(m_display, m_xlib);
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child = None;
+    if (m_xlib.getWindowAttributes(m_display, m_window, &attributes) == 0 ||
+        m_xlib.translateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child) == 0 ||
+        trap.Error() != Success)
+      return RECT{};
+    return RECT{x, y, x + attributes.width, y + attributes.height};
+  }
+
+  RECT TopLevelArea() override {
+    cXErrorTrap trap(m_display, m_xlib);
+    const Window topLevel = TopLevel();
+    XWindowAttributes attributes;
+    if (topLevel == None || m_xlib.getWindowAttributes(m_display, topLevel, &attributes) == 0 ||
+        trap.Error() != Success)
+      return RECT{};
+    const int border = 2 * attributes.border_width;
+    return RECT{attributes.x, attributes.y, attributes.x + attributes.width + border,
+                attributes.y + attributes.height + border};
+  }
+
+  void MoveOuterTo(int32_t x, int32_t y) override {
+    cXErrorTrap trap(m_display, m_xlib);
+    m_xlib.moveWindow(m_display, m_window, x, y);
+  }
+
+ private:
+  // The window's ancestor whose parent is the root window (the window
+  // itself when it was not reparented); None when one is gone.
+  Window TopLevel() {
+    Window window = m_window;
+    for (;;) {
+      Window root = None, parent = None;
+      Window* children = nullptr;
+      unsigned int count = 0;
+      if (m_xlib.queryTree(m_display, window, &root, &parent, &children, &count) == 0) return None;
+      if (children != nullptr) m_xlib.free(children);
+      if (parent == root || parent == None) return window;
+      window = parent;
+    }
+  }
+
+  Display* m_display;
+  Window m_window;
+  const XlibCalls& m_xlib;
+};
+
+}  // namespace
+
+bool XFrameOf(SDL_Window* window, RECT& frame) {
+  Display* display = XDisplayOf(window);
+  if (display == nullptr) return false;
+  cXServerFrame server(display, XWindowOf(window), *Xlib());
+  frame = FrameAround(server);
+  return true;
+}
+
+void KeepXOuterTopLeft(SDL_Window* window, POINT asked, const RECT& desktop) {
+  Display* display = XDisplayOf(window);
+  if (display == nullptr) return;
+  cXServerFrame server(display, XWindowOf(window), *Xlib());
+  KeepOuterTopLeft(server, asked, desktop);
+}
+
+#else
+
+bool XFrameOf(SDL_Window*, RECT&) { return false; }
+void KeepXOuterTopLeft(SDL_Window*, POINT, const RECT&) {}
+
+#endif
