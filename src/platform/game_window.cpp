@@ -254,14 +254,15 @@ bool ClientRectOnScreen(HWND window, RECT* rect) {
 }
 
 // A window in a window mode goes back to the outer top-left the game asked
-// for: the window manager framed it where SDL put its client area, and SDL
-// may have made it anew there for its renderer. Maximized and full-screen
-// windows are the window manager's to place.
-void KeepAskedOuterTopLeft() {
+// for, wholly on the desktop: the window manager framed it where SDL put
+// its client area, and SDL may have made it anew there for its renderer.
+// Maximized and full-screen windows are the window manager's to place.
+void KeepAskedOuterPlace() {
   if (!game->keepsAskedOuter || !game->shown || game->maximized ||
       (SDL_GetWindowFlags(game->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0)
     return;
-  KeepXOuterTopLeft(game->window, game->askedOuter, GetDesktopRect());
+  KeepXOuterPlace(game->window, game->askedOuter, GetDesktopRect(),
+                  (SDL_GetWindowFlags(game->window) & SDL_WINDOW_RESIZABLE) != 0);
 }
 
 }  // namespace
@@ -331,7 +332,7 @@ bool HasGameWindow() { return game != nullptr; }
 bool PrepareGameWindowOutput() {
   if (game == nullptr) return true;
   if (!game->output->PrepareRenderer()) return false;
-  KeepAskedOuterTopLeft();
+  KeepAskedOuterPlace();
   game->keepsAskedOuter = false;
   return true;
 }
@@ -385,7 +386,7 @@ bool ShowWindow(HWND window, int showCommand) {
   // Without a screen no focus ever arrives: the shown window is active.
   if (!game->shown && IsHeadlessDisplay()) Post(WM_ACTIVATEAPP, 1, 0);
   game->shown = true;
-  if (showCommand != SW_SHOWMAXIMIZED) KeepAskedOuterTopLeft();
+  if (showCommand != SW_SHOWMAXIMIZED) KeepAskedOuterPlace();
   return true;
 }
 

@@ -22,16 +22,26 @@ int32_t PullInto(int32_t start, int32_t size, int32_t low, int32_t high) {
 
 }  // namespace
 
-bool KeepOuterTopLeft(cXFrameQuestions& x, POINT asked, const RECT& desktop) {
+bool KeepOuterPlace(cXFrameQuestions& x, POINT asked, const RECT& desktop, bool resizable) {
   const RECT frame = FrameAround(x);
   const RECT client = x.ClientArea();
+  const int32_t frameWidth = frame.left + frame.right;
+  const int32_t frameHeight = frame.top + frame.bottom;
+  int32_t width = client.right - client.left;
+  int32_t height = client.bottom - client.top;
   POINT wanted = asked;
   if (desktop.right > desktop.left && desktop.bottom > desktop.top) {
-    wanted.x = PullInto(asked.x, client.right - client.left + frame.left + frame.right, desktop.left, desktop.right);
-    wanted.y = PullInto(asked.y, client.bottom - client.top + frame.top + frame.bottom, desktop.top, desktop.bottom);
+    if (resizable) {
+      width = std::min(width, std::max(1, desktop.right - desktop.left - frameWidth));
+      height = std::min(height, std::max(1, desktop.bottom - desktop.top - frameHeight));
+    }
+    wanted.x = PullInto(asked.x, width + frameWidth, desktop.left, desktop.right);
+    wanted.y = PullInto(asked.y, height + frameHeight, desktop.top, desktop.bottom);
   }
-  if (client.left - frame.left == wanted.x && client.top - frame.top == wanted.y) return false;
-  x.MoveOuterTo(wanted.x, wanted.y);
+  if (client.left - frame.left == wanted.x && client.top - frame.top == wanted.y &&
+      width == client.right - client.left && height == client.bottom - client.top)
+    return false;
+  x.PlaceOuter(wanted.x, wanted.y, width, height);
   return true;
 }
 
@@ -94,9 +104,9 @@ class cXServerFrame final : public cXFrameQuestions {
                 attributes.y + attributes.height + border};
   }
 
-  void MoveOuterTo(int32_t x, int32_t y) override {
+  void PlaceOuter(int32_t x, int32_t y, int32_t width, int32_t height) override {
     cXErrorTrap trap(m_display, m_xlib);
-    m_xlib.moveWindow(m_display, m_window, x, y);
+    m_xlib.moveResizeWindow(m_display, m_window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
   }
 
  private:
@@ -130,16 +140,16 @@ bool XFrameOf(SDL_Window* window, RECT& frame) {
   return true;
 }
 
-void KeepXOuterTopLeft(SDL_Window* window, POINT asked, const RECT& desktop) {
+void KeepXOuterPlace(SDL_Window* window, POINT asked, const RECT& desktop, bool resizable) {
   Display* display = XDisplayOf(window);
   if (display == nullptr) return;
   cXServerFrame server(display, XWindowOf(window), *Xlib());
-  KeepOuterTopLeft(server, asked, desktop);
+  KeepOuterPlace(server, asked, desktop, resizable);
 }
 
 #else
 
 bool XFrameOf(SDL_Window*, RECT&) { return false; }
-void KeepXOuterTopLeft(SDL_Window*, POINT, const RECT&) {}
+void KeepXOuterPlace(SDL_Window*, POINT, const RECT&, bool) {}
 
 #endif

@@ -1,6 +1,6 @@
 #pragma once
 // The frame a window manager draws around the game window on an X server,
-// and the outer top-left the game window keeps.
+// and the outer place the game window keeps.
 //
 // A window manager reparents a top-level window into a frame window of its
 // own and, by the window's north-west gravity, puts the frame's top-left
@@ -9,8 +9,10 @@
 // the new window is framed there, one frame lower and further right than
 // the game asked. The game window therefore reads the frame from the
 // server, and once it is shown and once its renderer is made, puts its
-// outer top-left back where the game asked. Without a window manager there
-// is no frame and nothing moves. Window thread only.
+// outer top-left back where the game asked, with the whole outer window on
+// the desktop (a resizable window made smaller where the frame would not
+// fit beside its client). Without a window manager there is no frame and
+// nothing moves. Window thread only.
 
 #include "platform/video/video_types.h"
 
@@ -31,8 +33,9 @@ class cXFrameQuestions {
   // included: the frame window it was reparented into, else the window.
   virtual RECT TopLevelArea() = 0;
   // Asks for the window's outer top-left at (x, y) (a window manager puts
-  // its frame there; without one the window itself goes there).
-  virtual void MoveOuterTo(int32_t x, int32_t y) = 0;
+  // its frame there; without one the window itself goes there) and a
+  // client area of width x height.
+  virtual void PlaceOuter(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
 };
 
 // The frame around the window's client area as thicknesses (left, top,
@@ -41,12 +44,15 @@ class cXFrameQuestions {
 // manager.
 RECT FrameAround(cXFrameQuestions& x);
 
-// Puts the window's outer top-left back at `asked`, pulled onto `desktop`
-// (when it is not empty) as far as the outer window fits there, unless it
-// is there already. True when the window was moved.
-bool KeepOuterTopLeft(cXFrameQuestions& x, POINT asked, const RECT& desktop);
+// Puts the window's outer top-left back at `asked`, unless it is there
+// already. On a `desktop` that is not empty, the whole outer window is
+// kept on it: a `resizable` window's client first becomes no larger than
+// the desktop leaves beside the frame, then the top-left is pulled onto
+// the desktop as far as the outer window fits. True when the window was
+// moved or sized.
+bool KeepOuterPlace(cXFrameQuestions& x, POINT asked, const RECT& desktop, bool resizable);
 
 // The frame around `window` on its X server; false on other displays.
 bool XFrameOf(SDL_Window* window, RECT& frame);
-// KeepOuterTopLeft for `window` on its X server; nothing on other displays.
-void KeepXOuterTopLeft(SDL_Window* window, POINT asked, const RECT& desktop);
+// KeepOuterPlace for `window` on its X server; nothing on other displays.
+void KeepXOuterPlace(SDL_Window* window, POINT asked, const RECT& desktop, bool resizable);

@@ -24,7 +24,7 @@ bool LookUpAll(void* xlib, XlibCalls& calls) {
   lookUp("XGetWindowAttributes", calls.getWindowAttributes);
   lookUp("XQueryTree", calls.queryTree);
   lookUp("XTranslateCoordinates", calls.translateCoordinates);
-  lookUp("XMoveWindow", calls.moveWindow);
+  lookUp("XMoveResizeWindow", calls.moveResizeWindow);
   lookUp("XSelectInput", calls.selectInput);
   lookUp("XCheckIfEvent", calls.checkIfEvent);
   lookUp("XMapWindow", calls.mapWindow);

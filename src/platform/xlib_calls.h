@@ -18,7 +18,7 @@ struct XlibCalls {
   decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
   decltype(&XQueryTree) queryTree = nullptr;
   decltype(&XTranslateCoordinates) translateCoordinates = nullptr;
-  decltype(&XMoveWindow) moveWindow = nullptr;
+  decltype(&XMoveResizeWindow) moveResizeWindow = nullptr;
   decltype(&XSelectInput) selectInput = nullptr;
   decltype(&XCheckIfEvent) checkIfEvent = nullptr;
   decltype(&XMapWindow) mapWindow = nullptr;

@@ -1,5 +1,5 @@
-// The frame around the game window on an X server and the outer top-left
-// the window keeps, decided from the answers of a fake window manager.
+// The frame around the game window on an X server and the outer place the
+// window keeps, decided from the answers of a fake window manager.
 
 #include "platform/window_frame.h"
 
@@ -10,10 +10,11 @@
 
 namespace {
 
-// A window manager's answers about one 640 x 480 window of ours. It tells
-// its frame by _NET_FRAME_EXTENTS, or only by the frame window it
-// reparented the window into; without one there is no frame. A move puts
-// the frame's top-left where asked (the window's north-west gravity).
+// A window manager's answers about one window of ours (640 x 480 at
+// first). It tells its frame by _NET_FRAME_EXTENTS, or only by the frame
+// window it reparented the window into; without one there is no frame. A
+// placement puts the frame's top-left where asked (the window's north-west
+// gravity).
 class cFakeWindowManager final : public cXFrameQuestions {
  public:
   enum class Tells { kNothing, kExtents, kParentOnly };
@@ -21,6 +22,7 @@ class cFakeWindowManager final : public cXFrameQuestions {
   cFakeWindowManager(RECT frame, Tells tells) : m_frame(frame), m_tells(tells) {}
 
   POINT outer{};  // the frame's top-left
+  int32_t width = 640, height = 480;  // the client area's
   int moves = 0;
 
   bool FrameExtents(RECT& extents) override {
@@ -30,19 +32,18 @@ class cFakeWindowManager final : public cXFrameQuestions {
   }
   RECT ClientArea() override {
     const int32_t left = outer.x + m_frame.left, top = outer.y + m_frame.top;
-    return RECT{left, top, left + kWidth, top + kHeight};
+    return RECT{left, top, left + width, top + height};
   }
   RECT TopLevelArea() override {
-    return RECT{outer.x, outer.y, outer.x + m_frame.left + kWidth + m_frame.right,
-                outer.y + m_frame.top + kHeight + m_frame.bottom};
+    return RECT{outer.x, outer.y, outer.x + m_frame.left + width + m_frame.right,
+                outer.y + m_frame.top + height + m_frame.bottom};
   }
-  void MoveOuterTo(int32_t x, int32_t y) override {
+  void PlaceOuter(int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight) override {
     outer = POINT{x, y};
+    width = clientWidth;
+    height = clientHeight;
     ++moves;
   }
-
-  static constexpr int32_t kWidth = 640;
-  static constexpr int32_t kHeight = 480;
 
  private:
   RECT m_frame;
@@ -81,11 +82,13 @@ TEST(WindowFrameTest, TheStartPutsTheOuterTopLeftWhereTheLastCloseLeftIt) {
               (std::vector<int>{c.frame.left, c.frame.top, c.frame.right, c.frame.bottom}));
 
     wm.outer = POINT{kStored.x + c.frame.left, kStored.y + c.frame.top};
-    KeepOuterTopLeft(wm, kStored, kDesktop);
+    KeepOuterPlace(wm, kStored, kDesktop, false);
     EXPECT_EQ(wm.outer.x, kStored.x);
     EXPECT_EQ(wm.outer.y, kStored.y);
+    EXPECT_EQ(wm.width, 640);
+    EXPECT_EQ(wm.height, 480);
     const int movesBefore = wm.moves;
-    EXPECT_FALSE(KeepOuterTopLeft(wm, kStored, kDesktop)) << "a window in place is not moved";
+    EXPECT_FALSE(KeepOuterPlace(wm, kStored, kDesktop, true)) << "a window in place is not moved";
     EXPECT_EQ(wm.moves, movesBefore);
 
     const RECT client = wm.ClientArea();
@@ -95,22 +98,33 @@ TEST(WindowFrameTest, TheStartPutsTheOuterTopLeftWhereTheLastCloseLeftIt) {
 }
 
 // A place asked for near an edge keeps the whole outer window, frame and
-// all, on the desktop; without a desktop known it stays as asked.
+// all, on the desktop; a resizable window larger than the desktop leaves
+// beside the frame gets smaller first. Without a desktop known the window
+// goes where asked.
 TEST(WindowFrameTest, TheKeptPlaceKeepsTheOuterWindowOnTheDesktop) {
   for (const FrameCase& c : kFrames) {
     SCOPED_TRACE(c.name);
-    const int32_t outerWidth = cFakeWindowManager::kWidth + c.frame.left + c.frame.right;
-    const int32_t outerHeight = cFakeWindowManager::kHeight + c.frame.top + c.frame.bottom;
+    const int32_t frameWidth = c.frame.left + c.frame.right;
+    const int32_t frameHeight = c.frame.top + c.frame.bottom;
     cFakeWindowManager wm(c.frame, c.tells);
-    KeepOuterTopLeft(wm, POINT{1000, 700}, kDesktop);
-    EXPECT_EQ(wm.outer.x, kDesktop.right - outerWidth);
-    EXPECT_EQ(wm.outer.y, kDesktop.bottom - outerHeight);
-    KeepOuterTopLeft(wm, POINT{-5, -9}, kDesktop);
+    KeepOuterPlace(wm, POINT{1000, 700}, kDesktop, true);
+    EXPECT_EQ(wm.outer.x, kDesktop.right - 640 - frameWidth);
+    EXPECT_EQ(wm.outer.y, kDesktop.bottom - 480 - frameHeight);
+    KeepOuterPlace(wm, POINT{-5, -9}, kDesktop, false);
     EXPECT_EQ(wm.outer.x, 0);
     EXPECT_EQ(wm.outer.y, 0);
-    KeepOuterTopLeft(wm, POINT{1000, 700}, RECT{});
+    KeepOuterPlace(wm, POINT{1000, 700}, RECT{}, false);
     EXPECT_EQ(wm.outer.x, 1000);
     EXPECT_EQ(wm.outer.y, 700);
+
+    for (const bool resizable : {false, true}) {
+      wm.width = 1024, wm.height = 768;
+      KeepOuterPlace(wm, POINT{0, 0}, kDesktop, resizable);
+      EXPECT_EQ(wm.outer.x, 0);
+      EXPECT_EQ(wm.outer.y, 0);
+      EXPECT_EQ(wm.width, resizable ? 1024 - frameWidth : 1024) << resizable;
+      EXPECT_EQ(wm.height, resizable ? 768 - frameHeight : 768) << resizable;
+    }
   }
 }
 
