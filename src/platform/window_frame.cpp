@@ -15,6 +15,12 @@ RECT FrameAround(cXFrameQuestions& x) {
 
 namespace {
 
+POINT OuterTopLeft(cXFrameQuestions& x) {
+  const RECT frame = FrameAround(x);
+  const RECT client = x.ClientArea();
+  return POINT{client.left - frame.left, client.top - frame.top};
+}
+
 // `start` moved into low .. high - size where it fits, else to low.
 int32_t PullInto(int32_t start, int32_t size, int32_t low, int32_t high) {
   return std::clamp(start, low, std::max(low, high - size));
@@ -41,7 +47,15 @@ bool KeepOuterPlace(cXFrameQuestions& x, POINT asked, const RECT& desktop, bool 
   if (client.left - frame.left == wanted.x && client.top - frame.top == wanted.y &&
       width == client.right - client.left && height == client.bottom - client.top)
     return false;
-  x.PlaceOuter(wanted.x, wanted.y, width, height);
+  // A window manager may take the place asked for as its client's (twm):
+  // the outer window is then off by the frame, and is asked once more the
+  // other way. Such a one leaves a client asked for where it is unmoved; a
+  // window that did not answer otherwise is left to a slow window manager.
+  const bool askedForTheClientsPlace = client.left == wanted.x && client.top == wanted.y;
+  if (!x.PlaceOuter(wanted.x, wanted.y, width, height) && !askedForTheClientsPlace) return true;
+  const POINT placed = OuterTopLeft(x);
+  if (placed.x != wanted.x || placed.y != wanted.y)
+    x.PlaceOuter(2 * wanted.x - placed.x, 2 * wanted.y - placed.y, width, height);
   return true;
 }
 
@@ -54,6 +68,8 @@ namespace {
 // The server's answers about one window of ours. A window asked about may
 // be gone (a frame window whose window manager ended): its answers are
 // empty.
+constexpr Uint32 kPlacementWaitMs = 300;
+
 class cXServerFrame final : public cXFrameQuestions {
  public:
   cXServerFrame(Display* display, Window window, const XlibCalls& xlib)
@@ -104,9 +120,20 @@ class cXServerFrame final : public cXFrameQuestions {
                 attributes.y + attributes.height + border};
   }
 
-  void PlaceOuter(int32_t x, int32_t y, int32_t width, int32_t height) override {
-    cXErrorTrap trap(m_display, m_xlib);
-    m_xlib.moveResizeWindow(m_display, m_window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  // A window manager carries the request out a moment later: the answer
+  // is awaited for up to kPlacementWaitMs.
+  bool PlaceOuter(int32_t x, int32_t y, int32_t width, int32_t height) override {
+    const RECT before = ClientArea();
+    {
+      cXErrorTrap trap(m_display, m_xlib);
+      m_xlib.moveResizeWindow(m_display, m_window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    }
+    for (const Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < kPlacementWaitMs; SDL_Delay(5)) {
+      const RECT now = ClientArea();
+      if (now.left != before.left || now.top != before.top || now.right != before.right || now.bottom != before.bottom)
+        return true;
+    }
+    return false;
   }
 
  private:

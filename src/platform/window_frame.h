@@ -32,10 +32,12 @@ class cXFrameQuestions {
   // The outer rectangle of the window's top-level ancestor, its border
   // included: the frame window it was reparented into, else the window.
   virtual RECT TopLevelArea() = 0;
-  // Asks for the window's outer top-left at (x, y) (a window manager puts
-  // its frame there; without one the window itself goes there) and a
-  // client area of width x height.
-  virtual void PlaceOuter(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+  // Asks for the window's outer top-left at (x, y) and a client area of
+  // width x height, and waits a moment for the answer: true when the window
+  // moved or changed its size. A window manager puts its frame there (by
+  // the window's north-west gravity), or takes the place as its client's
+  // (twm); without one the window itself goes there.
+  virtual bool PlaceOuter(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
 };
 
 // The frame around the window's client area as thicknesses (left, top,
@@ -45,7 +47,8 @@ class cXFrameQuestions {
 RECT FrameAround(cXFrameQuestions& x);
 
 // Puts the window's outer top-left back at `asked`, unless it is there
-// already. On a `desktop` that is not empty, the whole outer window is
+// already, asking once more when the window manager put it elsewhere. On a
+// `desktop` that is not empty, the whole outer window is
 // kept on it: a `resizable` window's client first becomes no larger than
 // the desktop leaves beside the frame, then the top-left is pulled onto
 // the desktop as far as the outer window fits. True when the window was
