@@ -29,7 +29,9 @@
 // The window manager draws the frame around the client area: a window's
 // outer rectangle is its client area with the frame the display reports
 // around it (none without a window manager or a screen), and the frame
-// metrics are those of the game window's frame.
+// metrics are those of the game window's frame. The outer top-left the
+// game window is placed at is where it opens, once the window manager has
+// framed it (platform/window_frame.h).
 
 #include <string>
 

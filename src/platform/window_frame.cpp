@@ -44,8 +44,9 @@ bool KeepOuterPlace(cXFrameQuestions& x, POINT asked, const RECT& desktop, bool 
     wanted.x = PullInto(asked.x, width + frameWidth, desktop.left, desktop.right);
     wanted.y = PullInto(asked.y, height + frameHeight, desktop.top, desktop.bottom);
   }
-  if (client.left - frame.left == wanted.x && client.top - frame.top == wanted.y &&
-      width == client.right - client.left && height == client.bottom - client.top)
+  const POINT now = OuterTopLeft(x);
+  if (now.x == wanted.x && now.y == wanted.y && width == client.right - client.left &&
+      height == client.bottom - client.top)
     return false;
   // A window manager may take the place asked for as its client's (twm):
   // the outer window is then off by the frame, and is asked once more the
@@ -65,11 +66,11 @@ bool KeepOuterPlace(cXFrameQuestions& x, POINT asked, const RECT& desktop, bool 
 
 namespace {
 
+constexpr Uint32 kPlacementWaitMs = 300;
+
 // The server's answers about one window of ours. A window asked about may
 // be gone (a frame window whose window manager ended): its answers are
 // empty.
-constexpr Uint32 kPlacementWaitMs = 300;
-
 class cXServerFrame final : public cXFrameQuestions {
  public:
   cXServerFrame(Display* display, Window window, const XlibCalls& xlib)
