@@ -30,6 +30,12 @@
 # the root window's redirect, after which the game, closed by a terminate
 # signal, leaves the keys with xev.
 # The name dialog is closed by a click where it put the pointer: on its OK.
+# Then the place the window opens at: five starts in a row in one game
+# folder, closed by turns with Esc, a terminate signal and (under openbox)
+# the window's close box, in WindowMode=1 and WindowMode=2, on the bare
+# server and under openbox, a window manager that frames the window: the
+# outer window's top-left is at every start the place Window.dat was left
+# at.
 #
 #   scripts/dialog_soak.sh [--tries N] [--clear N] [--build DIR] [--display N]
 #
@@ -68,8 +74,9 @@ Xvfb ${display_number:+":$display_number"} -displayfd 3 -screen 0 1024x768x24 -f
   3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 game_pid=
-xev_pid= twm_pid=
+xev_pid= twm_pid= openbox_pid=
 cleanup() {
+  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null
   [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
   [ -n "$twm_pid" ] && kill "$twm_pid" 2>/dev/null
   [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
@@ -497,6 +504,99 @@ focus_runs() {
   xev_pid=
 }
 
+# A little-endian 32-bit value, as the data files hold them.
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+# Window.dat of the game folder: the outer top-left ($1, $2) of a 640 x 480
+# client, not maximized.
+write_window_dat() {
+  # shellcheck disable=SC2059 # the bytes are the format
+  printf "$(le32 785)$(le32 5)$(le32 "$1")$(le32 "$2")$(le32 640)$(le32 480)$(le32 0)$(le32 0)" \
+    >"$out/game/user_data/Window.dat"
+}
+# The top-left of the outer window of window $1: the frame window holding it
+# where a window manager framed it, else its own.
+outer_top_left() {
+  local window=$1 tree
+  for _ in 1 2 3 4; do
+    tree=$(xwininfo -id "$window" -tree 2>/dev/null) || return 1
+    grep -q "^  Parent window id: .*(the root window)" <<<"$tree" && break
+    window=$(sed -n 's/^  Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree")
+  done
+  xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x "," y}'
+}
+# Closes the game by $1: Esc at its window, a terminate signal, or its
+# close box (the window manager asks the window to close).
+close_game_by() {
+  local game
+  game=$(game_window)
+  case $1 in
+    Esc) [ -n "$game" ] && xdotool windowfocus --sync "$game" 2>/dev/null; key Escape ;;
+    signal) kill -TERM "$game_pid" ;;
+    close_box) [ -n "$game" ] && wmctrl -i -c "$game" ;;
+  esac
+  for _ in $(seq 100); do alive || return 0; sleep 0.1; done
+  return 1
+}
+
+# Five starts in a row in one game folder with WindowMode=$2, closed by
+# turns in the ways that follow: the outer top-left is every time where
+# Window.dat was left at the start before (at first, 150,100).
+place_run() {
+  local run=$1 mode=$2 try status places=() all=true
+  shift 2
+  local closers=("$@")
+  rm -rf "$out/game"
+  cp -r "$out/demo" "$out/game"
+  printf 'Direct3D=1\nWindowMode=%s\nExit\n' "$mode" >"$out/game/System.ini"
+  write_window_dat 150 100
+  : >"$out/$run.log"
+  for try in 0 1 2 3 4; do
+    (cd "$out/game" && SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$out" exec "$build/korvane4") >>"$out/$run.log" 2>&1 &
+    game_pid=$!
+    if wait_windows 1 30 && screen_still 30; then places+=("$(outer_top_left "$(game_window)")"); else places+=(none); fi
+    close_game_by "${closers[try % ${#closers[@]}]}" || { kill -KILL "$game_pid"; echo "did not close" >>"$out/$run.log"; }
+    status=0
+    wait "$game_pid" || status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || { all=false; echo "start $try: status $status" >>"$out/$run.log"; }
+  done
+  echo "outer top-left at each start: ${places[*]}" >>"$out/$run.log"
+  [ "${places[*]}" = "150,100 150,100 150,100 150,100 150,100" ] || all=false
+  if $all && ! grep -q "X Error" "$out/$run.log"; then
+    passed=$((passed + 1))
+    echo "$run: passed (the outer top-left at 150,100 at 5 starts; closed by turns by ${closers[*]})"
+  else
+    failed=$((failed + 1))
+    echo "$run: FAILED (the outer top-left at ${places[*]}), see $out/$run.log"
+    cp -r "$out/game" "$out/$run.game"
+  fi
+}
+
+# openbox, a window manager that frames its windows and tells its frame
+# (EWMH); ready once it names itself.
+start_openbox() {
+  openbox >"$out/openbox.log" 2>&1 &
+  openbox_pid=$!
+  wait_for "wmctrl -m" 10 >/dev/null 2>&1
+}
+stop_openbox() {
+  kill "$openbox_pid" 2>/dev/null
+  wait "$openbox_pid" 2>/dev/null || true
+  openbox_pid=
+}
+
+place_runs() {
+  place_run bare_place_window 1 Esc signal
+  place_run bare_place_resizable 2 Esc signal
+  if start_openbox; then
+    place_run openbox_place_window 1 Esc signal close_box
+    place_run openbox_place_resizable 2 Esc signal close_box
+  else
+    failed=$((failed + 1)); echo "openbox: FAILED to start, see $out/openbox.log"
+  fi
+  stop_openbox
+}
+
 echo "load before: $(uptime)"
 # The race itself: other threads wake the window thread while dialog windows
 # open and close, on this X display; and a closing dialog hands the
@@ -513,6 +613,7 @@ if [ -x "$root/build/test/korvane_tests" ]; then
   fi
 fi
 focus_runs
+place_runs
 # Runs of up to ten tries, the three dialogs by turns, so that each has its
 # share of a short soak too.
 per_run=$(((tries + 2) / 3))

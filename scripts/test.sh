@@ -5,7 +5,8 @@
 # then a short smoke of the play fuzzer (20 runs of the whole program on
 # damaged copies of the demo) and a short soak of the dialogs under Xvfb
 # (the X tests of the dialog windows, the keyboard-focus runs bare and
-# under twm, then nine tries with real key presses, three for each
+# under twm, the window's place over five starts bare and under openbox,
+# then nine tries with real key presses, three for each
 # typed-text dialog, and one cleared challenge), and last three points of
 # the limits sweep (the game under address-space and process limits). The
 # replay checker, the program and the demo generator are also built in

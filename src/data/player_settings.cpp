@@ -13,13 +13,26 @@ void cWindowSetting::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
   r.Field(maximized);
 }
 
-bool cWindowSetting::Load(const char* path, int32_t screenWidth, int32_t screenHeight, int32_t minWidth,
-                          int32_t minHeight) {
+namespace {
+
+// `start` moved into 0 .. limit - size where the size fits, else to 0.
+int32_t PullOnScreen(int32_t start, int32_t size, int32_t limit) {
+  return std::clamp(start, 0, std::max(0, limit - size));
+}
+
+// `size` within low .. high, and no larger than `room` where low allows.
+int32_t FitSize(int32_t size, int32_t low, int32_t high, int32_t room) {
+  return std::clamp(size, low, std::max(low, std::min(high, room)));
+}
+
+}  // namespace
+
+bool cWindowSetting::Load(const char* path, const WindowRoom& room) {
   if (!LoadFile(*this, path)) return false;
-  x = std::clamp(x, 0, std::max(screenWidth, 0));
-  y = std::clamp(y, 0, std::max(screenHeight, 0));
-  width = std::clamp(width, minWidth, std::max(screenWidth, minWidth));
-  height = std::clamp(height, minHeight, std::max(screenHeight, minHeight));
+  width = FitSize(width, room.minWidth, room.maxWidth, room.screenWidth - room.frameWidth);
+  height = FitSize(height, room.minHeight, room.maxHeight, room.screenHeight - room.frameHeight);
+  x = PullOnScreen(x, width + room.frameWidth, room.screenWidth);
+  y = PullOnScreen(y, height + room.frameHeight, room.screenHeight);
   return true;
 }
 

@@ -7,6 +7,20 @@
 
 #include "data/record.h"
 
+// Where a stored window may lie: the display's size, the client sizes the
+// window takes, and the frame around its client (left and right, top and
+// bottom together).
+struct WindowRoom {
+  int32_t screenWidth = 0;
+  int32_t screenHeight = 0;
+  int32_t minWidth = 0;
+  int32_t minHeight = 0;
+  int32_t maxWidth = 0;
+  int32_t maxHeight = 0;
+  int32_t frameWidth = 0;
+  int32_t frameHeight = 0;
+};
+
 // user_data\Window.dat: the outer window's top-left, the client size and
 // whether the window was maximized.
 class cWindowSetting : public cRecord {
@@ -19,13 +33,13 @@ class cWindowSetting : public cRecord {
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   using cRecord::Load;
-  // Reads the file at `path`, then pulls the position into 0..screenWidth and
-  // 0..screenHeight (the window's own size is not taken off) and the client
-  // size into minWidth..screenWidth and minHeight..screenHeight: a damaged or
-  // hand-edited file never places the window above or left of the screen,
-  // nor makes it larger than the screen or smaller than the game window can
-  // be.
-  bool Load(const char* path, int32_t screenWidth, int32_t screenHeight, int32_t minWidth, int32_t minHeight);
+  // Reads the file at `path`, then keeps the whole window on the screen: the
+  // client size first, within the sizes the window takes and no larger than
+  // the screen leaves beside the frame, then the position, so that the
+  // outer window lies on the screen. A damaged file, or one written on a
+  // larger display, never puts the window where the player cannot reach
+  // it; a place and size that fit come back as they were.
+  bool Load(const char* path, const WindowRoom& room);
   void Set(int32_t nX, int32_t nY, int32_t nWidth, int32_t nHeight, int32_t bMaximized);
 };
 

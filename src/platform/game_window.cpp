@@ -17,6 +17,7 @@
 #include "platform/screen_size.h"
 #include "platform/unowned_focus.h"
 #include "platform/video/sdl_video_output.h"
+#include "platform/window_frame.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ struct GameWindow {
   bool maximized = false;
   bool shown = false;
   LONG style = 0;
+  // The outer top-left the game last placed the window at, kept while
+  // the window is shown and its renderer made (platform/window_frame.h).
+  POINT askedOuter{};
+  bool keepsAskedOuter = false;
   // On an X server: while no window of ours has the keyboard, whether it
   // should be taken back is looked at every kUnownedFocusLookMs
   // (platform/unowned_focus.h).
@@ -173,14 +178,17 @@ void PumpDisplayEvents() {
 }
 
 // The frame the window manager draws around the window's client area: the
-// thickness at each side, the caption in the top. None without a window
+// thickness at each side, the caption in the top. On an X server the game
+// window's is read from the server (SDL knows it late, and never from a
+// window manager that does not tell its extents). None without a window
 // manager, and none for a dialog off the screen or an item.
 RECT WindowFrame(HWND window) {
   RECT frame{};
   SDL_Window* sdl = SdlWindowOf(window);
   if (sdl == nullptr) {
     GetDialogWindowFrame(window, &frame);
-  } else if (SDL_GetWindowBordersSize(sdl, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
+  } else if (!XFrameOf(sdl, frame) &&
+             SDL_GetWindowBordersSize(sdl, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
     frame = RECT{};
   }
   return frame;
@@ -204,11 +212,15 @@ int GameFrameMetric(int index) {
   }
 }
 
-// Asks the game window's procedure for its track sizes (WM_GETMINMAXINFO),
-// starting from the system's defaults, and keeps its client area within
-// them. A largest size without a client area (no desktop known) sets no
-// largest size.
-void AskTrackSizes(HWND window, SDL_Window* sdl) {
+// The client sizes the game window's procedure allows (WM_GETMINMAXINFO,
+// asked with the system's defaults): at least 1 x 1; a largest size of 0 x
+// 0 when it has no client area (no desktop known).
+struct ClientLimits {
+  POINT smallest;
+  POINT largest;
+};
+
+ClientLimits AskClientLimits(HWND window) {
   const RECT frame = WindowFrame(window);
   const int frameWidth = frame.left + frame.right;
   const int frameHeight = frame.top + frame.bottom;
@@ -218,11 +230,16 @@ void AskTrackSizes(HWND window, SDL_Window* sdl) {
   info.ptMinTrackSize = POINT{frameWidth, frameHeight};
   info.ptMaxTrackSize = POINT{desktop.w + frameWidth, desktop.h + frameHeight};
   SendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-  const int maxWidth = info.ptMaxTrackSize.x - frameWidth;
-  const int maxHeight = info.ptMaxTrackSize.y - frameHeight;
-  if (maxWidth > 0 && maxHeight > 0) SDL_SetWindowMaximumSize(sdl, maxWidth, maxHeight);
-  SDL_SetWindowMinimumSize(sdl, std::max(1, info.ptMinTrackSize.x - frameWidth),
-                           std::max(1, info.ptMinTrackSize.y - frameHeight));
+  const POINT smallest{std::max(1, info.ptMinTrackSize.x - frameWidth), std::max(1, info.ptMinTrackSize.y - frameHeight)};
+  const POINT largest{info.ptMaxTrackSize.x - frameWidth, info.ptMaxTrackSize.y - frameHeight};
+  return ClientLimits{smallest, largest.x > 0 && largest.y > 0 ? largest : POINT{}};
+}
+
+// Keeps the game window's client area within its procedure's track sizes.
+void AskTrackSizes(HWND window, SDL_Window* sdl) {
+  const ClientLimits limits = AskClientLimits(window);
+  if (limits.largest.x > 0) SDL_SetWindowMaximumSize(sdl, limits.largest.x, limits.largest.y);
+  SDL_SetWindowMinimumSize(sdl, limits.smallest.x, limits.smallest.y);
 }
 
 // The window's client area on the screen.
@@ -234,6 +251,18 @@ bool ClientRectOnScreen(HWND window, RECT* rect) {
   SDL_GetWindowSize(sdl, &width, &height);
   *rect = RECT{x, y, x + width, y + height};
   return true;
+}
+
+// A window in a window mode goes back to the outer top-left the game asked
+// for, wholly on the desktop: the window manager framed it where SDL put
+// its client area, and SDL may have made it anew there for its renderer.
+// Maximized and full-screen windows are the window manager's to place.
+void KeepAskedOuterPlace() {
+  if (!game->keepsAskedOuter || !game->shown || game->maximized ||
+      (SDL_GetWindowFlags(game->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0)
+    return;
+  KeepXOuterPlace(game->window, game->askedOuter, GetDesktopRect(),
+                  (SDL_GetWindowFlags(game->window) & SDL_WINDOW_RESIZABLE) != 0);
 }
 
 }  // namespace
@@ -298,7 +327,15 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
 
 bool HasGameWindow() { return game != nullptr; }
 
-bool PrepareGameWindowOutput() { return game == nullptr || game->output->PrepareRenderer(); }
+// Once the renderer is made the window stays as it is, and from then on
+// the player places it.
+bool PrepareGameWindowOutput() {
+  if (game == nullptr) return true;
+  if (!game->output->PrepareRenderer()) return false;
+  KeepAskedOuterPlace();
+  game->keepsAskedOuter = false;
+  return true;
+}
 
 POINT GameScreenToDisplay(int x, int y) {
   RECT area{};
@@ -349,6 +386,7 @@ bool ShowWindow(HWND window, int showCommand) {
   // Without a screen no focus ever arrives: the shown window is active.
   if (!game->shown && IsHeadlessDisplay()) Post(WM_ACTIVATEAPP, 1, 0);
   game->shown = true;
+  if (showCommand != SW_SHOWMAXIMIZED) KeepAskedOuterPlace();
   return true;
 }
 
@@ -378,6 +416,16 @@ bool SetWindowPos(HWND window, int x, int y, int width, int height) {
   AskTrackSizes(window, sdl);
   SDL_SetWindowPosition(sdl, clientX, clientY);
   SDL_SetWindowSize(sdl, clientWidth, clientHeight);
+  game->askedOuter = POINT{x, y};
+  game->keepsAskedOuter = true;
+  return true;
+}
+
+bool GetClientTrackSizes(HWND window, POINT* smallest, POINT* largest) {
+  if (SdlWindowOf(window) == nullptr) return false;
+  const ClientLimits limits = AskClientLimits(window);
+  *smallest = limits.smallest;
+  *largest = limits.largest;
   return true;
 }
 

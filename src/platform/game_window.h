@@ -29,7 +29,9 @@
 // The window manager draws the frame around the client area: a window's
 // outer rectangle is its client area with the frame the display reports
 // around it (none without a window manager or a screen), and the frame
-// metrics are those of the game window's frame.
+// metrics are those of the game window's frame. The outer top-left the
+// game window is placed at is where it opens, once the window manager has
+// framed it (platform/window_frame.h).
 
 #include <string>
 
@@ -141,6 +143,10 @@ bool SetWindowText(HWND window, const char* title);
 bool GetWindowRect(HWND window, RECT* rect);
 // The outer rectangle; an item's x and y are in its dialog's client area.
 bool SetWindowPos(HWND window, int x, int y, int width, int height);
+// The client sizes the display keeps the game window within, asked of its
+// procedure (WM_GETMINMAXINFO) as the display asks: at least 1 x 1; a
+// largest of 0 x 0 when there is none. False for any other window.
+bool GetClientTrackSizes(HWND window, POINT* smallest, POINT* largest);
 // (0, 0, client width, client height).
 bool GetClientRect(HWND window, RECT* rect);
 // Screen coordinates to the window's client area.

@@ -37,43 +37,6 @@ bool IsFocusToKeepFromShow(cXFocusQuestions& x) { return !HasEwmhWindowManager(x
 
 namespace {
 
-// The code of the first X error since the trap was set; Success: none.
-int trappedError = Success;
-
-int NoteError(Display*, XErrorEvent* error) {
-  if (trappedError == Success) trappedError = error->error_code;
-  return 0;
-}
-
-// While it lives, the errors of the requests made go to trappedError
-// instead of ending the process. The errors of earlier requests still go
-// to the handler before, which is set again at the end.
-class cXErrorTrap {
- public:
-  cXErrorTrap(Display* display, const XlibCalls& xlib) : m_display(display), m_xlib(xlib) {
-    m_xlib.sync(m_display, False);
-    trappedError = Success;
-    m_before = m_xlib.setErrorHandler(NoteError);
-  }
-  ~cXErrorTrap() {
-    m_xlib.sync(m_display, False);
-    m_xlib.setErrorHandler(m_before);
-  }
-  cXErrorTrap(const cXErrorTrap&) = delete;
-  cXErrorTrap& operator=(const cXErrorTrap&) = delete;
-
-  // The first error of the requests made so far; Success: none.
-  int Error() {
-    m_xlib.sync(m_display, False);
-    return trappedError;
-  }
-
- private:
-  Display* m_display;
-  const XlibCalls& m_xlib;
-  XErrorHandler m_before = nullptr;
-};
-
 Bool IsRedirectedRequest(Display*, XEvent* event, XPointer) {
   return event->type == MapRequest || event->type == ConfigureRequest || event->type == CirculateRequest;
 }

@@ -22,6 +22,9 @@ bool LookUpAll(void* xlib, XlibCalls& calls) {
   lookUp("XGetSelectionOwner", calls.getSelectionOwner);
   lookUp("XGetWindowProperty", calls.getWindowProperty);
   lookUp("XGetWindowAttributes", calls.getWindowAttributes);
+  lookUp("XQueryTree", calls.queryTree);
+  lookUp("XTranslateCoordinates", calls.translateCoordinates);
+  lookUp("XMoveResizeWindow", calls.moveResizeWindow);
   lookUp("XSelectInput", calls.selectInput);
   lookUp("XCheckIfEvent", calls.checkIfEvent);
   lookUp("XMapWindow", calls.mapWindow);
@@ -34,6 +37,22 @@ bool LookUpAll(void* xlib, XlibCalls& calls) {
   lookUp("XQueryKeymap", calls.queryKeymap);
   lookUp("XKeysymToKeycode", calls.keysymToKeycode);
   return all;
+}
+
+// The code of the first X error since the trap was set; Success: none.
+int trappedError = Success;
+
+int NoteError(Display*, XErrorEvent* error) {
+  if (trappedError == Success) trappedError = error->error_code;
+  return 0;
+}
+
+// The window's X window and display as SDL keeps them; false where there
+// is none.
+bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return window != nullptr && Xlib() != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+         info.subsystem == SDL_SYSWM_X11;
 }
 
 }  // namespace
@@ -51,11 +70,28 @@ const XlibCalls* Xlib() {
 
 Display* XDisplayOf(SDL_Window* window) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || Xlib() == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-      info.subsystem != SDL_SYSWM_X11)
-    return nullptr;
-  return info.info.x11.display;
+  return X11InfoOf(window, info) ? info.info.x11.display : nullptr;
+}
+
+Window XWindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  return X11InfoOf(window, info) ? info.info.x11.window : None;
+}
+
+cXErrorTrap::cXErrorTrap(Display* display, const XlibCalls& xlib) : m_display(display), m_xlib(xlib) {
+  m_xlib.sync(m_display, False);
+  trappedError = Success;
+  m_before = m_xlib.setErrorHandler(NoteError);
+}
+
+cXErrorTrap::~cXErrorTrap() {
+  m_xlib.sync(m_display, False);
+  m_xlib.setErrorHandler(m_before);
+}
+
+int cXErrorTrap::Error() {
+  m_xlib.sync(m_display, False);
+  return trappedError;
 }
 
 #endif

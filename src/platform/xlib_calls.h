@@ -16,6 +16,9 @@ struct XlibCalls {
   decltype(&XGetSelectionOwner) getSelectionOwner = nullptr;
   decltype(&XGetWindowProperty) getWindowProperty = nullptr;
   decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
+  decltype(&XQueryTree) queryTree = nullptr;
+  decltype(&XTranslateCoordinates) translateCoordinates = nullptr;
+  decltype(&XMoveResizeWindow) moveResizeWindow = nullptr;
   decltype(&XSelectInput) selectInput = nullptr;
   decltype(&XCheckIfEvent) checkIfEvent = nullptr;
   decltype(&XMapWindow) mapWindow = nullptr;
@@ -36,5 +39,27 @@ const XlibCalls* Xlib();
 // The X display of `window`; null for a null window, on other drivers and
 // without Xlib's functions.
 Display* XDisplayOf(SDL_Window* window);
+// The X window of `window`; None where XDisplayOf gives null.
+Window XWindowOf(SDL_Window* window);
+
+// While it lives, the errors of the requests made (a window asked about
+// may be gone) are noted instead of ending the process. The errors of
+// earlier requests still go to the handler before, which is set again at
+// the end.
+class cXErrorTrap {
+ public:
+  cXErrorTrap(Display* display, const XlibCalls& xlib);
+  ~cXErrorTrap();
+  cXErrorTrap(const cXErrorTrap&) = delete;
+  cXErrorTrap& operator=(const cXErrorTrap&) = delete;
+
+  // The first error of the requests made so far; Success: none.
+  int Error();
+
+ private:
+  Display* m_display;
+  const XlibCalls& m_xlib;
+  XErrorHandler m_before = nullptr;
+};
 
 #endif

@@ -212,15 +212,32 @@ bool InitDrawing(int nCmdShow) {
   return true;
 }
 
+// Where the stored window may lie: on the whole display, at a client size
+// the window takes (a resizable window's track sizes, which reach the
+// whole display; a fixed window's own size), with the frame it has now.
+WindowRoom StoredWindowRoom(bool resizable) {
+  WindowRoom room;
+  room.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  room.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  POINT smallest{MainWindow.ClientWidth(), MainWindow.ClientHeight()};
+  POINT largest = smallest;
+  if (resizable) GetClientTrackSizes(MainWindow.m_hWnd, &smallest, &largest);
+  room.minWidth = smallest.x;
+  room.minHeight = smallest.y;
+  room.maxWidth = largest.x > 0 ? largest.x : room.screenWidth;
+  room.maxHeight = largest.y > 0 ? largest.y : room.screenHeight;
+  room.frameWidth = MainWindow.OuterWidth() - MainWindow.ClientWidth();
+  room.frameHeight = MainWindow.OuterHeight() - MainWindow.ClientHeight();
+  return room;
+}
+
 // Window mode puts the window where it was last closed (Window.dat), then
-// the window is shown. A resizable window gets its size back too, as large
-// as the screen allows.
+// the window is shown. A resizable window gets its size back too. Loading
+// keeps the whole window on the screen (the size first, then the place).
 void PlaceAndShowWindow(int nCmdShow) {
   int showCommand = nCmdShow;
   const bool resizable = SystemIni.Direct3D != 0 && SystemIni.WindowMode == 2;
-  if (SystemIni.WindowMode != 0 &&
-      WindowSetting.Load(PathOf(DataPath::kWindow), GetSystemMetrics(SM_CXFULLSCREEN),
-                         GetSystemMetrics(SM_CYFULLSCREEN), kMinClientWidth, kMinClientHeight)) {
+  if (SystemIni.WindowMode != 0 && WindowSetting.Load(PathOf(DataPath::kWindow), StoredWindowRoom(resizable))) {
     MainWindow.MoveTo(WindowSetting.x, WindowSetting.y);
     if (resizable) MainWindow.SetClientSize(WindowSetting.width, WindowSetting.height);
     if (WindowSetting.maximized != 0) showCommand = SW_SHOWMAXIMIZED;

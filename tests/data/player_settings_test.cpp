@@ -1,7 +1,11 @@
-// Window.dat and Boot.dat: their file images, the clamp that keeps a
-// stored window on the screen and no larger than it, and damaged files.
+// Window.dat and Boot.dat: their file images, the rule that keeps a stored
+// window wholly on the screen, and damaged files.
 
 #include "data/player_settings.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/byte_builder.h"
 #include "data/data_file.h"
@@ -18,9 +22,14 @@ std::string WindowFile(uint32_t version, int32_t x, int32_t y, int32_t width, in
 class PlayerSettingsTest : public testutil::LoggedTest {
  protected:
   std::string PathOf(const std::string& name) const { return (scratch_ / name).string(); }
-  bool LoadWindow(cWindowSetting& setting, const std::string& bytes) const {
+  // A resizable window on a 1024 x 768 screen that takes any client size
+  // up to the whole screen, with `frame` around its client.
+  static WindowRoom Room(int32_t frameWidth = 0, int32_t frameHeight = 0) {
+    return WindowRoom{1024, 768, 1, 1, 1024, 768, frameWidth, frameHeight};
+  }
+  bool LoadWindow(cWindowSetting& setting, const std::string& bytes, const WindowRoom& room = Room()) const {
     testutil::WriteFileBytes(scratch_ / "Window.dat", bytes);
-    return setting.Load(PathOf("Window.dat").c_str(), 1024, 700, 100, 100);
+    return setting.Load(PathOf("Window.dat").c_str(), room);
   }
 };
 
@@ -39,24 +48,53 @@ TEST_F(PlayerSettingsTest, WindowDatImageRoundTrips) {
   EXPECT_EQ(loaded.maximized, 1);
 }
 
-// The position goes back onto the screen (the window's own size is not
-// taken off); the size stays between the game window's smallest and the
-// screen, a size larger than the picture's among them.
-TEST_F(PlayerSettingsTest, LoadPullsThePlaceAndSizeIntoRange) {
+// The size comes first, within what the window takes and the screen less
+// the frame, then the place, so that the whole outer window lies on the
+// screen; a place and size that fit come back unchanged.
+TEST_F(PlayerSettingsTest, LoadKeepsTheWholeWindowOnTheScreen) {
   struct Case {
+    const char* name;
     int32_t x, y, width, height;
-    int32_t wantX, wantY, wantWidth, wantHeight;
+    int32_t wantX, wantY, wantWidth, wantHeight;  // without a frame
   };
-  for (const Case& c : {Case{-5, -1, 640, 480, 0, 0, 640, 480}, Case{5000, 9000, 640, 480, 1024, 700, 640, 480},
-                        Case{10, 20, 1000, 600, 10, 20, 1000, 600}, Case{10, 20, 99999, -3, 10, 20, 1024, 100},
-                        Case{INT32_MIN, INT32_MAX, 0, INT32_MAX, 0, 700, 100, 700}}) {
-    cWindowSetting setting;
-    ASSERT_TRUE(LoadWindow(setting, WindowFile(785, c.x, c.y, c.width, c.height, 0)));
-    EXPECT_EQ(setting.x, c.wantX) << c.x;
-    EXPECT_EQ(setting.y, c.wantY) << c.y;
-    EXPECT_EQ(setting.width, c.wantWidth) << c.width;
-    EXPECT_EQ(setting.height, c.wantHeight) << c.height;
+  const Case cases[] = {
+      {"an ordinary place and size", 100, 80, 640, 480, 100, 80, 640, 480},
+      {"a small size the window takes", 900, 700, 60, 40, 900, 700, 60, 40},
+      {"at INT_MAX", INT32_MAX, INT32_MAX, 640, 480, 384, 288, 640, 480},
+      {"at INT_MIN", INT32_MIN, INT32_MIN, 640, 480, 0, 0, 640, 480},
+      {"far away", 5000, 3000, 640, 480, 384, 288, 640, 480},
+      {"off the left and the top", -100, -50, 640, 480, 0, 0, 640, 480},
+      {"over the right and the bottom", 900, 700, 640, 480, 384, 288, 640, 480},
+      {"a 1280 x 1024 screen's place", 600, 500, 640, 480, 384, 288, 640, 480},
+      {"a huge size", 100, 100, 99999, 99999, 0, 0, 1024, 768},
+      {"a size of INT_MAX", 10, 20, INT32_MAX, INT32_MAX, 0, 0, 1024, 768},
+      {"no size", 10, 20, 0, -3, 10, 20, 1, 1},
+  };
+  for (const auto& [frameWidth, frameHeight] : {std::pair{0, 0}, std::pair{2, 21}, std::pair{8, 34}}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.name) + ", frame " + std::to_string(frameWidth) + " x " +
+                               std::to_string(frameHeight);
+      cWindowSetting setting;
+      ASSERT_TRUE(LoadWindow(setting, WindowFile(785, c.x, c.y, c.width, c.height, 0), Room(frameWidth, frameHeight)));
+      EXPECT_GE(setting.x, 0) << what;
+      EXPECT_GE(setting.y, 0) << what;
+      EXPECT_LE(setting.x + setting.width + frameWidth, 1024) << what;
+      EXPECT_LE(setting.y + setting.height + frameHeight, 768) << what;
+      if (frameWidth != 0) continue;
+      EXPECT_EQ((std::vector<int>{setting.x, setting.y, setting.width, setting.height}),
+                (std::vector<int>{c.wantX, c.wantY, c.wantWidth, c.wantHeight}))
+          << what;
+    }
   }
+}
+
+// A window of one size keeps it; the place leaves room for it.
+TEST_F(PlayerSettingsTest, LoadGivesAFixedWindowItsOwnSize) {
+  cWindowSetting setting;
+  const WindowRoom fixed{1024, 768, 640, 480, 640, 480, 2, 21};
+  ASSERT_TRUE(LoadWindow(setting, WindowFile(785, 500, 400, 1280, 960, 0), fixed));
+  EXPECT_EQ((std::vector<int>{setting.x, setting.y, setting.width, setting.height}),
+            (std::vector<int>{382, 267, 640, 480}));
 }
 
 TEST_F(PlayerSettingsTest, DamagedWindowDatFailsAndKeepsTheSetting) {

@@ -524,10 +524,11 @@ class StandInDesktop {
 };
 
 // In a resizable window (WindowMode=2) on a 1920 x 1080 desktop, Direct3D
-// opens at the size Window.dat holds, shows its picture over the whole
-// client at any size, lets the player enlarge it and keeps the size for the
-// next start; DirectDraw keeps a client of at most 640 x 480. A damaged
-// Window.dat opens within the desktop.
+// opens at the size Window.dat holds, a small one the window takes among
+// them, shows its picture over the whole client at any size, lets the
+// player enlarge it and keeps the size for the next start; DirectDraw keeps
+// a client of at most 640 x 480. A damaged Window.dat, or one written on a
+// larger display, opens wholly within the desktop.
 TEST_F(WinMainTest, AResizableWindowOpensAtItsStoredSizeAndKeepsTheSizeThePlayerGaveIt) {
   ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
   const StandInDesktop desktop(1920, 1080);
@@ -542,8 +543,11 @@ TEST_F(WinMainTest, AResizableWindowOpensAtItsStoredSizeAndKeepsTheSizeThePlayer
   const Case cases[] = {
       {"Direct3D", "Direct3D=1\n", {40, 30, 1280, 960}, {40, 30, 1320, 990}, 1920, 1080, 1500, 1000},
       {"DirectDraw", "Direct3D=0\n", {40, 30, 1280, 960}, {40, 30, 680, 510}, 640, 480, 640, 480},
+      {"Direct3D, small", "Direct3D=1\n", {1800, 1000, 60, 40}, {1800, 1000, 1860, 1040}, 1920, 1080, 1500, 1000},
       {"Direct3D, too large", "Direct3D=1\n", {-300, -200, 100000, 100000}, {0, 0, 1920, 1080}, 1920, 1080, 1500, 1000},
-      {"Direct3D, negative", "Direct3D=1\n", {-300, -200, -640, -480}, {0, 0, 100, 100}, 1920, 1080, 1500, 1000},
+      {"Direct3D, negative", "Direct3D=1\n", {-300, -200, -640, -480}, {0, 0, 1, 1}, 1920, 1080, 1500, 1000},
+      {"Direct3D, a larger display's place", "Direct3D=1\n", {2000, 1100, 1280, 960}, {640, 120, 1920, 1080}, 1920, 1080,
+       1500, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
