@@ -17,11 +17,6 @@ struct XlibCalls {
   decltype(&XGetWindowProperty) getWindowProperty = nullptr;
   decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
   decltype(&XSelectInput) selectInput = nullptr;
-  decltype(&XCheckIfEvent) checkIfEvent = nullptr;
-  decltype(&XMapWindow) mapWindow = nullptr;
-  decltype(&XConfigureWindow) configureWindow = nullptr;
-  decltype(&XRaiseWindow) raiseWindow = nullptr;
-  decltype(&XLowerWindow) lowerWindow = nullptr;
   decltype(&XGetInputFocus) getInputFocus = nullptr;
   decltype(&XSetInputFocus) setInputFocus = nullptr;
   decltype(&XQueryPointer) queryPointer = nullptr;
