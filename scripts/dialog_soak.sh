@@ -422,28 +422,30 @@ stop_twm() {
   twm_pid=
 }
 
-# The percentage of the game window's client area that is lit (a colour
-# above 64) on the screen: 16 rows of it, read from the server's screen file
+# The percentage of the game window's client area that is bright (a colour
+# above 128) on the screen: 16 rows of it, read from the server's screen file
 # (XWD: a big-endian header, the colours, then four bytes a pixel).
-lit_percent() {
+bright_percent() {
   local X Y WIDTH HEIGHT fields start pitch row
   eval "$(xdotool getwindowgeometry --shell "$(game_window)" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  read -ra fields <<<"$(od -An -v -N80 -tu4 --endian=big "$out/Xvfb_screen0")"
+  read -ra fields < <(od -An -v -N80 -tu4 --endian=big "$out/Xvfb_screen0" | tr "\n" " ")
   pitch=${fields[12]} start=$((fields[0] + fields[19] * 12))  # bytes a line; header size, colours
   for row in $(seq 0 15); do
     od -An -v -tu1 -w4 -j $((start + (Y + (2 * row + 1) * HEIGHT / 32) * pitch + X * 4)) -N $((WIDTH * 4)) \
       "$out/Xvfb_screen0"
-  done | awk '{ all++; if ($1 > 64 || $2 > 64 || $3 > 64) lit++ } END { print all ? int(lit * 100 / all) : 0 }'
+  done | awk '{ all++; if ($1 > 128 || $2 > 128 || $3 > 128) lit++ } END { print all ? int(lit * 100 / all) : 0 }'
 }
-# True when the title, once the screen holds still, is drawn: not black.
+# True when the title, once the screen holds still, is drawn in full: the
+# demo's is bright over four fifths of it, a black window or one stopped
+# half-way through its fade-in nowhere.
 title_drawn() {
-  local lit
+  local bright
   screen_still 30 || return 1
-  lit=$(lit_percent)
-  echo "the game window is $lit% lit" >>"$out/$run.log"
-  [ "$lit" -ge "$title_lit_percent" ]
+  bright=$(bright_percent)
+  echo "the game window is $bright% bright" >>"$out/$run.log"
+  [ "$bright" -ge "$title_bright_percent" ]
 }
-title_lit_percent=20
+title_bright_percent=50
 
 # Under twm, whose focus follows the pointer (it stays at PointerRoot), the
 # game started with the pointer where its window opens wakes without a

@@ -26,7 +26,7 @@ struct GameWindow {
   std::unique_ptr<cSdlVideoOutput> output;
   bool minimized = false;
   bool maximized = false;
-  bool shown = false;
+  bool shown = false;  // shown, and not hidden since
   LONG style = 0;
   // On an X server (platform/unowned_focus.h): while no window of ours has
   // the keyboard, whether it should be taken back is looked at every
@@ -166,7 +166,7 @@ void PumpDisplayEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_SYSWMEVENT) {
-      if (game != nullptr && NoteXEvent(game->window, event)) FollowXKeys();
+      if (game != nullptr && NoteXEvent(game->window, game->shown, event)) FollowXKeys();
       continue;
     }
     if (IsClickWithoutKeyboard(event)) FocusTopWindow();
@@ -347,6 +347,7 @@ bool ShowWindow(HWND window, int showCommand) {
   if (sdl == nullptr) return false;
   if (showCommand == SW_HIDE) {
     SDL_HideWindow(sdl);
+    game->shown = false;
     return true;
   }
   AskTrackSizes(window, sdl);

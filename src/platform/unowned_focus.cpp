@@ -22,12 +22,17 @@ WindowManagerKind cWindowManagerMemo::Kind(cXFocusQuestions& x) {
   const unsigned long owner = x.SelectionOwner("WM_S" + std::to_string(x.ScreenNumber()));
   if (check != cXFocusQuestions::kNone && x.WindowProperty(check, "_NET_SUPPORTING_WM_CHECK") == check)
     m_kind = WindowManagerKind::kEwmh;
-  else if (owner != cXFocusQuestions::kNone || x.IsRootRedirectHeld())
+  else if (owner != cXFocusQuestions::kNone || m_gameWindowFramed.value_or(x.IsRootRedirectHeld()))
     m_kind = WindowManagerKind::kWithoutEwmh;
   else
     m_kind = WindowManagerKind::kNone;
   x.WatchWindowManagerSigns(owner, check);
   return *m_kind;
+}
+
+void cWindowManagerMemo::NoteGameWindowFramed(std::optional<bool> framed) {
+  m_gameWindowFramed = framed;
+  Forget();
 }
 
 bool ShouldTakeUnownedFocus(cXFocusQuestions& x, cWindowManagerMemo& memo) {
@@ -113,12 +118,16 @@ bool PassOnXEvents(SDL_Window* window) {
   return true;
 }
 
-bool NoteXEvent(SDL_Window* window, const SDL_Event& event) {
+bool NoteXEvent(SDL_Window* window, bool shown, const SDL_Event& event) {
   Display* display = XDisplayOf(window);
   if (display == nullptr || event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
   cXServerFocus server(display, *Xlib());
-  const XEventNews news = server.NewsOf(event.syswm.msg->msg.x11.event);
-  if (news.windowManagerMayHaveChanged) MemoOf(display).Forget();
+  const XEventNews news = server.NewsOf(event.syswm.msg->msg.x11.event, XWindowOf(window));
+  if (news.gameWindowFramed) {
+    MemoOf(display).NoteGameWindowFramed(shown ? news.gameWindowFramed : std::nullopt);
+  } else if (news.windowManagerMayHaveChanged) {
+    MemoOf(display).Forget();
+  }
   return news.keysMayHaveMoved;
 }
 
@@ -129,6 +138,6 @@ cFocusKeptFromShow::~cFocusKeptFromShow() = default;
 bool ShouldTakeUnownedFocus(SDL_Window*) { return false; }
 bool DoKeysReachUs(SDL_Window*) { return false; }
 bool PassOnXEvents(SDL_Window*) { return false; }
-bool NoteXEvent(SDL_Window*, const SDL_Event&) { return false; }
+bool NoteXEvent(SDL_Window*, bool, const SDL_Event&) { return false; }
 
 #endif

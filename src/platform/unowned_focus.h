@@ -14,10 +14,11 @@
 // asking only, never by taking: it holds SubstructureRedirect on the root
 // window (which the masks all clients selected there show); one of our time
 // also holds the selection WM_S<screen> (ICCCM) or names its window in
-// _NET_SUPPORTING_WM_CHECK (EWMH). The answer is remembered until the
-// server tells of a change: that selection's owner or the check window
-// comes or goes, or a window of ours is reparented (a window manager frames
-// the windows it takes, and gives them back to the root when it ends).
+// _NET_SUPPORTING_WM_CHECK (EWMH); and one that frames the windows it takes
+// has framed the game window, and gives it back to the root when it ends
+// (which tells before it lets go of the redirect). The answer is
+// remembered until the server tells of a change: that selection's owner
+// or the check window comes or goes, or the game window is reparented.
 //
 // Without a window manager, keys typed into another program stay there:
 // the focus is taken back only when it is on no window (None, PointerRoot,
@@ -80,12 +81,19 @@ enum class WindowManagerKind {
 class cWindowManagerMemo {
  public:
   // Asks `x` only when nothing is remembered, and then has it tell of
-  // changes.
+  // changes. Where neither the selection nor the check window names a
+  // window manager, whether the shown game window is framed tells; while
+  // that is not known, whether a client holds the root's redirect.
   WindowManagerKind Kind(cXFocusQuestions& x);
   void Forget() { m_kind.reset(); }
+  // The shown game window was reparented: into a frame, or to the root
+  // (nullopt: the window hidden, which a window manager gives back to the
+  // root, or not yet told). Forgets the answer.
+  void NoteGameWindowFramed(std::optional<bool> framed);
 
  private:
   std::optional<WindowManagerKind> m_kind;
+  std::optional<bool> m_gameWindowFramed;
 };
 
 // True when the game should take the keyboard focus back now (the rule
@@ -127,5 +135,6 @@ bool DoKeysReachUs(SDL_Window* window);
 bool PassOnXEvents(SDL_Window* window);
 // Takes in an X event that SDL passed on (a remembered window manager is
 // forgotten when it may have changed); true when the keys may have moved
-// to or from a window of ours.
-bool NoteXEvent(SDL_Window* window, const SDL_Event& event);
+// to or from a window of ours. `shown`: the game window `window` is shown
+// (not hidden since), so that its reparenting tells of a window manager.
+bool NoteXEvent(SDL_Window* window, bool shown, const SDL_Event& event);

@@ -124,7 +124,7 @@ bool cXServerFocus::IsOurs(unsigned long window) {
   return (window & ~display->private4) == display->private3;
 }
 
-XEventNews cXServerFocus::NewsOf(const XEvent& event) {
+XEventNews cXServerFocus::NewsOf(const XEvent& event, Window gameWindow) {
   const Window root = DefaultRootWindow(m_display);
   XEventNews news;
   switch (event.type) {
@@ -137,7 +137,12 @@ XEventNews cXServerFocus::NewsOf(const XEvent& event) {
           event.xclient.window == root && event.xclient.message_type == AtomOf("MANAGER");
       break;
     case ReparentNotify:
-      news.windowManagerMayHaveChanged = IsOurs(event.xreparent.window);
+      if (event.xreparent.window == gameWindow) news.gameWindowFramed = event.xreparent.parent != root;
+      break;
+    case UnmapNotify:
+      // SDL takes away the reparenting of a shown window (which unmaps it
+      // first): the window's parent tells where it went.
+      if (event.xunmap.window == gameWindow) news.gameWindowFramed = ParentOf(gameWindow) != root;
       break;
     case DestroyNotify:
       news.windowManagerMayHaveChanged = !IsOurs(event.xdestroywindow.window);
@@ -153,6 +158,16 @@ XEventNews cXServerFocus::NewsOf(const XEvent& event) {
       break;
   }
   return news;
+}
+
+Window cXServerFocus::ParentOf(Window window) {
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  cXErrorTrap trap(m_display, m_xlib);  // the window may be gone
+  if (m_xlib.queryTree(m_display, window, &root, &parent, &children, &count) == 0) parent = None;
+  if (children != nullptr) m_xlib.free(children);
+  return trap.Error() == Success ? parent : None;
 }
 
 void cXServerFocus::SetFocus(unsigned long window, int revertTo) {

@@ -8,9 +8,13 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
+#include <optional>
+
 // What an X event tells of the focus rules' answers.
 struct XEventNews {
   bool windowManagerMayHaveChanged = false;
+  // The game window reparented: into a frame (true) or to the root.
+  std::optional<bool> gameWindowFramed;
   bool keysMayHaveMoved = false;
 };
 
@@ -30,15 +34,18 @@ class cXServerFocus final : public cXFocusQuestions {
 
   // What `event`, one of this server's, tells: a window manager may have
   // come or gone (a root property or selection it names itself by, a
-  // window watched by WatchWindowManagerSigns gone, a window of ours
-  // reparented), or the keys may have moved to or from a window of ours
-  // (its focus or the pointer crossing it changed, a window of ours gone).
-  XEventNews NewsOf(const XEvent& event);
+  // window watched by WatchWindowManagerSigns gone), the game window
+  // `gameWindow` was reparented (or unmapped: its parent is asked), or the keys may have moved to or from a
+  // window of ours (its focus or the pointer crossing it changed, a window
+  // of ours gone).
+  XEventNews NewsOf(const XEvent& event, Window gameWindow);
   // Puts the focus on `window` (revertTo as XSetInputFocus takes it); an
   // error (the window gone) is let pass.
   void SetFocus(unsigned long window, int revertTo);
 
  private:
+  // The parent of `window`; None when it is gone.
+  Window ParentOf(Window window);
   // The atom of `name`; None when the server has no such atom yet.
   Atom AtomOf(const char* name);
   // Adds `mask` to the events this connection selected on `window`; an

@@ -26,6 +26,7 @@ bool LookUpAll(void* xlib, XlibCalls& calls) {
   lookUp("XGetInputFocus", calls.getInputFocus);
   lookUp("XSetInputFocus", calls.setInputFocus);
   lookUp("XQueryPointer", calls.queryPointer);
+  lookUp("XQueryTree", calls.queryTree);
   lookUp("XQueryKeymap", calls.queryKeymap);
   lookUp("XKeysymToKeycode", calls.keysymToKeycode);
   return all;
@@ -44,13 +45,26 @@ const XlibCalls* Xlib() {
   return found ? &calls : nullptr;
 }
 
+namespace {
+
+// SDL's X11 facts of `window`; false on other drivers and without Xlib's
+// functions.
+bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return window != nullptr && Xlib() != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+         info.subsystem == SDL_SYSWM_X11;
+}
+
+}  // namespace
+
 Display* XDisplayOf(SDL_Window* window) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || Xlib() == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-      info.subsystem != SDL_SYSWM_X11)
-    return nullptr;
-  return info.info.x11.display;
+  return X11InfoOf(window, info) ? info.info.x11.display : nullptr;
+}
+
+Window XWindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  return X11InfoOf(window, info) ? info.info.x11.window : None;
 }
 
 #endif

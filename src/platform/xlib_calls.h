@@ -20,6 +20,7 @@ struct XlibCalls {
   decltype(&XGetInputFocus) getInputFocus = nullptr;
   decltype(&XSetInputFocus) setInputFocus = nullptr;
   decltype(&XQueryPointer) queryPointer = nullptr;
+  decltype(&XQueryTree) queryTree = nullptr;
   decltype(&XQueryKeymap) queryKeymap = nullptr;
   decltype(&XKeysymToKeycode) keysymToKeycode = nullptr;
 };
@@ -31,5 +32,7 @@ const XlibCalls* Xlib();
 // The X display of `window`; null for a null window, on other drivers and
 // without Xlib's functions.
 Display* XDisplayOf(SDL_Window* window);
+// The X window of `window`; None where XDisplayOf gives null.
+Window XWindowOf(SDL_Window* window);
 
 #endif

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -100,6 +101,36 @@ TEST(UnownedFocusTest, WindowManagerIsKnownByAnyOfItsSignsAndRemembered) {
     memo.Forget();
     EXPECT_EQ(memo.Kind(server), c.expected);
     EXPECT_GT(server.asked, 0);
+  }
+}
+
+// A framed game window tells of a window manager that names itself
+// nowhere, and one given back to the root tells it ended, though it still
+// holds the root's redirect a moment; the redirect is asked about only
+// while the game window's frame is not known (hidden: a window manager
+// gives a hidden window back to the root).
+TEST(UnownedFocusTest, TheGameWindowsFrameTellsOfAWindowManager) {
+  struct Case {
+    const char* name;
+    std::optional<bool> framed;
+    bool redirectHeld;
+    Kind expected;
+  };
+  const Case cases[] = {
+      {"framed", true, true, Kind::kWithoutEwmh},
+      {"given back to the root by a window manager ending", false, true, Kind::kNone},
+      {"hidden, redirect held", std::nullopt, true, Kind::kWithoutEwmh},
+      {"hidden, no redirect held", std::nullopt, false, Kind::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    F server;
+    server.redirectHeld = true;
+    cWindowManagerMemo memo;
+    EXPECT_EQ(memo.Kind(server), Kind::kWithoutEwmh);
+    server.redirectHeld = c.redirectHeld;
+    memo.NoteGameWindowFramed(c.framed);
+    EXPECT_EQ(memo.Kind(server), c.expected);
   }
 }
 

@@ -12,6 +12,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -87,12 +88,18 @@ Bool QueryPointer(Display*, Window window, Window* root, Window* child, int*, in
   *child = window == kRoot ? kFrame : window == kFrame ? kOurs : None;
   return True;
 }
+Status QueryTree(Display*, Window window, Window* root, Window* parent, Window** children, unsigned int* count) {
+  ++fake.roundTrips;
+  *root = kRoot, *parent = window == kOurs ? kFrame : kRoot, *children = nullptr, *count = 0;
+  return 1;
+}
 int QueryKeymap(Display*, char*) { return 1; }
 KeyCode KeysymToKeycode(Display*, KeySym) { return 0; }
 
-const XlibCalls kFakeXlib{Sync,       SetErrorHandler, Free,          InternAtom,    GetSelectionOwner,
-                          GetWindowProperty, GetWindowAttributes, SelectInput, GetInputFocus, SetInputFocus,
-                          QueryPointer, QueryKeymap,   KeysymToKeycode};
+const XlibCalls kFakeXlib{Sync,          SetErrorHandler,   Free,          InternAtom,
+                          GetSelectionOwner, GetWindowProperty, GetWindowAttributes, SelectInput,
+                          GetInputFocus, SetInputFocus,     QueryPointer,  QueryTree,
+                          QueryKeymap,   KeysymToKeycode};
 
 class XServerFocusTest : public ::testing::Test {
  protected:
@@ -153,13 +160,16 @@ TEST_F(XServerFocusTest, PointerInOurFramedWindowAtPointerRootTakesTheKeys) {
 }
 
 // Only what names a window manager's coming or going makes it be asked
-// about again; the focus and the pointer crossing our windows make the
-// keys be looked at.
+// about again, and the game window's reparenting tells whether it is
+// framed; the focus and the pointer crossing our windows make the keys be
+// looked at.
 TEST_F(XServerFocusTest, EventsTellWhatMayHaveChanged) {
   struct Case {
     const char* name;
     XEvent event;
-    bool windowManager, keys;
+    bool windowManager;
+    std::optional<bool> framed;
+    bool keys;
   };
   XEvent checkProperty = Event(PropertyNotify, kRoot);
   checkProperty.xproperty.atom = kCheckAtom;
@@ -167,31 +177,42 @@ TEST_F(XServerFocusTest, EventsTellWhatMayHaveChanged) {
   activeProperty.xproperty.atom = kActiveWindow;
   XEvent manager = Event(ClientMessage, kRoot);
   manager.xclient.message_type = kManager;
-  XEvent ourReparent = Event(ReparentNotify, kOurs);
-  ourReparent.xreparent.window = kOurs;
+  XEvent framed = Event(ReparentNotify, kOurs);
+  framed.xreparent.window = kOurs;
+  framed.xreparent.parent = kFrame;
+  XEvent givenBack = framed;
+  givenBack.xreparent.parent = kRoot;
+  XEvent otherFramed = framed;
+  otherFramed.xreparent.window = otherFramed.xany.window = kOurs + 1;
+  XEvent unmapped = Event(UnmapNotify, kOurs);
+  unmapped.xunmap.window = kOurs;
   XEvent ownerGone = Event(DestroyNotify, kOwner);
   ownerGone.xdestroywindow.window = kOwner;
   XEvent ourGone = Event(DestroyNotify, kOurs);
   ourGone.xdestroywindow.window = kOurs;
   const Case cases[] = {
-      {"root's check property", checkProperty, true, false},
-      {"another root property", activeProperty, false, false},
-      {"a manager selection taken", manager, true, false},
-      {"our window reparented", ourReparent, true, false},
-      {"the selection's owner gone", ownerGone, true, false},
-      {"a window of ours gone", ourGone, false, true},
-      {"focus in on ours", Event(FocusIn, kOurs), false, true},
-      {"focus out of ours", Event(FocusOut, kOurs), false, true},
-      {"pointer into ours", Event(EnterNotify, kOurs), false, true},
-      {"pointer out of ours", Event(LeaveNotify, kOurs), false, true},
-      {"pointer into the frame", Event(EnterNotify, kFrame), false, false},
-      {"a motion", Event(MotionNotify, kOurs), false, false},
+      {"root's check property", checkProperty, true, {}, false},
+      {"another root property", activeProperty, false, {}, false},
+      {"a manager selection taken", manager, true, {}, false},
+      {"the game window framed", framed, false, true, false},
+      {"the game window given back to the root", givenBack, false, false, false},
+      {"another window of ours framed", otherFramed, false, {}, false},
+      {"the game window unmapped, in its frame", unmapped, false, true, false},
+      {"the selection's owner gone", ownerGone, true, {}, false},
+      {"a window of ours gone", ourGone, false, {}, true},
+      {"focus in on ours", Event(FocusIn, kOurs), false, {}, true},
+      {"focus out of ours", Event(FocusOut, kOurs), false, {}, true},
+      {"pointer into ours", Event(EnterNotify, kOurs), false, {}, true},
+      {"pointer out of ours", Event(LeaveNotify, kOurs), false, {}, true},
+      {"pointer into the frame", Event(EnterNotify, kFrame), false, {}, false},
+      {"a motion", Event(MotionNotify, kOurs), false, {}, false},
   };
   cXServerFocus server(DisplayOf(), kFakeXlib);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const XEventNews news = server.NewsOf(c.event);
+    const XEventNews news = server.NewsOf(c.event, kOurs);
     EXPECT_EQ(news.windowManagerMayHaveChanged, c.windowManager);
+    EXPECT_EQ(news.gameWindowFramed, c.framed);
     EXPECT_EQ(news.keysMayHaveMoved, c.keys);
   }
 }
