@@ -24,13 +24,13 @@ constexpr XID kOursBase = 0x0400000;
 constexpr XID kOursMask = 0x1FFFFF;
 constexpr Window kOurs = kOursBase + 0x12;
 constexpr Window kFrame = 0x0600000 + 0x30;  // the window manager's
-constexpr Window kOwner = 0x0600000 + 0x7;   // owns WM_S0
+constexpr Window kOwner = 0x0600000 + 0x7;   // an owner of WM_S0, watched
 constexpr Atom kWmS0 = 300, kCheckAtom = 301, kManager = 302, kActiveWindow = 303;
 
 // What the fake server holds, and the requests it got.
 struct FakeServer {
   long rootMasksOfAll = SubstructureRedirectMask | PropertyChangeMask;
-  Window wmOwner = kOwner;
+  Window wmOwner = None;  // an old window manager takes no selection
   long ourRootMask = 0;
   std::vector<long> selected;  // the masks asked for by XSelectInput
   int roundTrips = 0;
@@ -141,10 +141,8 @@ TEST_F(XServerFocusTest, WindowManagerIsFoundByReadingAndThenNotAskedAgain) {
   EXPECT_EQ(fake.roundTrips, 0);
   EXPECT_EQ(fake.focusSet, 0);
 
-  // The window manager gone; once the server told (the owner's end), it
-  // is asked about anew.
+  // The window manager gone; once the server told, it is asked about anew.
   fake.rootMasksOfAll = PropertyChangeMask;
-  fake.wmOwner = None;
   EXPECT_EQ(memo.Kind(server), WindowManagerKind::kWithoutEwmh);
   memo.Forget();
   EXPECT_EQ(memo.Kind(server), WindowManagerKind::kNone);
