@@ -1,5 +1,8 @@
 #pragma once
-// The keyboard focus left to no window. On an X server without a window
+// The keyboard focus on an X server: when the game takes it back, and when
+// keys reach the game.
+//
+// The focus left to no window. On an X server without a window
 // manager (a kiosk, a cabinet, a virtual display) the programs hand the
 // focus from window to window themselves: when another program's window
 // with the keyboard closes (the box of a second copy of the game, say), the
