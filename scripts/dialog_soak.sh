@@ -28,7 +28,9 @@
 # over the game window gives it the keys; then under twm, a window manager
 # of old that follows the pointer and names itself nowhere but by holding
 # the root window's redirect, after which the game, closed by a terminate
-# signal, leaves the keys with xev.
+# signal, leaves the keys with xev. Under twm the game started with the
+# pointer on its window wakes without a click: it draws its title and takes
+# a key, also after the pointer visited xev and came back.
 # The name dialog is closed by a click where it put the pointer: on its OK.
 # Then the place the window opens at: five starts in a row in one game
 # folder, closed by turns with Esc, a terminate signal and (under openbox)
@@ -427,6 +429,56 @@ stop_twm() {
   twm_pid=
 }
 
+# The percentage of the game window's client area that is bright (a colour
+# above 128) on the screen: 16 rows of it, read from the server's screen file
+# (XWD: a big-endian header, the colours, then four bytes a pixel).
+bright_percent() {
+  local X Y WIDTH HEIGHT fields start pitch row
+  eval "$(xdotool getwindowgeometry --shell "$(game_window)" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  read -ra fields < <(od -An -v -N80 -tu4 --endian=big "$out/Xvfb_screen0" | tr "\n" " ")
+  pitch=${fields[12]} start=$((fields[0] + fields[19] * 12))  # bytes a line; header size, colours
+  for row in $(seq 0 15); do
+    od -An -v -tu1 -w4 -j $((start + (Y + (2 * row + 1) * HEIGHT / 32) * pitch + X * 4)) -N $((WIDTH * 4)) \
+      "$out/Xvfb_screen0"
+  done | awk '{ all++; if ($1 > 128 || $2 > 128 || $3 > 128) lit++ } END { print all ? int(lit * 100 / all) : 0 }'
+}
+# True when the title, once the screen holds still, is drawn in full: the
+# demo's is bright over four fifths of it, a black window or one stopped
+# half-way through its fade-in nowhere.
+title_drawn() {
+  local bright
+  screen_still 30 || return 1
+  bright=$(bright_percent)
+  echo "the game window is $bright% bright" >>"$out/$run.log"
+  [ "$bright" -ge "$title_bright_percent" ]
+}
+title_bright_percent=50
+
+# Under twm, whose focus follows the pointer (it stays at PointerRoot), the
+# game started with the pointer where its window opens wakes without a
+# click: it draws its title and takes a key. With the pointer on xev a key
+# goes there; brought back, the pointer gives the game the keys again.
+twm_pointer_run() {
+  local run=$1 done=0 keys_before
+  closings=(0 0 0)
+  xdotool windowfocus 1
+  xdotool mousemove 420 340  # inside the game window, which opens at (100, 100)
+  start "$run" || true
+  if title_drawn && title_takes_key; then
+    xdotool mousemove --window "$xev_window" 100 75
+    keys_before=$(xev_keys)
+    key Down
+    sleep 0.3
+    xdotool mousemove --window "$(game_window)" 320 240
+    if [ "$(xev_keys)" -eq $((keys_before + 1)) ]; then
+      title_drawn && title_takes_key && done=1
+    else
+      echo "the key with the pointer on xev did not reach it" >>"$out/$run.log"
+    fi
+  fi
+  finish "$run" "$done" 1
+}
+
 # True when the window with the keyboard is one of the game's.
 game_has_focus() {
   local focus
@@ -492,6 +544,7 @@ focus_runs() {
     other_client_run bare_other_client pointer_over_game_takes_keys
     if start_twm; then
       other_client_run twm_other_client closed_game_leaves_keys
+      twm_pointer_run twm_pointer
     else
       failed=$((failed + 1)); echo "twm: FAILED to start, see $out/twm.log"
     fi

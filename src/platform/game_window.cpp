@@ -27,17 +27,20 @@ struct GameWindow {
   std::unique_ptr<cSdlVideoOutput> output;
   bool minimized = false;
   bool maximized = false;
-  bool shown = false;
+  bool shown = false;  // shown, and not hidden since
   LONG style = 0;
   // The outer top-left the game last placed the window at, kept while
   // the window is shown and its renderer made (platform/window_frame.h).
   POINT askedOuter{};
   bool keepsAskedOuter = false;
-  // On an X server: while no window of ours has the keyboard, whether it
-  // should be taken back is looked at every kUnownedFocusLookMs
-  // (platform/unowned_focus.h).
-  bool looksForUnownedFocus = false;
+  // On an X server (platform/unowned_focus.h): while no window of ours has
+  // the keyboard, whether it should be taken back is looked at every
+  // kUnownedFocusLookMs; and the game is active while keys reach a window
+  // of ours, looked at when the server tells they may have moved.
+  // Elsewhere the game is active while SDL gives it the keyboard focus.
+  bool onXServer = false;
   Uint32 focusLookedAt = 0;
+  bool active = false;
 };
 
 constexpr Uint32 kUnownedFocusLookMs = 200;
@@ -78,10 +81,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
       Post(WM_CLOSE, 0, 0);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      Post(WM_ACTIVATEAPP, 1, 0);
-      break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      Post(WM_ACTIVATEAPP, 0, 0);
+      if (!game->onXServer) Post(WM_ACTIVATEAPP, event.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0, 0);
       break;
     case SDL_WINDOWEVENT_MOVED:
       Post(WM_MOVE, 0, MakeLParam(event.data1, event.data2));
@@ -116,6 +117,14 @@ void TranslateEvent(const SDL_Event& event) {
   }
 }
 
+// Posts WM_ACTIVATEAPP when keys came to a window of ours or left them.
+void FollowXKeys() {
+  const bool active = DoKeysReachUs(game->window);
+  if (active == game->active) return;
+  game->active = active;
+  Post(WM_ACTIVATEAPP, active ? 1 : 0, 0);
+}
+
 bool IsPress(const SDL_Event& event) {
   return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_TEXTINPUT;
 }
@@ -123,7 +132,7 @@ bool IsPress(const SDL_Event& event) {
 // Milliseconds until the game window looks for the keyboard focus left to
 // no window (0: now); -1 while it need not.
 int UnownedFocusLookDueMs() {
-  if (game == nullptr || !game->looksForUnownedFocus || !game->shown || game->minimized ||
+  if (game == nullptr || !game->onXServer || !game->shown || game->minimized ||
       SDL_GetKeyboardFocus() != nullptr)
     return -1;
   const Uint32 since = SDL_GetTicks() - game->focusLookedAt;
@@ -161,6 +170,10 @@ bool IsClickWithoutKeyboard(const SDL_Event& event) {
 void PumpDisplayEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_SYSWMEVENT) {
+      if (game != nullptr && NoteXEvent(game->window, game->shown, event)) FollowXKeys();
+      continue;
+    }
     if (IsClickWithoutKeyboard(event)) FocusTopWindow();
     if (game != nullptr && game->output->HandleEvent(event)) continue;
     const bool forDialog = HandleDialogWindowEvent(event);
@@ -320,7 +333,7 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
   game->output = std::make_unique<cSdlVideoOutput>(window, clientWidth, clientHeight);
   SetVideoOutput(game->output.get());
   WatchDisplayOf(window);
-  game->looksForUnownedFocus = IsOnXServer(window);
+  game->onXServer = PassOnXEvents(window);
   game->handle = CreateWindowHandle(procedure);
   return game->handle;
 }
@@ -371,6 +384,7 @@ bool ShowWindow(HWND window, int showCommand) {
   if (sdl == nullptr) return false;
   if (showCommand == SW_HIDE) {
     SDL_HideWindow(sdl);
+    game->shown = false;
     return true;
   }
   AskTrackSizes(window, sdl);

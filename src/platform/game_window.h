@@ -10,8 +10,11 @@
 //  - the window's close button posts WM_CLOSE, and so does a terminate or
 //    interrupt signal (platform/close_signals.h);
 //  - gaining and losing the keyboard focus post WM_ACTIVATEAPP 1 and 0; on
-//    a display without a screen (SDL's dummy driver) the window counts as
-//    active from the moment it is shown;
+//    an X server the keys coming to a window of ours and leaving them do,
+//    also where the focus follows the pointer, of which SDL tells nothing
+//    (platform/unowned_focus.h); on a display without a screen (SDL's
+//    dummy driver) the window counts as active from the moment it is
+//    shown;
 //  - moving posts WM_MOVE (client position), sizing, minimising, maximising
 //    and restoring post WM_SIZE (SIZE_* and the client size);
 //  - a key pressed posts WM_KEYDOWN with its virtual-key code;

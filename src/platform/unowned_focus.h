@@ -1,5 +1,8 @@
 #pragma once
-// The keyboard focus left to no window. On an X server without a window
+// The keyboard focus on an X server: when the game takes it back, and when
+// keys reach the game.
+//
+// The focus left to no window. On an X server without a window
 // manager (a kiosk, a cabinet, a virtual display) the programs hand the
 // focus from window to window themselves: when another program's window
 // with the keyboard closes (the box of a second copy of the game, say), the
@@ -10,22 +13,35 @@
 // Where a window manager runs, it gives the keyboard to windows, and the
 // game never takes it: one that follows the pointer (an old one, which
 // leaves the focus at PointerRoot) would otherwise lose every key to the
-// game. A window manager is known as window managers know each other: it
-// holds SubstructureRedirect on the root window (the server refuses it to
-// a second client); one of our time also holds the selection WM_S<screen>
-// (ICCCM) or names its window in _NET_SUPPORTING_WM_CHECK (EWMH).
+// game. A window manager is known as window managers know each other, by
+// asking only, never by taking: it holds SubstructureRedirect on the root
+// window (which the masks all clients selected there show); one of our time
+// also holds the selection WM_S<screen> (ICCCM) or names its window in
+// _NET_SUPPORTING_WM_CHECK (EWMH); and one that frames the windows it takes
+// has framed the game window, and gives it back to the root when it ends
+// (which tells before it lets go of the redirect). The answer is
+// remembered until the server tells of a change: that selection's owner
+// or the check window comes or goes, or the game window is reparented.
 //
 // Without a window manager, keys typed into another program stay there:
 // the focus is taken back only when it is on no window (None, PointerRoot,
 // the root window) and the pointer is not over another program's window,
 // or when it rests on a window of our own that SDL does not count as
-// having it. X11 only. Window thread only.
+// having it.
+//
+// The game is active while keys reach a window of ours, as a window with
+// the keyboard is on Windows: the focus is on a window of ours, or on no
+// window (PointerRoot, the root window) with the pointer in a window of
+// ours. A window manager whose focus follows the pointer leaves it so, and
+// SDL tells of no focus then. X11 only. Window thread only.
 
+#include <optional>
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
-// The X server's answers that the rule above asks for; a test answers in
+// The X server's answers that the rules above ask for; a test answers in
 // the server's stead. Windows are X window ids.
 class cXFocusQuestions {
  public:
@@ -40,34 +56,60 @@ class cXFocusQuestions {
   // The window that the WINDOW property `name` of `window` names; kNone
   // when it names none, or `window` is gone.
   virtual unsigned long WindowProperty(unsigned long window, const std::string& name) = 0;
-  // True when another client holds SubstructureRedirect on the root
-  // window. Asking takes it for a moment when no one holds it.
+  // True when a client holds SubstructureRedirect on the root window, as
+  // the events all clients selected there show.
   virtual bool IsRootRedirectHeld() = 0;
+  // Has the server tell of a window manager's coming and going from now
+  // on: changes of the root's properties, a new owner of a manager
+  // selection, the end of `owner` and of `check` (each kNone: none).
+  virtual void WatchWindowManagerSigns(unsigned long owner, unsigned long check) = 0;
   // The window with the keyboard focus, kNone or kPointerRoot.
   virtual unsigned long FocusWindow() = 0;
-  // The top-level window under the pointer; kNone over the root window
+  // The window under the pointer: the first window of ours on the way in
+  // from the root, or else the innermost one; kNone over the root window
   // (or on another screen).
   virtual unsigned long WindowUnderPointer() = 0;
   // True when `window` belongs to this program's connection.
   virtual bool IsOurs(unsigned long window) = 0;
 };
 
-// True when a window manager of our time names its window in
-// _NET_SUPPORTING_WM_CHECK (EWMH).
-bool HasEwmhWindowManager(cXFocusQuestions& x);
-// True when a window manager runs. Asks for the root's redirect only when
-// nothing else tells.
-bool HasWindowManager(cXFocusQuestions& x);
+enum class WindowManagerKind {
+  kNone,
+  kWithoutEwmh,  // holds the root's redirect or the ICCCM selection only
+  kEwmh,
+};
+
+// The window manager found, remembered until it is forgotten (the server
+// told of a change).
+class cWindowManagerMemo {
+ public:
+  // Asks `x` only when nothing is remembered, and then has it tell of
+  // changes. Where neither the selection nor the check window names a
+  // window manager, whether the shown game window is framed tells; while
+  // that is not known, whether a client holds the root's redirect.
+  WindowManagerKind Kind(cXFocusQuestions& x);
+  void Forget() { m_kind.reset(); }
+  // The shown game window was reparented: into a frame, or to the root
+  // (nullopt: the window hidden, which a window manager gives back to the
+  // root, or not yet told). Forgets the answer.
+  void NoteGameWindowFramed(std::optional<bool> framed);
+
+ private:
+  std::optional<WindowManagerKind> m_kind;
+  std::optional<bool> m_gameWindowFramed;
+};
+
 // True when the game should take the keyboard focus back now (the rule
-// above). Asks whether a window manager runs only when the focus could be
-// taken.
-bool ShouldTakeUnownedFocus(cXFocusQuestions& x);
+// above). Asks nothing more where a window manager is remembered.
+bool ShouldTakeUnownedFocus(cXFocusQuestions& x, cWindowManagerMemo& memo);
+// True when keys typed now reach a window of ours (the rule above).
+bool DoKeysReachUs(cXFocusQuestions& x);
 
 // True when SDL, showing a window of ours now, would take the keyboard
 // focus the game should not take: SDL gives a window it shows the focus
 // where no EWMH window manager runs (one it could ask), and the rule above
 // says no.
-bool IsFocusToKeepFromShow(cXFocusQuestions& x);
+bool IsFocusToKeepFromShow(cXFocusQuestions& x, cWindowManagerMemo& memo);
 
 // Around a call that may show a window of ours (SDL also shows the game
 // window again when it makes it anew for a renderer): when SDL would take
@@ -86,9 +128,16 @@ class cFocusKeptFromShow {
   int m_revertTo = 0;
 };
 
-// True when the display of `window` is an X server, whose focus the game
-// window looks after.
-bool IsOnXServer(SDL_Window* window);
-// The rule above, asked of the X server of `window`; false on other
-// displays.
+// The rules above, asked of the X server of `window` (remembering its
+// window manager); false on other displays.
 bool ShouldTakeUnownedFocus(SDL_Window* window);
+bool DoKeysReachUs(SDL_Window* window);
+// Has SDL pass on the X events of `window`'s display (SDL_SYSWMEVENT)
+// from now on, for NoteXEvent; false on other displays (no X server, whose
+// focus the game window looks after).
+bool PassOnXEvents(SDL_Window* window);
+// Takes in an X event that SDL passed on (a remembered window manager is
+// forgotten when it may have changed); true when the keys may have moved
+// to or from a window of ours. `shown`: the game window `window` is shown
+// (not hidden since), so that its reparenting tells of a window manager.
+bool NoteXEvent(SDL_Window* window, bool shown, const SDL_Event& event);

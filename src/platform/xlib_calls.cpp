@@ -26,11 +26,6 @@ bool LookUpAll(void* xlib, XlibCalls& calls) {
   lookUp("XTranslateCoordinates", calls.translateCoordinates);
   lookUp("XMoveResizeWindow", calls.moveResizeWindow);
   lookUp("XSelectInput", calls.selectInput);
-  lookUp("XCheckIfEvent", calls.checkIfEvent);
-  lookUp("XMapWindow", calls.mapWindow);
-  lookUp("XConfigureWindow", calls.configureWindow);
-  lookUp("XRaiseWindow", calls.raiseWindow);
-  lookUp("XLowerWindow", calls.lowerWindow);
   lookUp("XGetInputFocus", calls.getInputFocus);
   lookUp("XSetInputFocus", calls.setInputFocus);
   lookUp("XQueryPointer", calls.queryPointer);

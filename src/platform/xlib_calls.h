@@ -20,11 +20,6 @@ struct XlibCalls {
   decltype(&XTranslateCoordinates) translateCoordinates = nullptr;
   decltype(&XMoveResizeWindow) moveResizeWindow = nullptr;
   decltype(&XSelectInput) selectInput = nullptr;
-  decltype(&XCheckIfEvent) checkIfEvent = nullptr;
-  decltype(&XMapWindow) mapWindow = nullptr;
-  decltype(&XConfigureWindow) configureWindow = nullptr;
-  decltype(&XRaiseWindow) raiseWindow = nullptr;
-  decltype(&XLowerWindow) lowerWindow = nullptr;
   decltype(&XGetInputFocus) getInputFocus = nullptr;
   decltype(&XSetInputFocus) setInputFocus = nullptr;
   decltype(&XQueryPointer) queryPointer = nullptr;

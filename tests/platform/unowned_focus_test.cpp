@@ -1,13 +1,18 @@
-// Whether a window manager runs, and when the game takes the keyboard focus
-// back, decided from the answers of a fake X server.
+// Whether a window manager runs, when the game takes the keyboard focus
+// back and when keys reach the game, decided from the answers of a fake X
+// server.
 
 #include "platform/unowned_focus.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 using Q = cXFocusQuestions;
+using Kind = WindowManagerKind;
 
 // A server on screen 1 (its ICCCM selection is WM_S1); the resource ids of
 // our connection start at kOursBase, another client's at kTheirsBase.
@@ -26,41 +31,59 @@ class cFakeXServer final : public cXFocusQuestions {
   bool redirectHeld = false;
   unsigned long focus = kNone;
   unsigned long underPointer = kNone;
-  int redirectAsked = 0;
+  int asked = 0;  // the questions that go to the server (round trips)
+  std::vector<unsigned long> watched;  // the windows whose end is watched
 
   unsigned long Root() override { return kRoot; }
   int ScreenNumber() override { return 1; }
-  unsigned long SelectionOwner(const std::string& name) override { return name == "WM_S1" ? wmSelectionOwner : kNone; }
+  unsigned long SelectionOwner(const std::string& name) override {
+    ++asked;
+    return name == "WM_S1" ? wmSelectionOwner : kNone;
+  }
   unsigned long WindowProperty(unsigned long window, const std::string& name) override {
+    ++asked;
     if (name != "_NET_SUPPORTING_WM_CHECK") return kNone;
     if (window == kRoot) return rootNamesCheck;
     return window == kCheck ? checkNames : kNone;
   }
   bool IsRootRedirectHeld() override {
-    ++redirectAsked;
+    ++asked;
     return redirectHeld;
   }
-  unsigned long FocusWindow() override { return focus; }
-  unsigned long WindowUnderPointer() override { return underPointer; }
+  void WatchWindowManagerSigns(unsigned long owner, unsigned long check) override {
+    ++asked;
+    watched = {owner, check};
+  }
+  unsigned long FocusWindow() override {
+    ++asked;
+    return focus;
+  }
+  unsigned long WindowUnderPointer() override {
+    ++asked;
+    return underPointer;
+  }
   bool IsOurs(unsigned long window) override { return (window & ~0x1FFFFFul) == kOursBase; }
 };
 
 using F = cFakeXServer;
 
-TEST(UnownedFocusTest, WindowManagerIsKnownByAnyOfItsSigns) {
+// Each sign alone tells; a check property left by a window manager that
+// ended does not. The answer is asked once and remembered (the server is
+// asked to tell of changes then) until it is forgotten.
+TEST(UnownedFocusTest, WindowManagerIsKnownByAnyOfItsSignsAndRemembered) {
   struct Case {
     const char* name;
     unsigned long wmSelectionOwner, rootNamesCheck, checkNames;
-    bool redirectHeld, expected;
-    int redirectAsked;  // asked only when nothing else tells
+    bool redirectHeld;
+    Kind expected;
   };
   const Case cases[] = {
-      {"bare server", Q::kNone, Q::kNone, Q::kNone, false, false, 1},
-      {"ICCCM selection of this screen", F::kTheirs, Q::kNone, Q::kNone, true, true, 0},
-      {"EWMH check window naming itself", Q::kNone, F::kCheck, F::kCheck, true, true, 0},
-      {"check left by one that ended (names another)", Q::kNone, F::kCheck, F::kTheirs, false, false, 1},
-      {"check left by one that ended (window gone)", Q::kNone, F::kTheirs, Q::kNone, false, false, 1},
-      {"old manager: root redirect held only", Q::kNone, Q::kNone, Q::kNone, true, true, 1},
+      {"bare server", Q::kNone, Q::kNone, Q::kNone, false, Kind::kNone},
+      {"ICCCM selection of this screen", F::kTheirs, Q::kNone, Q::kNone, true, Kind::kWithoutEwmh},
+      {"EWMH check window naming itself", Q::kNone, F::kCheck, F::kCheck, true, Kind::kEwmh},
+      {"check left by one that ended (names another)", Q::kNone, F::kCheck, F::kTheirs, false, Kind::kNone},
+      {"check left by one that ended (window gone)", Q::kNone, F::kTheirs, Q::kNone, false, Kind::kNone},
+      {"old manager: root redirect held only", Q::kNone, Q::kNone, Q::kNone, true, Kind::kWithoutEwmh},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,8 +92,45 @@ TEST(UnownedFocusTest, WindowManagerIsKnownByAnyOfItsSigns) {
     server.rootNamesCheck = c.rootNamesCheck;
     server.checkNames = c.checkNames;
     server.redirectHeld = c.redirectHeld;
-    EXPECT_EQ(HasWindowManager(server), c.expected);
-    EXPECT_EQ(server.redirectAsked, c.redirectAsked);
+    cWindowManagerMemo memo;
+    EXPECT_EQ(memo.Kind(server), c.expected);
+    EXPECT_EQ(server.watched, (std::vector<unsigned long>{c.wmSelectionOwner, c.rootNamesCheck}));
+    server.asked = 0;
+    EXPECT_EQ(memo.Kind(server), c.expected);
+    EXPECT_EQ(server.asked, 0);
+    memo.Forget();
+    EXPECT_EQ(memo.Kind(server), c.expected);
+    EXPECT_GT(server.asked, 0);
+  }
+}
+
+// A framed game window tells of a window manager that names itself
+// nowhere, and one given back to the root tells it ended, though it still
+// holds the root's redirect a moment; the redirect is asked about only
+// while the game window's frame is not known (hidden: a window manager
+// gives a hidden window back to the root).
+TEST(UnownedFocusTest, TheGameWindowsFrameTellsOfAWindowManager) {
+  struct Case {
+    const char* name;
+    std::optional<bool> framed;
+    bool redirectHeld;
+    Kind expected;
+  };
+  const Case cases[] = {
+      {"framed", true, true, Kind::kWithoutEwmh},
+      {"given back to the root by a window manager ending", false, true, Kind::kNone},
+      {"hidden, redirect held", std::nullopt, true, Kind::kWithoutEwmh},
+      {"hidden, no redirect held", std::nullopt, false, Kind::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    F server;
+    server.redirectHeld = true;
+    cWindowManagerMemo memo;
+    EXPECT_EQ(memo.Kind(server), Kind::kWithoutEwmh);
+    server.redirectHeld = c.redirectHeld;
+    memo.NoteGameWindowFramed(c.framed);
+    EXPECT_EQ(memo.Kind(server), c.expected);
   }
 }
 
@@ -86,40 +146,72 @@ F ServerWith(Manager manager, unsigned long focus, unsigned long underPointer) {
 }
 
 // Keys typed into another program's window stay there; under a window
-// manager the focus is never taken. The root's redirect is asked for only
-// when the focus could be taken. Where SDL gives the focus to a window of
-// ours it shows (no EWMH window manager), the focus the game should not
-// take is kept from it.
+// manager the focus is never taken, and once the window manager is known
+// nothing more is asked. Where SDL gives the focus to a window of ours it
+// shows (no EWMH window manager), the focus the game should not take is
+// kept from it.
 TEST(UnownedFocusTest, FocusIsTakenBackOnlyFromNoWindowOnABareServer) {
   struct Case {
     const char* name;
     Manager manager;
     unsigned long focus, underPointer;
     bool taken;
-    int redirectAsked;
     bool keptFromShow;
   };
   const Case cases[] = {
-      {"bare, None, pointer over the root", Manager::kNone, Q::kNone, Q::kNone, true, 1, false},
-      {"bare, None, pointer over our window", Manager::kNone, Q::kNone, F::kOurs, true, 1, false},
-      {"bare, None, pointer over another client", Manager::kNone, Q::kNone, F::kTheirs, false, 0, true},
-      {"bare, PointerRoot, pointer over the root", Manager::kNone, Q::kPointerRoot, Q::kNone, true, 1, false},
-      {"bare, PointerRoot, pointer over another client", Manager::kNone, Q::kPointerRoot, F::kTheirs, false, 0, true},
-      {"bare, root window, pointer over the root", Manager::kNone, F::kRoot, Q::kNone, true, 1, false},
-      {"bare, another client's window", Manager::kNone, F::kTheirs, Q::kNone, false, 0, true},
-      {"bare, a window of ours SDL lost track of", Manager::kNone, F::kOurs, F::kTheirs, true, 1, false},
-      {"old window manager, None", Manager::kOld, Q::kNone, Q::kNone, false, 1, true},
-      {"old window manager, PointerRoot", Manager::kOld, Q::kPointerRoot, F::kOurs, false, 1, true},
-      {"old window manager, a window of ours", Manager::kOld, F::kOurs, Q::kNone, false, 1, true},
-      {"EWMH window manager, PointerRoot", Manager::kEwmh, Q::kPointerRoot, Q::kNone, false, 0, false},
+      {"bare, None, pointer over the root", Manager::kNone, Q::kNone, Q::kNone, true, false},
+      {"bare, None, pointer over our window", Manager::kNone, Q::kNone, F::kOurs, true, false},
+      {"bare, None, pointer over another client", Manager::kNone, Q::kNone, F::kTheirs, false, true},
+      {"bare, PointerRoot, pointer over the root", Manager::kNone, Q::kPointerRoot, Q::kNone, true, false},
+      {"bare, PointerRoot, pointer over another client", Manager::kNone, Q::kPointerRoot, F::kTheirs, false, true},
+      {"bare, root window, pointer over the root", Manager::kNone, F::kRoot, Q::kNone, true, false},
+      {"bare, another client's window", Manager::kNone, F::kTheirs, Q::kNone, false, true},
+      {"bare, a window of ours SDL lost track of", Manager::kNone, F::kOurs, F::kTheirs, true, false},
+      {"old window manager, None", Manager::kOld, Q::kNone, Q::kNone, false, true},
+      {"old window manager, PointerRoot", Manager::kOld, Q::kPointerRoot, F::kOurs, false, true},
+      {"old window manager, a window of ours", Manager::kOld, F::kOurs, Q::kNone, false, true},
+      {"EWMH window manager, PointerRoot", Manager::kEwmh, Q::kPointerRoot, Q::kNone, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     F server = ServerWith(c.manager, c.focus, c.underPointer);
-    EXPECT_EQ(ShouldTakeUnownedFocus(server), c.taken);
-    EXPECT_EQ(server.redirectAsked, c.redirectAsked);
+    cWindowManagerMemo memo;
+    EXPECT_EQ(ShouldTakeUnownedFocus(server, memo), c.taken);
+    server.asked = 0;
+    EXPECT_EQ(ShouldTakeUnownedFocus(server, memo), c.taken);
+    if (c.manager != Manager::kNone) {
+      EXPECT_EQ(server.asked, 0);
+    }
     F shown = ServerWith(c.manager, c.focus, c.underPointer);
-    EXPECT_EQ(IsFocusToKeepFromShow(shown), c.keptFromShow);
+    cWindowManagerMemo shownMemo;
+    EXPECT_EQ(IsFocusToKeepFromShow(shown, shownMemo), c.keptFromShow);
+  }
+}
+
+// Keys reach the game where the focus is on a window of ours, or on no
+// window with the pointer in one of ours (a window manager whose focus
+// follows the pointer); whether a window manager runs does not matter.
+TEST(UnownedFocusTest, KeysReachUsWhereTheFocusOrThePointerIsOurs) {
+  struct Case {
+    const char* name;
+    unsigned long focus, underPointer;
+    bool reach;
+  };
+  const Case cases[] = {
+      {"focus on our window", F::kOurs, F::kTheirs, true},
+      {"PointerRoot, pointer in our window", Q::kPointerRoot, F::kOurs, true},
+      {"root window, pointer in our window", F::kRoot, F::kOurs, true},
+      {"PointerRoot, pointer in another client's window", Q::kPointerRoot, F::kTheirs, false},
+      {"PointerRoot, pointer over the root", Q::kPointerRoot, Q::kNone, false},
+      {"None, pointer in our window", Q::kNone, F::kOurs, false},
+      {"another client's window, pointer in ours", F::kTheirs, F::kOurs, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Manager manager : {Manager::kNone, Manager::kOld}) {
+      F server = ServerWith(manager, c.focus, c.underPointer);
+      EXPECT_EQ(DoKeysReachUs(server), c.reach);
+    }
   }
 }
 
