@@ -157,7 +157,9 @@ run_one() {
   wait "$pid" || status=$?
 
   local log="" box="" result
-  [ -f "$folder/Report_Game.txt" ] && log=$(iconv -f CP932 -t UTF-8 -c "$folder/Report_Game.txt")
+  # The report log names a path as the game writes it (bmp\Title.bmp), the
+  # box on the terminal as this system does (bmp/Title.bmp).
+  [ -f "$folder/Report_Game.txt" ] && log=$(iconv -f CP932 -t UTF-8 -c "$folder/Report_Game.txt" | tr '\134' /)
   box=$(grep -a -m1 '^\[エラー\] ' "$output" | sed 's/^\[エラー\] //; s/ -> [A-Z]*$//' || true)
   local leftovers
   leftovers=$(find "$folder" -name '*.tmp' | sed "s|^$folder/||" | tr '\n' ' ')
