@@ -8,12 +8,14 @@
 # under twm, the window's place over five starts bare and under openbox,
 # then nine tries with real key presses, three for each
 # typed-text dialog, and one cleared challenge), and last three points of
-# the limits sweep (the game under address-space and process limits). The
-# replay checker, the program and the demo generator are also built in
-# release mode (under build/release), so that a test can compare the world
-# of every replayed frame across the two builds, and the soak and the sweep
-# play the release program. Run from anywhere; builds under build/test and
-# build/release.
+# the limits sweep (the game under address-space and process limits, with
+# the soundfont; at 480 MiB the synthesiser's memory check keeps the
+# soundfont from loading, where a check that left no room for another
+# thread's malloc arena let it load and crash). The replay checker, the
+# program and the demo generator are also built in release mode (under
+# build/release), so that a test can compare the world of every replayed
+# frame across the two builds, and the soak and the sweep play the release
+# program. Run from anywhere; builds under build/test and build/release.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -25,4 +27,4 @@ cmake --build "$root/build/test"
 (cd "$root/build/test" && ctest --output-on-failure -j "$(nproc)")
 bash "$root/scripts/fuzz_play.sh" --no-build --runs 20 --jobs 4 --seconds 2 --seed 1 --out "$root/build/fuzz_smoke"
 bash "$root/scripts/dialog_soak.sh" --tries 9 --clear 1
-bash "$root/scripts/limits_sweep.sh" --as 200,400 --nproc 7
+bash "$root/scripts/limits_sweep.sh" --as 200,480 --nproc 7 --soundfont with

@@ -100,6 +100,16 @@ class ProgramRun {
     return false;
   }
 
+  // A figure of the running program's status in bytes: its resident
+  // memory ("VmRSS"), the most it has held ("VmHWM"); nullopt when the
+  // status has no such line.
+  std::optional<uint64_t> StatusBytes(const std::string& key) const {
+    std::istringstream status(ReadFileBytes("/proc/" + std::to_string(pid_) + "/status"));
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with(key + ":")) return std::stoull(line.substr(key.size() + 1)) * 1024;
+    return std::nullopt;
+  }
+
   // The exit code once the program has ended, within `limit`; nullopt when
   // it still runs (or ended by a signal).
   std::optional<int> ExitCode(Ms limit) {

@@ -1,6 +1,7 @@
 #pragma once
-// What the machine tells about itself, for the report log: the operating
-// system, the processor, memory and free disk space.
+// What the machine tells about itself, for the report log and the checks
+// of memory: the operating system, the processor, memory and free disk
+// space.
 
 #include <cstdint>
 #include <filesystem>
@@ -41,7 +42,8 @@ cMemoryStatus GetMemoryStatus();
 // The memory this process may still take, in bytes: the least of the
 // machine's available memory and the room left under the process's control
 // group limit and under its address-space and data-size limits. A figure
-// the system does not give bounds nothing.
+// the system does not give bounds nothing. The one account of it: the
+// pictures' memory limit and the MIDI synthesiser's check both read it.
 uint64_t MemoryAvailableToProcess();
 
 // The free bytes of the disk holding `path` that this process may use,

@@ -4,15 +4,18 @@
 // 1 through the ordinary close, which keeps the window place as always. The
 // failures are asked of the program's test copy through its environment
 // (seams/failure_seams.h); the program itself ignores that environment.
+// A check of whether memory can be had costs the program none.
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "demo_project.h"
+#include "platform/audio/midi_synth.h"
 #include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/video/pixel_budget.h"
@@ -141,6 +144,35 @@ TEST_F(OutOfResourcesTest, PicturesThatWouldPassThePictureMemoryAreRefusedNamed)
   constexpr uint64_t kSlack = uint64_t{100} << 20;
   ASSERT_TRUE(run.PeakMemory());
   EXPECT_LT(*run.PeakMemory(), kPixelMemoryCeiling + kSlack);
+}
+
+// The synthesiser's check that the process may take the memory it needs
+// takes none itself: at the demo's title, whose music is MIDI, the most
+// memory the program has held once the soundfont has loaded is within a
+// tenth of what it holds then. Without the check the title would hold as
+// much, so its peak with the check stays within a tenth of its peak
+// without.
+TEST_F(OutOfResourcesTest, TheSynthesisersMemoryCheckTakesNoMemoryOfItsOwn) {
+  const char* program = ReleaseProgram();
+  if (program == nullptr)
+    GTEST_SKIP() << "no release program at " << KORVANE4_RELEASE_PROGRAM
+                 << " (scripts/test.sh builds it: cmake --build build/release --target korvane4)";
+  const std::span<const std::string> soundFonts = SystemSoundFonts();
+  ASSERT_TRUE(std::any_of(soundFonts.begin(), soundFonts.end(), [](const std::string& path) { return fs::exists(path); }))
+      << "setup installs a General MIDI soundfont";
+
+  fs::remove(game_ / "Report_Game.txt");
+  ProgramRun run(program, game_, "midi title", {}, Environment({{kSoundFontVariable, std::nullopt}}));
+  ASSERT_TRUE(run.Started());
+  const auto giveUp = std::chrono::steady_clock::now() + kRunLimit;
+  while (Report().find("MIDI soundfont: /") == std::string::npos && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(Ms(20));
+  ASSERT_NE(Report().find("MIDI soundfont: /"), std::string::npos) << Report();
+  const std::optional<uint64_t> peak = run.StatusBytes("VmHWM"), held = run.StatusBytes("VmRSS");
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.ExitCode(kRunLimit), 0) << run.ErrorOutput();
+  ASSERT_TRUE(peak && held);
+  EXPECT_LE(*peak, *held + *held / 10) << "peak " << (*peak >> 20) << " MiB, held " << (*held >> 20) << " MiB";
 }
 
 // The failures the tests ask for are the test copy's alone: the same

@@ -17,7 +17,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/first_frame.h"
 #include "platform/make_failure.h"
-#include "platform/memory_reserve.h"
+#include "platform/system_info.h"
 
 namespace {
 
@@ -129,8 +129,10 @@ std::optional<uint64_t> SoundFontSize(const std::string& path) {
 // and presets at 2.3 times the file's size; asked for with room to spare.
 // The game's other threads go on meanwhile, and the first allocation of a
 // thread takes a malloc arena of its own, which holds 64 MiB of address
-// space: that much more must be there, or the load would fail for what
-// another thread took while it ran.
+// space: that much more must be left, or the load would fail for what
+// another thread took while it ran. The arena's share is address space
+// alone, so where only pages count (a control group, the machine's free
+// memory) the figure errs on the safe side.
 constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint64_t kSynthFixedBytes = 40 * kMiB;
 constexpr uint64_t kSynthBytesPerSoundFontByte = 3;
@@ -233,13 +235,14 @@ struct cLoadOutcome {
 // A synthesiser with `soundFont` in `synth`. Only a file that starts as a
 // soundfont is handed to FluidSynth (for any other it would try its other
 // loaders, whose libraries write their own complaints on standard error),
-// and only when the memory it takes can be had: FluidSynth and the
+// and only when the process may still take the memory it needs, as the
+// process's limits and the system account for it: FluidSynth and the
 // libraries it brings end the process, or crash, when theirs runs out.
 cLoadOutcome LoadSoundFont(const std::string& soundFont, std::unique_ptr<cFluidSynth>& synth) {
   const std::optional<uint64_t> size = SoundFontSize(soundFont);
   if (!size) return {LoadResult::kNotLoaded};
   const uint64_t bytesNeeded = SynthBytesFor(*size);
-  if (!MemoryCanBeHad(bytesNeeded)) return {LoadResult::kNoMemory, bytesNeeded};
+  if (bytesNeeded > MemoryAvailableToProcess()) return {LoadResult::kNoMemory, bytesNeeded};
   const cFluidCalls* fluid = FluidCalls();
   if (fluid == nullptr) return {LoadResult::kNoLibrary};
   SilenceFluidSynthLog(*fluid);

@@ -48,9 +48,9 @@ std::span<const std::string> SystemSoundFonts();
 // reported with the one used instead, and no soundfont at all is reported,
 // on standard error as well. A file that is not a soundfont does not load,
 // and the libraries behind FluidSynth never see it: without a soundfont
-// they are not even loaded. When the memory the synthesiser would take
-// cannot be had, that is reported the same way and the synthesiser is
-// silent.
+// they are not even loaded. When the synthesiser would take more memory
+// than the process may still take (MemoryAvailableToProcess), that is
+// reported the same way and the synthesiser is silent.
 std::unique_ptr<cMidiSynth> MakeMidiSynth(const char* namedSoundFont, std::span<const std::string> fallbacks);
 
 // The process's synthesiser, made on first use with the soundfont the
