@@ -655,11 +655,12 @@ echo "load before: $(uptime)"
 # open and close, on this X display; and a closing dialog hands the
 # keyboard to the window under it. Here SDL's D-Bus connection and the GL
 # driver keep buffers to the process's end, which the leak check would call
-# leaks; the headless suite checks the program's own.
+# leaks; the headless suite checks the program's own. A test skipped has
+# checked nothing: it fails the soak.
 if [ -x "$root/build/test/korvane_tests" ]; then
   if SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 "$root/build/test/korvane_tests" \
       --gtest_filter='DialogDisplayTest.WakesFromOtherThreads*:DialogDisplayTest.AClosingDialogHands*' \
-      >"$out/x_tests.log" 2>&1; then
+      >"$out/x_tests.log" 2>&1 && ! grep -q '^\[  SKIPPED \]' "$out/x_tests.log"; then
     passed=$((passed + 1)); echo "X tests of the dialog windows: passed"
   else
     failed=$((failed + 1)); echo "X tests of the dialog windows: FAILED, see $out/x_tests.log"

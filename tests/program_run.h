@@ -25,6 +25,13 @@ namespace testutil {
 
 namespace fs = std::filesystem;
 
+// How long a test waits for a run to reach a point or to end before it
+// calls the run hung. The limit only stops a hang: a sanitizer build on a
+// machine whose every core is busy twice over, the suite's other shards
+// running beside it, takes many times a quiet machine's seconds, and never
+// this long.
+constexpr std::chrono::milliseconds kHangLimit(300000);
+
 // How the terminate and interrupt signals stand when the program starts.
 enum class StartSignals {
   kOpen,

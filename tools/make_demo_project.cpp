@@ -1,6 +1,6 @@
 // make_demo_project [--second] <output folder>: writes the demo project into
 // the folder, or with --second the second project the tests play on their
-// generic road.
+// generic road. --help (or -h) alone prints the usage instead.
 
 #include <cstdio>
 #include <string_view>
@@ -8,10 +8,15 @@
 #include "demo_project.h"
 
 int main(int argc, char** argv) {
+  const char* program = argc > 0 ? argv[0] : "make_demo_project";
   const bool second = argc == 3 && std::string_view(argv[1]) == "--second";
-  if (argc != 2 && !second) {
-    std::fprintf(stderr, "usage: %s [--second] <output folder>\n", argc > 0 ? argv[0] : "make_demo_project");
-    return 2;
+  const bool help = argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h");
+  if (help || (argc != 2 && !second)) {
+    std::fprintf(help ? stdout : stderr,
+                 "usage: %s [--second] <output folder>\n"
+                 "Writes the demo project into the folder, or with --second the second project.\n",
+                 program);
+    return help ? 0 : 2;
   }
   const char* folder = argv[argc - 1];
   if (!(second ? demo::WriteSecondProject(folder) : demo::WriteDemoProject(folder))) {

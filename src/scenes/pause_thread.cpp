@@ -15,6 +15,7 @@
 #include "sound/sound_requests.h"
 #include "support/main_window_handle.h"
 #include "support/process_state.h"
+#include "support/report_log.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ cTurn TakeTurn() {
 
 // While play is being aborted a loop draws nothing and waits for the WM_QUIT
 // of the closing window; should it not come, the loop quits by itself
-// kAbortGraceMs after it first saw the abort.
+// kAbortGraceMs after it first saw the abort, and the report log says so:
+// a close that missed the loop held the game that long.
 class cAbortWait {
  public:
   // True when play is being aborted: the turn was spent waiting.
@@ -51,6 +53,8 @@ class cAbortWait {
       seen_ = true;
       seenAt_ = FrameClock();
     } else if (FrameClock() - seenAt_ >= kAbortGraceMs) {
+      if (!gaveUp_) ReportPrintf("Pause : no close came %u ms after play was aborted; the loop quits", kAbortGraceMs);
+      gaveUp_ = true;
       PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 0, 0);
     }
     FrameSleep(1);
@@ -59,6 +63,7 @@ class cAbortWait {
 
  private:
   bool seen_ = false;
+  bool gaveUp_ = false;
   DWORD seenAt_ = 0;
 };
 

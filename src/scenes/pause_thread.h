@@ -9,7 +9,7 @@
 // scene's m_Job on a private copy of the input, so the flows' key
 // conditions never see the presses it consumes: 1 when it ended, 0 when
 // play was being aborted already. It ends on WM_QUIT, and by itself 2
-// seconds after it first saw the abort flag.
+// seconds after it first saw the abort flag, with a report-log line.
 unsigned PauseThreadProc(void* scene);
 // The ranking table of the shown kind over the frozen stage until the
 // decide button; button 4 shows the next kind. 1. It ends on WM_QUIT, and

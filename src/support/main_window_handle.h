@@ -14,7 +14,7 @@
 // for the close.
 extern std::atomic<HWND> hWndMain;
 
-// Whether a close goes out, and what it does, is decided in five places;
+// Whether a close goes out, and what it does, is decided in six places;
 // in the order they act:
 //  1. A stage that cannot be played asks for the close, unless the thread
 //     keeps its window for it (cLoadFailureClosesDropped); a load's own
@@ -30,7 +30,14 @@ extern std::atomic<HWND> hWndMain;
 //     request waits for, and posts the close again; or it ends the pause or
 //     ranking loop and aborts play. Otherwise it ends the worker threads and
 //     destroys the window (cMainWindow::OnClose, shell/main_window.cpp).
-//  5. Aborted play asks for the close again every frame until the game
+//  5. While the start-up waits for the player (the box about System.ini,
+//     the start-up dialog), the close that 4 posts again is taken by the
+//     start-up once the wait returns, and carried out there: the start ends
+//     early with the window gone (ClosedWhileWaiting, shell/app_init.cpp).
+//     A close signal that comes before the game window exists cancels the
+//     boxes open then and stays noted until the window takes it and posts
+//     the close (the display's message pump, platform/game_window.cpp).
+//  6. Aborted play asks for the close again every frame until the game
 //     thread is ended (cScenePlay::Run, scenes/scene_play.cpp).
 
 // Posts WM_CLOSE (wParam 0, lParam 0) to `window`. Never waits, safe from any

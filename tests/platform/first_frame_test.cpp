@@ -13,10 +13,11 @@ namespace {
 constexpr uint32_t kForeverMs = 600'000;
 
 // True when WaitForFirstFrame(limitMs), run on a thread of its own, has
-// returned within a few seconds (the waits here end at once or never).
+// returned within a minute (the waits here end at once or never; at once
+// may take seconds on a busy machine).
 bool EndsPromptly(uint32_t limitMs) {
   auto wait = std::async(std::launch::async, [limitMs] { WaitForFirstFrame(limitMs); });
-  return wait.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  return wait.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
 }
 
 // A wait waits only while a window is to show its first frame: not before

@@ -29,6 +29,9 @@
 
 namespace {
 
+// The report-log line of a loop that no close reached after play was aborted.
+constexpr const char* kQuitByItself = "Pause : no close came 2000 ms after play was aborted; the loop quits\r\n";
+
 std::vector<WPARAM>& Sounds() {
   static std::vector<WPARAM> sounds;
   return sounds;
@@ -158,6 +161,7 @@ TEST_F(PauseThreadTest, AnAbortedLoopStopsDrawingAndQuitsByItselfAfterTwoSeconds
   EXPECT_EQ(host_.presented, 3);
   EXPECT_GE(host_.now - start, 2000u);
   EXPECT_LT(host_.now - start, 2200u);
+  EXPECT_TRUE(ReportText().ends_with(kQuitByItself)) << ReportText();
 }
 
 TEST_F(PauseThreadTest, WmQuitEndsTheLoopBeforeItDraws) {
@@ -336,6 +340,7 @@ TEST_F(PauseThreadTest, AnAbortedRankingStopsDrawingAndQuitsByItselfAfterTwoSeco
   EXPECT_GE(host_.now - start, 2000u);
   EXPECT_LT(host_.now - start, 2200u);
   EXPECT_TRUE(Sounds().empty());
+  EXPECT_TRUE(ReportText().ends_with(kQuitByItself)) << ReportText();
 }
 
 }  // namespace

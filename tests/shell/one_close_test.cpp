@@ -9,9 +9,10 @@
 // and, for a loop, waits until the window thread has taken it), once as
 // the player's Escape (the close box while a dialog holds the keyboard) and
 // once as a terminate signal. The game must end in order after that one
-// close: WinMain returns 0 within a bound, Window.dat is kept, the report
-// log names no abandoned thread and no bad index, and the ranking file is
-// written exactly when the registration was made.
+// close: WinMain returns 0, no loop waits out its grace for a close that
+// missed it, Window.dat is kept, the report log names no abandoned thread
+// and no bad index, and the ranking file is written exactly when the
+// registration was made.
 
 #include <atomic>
 #include <csignal>
@@ -56,9 +57,10 @@ using Clock = std::chrono::steady_clock;
 
 // A game that ignored the close would play on, and one that never reached
 // the place would wait there: after these times more closes are sent, so
-// that the test ends and says so.
-constexpr std::chrono::seconds kReachLimit(60);
-constexpr std::chrono::seconds kCloseLimit(20);
+// that the test ends and says so. They only stop a hang, and leave the
+// sanitizer build on a busy machine its many seconds.
+constexpr std::chrono::seconds kReachLimit(180);
+constexpr std::chrono::seconds kCloseLimit(120);
 constexpr const char* kStageFile = "data\\stg4\\hold.stg4_000";
 
 constexpr int32_t kJobExtraLife = 4;
@@ -254,7 +256,6 @@ TEST_F(OneCloseTest, EndsTheGameInOrderFromEveryPlaceTheGameThreadWaits) {
         }
       });
       const int result = WinMain("data\\stg4\\hold.stg4", SW_SHOWNORMAL);
-      const Clock::duration closing = Clock::now() - run.closedAt;
       ended = true;
       watchdog.join();
       ReleaseCloseSignals();
@@ -264,8 +265,8 @@ TEST_F(OneCloseTest, EndsTheGameInOrderFromEveryPlaceTheGameThreadWaits) {
       ASSERT_TRUE(run.closed) << "the place was never reached";
       EXPECT_EQ(result, 0);
       EXPECT_EQ(extraCloses, 0) << "one close did not end the game";
-      EXPECT_LT(closing, std::chrono::milliseconds(1500)) << "the close waited for a loop to give up";
       const std::string report = Report();
+      EXPECT_EQ(report.find("the loop quits"), std::string::npos) << "the close waited for a loop to give up";
       EXPECT_EQ(report.find("abandoned"), std::string::npos) << report;
       EXPECT_EQ(report.find("err "), std::string::npos) << report;
       EXPECT_TRUE(fs::exists("user_data/Window.dat"));

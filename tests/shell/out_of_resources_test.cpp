@@ -27,10 +27,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::kHangLimit;
 using testutil::ProgramRun;
 using Ms = std::chrono::milliseconds;
 
-constexpr Ms kRunLimit(90000);  // start-up and close, in the sanitizer build on a busy machine
 
 // The release build's program (scripts/test.sh builds it), whose memory is
 // the program's own: the sanitizers' shadow and quarantine would hide it.
@@ -112,7 +112,7 @@ TEST_F(OutOfResourcesTest, WhatCannotBeMadeIsSaidWhereItFailedAndTheGameEndsWith
     SCOPED_TRACE(c.name);
     ProgramRun run = Run(KORVANE4_FAILURE_SEAMS_PROGRAM, c.name, Environment({{c.variable, c.value}}));
     ASSERT_TRUE(run.Started());
-    EXPECT_EQ(run.ExitCode(kRunLimit), 1) << run.ErrorOutput();
+    EXPECT_EQ(run.ExitCode(kHangLimit), 1) << run.ErrorOutput();
     ExpectSaid(run, c.said, c.said);
     EXPECT_EQ(fs::exists(game_ / "user_data" / "Window.dat"), c.runStarted);
   }
@@ -134,7 +134,7 @@ TEST_F(OutOfResourcesTest, PicturesThatWouldPassThePictureMemoryAreRefusedNamed)
 
   ProgramRun run = Run(program, "bombs", Environment());
   ASSERT_TRUE(run.Started());
-  ASSERT_EQ(run.ExitCode(kRunLimit), 1) << run.ErrorOutput();
+  ASSERT_EQ(run.ExitCode(kHangLimit), 1) << run.ErrorOutput();
   std::string refused;
   for (const std::string& bomb : bombs)
     if (Report().find("メモリが不足しています！(bmp\\" + bomb + ")\r\n") != std::string::npos) refused = bomb;
@@ -183,15 +183,15 @@ TEST_F(OutOfResourcesTest, TheProgramIgnoresTheFailuresThatTheTestCopyIsAskedFor
                                           {kFailPixelsAboveVariable, "0"}};
   ProgramRun failing = Run(KORVANE4_FAILURE_SEAMS_PROGRAM, "test copy", Environment(failures));
   ASSERT_TRUE(failing.Started());
-  EXPECT_EQ(failing.ExitCode(kRunLimit), 1);
+  EXPECT_EQ(failing.ExitCode(kHangLimit), 1);
 
   ProgramRun run = Run(KORVANE4_PROGRAM, "program", Environment(failures));
   ASSERT_TRUE(run.Started());
-  const auto giveUp = std::chrono::steady_clock::now() + kRunLimit;
+  const auto giveUp = std::chrono::steady_clock::now() + kHangLimit;
   while (Report().find("Game : started") == std::string::npos && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(Ms(20));
   run.Signal(SIGTERM);
-  EXPECT_EQ(run.ExitCode(kRunLimit), 0) << run.ErrorOutput();
+  EXPECT_EQ(run.ExitCode(kHangLimit), 0) << run.ErrorOutput();
   EXPECT_EQ(run.ErrorOutput(), "");
 }
 

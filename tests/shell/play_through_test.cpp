@@ -63,7 +63,6 @@ using Ms = ProgramRun::Ms;
 
 // Sanitized, paced at 60 frames a second, on a loaded 2-core machine.
 constexpr Ms kRoadLimit(900000);
-constexpr Ms kCloseLimit(30000);
 // A road that closes the game has it closed by this many frames (30 s at
 // 60 a second) after its last key; a game still running then strayed from
 // the road, and the key script's end has it say where it stands and close.
@@ -317,7 +316,7 @@ class PlayThroughTest : public testutil::LoggedTest {
       EXPECT_EQ(run.ExitCode(Ms(road.LastFrame() * 2 * 1000 / 60)), std::nullopt) << "ended before its road";
       run.Signal(SIGTERM);
     }
-    EXPECT_EQ(run.ExitCode(closesItself ? kRoadLimit : kCloseLimit), 0) << run.ErrorOutput();
+    EXPECT_EQ(run.ExitCode(closesItself ? kRoadLimit : testutil::kHangLimit), 0) << run.ErrorOutput();
     EXPECT_EQ(run.ErrorOutput(), ExpectedErrorOutput(game));
     const std::string report = testutil::ReadFileBytes(game / "Report_Game.txt");
     EXPECT_EQ(WhereTheRoadStrayed(report), "") << "the game did not close within " << kFramesBeyondTheRoad

@@ -28,11 +28,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::kHangLimit;
 using testutil::ProgramRun;
 using Ms = std::chrono::milliseconds;
 
-constexpr Ms kStartLimit(60000);  // start-up, in the sanitizer build on a busy machine
-constexpr Ms kCloseLimit(30000);
 
 // The demo project in a folder of its own, with the lock of the running
 // copy in the scratch folder.
@@ -56,7 +55,7 @@ class ProgramTest : public testutil::LoggedTest {
 
   // Waits until the running copy has its display: start-up is under way.
   bool WaitForTheDisplay() const {
-    const auto giveUp = std::chrono::steady_clock::now() + kStartLimit;
+    const auto giveUp = std::chrono::steady_clock::now() + kHangLimit;
     while (Report().find("Mode : Window") == std::string::npos) {
       if (std::chrono::steady_clock::now() > giveUp) return false;
       std::this_thread::sleep_for(Ms(20));
@@ -70,7 +69,7 @@ class ProgramTest : public testutil::LoggedTest {
   // the stage's first sound (its music) is mixed, which only the game
   // thread makes once the start-up is over.
   bool WaitForPlay(const std::string& name) const {
-    const auto giveUp = std::chrono::steady_clock::now() + kStartLimit;
+    const auto giveUp = std::chrono::steady_clock::now() + kHangLimit;
     size_t checked = 0;
     for (;;) {
       const std::string sound = testutil::ReadFileBytes(SoundFile(name));
@@ -104,7 +103,7 @@ TEST_F(ProgramTest, TheDemoStagePlaysUntilATerminateSignalClosesItInOrder) {
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(WaitForPlay("run")) << run.ErrorOutput();
   run.Signal(SIGTERM);
-  EXPECT_EQ(run.ExitCode(kCloseLimit), 0) << run.ErrorOutput();
+  EXPECT_EQ(run.ExitCode(kHangLimit), 0) << run.ErrorOutput();
   ExpectAnOrderlyClose();
   EXPECT_EQ(run.ErrorOutput(), "");
 }
@@ -118,7 +117,7 @@ TEST_F(ProgramTest, ATerminateSignalWhileTheStageLoadsEndsTheStartInOrder) {
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(WaitForTheDisplay()) << run.ErrorOutput();
   run.Signal(SIGTERM);
-  EXPECT_EQ(run.ExitCode(kCloseLimit), 0) << run.ErrorOutput();
+  EXPECT_EQ(run.ExitCode(kHangLimit), 0) << run.ErrorOutput();
   EXPECT_EQ(run.ErrorOutput(), "");
   const std::string report = Report();
   EXPECT_EQ(report.find("abandoned"), std::string::npos) << report;
@@ -141,14 +140,14 @@ TEST_F(ProgramTest, ATerminateSignalFromTheMomentItsHandlerIsInPlaceClosesTheGam
     fs::remove(game_ / "Report_Game.txt");
     ProgramRun run(KORVANE4_PROGRAM, game_, name, {"data/stg4/stage1.stg4"}, Environment(name));
     ASSERT_TRUE(run.Started());
-    const auto giveUp = std::chrono::steady_clock::now() + kStartLimit;
+    const auto giveUp = std::chrono::steady_clock::now() + kHangLimit;
     while (!run.Catches(SIGTERM)) {
       ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "no handler: " << run.ErrorOutput();
       std::this_thread::yield();
     }
     std::this_thread::sleep_for(Ms(afterMs));
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.ExitCode(kStartLimit + kCloseLimit), 0) << run.ErrorOutput();
+    EXPECT_EQ(run.ExitCode(kHangLimit), 0) << run.ErrorOutput();
     EXPECT_EQ(Report().rfind("App : ver 785\r\n", 0), 0u) << Report();
     EXPECT_EQ(Report().find("abandoned"), std::string::npos) << Report();
   }
@@ -180,13 +179,13 @@ TEST_F(ProgramTest, ATerminateSignalWhileTheStartUpWaitsForThePlayerEndsTheStart
     environment["LSAN_OPTIONS"] = "detect_leaks=0";
     ProgramRun run(KORVANE4_PROGRAM, game_, c.name, {}, environment);
     ASSERT_TRUE(run.Started());
-    const auto giveUp = std::chrono::steady_clock::now() + kStartLimit;
+    const auto giveUp = std::chrono::steady_clock::now() + kHangLimit;
     while (!run.Catches(SIGTERM) || !display.ShowsWindowOf(run.Pid())) {
       ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "nothing waits: " << run.ErrorOutput();
       std::this_thread::sleep_for(Ms(50));
     }
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.ExitCode(kCloseLimit), 0) << run.ErrorOutput();
+    EXPECT_EQ(run.ExitCode(kHangLimit), 0) << run.ErrorOutput();
     const std::string report = Report();
     EXPECT_NE(report.find("App : close asked for by SIGTERM\r\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("Game : started"), std::string::npos) << report;
@@ -209,7 +208,7 @@ TEST_F(ProgramTest, ATerminateSignalHeldBackByTheStarterClosesTheGameInOrderOnce
     ASSERT_TRUE(run.Started());
     std::this_thread::sleep_for(Ms(afterMs));
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.ExitCode(kStartLimit + kCloseLimit), 0) << run.ErrorOutput();
+    EXPECT_EQ(run.ExitCode(kHangLimit), 0) << run.ErrorOutput();
     EXPECT_EQ(Report().rfind("App : ver 785\r\n", 0), 0u) << Report();
     EXPECT_EQ(Report().find("abandoned"), std::string::npos) << Report();
   }
@@ -223,9 +222,24 @@ TEST_F(ProgramTest, WithoutAStageTheTitleStartsAndItsQuitEntryClosesTheGameInOrd
   environment[kKeyScriptVariable] = "20f:+UP 25f:-UP 40f:+Z 45f:-Z";
   ProgramRun run(KORVANE4_PROGRAM, game_, "title", {}, environment);
   ASSERT_TRUE(run.Started());
-  EXPECT_EQ(run.ExitCode(kStartLimit), 0) << run.ErrorOutput();
+  EXPECT_EQ(run.ExitCode(kHangLimit), 0) << run.ErrorOutput();
   ExpectAnOrderlyClose();
   EXPECT_EQ(run.ErrorOutput(), "");
+}
+
+// --help or -h alone prints the usage and exits 0 without starting the
+// game: no report log and no window place.
+TEST_F(ProgramTest, HelpPrintsTheUsageAndStartsNothing) {
+  for (const char* asking : {"--help", "-h"}) {
+    SCOPED_TRACE(asking);
+    ProgramRun run(KORVANE4_PROGRAM, game_, "help", {asking}, Environment("help"));
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(run.ExitCode(kHangLimit), 0) << run.ErrorOutput();
+    EXPECT_EQ(run.Output().rfind("usage: korvane4 [stage file]\n", 0), 0u) << run.Output();
+    EXPECT_EQ(run.ErrorOutput(), "");
+    EXPECT_FALSE(fs::exists(game_ / "Report_Game.txt"));
+    EXPECT_FALSE(fs::exists(game_ / "user_data" / "Window.dat"));
+  }
 }
 
 // The second copy asks whether to end the first: No leaves the first
@@ -237,7 +251,7 @@ TEST_F(ProgramTest, ASecondCopyOffersToEndTheFirst) {
 
   const std::string runningLog = Report();
   ProgramRun refused(KORVANE4_PROGRAM, game_, "refused", {"data/stg4/stage1.stg4"}, Environment("refused"));
-  EXPECT_EQ(refused.ExitCode(kCloseLimit), 0) << refused.ErrorOutput();
+  EXPECT_EQ(refused.ExitCode(kHangLimit), 0) << refused.ErrorOutput();
   EXPECT_EQ(Report().substr(0, runningLog.size()), runningLog) << "the running copy's log is kept";
   EXPECT_NE(refused.ErrorOutput().find(testutil::Utf8(u8"[二重起動] 既に起動しています。")), std::string::npos)
       << refused.ErrorOutput();
@@ -245,10 +259,10 @@ TEST_F(ProgramTest, ASecondCopyOffersToEndTheFirst) {
   EXPECT_EQ(first.ExitCode(Ms(0)), std::nullopt) << "the first copy plays on";
 
   ProgramRun second(KORVANE4_PROGRAM, game_, "second", {"data/stg4/stage1.stg4"}, Environment("second", "yes"));
-  EXPECT_EQ(first.ExitCode(kCloseLimit), 0) << first.ErrorOutput();
+  EXPECT_EQ(first.ExitCode(kHangLimit), 0) << first.ErrorOutput();
   ASSERT_TRUE(WaitForPlay("second")) << second.ErrorOutput();
   second.Signal(SIGINT);  // Ctrl+C
-  EXPECT_EQ(second.ExitCode(kCloseLimit), 0) << second.ErrorOutput();
+  EXPECT_EQ(second.ExitCode(kHangLimit), 0) << second.ErrorOutput();
   ExpectAnOrderlyClose();
 }
 
@@ -306,7 +320,7 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
       environment["LSAN_OPTIONS"] = "detect_leaks=0";
     }
     ProgramRun run(KORVANE4_PROGRAM, folder, c.name, c.arguments, environment);
-    EXPECT_EQ(run.ExitCode(kStartLimit), 1);
+    EXPECT_EQ(run.ExitCode(kHangLimit), 1);
     const std::string said = run.ErrorOutput();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find(testutil::Utf8(c.said)), std::string::npos) << said;

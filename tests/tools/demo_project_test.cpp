@@ -46,6 +46,7 @@
 #include "platform/host_path.h"
 #include "platform/message_box.h"
 #include "platform/video/bmp_reader.h"
+#include "program_run.h"
 #include "project_dir.h"
 #include "scenes/scene_world_map.h"
 #include "support/report_log.h"
@@ -723,6 +724,23 @@ TEST(DemoProjectWriteTest, FolderThatCannotBeMadeFailsAndLeavesTheCurrentDirecto
   EXPECT_FALSE(demo::WriteDemoProject(scratch / "taken"));
   EXPECT_FALSE(demo::WriteDemoProject(scratch / "taken" / "below"));
   EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+// The generator asked for --help or -h prints its usage and exits 0, and
+// writes no project into a folder of that name.
+TEST(DemoProjectWriteTest, TheGeneratorAskedForHelpPrintsItsUsageAndWritesNothing) {
+  testutil::ScratchDir scratch;
+  const std::filesystem::path work = scratch / "work";
+  std::filesystem::create_directory(work);
+  for (const char* asking : {"--help", "-h"}) {
+    SCOPED_TRACE(asking);
+    testutil::ProgramRun run(MAKE_DEMO_PROJECT_PROGRAM, work, "help", {asking}, {});
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(run.ExitCode(testutil::kHangLimit), 0) << run.ErrorOutput();
+    EXPECT_NE(run.Output().find("usage: "), std::string::npos) << run.Output();
+    EXPECT_EQ(run.ErrorOutput(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+  }
 }
 
 // ---- Blend tables ------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -48,7 +49,13 @@ class DialogDisplayTest : public ::testing::Test {
   void SetUp() override {
     okPresses = 0;
     const char* error = nullptr;
-    if (!OpenDisplay(&error)) GTEST_SKIP() << error;
+    if (!OpenDisplay(&error)) {
+      // A display asked for by name (the suite's dummy display, the soak's
+      // X server) is there to be tested: one that does not open fails.
+      if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked != '\0')
+        FAIL() << "the display asked for (" << asked << ") did not open: " << error;
+      GTEST_SKIP() << error;
+    }
     game_ = CreateGameWindow(IgnoreAll, 0, 0, 320, 240);
     ASSERT_NE(game_, nullptr);
     ASSERT_TRUE(SetWindowText(game_, "game"));
@@ -191,8 +198,12 @@ TEST_F(DialogDisplayTest, HeldReturnDoesNotPressTheDefaultButtonUntilPressedAgai
 // One press of Return answers a box and must not also press the default
 // button of the dialog that opens right after it: the key stays held for
 // that dialog, through the release SDL makes up when the box's window
-// closes with the key down, until the player really lets it go.
+// closes with the key down, until the player really lets it go. For the
+// dummy display, which has no keyboard of its own: on X the dialogs ask the
+// real keyboard whether the key is still down, and the events pushed here
+// press no real key.
 TEST_F(DialogDisplayTest, AKeyThatClosedABoxDoesNothingInTheDialogThatOpensNext) {
+  if (!IsHeadlessDisplay()) GTEST_SKIP() << "for the dummy display: on X the real keyboard holds no key";
   PushKey(gameId_, SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);  // Return starts up
   Pump();
   const HWND box = CreateDialogWindow(MessageBoxTemplate("System.ini の読み込みに失敗しました！", "box", MB_OK), game_, CountOk, 0);

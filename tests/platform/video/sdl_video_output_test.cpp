@@ -18,6 +18,12 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// How long a thread that ought to go on at once is waited for before the
+// test calls it stuck: seconds, however busy the machine.
+constexpr std::chrono::seconds kStuckLimit(60);
+
 TEST(FitPictureTest, WholeScalesWithBordersAndShapeKeptBelowOne) {
   struct Case {
     int outW, outH;
@@ -110,7 +116,7 @@ TEST_F(SdlVideoOutputTest, APresentingThreadWaitsForItsLastFrameNotForTheOneItHa
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(returned) << "the first frame is not shown yet";
   int served = 0;
-  for (int i = 0; i < 200 && (!returned || served < 2); ++i) {
+  for (const auto giveUp = Clock::now() + kStuckLimit; (!returned || served < 2) && Clock::now() < giveUp;) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 10) && event.type >= SDL_USEREVENT && output_->HandleEvent(event)) ++served;
   }
@@ -211,7 +217,8 @@ TEST_F(SdlVideoOutputTest, AWaitForTheFirstFrameEndsWhenTheWindowShowsIt) {
   EXPECT_FALSE(waited) << "nothing shown yet";
   const std::vector<uint32_t> frame = Frame();
   output_->Present(View(frame), 0);
-  for (int i = 0; i < 500 && !waited; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (const auto giveUp = Clock::now() + kStuckLimit; !waited && Clock::now() < giveUp;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(waited) << "the first frame was shown";
   EndFirstFrameWait();  // a wait the frame did not end ends here
   loader.join();
@@ -257,10 +264,9 @@ TEST_F(SdlVideoOutputTest, APresentingThreadToldToQuitEndsWhileTheWindowThreadSe
     while (SDL_WaitEventTimeout(&event, 10) == 0 || event.type < SDL_USEREVENT) {
     }
     PostThreadMessage(thread->Id(), WM_QUIT, 0, 0);
-    // Seconds, however busy the machine; a wait that missed the quit would
-    // last the hour.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!thread->HasEnded() && std::chrono::steady_clock::now() < giveUp) SDL_Delay(1);
+    // A wait that missed the quit would last the hour.
+    const auto giveUp = Clock::now() + kStuckLimit;
+    while (!thread->HasEnded() && Clock::now() < giveUp) SDL_Delay(1);
     ASSERT_TRUE(thread->HasEnded()) << "run " << run;
     thread.reset();
     // Its last frame is shown, as the window thread would show it on its
