@@ -164,13 +164,13 @@ TEST_F(OutOfResourcesTest, TheSynthesisersMemoryCheckTakesNoMemoryOfItsOwn) {
   fs::remove(game_ / "Report_Game.txt");
   ProgramRun run(program, game_, "midi title", {}, Environment({{kSoundFontVariable, std::nullopt}}));
   ASSERT_TRUE(run.Started());
-  const auto giveUp = std::chrono::steady_clock::now() + kRunLimit;
+  const auto giveUp = std::chrono::steady_clock::now() + kHangLimit;
   while (Report().find("MIDI soundfont: /") == std::string::npos && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(Ms(20));
   ASSERT_NE(Report().find("MIDI soundfont: /"), std::string::npos) << Report();
   const std::optional<uint64_t> peak = run.StatusBytes("VmHWM"), held = run.StatusBytes("VmRSS");
   run.Signal(SIGTERM);
-  EXPECT_EQ(run.ExitCode(kRunLimit), 0) << run.ErrorOutput();
+  EXPECT_EQ(run.ExitCode(kHangLimit), 0) << run.ErrorOutput();
   ASSERT_TRUE(peak && held);
   EXPECT_LE(*peak, *held + *held / 10) << "peak " << (*peak >> 20) << " MiB, held " << (*held >> 20) << " MiB";
 }
