@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/data_file.h"
+#include "data/player_files.h"
 
 // The same layout in every data version.
 void cWindowSetting::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
@@ -15,7 +15,7 @@ void cWindowSetting::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
 
 bool cWindowSetting::Load(const char* path, int32_t screenWidth, int32_t screenHeight, int32_t minWidth,
                           int32_t minHeight) {
-  if (!LoadFile(*this, path)) return false;
+  if (!LoadPlayerFile(*this, path, "the window opens in the middle of the screen")) return false;
   x = std::clamp(x, 0, std::max(screenWidth, 0));
   y = std::clamp(y, 0, std::max(screenHeight, 0));
   width = std::clamp(width, minWidth, std::max(screenWidth, minWidth));

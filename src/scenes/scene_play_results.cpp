@@ -254,7 +254,7 @@ int32_t cScenePlay::FinishChallengeStage() {
   } else {
     ReportPrintf("チャレンジ番号 %d は範囲外のため、結果を記録しません", challenge);
   }
-  SaveFileReported(SaveData, DataPathTable[DataPath::kChallengeSave].c_str());
+  SavePlayerData(SaveData, DataPathTable[DataPath::kChallengeSave].c_str());
   return kSceneChallenge;
 }
 
