@@ -31,7 +31,8 @@ bool PlayerFileExists(const char* path);
 
 // Loads `record` from the player's file at `path` (see LoadFile; a count
 // beyond what a record registers is damage, FileOwner::kPlayer), and says
-// what was found. Nothing is said here.
+// what was found. The player is told nothing here; a damaged file only
+// gets the reader's line in the report log.
 template <std::derived_from<cRecord> T>
 PlayerFileRead ReadPlayerFile(T& record, const char* path) {
   FileTooNew = false;

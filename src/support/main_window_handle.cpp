@@ -12,9 +12,11 @@ std::atomic<bool> closingForFailure{false};
 }  // namespace
 
 // A close held for the caller of a load is that caller's to make, failure
-// or not: its failure is noted when it makes it.
+// or not: its failure is noted when it makes it. Work that fails because
+// the game is closing already (a WM_QUIT waits for the thread: a read
+// stopped, a wait ended) does not make that close a failure.
 void PostCloseMessage(HWND window) {
-  if (closeRequestsHeld == nullptr) closingForFailure.store(true);
+  if (closeRequestsHeld == nullptr && !QuitRequested()) closingForFailure.store(true);
   PostOrderlyClose(window);
 }
 

@@ -35,7 +35,8 @@ extern std::atomic<HWND> hWndMain;
 
 // Posts WM_CLOSE (wParam 0, lParam 0) to `window` because something failed
 // and the game cannot go on: the program's exit code then says it failed
-// (ClosingForFailure), wherever the failure came from. Never waits, safe
+// (ClosingForFailure), wherever the failure came from, unless the calling
+// thread is being ended for a close already under way. Never waits, safe
 // from any thread; the window's close handling then shuts the program down.
 // While the box of a failure that closes the program waits to be
 // dismissed, the box posts the close once it is, and this posts nothing.
