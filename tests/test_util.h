@@ -156,6 +156,7 @@ class LoggedTest : public ::testing::Test {
     ReportInit(ReportPath().c_str());
     ResetRecordedMessageBoxes();
     ForgetMakeFailures();
+    ForgetFailureClose();
   }
   std::string ReportPath() const { return (scratch_ / "Report_Game.txt").string(); }
   std::string ReportText() const { return ReadFileBytes(ReportPath()); }

@@ -29,7 +29,7 @@ bool TakeVersion(std::span<const uint8_t> head) {
 
 }  // namespace
 
-std::optional<DataReader> OpenDataFile(const char* path, uint64_t maxBytes) {
+std::optional<DataReader> OpenDataFile(const char* path, uint64_t maxBytes, FileOwner owner) {
   const char* name = DataFileName(path);
   const std::string hostPath = ResolveHostPath(name);
   if (hostPath.empty()) return std::nullopt;
@@ -53,7 +53,7 @@ std::optional<DataReader> OpenDataFile(const char* path, uint64_t maxBytes) {
     return std::nullopt;
   }
   if (!TakeVersion(bytes)) return std::nullopt;
-  DataReader in(std::move(bytes), FileDataVersion, name);
+  DataReader in(std::move(bytes), FileDataVersion, name, owner);
   in.Skip(kDataHeaderBytes);
   return in;
 }

@@ -45,8 +45,10 @@ extern bool FileTooNew;
 // reader positioned after the header and carrying the file's version. Empty
 // when the file cannot be read, holds more than `maxBytes` or is shorter
 // than its header (both reported), or has a version above CurDataVersion
-// (compared unsigned: FileTooNew).
-std::optional<DataReader> OpenDataFile(const char* path, uint64_t maxBytes = kMaxDataFileBytes);
+// (compared unsigned: FileTooNew). `owner` says whose file it is (see
+// FileOwner).
+std::optional<DataReader> OpenDataFile(const char* path, uint64_t maxBytes = kMaxDataFileBytes,
+                                       FileOwner owner = FileOwner::kProject);
 
 // What a check of a data file's ends needs: its version, its length and its
 // last bytes.
@@ -81,12 +83,13 @@ void LoadWithinMemory(DataReader& in, Load&& load) {
   }
 }
 
-// Loads `record` from the data file at `path` (at most `maxBytes`, see
-// OpenDataFile): into a copy of it, which replaces it only when the whole
-// load succeeded. False otherwise, with the record untouched.
+// Loads `record` from the data file at `path` (at most `maxBytes`, owned by
+// `owner`, see OpenDataFile): into a copy of it, which replaces it only when
+// the whole load succeeded. False otherwise, with the record untouched.
 template <std::derived_from<cRecord> T>
-bool LoadFile(T& record, const char* path, uint64_t maxBytes = kMaxDataFileBytes) {
-  std::optional<DataReader> in = OpenDataFile(path, maxBytes);
+bool LoadFile(T& record, const char* path, uint64_t maxBytes = kMaxDataFileBytes,
+              FileOwner owner = FileOwner::kProject) {
+  std::optional<DataReader> in = OpenDataFile(path, maxBytes, owner);
   if (!in) return false;
   std::optional<T> loaded;
   LoadWithinMemory(*in, [&] {

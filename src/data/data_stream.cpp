@@ -13,11 +13,11 @@ constexpr size_t kInt32Max = static_cast<size_t>(std::numeric_limits<int32_t>::m
 
 }  // namespace
 
-DataReader::DataReader(cFileBytes bytes, uint32_t version, std::string source)
-    : bytes_(std::move(bytes)), version_(version), source_(std::move(source)) {}
+DataReader::DataReader(cFileBytes bytes, uint32_t version, std::string source, FileOwner owner)
+    : bytes_(std::move(bytes)), version_(version), source_(std::move(source)), owner_(owner) {}
 
-DataReader::DataReader(std::span<const uint8_t> bytes, uint32_t version, std::string source)
-    : DataReader(cFileBytes(bytes.begin(), bytes.end()), version, std::move(source)) {}
+DataReader::DataReader(std::span<const uint8_t> bytes, uint32_t version, std::string source, FileOwner owner)
+    : DataReader(cFileBytes(bytes.begin(), bytes.end()), version, std::move(source), owner) {}
 
 void DataReader::Fail(const char* reason) {
   if (!ok_) return;

@@ -38,6 +38,14 @@ concept FieldType = std::same_as<T, int8_t> || std::same_as<T, uint8_t> || std::
 template <typename T>
 concept FieldOrArray = FieldType<std::remove_all_extents_t<T>>;
 
+// Whose file a reader reads, which decides what a stored count beyond what
+// a record registers does. In a project file it meets the bounds guard (its
+// log line and close request): the game cannot go on with a project it
+// cannot read. In the player's own files (settings, saves, rankings,
+// replays) it only fails the read, as any other damage does: their loaders
+// go on without the file, and say so.
+enum class FileOwner { kProject, kPlayer };
+
 // Reads one file image. Every read is checked against the bytes left: the
 // first read that does not fit, or any count or length that cannot be right,
 // fails the reader for good. It writes one report-log line naming the source,
@@ -48,11 +56,13 @@ class DataReader {
   // `version` is the data version of the writer: records register their
   // fields for it, nested records included. `source` names the file in the
   // report line.
-  DataReader(cFileBytes bytes, uint32_t version, std::string source = {});
+  DataReader(cFileBytes bytes, uint32_t version, std::string source = {}, FileOwner owner = FileOwner::kProject);
   // Reads a copy of `bytes`.
-  DataReader(std::span<const uint8_t> bytes, uint32_t version, std::string source = {});
+  DataReader(std::span<const uint8_t> bytes, uint32_t version, std::string source = {},
+             FileOwner owner = FileOwner::kProject);
 
   uint32_t version() const { return version_; }
+  FileOwner owner() const { return owner_; }
   bool ok() const { return ok_; }
   size_t offset() const { return offset_; }
   size_t remaining() const { return bytes_.size() - offset_; }
@@ -107,6 +117,7 @@ class DataReader {
   uint32_t version_;
   bool ok_ = true;
   std::string source_;
+  FileOwner owner_;
 };
 
 // Collects the image of a file. It only fails on what cannot be stored (a

@@ -1,12 +1,42 @@
 #include "data/player_files.h"
 
+#include <cstdio>
 #include <string>
 
-#include "data/data_file.h"
 #include "data/save_data.h"
+#include "platform/host_path.h"
 #include "support/message_box.h"
 #include "support/report_log.h"
 #include "support/text_format.h"
+
+namespace {
+
+// One line in the report log and the same on standard error, where a player
+// who started the game from a terminal reads it (paths as the system names
+// them there).
+void SayToPlayer(const std::string& line) {
+  ReportPrintf("%s", line.c_str());
+  std::fprintf(stderr, "korvane4: %s\n", StoredPathsForTerminal(line).c_str());
+}
+
+}  // namespace
+
+bool PlayerFileExists(const char* path) { return path != nullptr && StoredPathExists(path); }
+
+void SayUnusablePlayerFile(const char* path, PlayerFileRead read, const char* instead) {
+  const char* why = read == PlayerFileRead::kTooNew ? "written by a newer version" : "damaged or unreadable";
+  SayToPlayer(std::string(path) + " is " + why + " and is not used; " + instead);
+}
+
+bool KeepPlayerFileAside(const char* path) {
+  std::string keptAs;
+  if (!KeepFileAside(path, keptAs)) {
+    SayToPlayer(std::string(path) + " cannot be kept under another name; it is not written over");
+    return false;
+  }
+  SayToPlayer(std::string(path) + " is kept as it stood, as " + keptAs + "; a new one takes its place");
+  return true;
+}
 
 bool SaveFileReported(cRecord& record, const char* path) {
   if (SaveFile(record, path)) return true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/data_file.h"
+#include "data/player_files.h"
 
 // The same layout in every data version.
 void cWindowSetting::RegisterFields(FieldRegistrar& r, uint32_t /*version*/) {
@@ -28,7 +28,7 @@ int32_t FitSize(int32_t size, int32_t low, int32_t high, int32_t room) {
 }  // namespace
 
 bool cWindowSetting::Load(const char* path, const WindowRoom& room) {
-  if (!LoadFile(*this, path)) return false;
+  if (!LoadPlayerFile(*this, path, "the window opens in the middle of the screen")) return false;
   width = FitSize(width, room.minWidth, room.maxWidth, room.screenWidth - room.frameWidth);
   height = FitSize(height, room.minHeight, room.maxHeight, room.screenHeight - room.frameHeight);
   x = PullOnScreen(x, width + room.frameWidth, room.screenWidth);

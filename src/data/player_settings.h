@@ -44,8 +44,8 @@ class cWindowSetting : public cRecord {
 };
 
 // user_data\Boot.dat: the drawing back end to use when System.ini leaves it
-// open, and whether to ask for it at every start. A missing or unreadable
-// file leaves the defaults: Direct3D, ask.
+// open, and whether to ask for it at every start. A missing or unusable
+// file leaves the defaults: Direct3D, ask (an unusable one is said).
 class cBootSetting : public cRecord {
  public:
   int32_t nDrawMode = 1;  // 1 Direct3D, 0 DirectDraw

@@ -3,7 +3,6 @@
 #include "data/data_file.h"
 #include "data/data_paths.h"
 #include "data/player_files.h"
-#include "platform/host_path.h"
 #include "support/paths.h"
 #include "support/report_log.h"
 
@@ -22,28 +21,14 @@ cRankTable EmptyTable(int32_t kind) {
   return table;
 }
 
-// A ranking file is refused when it cannot be read at all, is too new or
-// is damaged; a missing file is simply a stage not ranked yet.
-enum class RankingFile { kMissing, kRead, kUnusable };
-
-RankingFile ReadRankingFile(cRanking& ranking, const std::string& path) {
-  if (!StoredPathExists(path)) return RankingFile::kMissing;
-  return LoadFile(ranking, path.c_str()) ? RankingFile::kRead : RankingFile::kUnusable;
-}
-
-// A file there that would lose records if it were written over is renamed
-// first. False when it must stay and so nothing may be written.
+// A file there that would lose records if it were written over (one that
+// cannot be read, or holds other tables than five of twenty lines) is
+// renamed first. False when it must stay and so nothing may be written.
 bool KeepUnusableFileAside(const std::string& path) {
   cRanking stored;
-  const RankingFile file = ReadRankingFile(stored, path);
-  if (file == RankingFile::kMissing || (file == RankingFile::kRead && stored.HasUsualShape())) return true;
-  std::string keptAs;
-  if (!KeepFileAside(path.c_str(), keptAs)) {
-    ReportPrintf("%s: the ranking there could not be kept aside; the new ranking was not saved", path.c_str());
-    return false;
-  }
-  ReportPrintf("%s: the ranking there, not usable as it stood, was kept as %s", path.c_str(), keptAs.c_str());
-  return true;
+  const PlayerFileRead file = ReadPlayerFile(stored, path.c_str());
+  if (file == PlayerFileRead::kMissing || (file == PlayerFileRead::kRead && stored.HasUsualShape())) return true;
+  return KeepPlayerFileAside(path.c_str());
 }
 
 }  // namespace
@@ -142,11 +127,9 @@ bool GetRankingPath(std::string& out, int32_t mode, std::string_view stageBase, 
 bool LoadRanking(cRanking& ranking, int32_t mode, std::string_view stageBase, int32_t presetFlag,
                  int32_t presetIndex, int32_t presetValue) {
   std::string path;
-  RankingFile file = RankingFile::kMissing;
-  if (GetRankingPath(path, mode, stageBase, presetFlag, presetIndex, presetValue))
-    file = ReadRankingFile(ranking, path);
-  if (file == RankingFile::kUnusable) ReportPrintf("%s: the ranking cannot be read; it starts empty", path.c_str());
-  if (file != RankingFile::kRead) {
+  if (!GetRankingPath(path, mode, stageBase, presetFlag, presetIndex, presetValue) ||
+      !LoadPlayerFile(ranking, path.c_str(),
+                      "the ranking starts empty; the file is kept until a new record takes its place")) {
     ranking.Reset();
     return false;
   }

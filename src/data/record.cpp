@@ -27,15 +27,18 @@ void RemoveCarriageReturns(RecordText& text) {
   text = kept;
 }
 
-// A stored count beyond what the class registers meets the bounds guard
-// once, with its log line and close request, and the load stops there: the
-// bytes that follow cannot be placed.
+// A stored count beyond what the class registers fails the load there: the
+// bytes that follow cannot be placed. In a project file it also meets the
+// bounds guard once, with its log line and close request; a player's file
+// is only refused, as its other damage is.
 void RefuseSurplusIndex(DataReader& in, int32_t index, size_t registered, size_t descriptorSize) {
-  try {
-    ReportVectorIndexError(index, registered, descriptorSize);
-  } catch (const std::out_of_range&) {
-    // A class that registers nothing has no element to fall back on; the
-    // load fails below in either case.
+  if (in.owner() == FileOwner::kProject) {
+    try {
+      ReportVectorIndexError(index, registered, descriptorSize);
+    } catch (const std::out_of_range&) {
+      // A class that registers nothing has no element to fall back on; the
+      // load fails below in either case.
+    }
   }
   in.Fail("登録されていない項目があります");
 }

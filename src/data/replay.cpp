@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "data/data_file.h"
+#include "data/player_files.h"
 #include "data/save_data.h"
 #include "data/stage.h"
 #include "data/stage_loader.h"
 #include "platform/host_path.h"
+#include "platform/messages.h"
 #include "support/main_window_handle.h"
 #include "support/paths.h"
 
@@ -24,6 +26,13 @@ constexpr uint32_t kFirstReplayWithProgress = 173;
 
 // The numbers of the default name are two digits of 0..8 each.
 constexpr int kNameDigits = 9;
+
+// A replay that is there but cannot be played is said, unless its read was
+// stopped for the game's close.
+void SayUnplayableReplay(const char* path) {
+  if (QuitRequested() || !PlayerFileExists(path)) return;
+  SayUnusablePlayerFile(path, FileTooNew ? PlayerFileRead::kTooNew : PlayerFileRead::kDamaged, "it is not played");
+}
 
 // Appends `word` to a stream: a longer last run, or a new run of 1.
 void AddToStream(cCheckedVector<int16_t>& values, cCheckedVector<int32_t>& runs, int16_t word) {
@@ -124,8 +133,12 @@ bool cReplay::WriteReplayFile(const char* path, cStage& stage, cStage& settings,
 }
 
 bool cReplay::ReadReplayFile(const char* path, cStage& settings, cSaveData& progress) {
-  std::optional<DataReader> in = OpenDataFile(path, kMaxReplayFileBytes);
-  if (!in) return false;
+  FileTooNew = false;
+  std::optional<DataReader> in = OpenDataFile(path, kMaxReplayFileBytes, FileOwner::kPlayer);
+  if (!in) {
+    SayUnplayableReplay(path);
+    return false;
+  }
   // Each part loads over a copy, so a failure anywhere keeps all three.
   cStage stage;
   cReplay recording;
@@ -140,7 +153,10 @@ bool cReplay::ReadReplayFile(const char* path, cStage& settings, cSaveData& prog
     startProgress = progress;
     if (hasProgress) startProgress.Load(*in);
   });
-  if (!in->ok()) return false;
+  if (!in->ok()) {
+    SayUnplayableReplay(path);
+    return false;
+  }
 
   Stage = std::move(stage);
   PublishStagePalette();

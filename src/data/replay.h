@@ -95,8 +95,10 @@ class cReplay : public cRecord {
   // False, with everything untouched, when the file cannot be read, is
   // newer than this program or is damaged (a stage part of version 173 or
   // later that does not end with the terminator included), or when a
-  // WM_QUIT waiting for the calling thread stopped the stage read. The
-  // caller then asks the main window to close.
+  // WM_QUIT waiting for the calling thread stopped the stage read. A file
+  // that is there but was not read is said on standard error and in the
+  // report log (not one whose read the WM_QUIT stopped); a count beyond
+  // what a record registers is damage like any other (FileOwner::kPlayer).
   bool ReadReplayFile(const char* path, cStage& settings, cSaveData& progress);
 };
 

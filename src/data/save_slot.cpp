@@ -1,6 +1,5 @@
 #include "data/save_slot.h"
 
-#include "data/data_file.h"
 #include "data/data_paths.h"
 #include "data/player_files.h"
 #include "data/system_data.h"
@@ -28,7 +27,8 @@ std::string GetSaveSlotPath(int slot) {
 void LoadSaveSlots(cCheckedVector<cSaveSlot>& list) {
   cSaveData slotData;
   for (int slot = 0; slot < static_cast<int>(list.size()); ++slot) {
-    if (LoadFile(slotData, GetSaveSlotPath(slot).c_str()))
+    if (LoadPlayerFile(slotData, GetSaveSlotPath(slot).c_str(),
+                       "the slot shows as empty; the file is kept until a save takes its place"))
       list[slot].Set(slotData);
     else
       list[slot].bSlotExists = 0;
@@ -44,19 +44,22 @@ bool cSaveData::SaveSlot(int slot) {
     ReportSaveFailure(path.c_str());
     return false;
   }
-  if (!SaveFileReported(*this, path.c_str())) return false;
+  if (!SavePlayerData(*this, path.c_str())) return false;
   SaveSlotList[slot].Set(*this);
   return true;
 }
 
 bool cSaveData::LoadSlot(int slot) {
-  if (!IsSaveSlot(slot) || !LoadFile(*this, GetSaveSlotPath(slot).c_str())) return false;
+  if (!IsSaveSlot(slot) || !LoadPlayerFile(*this, GetSaveSlotPath(slot).c_str(), "the story is not continued"))
+    return false;
   ApplyLivesRule(kPlayStory);
   return true;
 }
 
 bool cSaveData::LoadChallenge() {
-  if (!LoadFile(*this, DataPathTable[DataPath::kChallengeSave].c_str())) return false;
+  if (!LoadPlayerFile(*this, DataPathTable[DataPath::kChallengeSave].c_str(),
+                      "the challenges start afresh; the file is kept until a save takes its place"))
+    return false;
   ApplyLivesRule(kPlayChallenge);
   return true;
 }

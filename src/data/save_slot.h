@@ -35,7 +35,8 @@ std::string GetSaveSlotPath(int slot);
 
 // Reads every slot file of `list` (element i for slot i) to see which slots
 // hold progress and when it was saved. A file that is missing, written by a
-// newer version or damaged shows as an empty slot.
+// newer version or damaged shows as an empty slot; one that is there is
+// said (LoadPlayerFile) and stays on disk until a save takes its place.
 void LoadSaveSlots(cCheckedVector<cSaveSlot>& list);
 
 // The save-slot screen's list: kSaveSlotCount records, none existing before

@@ -1,10 +1,10 @@
 #pragma once
 // The player's own settings, kept apart from the project and the progress in
 // user_data\Option.dat: colour scheme, music, sound-effect volume and how
-// results enter the rankings. Start-up loads the file with LoadFile (a
-// missing or unreadable file leaves the defaults), the options screen writes
-// it with SaveFile, and the sound, music, palette and ranking code read the
-// members directly.
+// results enter the rankings. Start-up loads the file with LoadPlayerFile (a
+// missing or unusable file leaves the defaults; an unusable one is said),
+// the options screen writes it with SaveFile, and the sound, music, palette
+// and ranking code read the members directly.
 
 #include <array>
 #include <cstdint>

@@ -12,10 +12,6 @@ namespace {
 
 constexpr int16_t kHorizontal = kDirLeft | kDirRight, kVertical = kDirUp | kDirDown;
 constexpr int kButtons = 8;
-// The configured poll reads at most this many joysticks and entries,
-// whatever the file says.
-constexpr int kMaxConfigJoysticks = 16;
-constexpr int kMinConfigEntries = 4;
 
 // The letter keys of buttons 1..8 in the built-in mode.
 constexpr std::array<int, kButtons> kButtonKeys = {'Z', 'X', 'C', 'V', 'A', 'S', 'D', 'F'};
@@ -129,8 +125,8 @@ int cInputState::PollFixed(int nJoyId, int nFlags, int nFrames) {
 
 int cInputState::PollConfig(int /*nPlayers*/, int nFrames) {
   if (KeyConfig.nMode == 0) return 0;
-  // A damaged file may ask for any number of joysticks and entries: only
-  // the ones that exist are read.
+  // The loader refuses a file that asks for more joysticks or entries than
+  // there are; a record set otherwise is read only as far as they go.
   const int joysticks = std::clamp(KeyConfig.nJoyNum, 0, kMaxConfigJoysticks);
   const int entries = std::clamp(KeyConfig.nCount, kMinConfigEntries, kKeyConfigEntries);
   std::array<JOYINFOEX, kMaxConfigJoysticks> readings;

@@ -19,7 +19,11 @@
 
 constexpr size_t kKeyConfigBytes = 108;
 constexpr int kKeyConfigEntries = 12;
+// The four directions; the buttons follow them.
+constexpr int kMinConfigEntries = 4;
 constexpr int kKeyboardDevice = 8;
+// The most joysticks the configured mode reads.
+constexpr int kMaxConfigJoysticks = 16;
 
 // Joystick axis codes: the axis at or beyond 10000 from its end.
 constexpr uint16_t kJoyAxisLeft = 0x100;   // X <= 10000
@@ -41,11 +45,13 @@ struct KEYCONFIGDATA {
   bool operator==(const KEYCONFIGDATA&) const = default;
 };
 
-// Reads up to 108 bytes of the file at the stored path `path` over
-// `config`: a shorter file replaces only as many bytes as it has, so a
-// 0-byte file changes nothing. 1 when the file could be read, 0 (with
-// `config` untouched) when it cannot. Its values are not checked here: the
-// configured poll keeps them within range.
+// Reads the first 108 bytes of the file at the stored path `path` into
+// `config`. 1 when the file was read; 0, with `config` untouched, when it
+// cannot be read or cannot be used: shorter than 108 bytes, or, in the
+// configured mode, with a count beyond its range (nCount 4..12, nJoyNum
+// 0..16) or an entry in use that names neither the keyboard nor one of the
+// joysticks read. A file that is there but is not used is said on standard
+// error and in the report log; the caller then takes the built-in keys.
 int LoadKeyConfig(const char* path, KEYCONFIGDATA* config);
 
 // The built-in keys: arrows for the directions, Z X C V A S D F for buttons

@@ -210,7 +210,7 @@ void cSceneManager::PollInput(cCheckedVector<cInputState>& input) {
     const cScenePlay* play = ScenePlay();
     ReportPrintf("KeyScript : ended in scene %d, play state %d, stage %s", m_nCurrentKind,
                  play != nullptr ? play->m_nState : -1, Stage.FilePath.c_str());
-    PostCloseMessage(hWndMain);
+    PostOrderlyClose(hWndMain);
   }
   if (KeyConfig.nMode != 0)
     input[0].PollConfig(1, 60);

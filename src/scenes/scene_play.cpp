@@ -64,7 +64,7 @@ cScenePlay::~cScenePlay() {
 // asks to close again until the game thread is stopped.
 int32_t cScenePlay::Run() {
   if (m_bAbort != 0) {
-    PostCloseMessage(hWndMain);
+    PostOrderlyClose(hWndMain);
     return 0;
   }
   return RunStates();

@@ -111,8 +111,10 @@ void cScenePlay::GrantExtraLives(int32_t totalBefore, int32_t totalAfter) {
   for (int32_t i = 0; i < milestones; ++i) {
     SaveData.nLives = std::min(SaveData.nLives + 1, kMostLives);
     PlaySystemSound(kSoundExtraLife);
+    // A close that came while the notice showed aborted play: it is asked
+    // for again.
     if (!ShowExtraLifeNotice()) {
-      PostCloseMessage(hWndMain);
+      PostOrderlyClose(hWndMain);
       return;
     }
     // An inactive game waits to be active again; a quit ends the wait, and
@@ -254,7 +256,7 @@ int32_t cScenePlay::FinishChallengeStage() {
   } else {
     ReportPrintf("チャレンジ番号 %d は範囲外のため、結果を記録しません", challenge);
   }
-  SaveFileReported(SaveData, DataPathTable[DataPath::kChallengeSave].c_str());
+  SavePlayerData(SaveData, DataPathTable[DataPath::kChallengeSave].c_str());
   return kSceneChallenge;
 }
 

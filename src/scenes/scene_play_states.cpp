@@ -171,7 +171,7 @@ void cScenePlay::TakePauseChoice(uint32_t item) {
       m_nState = kPlayFadeOut;
       // Test play ends the program.
       if (bTestPlay != 0) {
-        PostCloseMessage(hWndMain);
+        PostOrderlyClose(hWndMain);
       } else {
         SceneManager.m_nNextKind = kSceneTitle;
         m_nStep = 0;

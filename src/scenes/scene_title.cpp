@@ -168,7 +168,7 @@ void cSceneTitle::Decide(int32_t entry) {
       if (RequestLoadReplay() == 0) return;
       break;
     case kTitleQuit:
-      PostCloseMessage(hWndMain);
+      PostOrderlyClose(hWndMain);
       return;
     default:
       break;

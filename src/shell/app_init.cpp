@@ -11,6 +11,7 @@
 #include "data/data_paths.h"
 #include "data/database.h"
 #include "data/load_context.h"
+#include "data/player_files.h"
 #include "data/player_settings.h"
 #include "data/save_data.h"
 #include "data/stage.h"
@@ -326,7 +327,7 @@ void ReleaseFonts() {
 }
 
 bool LoadPlayerOptions() {
-  LoadFile(UserOption, PathOf(DataPath::kOption));
+  LoadPlayerFile(UserOption, PathOf(DataPath::kOption), "the default options apply");
   return DDColorBits != 8 || LoadColourScheme();
 }
 

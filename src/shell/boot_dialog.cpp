@@ -2,6 +2,7 @@
 
 #include "data/data_file.h"
 #include "data/data_paths.h"
+#include "data/player_files.h"
 #include "data/player_settings.h"
 #include "data/system_data.h"
 #include "data/system_ini.h"
@@ -95,7 +96,7 @@ void cBootDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 bool AskDrawingBackEnd() {
   BootSetting = cBootSetting{};
-  LoadFile(BootSetting, DataPathTable[DataPath::kBoot].c_str());
+  LoadPlayerFile(BootSetting, DataPathTable[DataPath::kBoot].c_str(), "the drawing back end is asked for again");
   if (BootSetting.bDontAsk == 0) {
     cBootDlg dialog;
     if (dialog.RunModal(0) == 0) return false;

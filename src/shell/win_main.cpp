@@ -38,8 +38,7 @@ constexpr const char* kInstanceName = "ゲーム";
 constexpr const char* kInstanceCaption = "二重起動";
 constexpr DWORD kEndGraceMs = 2000;
 
-// The exit code of a start that failed, and of a run that could not go on
-// for want of memory or of a thread.
+// The exit code of a start that failed, and of a run that a failure ended.
 constexpr int kStartFailed = 1;
 
 // One frame of the scene manager.
@@ -257,8 +256,9 @@ int WinMain(const char* lpCmdLine, int nCmdShow) {
       AppExit();
     }
   }
-  // Memory or a thread that could not be had ends any run as a failure.
-  if (ClosingForMakeFailure()) exitCode = kStartFailed;
+  // Memory or a thread that could not be had, or any failure that closed
+  // the game, ends the run as a failure.
+  if (ClosingForMakeFailure() || ClosingForFailure()) exitCode = kStartFailed;
   StopDisplay();
   return exitCode;
 }

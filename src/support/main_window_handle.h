@@ -40,11 +40,24 @@ extern std::atomic<HWND> hWndMain;
 //  6. Aborted play asks for the close again every frame until the game
 //     thread is ended (cScenePlay::Run, scenes/scene_play.cpp).
 
-// Posts WM_CLOSE (wParam 0, lParam 0) to `window`. Never waits, safe from any
-// thread; the window's close handling then shuts the program down. While
-// the box of a failure that closes the program waits to be dismissed, the
-// box posts the close once it is, and this posts nothing.
+// Posts WM_CLOSE (wParam 0, lParam 0) to `window` because something failed
+// and the game cannot go on: the program's exit code then says it failed
+// (ClosingForFailure), wherever the failure came from, unless the calling
+// thread is being ended for a close already under way. Never waits, safe
+// from any thread; the window's close handling then shuts the program down.
+// While the box of a failure that closes the program waits to be
+// dismissed, the box posts the close once it is, and this posts nothing.
 void PostCloseMessage(HWND window);
+// As PostCloseMessage for a close that is no failure: the player chose to
+// end the game (the title's quit, test play's quit), a key script ended
+// its run, or aborted play asks again for a close already asked for. The
+// exit code stays as the run made it.
+void PostOrderlyClose(HWND window);
+// True once a close was asked for because something failed: the program
+// ends with exit code 1.
+bool ClosingForFailure();
+// Forgets it, for a run that starts afresh in the same process (the tests).
+void ForgetFailureClose();
 
 // While one lives, the close requests that PostCloseMessage makes on its
 // thread are held here instead of posted, for the thread that started the
@@ -64,6 +77,7 @@ class cCloseRequestsHeld {
 
  private:
   friend void PostCloseMessage(HWND window);
+  friend void PostOrderlyClose(HWND window);
   cCloseRequestsHeld* m_pOuter;
   bool m_bAsked = false;
 };

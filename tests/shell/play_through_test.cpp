@@ -413,17 +413,19 @@ TEST_F(PlayThroughTest, TheDemosFirstChallengeIsClearedRankedAndRecordedFromTheT
 }
 
 // A stage file cut short is refused when the map's prompt loads it: its
-// message names it and the program closes in order. A save slot that is not
-// one is refused in the continue list, which stays; the road then quits.
-// Either way no file of the copy is lost or changed but the player's own
-// (the log and the window place), and nothing is written beside it.
+// message names it and the program closes in order, with exit status 1 for
+// the failure. A save slot that is not one is refused in the continue list,
+// which stays, and is named on standard error and in the report log; the
+// road then quits (exit status 0). Either way no file of the copy is lost
+// or changed but the player's own (the log and the window place), and
+// nothing is written beside it.
 TEST_F(PlayThroughTest, DamagedCopiesAreRefusedClearlyAndNothingIsLost) {
   struct Case {
     const char* name;
     fs::path spoilt;  // relative to the copy
     std::function<void(const fs::path&)> spoil;
     Road road;
-    bool boxed;  // told in a message box (also on standard error), else in the report log alone
+    bool boxed;  // told in a message box, which ends the game; else on standard error and in the report log
   };
   Road toTheStage;
   toTheStage.Tap(40, "Z").Hold(70, 130, "RIGHT").Tap(140, "Z").Tap(150, "UP").Tap(160, "Z");
@@ -451,14 +453,11 @@ TEST_F(PlayThroughTest, DamagedCopiesAreRefusedClearlyAndNothingIsLost) {
 
     ProgramRun run(KORVANE4_PROGRAM, game, c.name, {}, Environment(c.road));
     ASSERT_TRUE(run.Started());
-    EXPECT_EQ(run.ExitCode(kRoadLimit), 0) << run.ErrorOutput();
+    EXPECT_EQ(run.ExitCode(kRoadLimit), c.boxed ? 1 : 0) << run.ErrorOutput();
     std::string stored = c.spoilt.string();
     std::replace(stored.begin(), stored.end(), '/', '\\');
     const std::string report = testutil::ReadFileBytes(game / "Report_Game.txt");
-    if (c.boxed)
-      EXPECT_NE(run.ErrorOutput().find(c.spoilt.string()), std::string::npos) << run.ErrorOutput();
-    else
-      EXPECT_EQ(run.ErrorOutput(), "");
+    EXPECT_NE(run.ErrorOutput().find(c.spoilt.string()), std::string::npos) << run.ErrorOutput();
     EXPECT_TRUE(c.boxed || report.find(stored) != std::string::npos) << report;
     EXPECT_EQ(report.find("abandoned"), std::string::npos) << report;
 

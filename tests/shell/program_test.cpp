@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,8 +17,15 @@
 
 #include "data/data_file.h"
 #include "data/player_settings.h"
+#include "data/ranking.h"
+#include "data/save_data.h"
+#include "data/save_slot.h"
 #include "data/stage_images.h"
+#include "data/user_option.h"
+#include "demo_content.h"
 #include "demo_project.h"
+#include "input/key_config.h"
+#include "platform/host_path.h"
 #include "platform/input/key_script.h"
 #include "platform/message_box.h"
 #include "program_run.h"
@@ -331,6 +339,188 @@ TEST_F(ProgramTest, AFailedStartSaysWhyInOneLineAndExitsWith1) {
         continue;
       ADD_FAILURE() << "written outside the folder: " << name;
     }
+  }
+}
+
+// The damaged files of the player's that the table below starts with,
+// written into the game's folder as the game writes them.
+class PlayerFileDamage {
+ public:
+  explicit PlayerFileDamage(const fs::path& game) : inGame_(game) {}
+
+  // The file at the stored path `path` as `record` saves it, with the
+  // int32 at `offset` raised by one.
+  static std::string RaisedWord(cRecord& record, const std::string& path, size_t offset) {
+    EXPECT_TRUE(SaveFile(record, path.c_str()));
+    const std::string host = ResolveHostPath(path);
+    std::string bytes = testutil::ReadFileBytes(host);
+    int32_t word = 0;
+    std::memcpy(&word, bytes.data() + offset, sizeof word);
+    ++word;
+    std::memcpy(bytes.data() + offset, &word, sizeof word);
+    testutil::WriteFileBytes(host, bytes);
+    return bytes;
+  }
+
+ private:
+  testutil::CurrentDirectoryScope inGame_;
+};
+
+// The key script of a title quit: up from the first entry to the last.
+constexpr const char* kTitleQuit = "20f:+UP 25f:-UP 40f:+Z 45f:-Z";
+
+// A damaged count word in one of the player's files (a string count of
+// Option.dat one higher closed the game with exit 0 at every start, unsaid)
+// is said on standard error and in the report log, naming the file; the
+// game plays on without it, to the title's quit and the exit status 0 that
+// it gives, at this start and the next; and the player's saves and
+// rankings stay on disk as they were.
+TEST_F(ProgramTest, ADamagedCountInAPlayersFileIsSaidAndTheGamePlaysOnAtEveryStart) {
+  struct Case {
+    const char* name;
+    std::string path;  // stored
+    std::function<std::string()> damage;  // writes the damaged file; its bytes
+    const char* road;
+  };
+  const std::string slot = GetSaveSlotPath(0);
+  const std::string challenge = DataPathTable[DataPath::kChallengeSave];
+  std::string ranking;
+  {
+    cSaveData first;
+    first.SetStageName(demo::ChallengeStageFile(1).c_str(), 0, 0, 0);
+    ASSERT_TRUE(GetRankingPath(ranking, kPlayChallenge, first.StageBase, 0, 0, 0));
+  }
+  const Case cases[] = {
+      {"option-strings", DataPathTable[DataPath::kOption],
+       [] {
+         cUserOption option;
+         return PlayerFileDamage::RaisedWord(option, DataPathTable[DataPath::kOption], 24);
+       },
+       kTitleQuit},
+      {"option-fields", DataPathTable[DataPath::kOption],
+       [] {
+         cUserOption option;
+         return PlayerFileDamage::RaisedWord(option, DataPathTable[DataPath::kOption], 4);
+       },
+       kTitleQuit},
+      {"window-fields", DataPathTable[DataPath::kWindow],
+       [] {
+         cWindowSetting place;
+         place.Set(10, 10, 640, 480, 0);
+         return PlayerFileDamage::RaisedWord(place, DataPathTable[DataPath::kWindow], 4);
+       },
+       kTitleQuit},
+      {"keyconfig-entries", DataPathTable[DataPath::kKeyConfig],
+       [] {
+         KEYCONFIGDATA keys{};
+         SetDefaultKeyConfig(&keys);
+         keys.nMode = 1;
+         keys.nCount = kKeyConfigEntries + 1;
+         std::string bytes(reinterpret_cast<const char*>(&keys), sizeof keys);
+         testutil::WriteFileBytes("user_data/KeyConfig.dat", bytes);
+         return bytes;
+       },
+       kTitleQuit},
+      // The continue entry lists the slots; cancel, then up twice to quit.
+      {"story-slot-fields", slot,
+       [&slot] {
+         cSaveData progress;
+         return PlayerFileDamage::RaisedWord(progress, slot, 4);
+       },
+       "20f:+DOWN 25f:-DOWN 40f:+Z 45f:-Z 80f:+X 85f:-X 100f:+UP 105f:-UP 115f:+UP 120f:-UP 130f:+Z 135f:-Z"},
+      // The challenge select reads the challenge save, and the ranking of
+      // the first challenge under its cursor; cancel, then down to quit.
+      {"challenge-fields", challenge,
+       [&challenge] {
+         cSaveData progress;
+         return PlayerFileDamage::RaisedWord(progress, challenge, 4);
+       },
+       "40f:+DOWN 45f:-DOWN 55f:+DOWN 60f:-DOWN 70f:+Z 75f:-Z 160f:+X 165f:-X 200f:+DOWN 205f:-DOWN 215f:+DOWN "
+       "220f:-DOWN 230f:+DOWN 235f:-DOWN 245f:+DOWN 250f:-DOWN 265f:+Z 270f:-Z"},
+      {"ranking-strings", ranking,
+       [&ranking] {
+         cRanking damaged;
+         damaged.Reset();
+         return PlayerFileDamage::RaisedWord(damaged, ranking, 8);
+       },
+       "40f:+DOWN 45f:-DOWN 55f:+DOWN 60f:-DOWN 70f:+Z 75f:-Z 160f:+X 165f:-X 200f:+DOWN 205f:-DOWN 215f:+DOWN "
+       "220f:-DOWN 230f:+DOWN 235f:-DOWN 245f:+DOWN 250f:-DOWN 265f:+Z 270f:-Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = scratch_ / c.name;
+    ASSERT_TRUE(demo::WriteDemoProject(folder));
+    std::string damaged;
+    {
+      const PlayerFileDamage inGame(folder);
+      fs::create_directories("user_data/story");
+      fs::create_directories("user_data/challenge");
+      damaged = c.damage();
+    }
+    const fs::path host = folder / StoredPathsForTerminal(c.path);
+    for (const char* start : {"first", "next"}) {
+      SCOPED_TRACE(start);
+      const std::string name = std::string(c.name) + "-" + start;
+      ProgramRun::Variables environment = Environment(name);
+      environment[kKeyScriptVariable] = std::string(c.road) + " 400f:end";
+      ProgramRun run(KORVANE4_PROGRAM, folder, name, {}, environment);
+      ASSERT_TRUE(run.Started());
+      EXPECT_EQ(run.ExitCode(kStartLimit), 0) << run.ErrorOutput();
+      // Window.dat is written afresh as the game closes.
+      const bool damagedStill = std::string(start) == "first" || c.path != DataPathTable[DataPath::kWindow];
+      const std::string said = run.ErrorOutput();
+      const std::string report = testutil::ReadFileBytes(folder / "Report_Game.txt");
+      EXPECT_EQ(said.find("korvane4: " + StoredPathsForTerminal(c.path) + " is damaged or unreadable and is not used") !=
+                    std::string::npos,
+                damagedStill)
+          << said;
+      EXPECT_EQ(report.find(c.path + " is damaged or unreadable and is not used") != std::string::npos, damagedStill)
+          << report;
+      EXPECT_NE(report.find("Game : started"), std::string::npos) << report;
+      EXPECT_EQ(report.find("err "), std::string::npos) << report;
+      EXPECT_EQ(report.find("KeyScript : ended"), std::string::npos) << "strayed from its road: " << report;
+      if (c.path != DataPathTable[DataPath::kWindow]) {
+        EXPECT_EQ(testutil::ReadFileBytes(host), damaged) << "the file changed";
+      }
+    }
+  }
+}
+
+// Whatever failed, a failure box that ends the game ends it with exit
+// status 1: in the start-up, at the title, on the world map and at the start
+// of test play.
+TEST_F(ProgramTest, AFailureBoxThatEndsTheGameEndsItWithExitStatus1) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+    std::vector<std::string> arguments;
+    const char* road;
+    const char8_t* box;
+  };
+  const auto cutStage1 = [](const fs::path& folder) { fs::resize_file(folder / "data" / "stg4" / "stage1.stg4_000", 64); };
+  const Case cases[] = {
+      {"fail-start", [](const fs::path& folder) { fs::resize_file(folder / "data" / "System.dat", 40); }, {}, "",
+       u8"[エラー] data/System.dat の読み込みに失敗"},
+      {"fail-title", [](const fs::path& folder) { fs::remove(folder / "bmp" / "Title.bmp"); }, {}, "",
+       u8"[エラー] bmp/Title.bmp の読み込みに失敗！"},
+      // A new story, four cells right to the first stage and a decide.
+      {"fail-map", cutStage1, {}, "40f:+Z 45f:-Z 70f:+RIGHT 130f:-RIGHT 140f:+Z 145f:-Z",
+       u8"data/stg4/stage1.stg4_000"},
+      {"fail-test-play", cutStage1, {"data/stg4/stage1.stg4"}, "", u8"data/stg4/stage1.stg4_000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = scratch_ / c.name;
+    ASSERT_TRUE(demo::WriteDemoProject(folder));
+    c.spoil(folder);
+    ProgramRun::Variables environment = Environment(c.name);
+    environment[kKeyScriptVariable] = std::string(c.road) + " 600f:end";
+    ProgramRun run(KORVANE4_PROGRAM, folder, c.name, c.arguments, environment);
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(run.ExitCode(kStartLimit), 1) << run.ErrorOutput();
+    EXPECT_NE(run.ErrorOutput().find(testutil::Utf8(c.box)), std::string::npos) << run.ErrorOutput();
+    const std::string report = testutil::ReadFileBytes(folder / "Report_Game.txt");
+    EXPECT_EQ(report.find("KeyScript : ended"), std::string::npos) << "strayed from its road: " << report;
   }
 }
 

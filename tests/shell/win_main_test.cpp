@@ -54,6 +54,8 @@ namespace {
 std::atomic<int> framesStepped{0};
 std::atomic<int> lastFrame{0};  // the frame that returns 0
 
+// A run ended by a frame that fails closes the game as a failure: exit
+// code 1.
 int CountingStep() { return ++framesStepped == lastFrame ? 0 : 1; }
 
 class GameLoopTest : public testutil::LoggedTest {
@@ -182,7 +184,7 @@ class WinMainTest : public testutil::ProjectDirTest {
 
 TEST_F(WinMainTest, TheDemoRunsUntilAFrameFailsAndClosesInOrder) {
   ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
-  EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
+  EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 1);  // its last frame fails: a failure
   EXPECT_EQ(framesStepped, 20);
   const std::string report = Report();
   EXPECT_EQ(report.rfind("App : ver 785\r\n", 0), 0u);
@@ -209,7 +211,7 @@ std::map<std::string, std::string> ProcessThreads() {
 TEST_F(WinMainTest, ARunLeavesNoThreadBehind) {
   ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
   const std::map<std::string, std::string> before = ProcessThreads();
-  EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
+  EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 1);  // its last frame fails: a failure
   ReleaseCloseSignals();  // their watcher is left for the process's end
   for (const auto& [id, name] : ProcessThreads())
     EXPECT_TRUE(before.contains(id)) << "thread " << id << " (" << name << ") is left running";
@@ -246,7 +248,7 @@ TEST_F(WinMainTest, WithoutAStageTheDemoStartsAtItsTitleWhoseCursorAKeyMoves) {
   playerKeys = &keys;
   titleFrames.clear();
   FrameStep = StepTheTitle;
-  EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
+  EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 1);  // its last frame fails: a failure
   ASSERT_EQ(titleFrames.size(), 70u);
   EXPECT_EQ(titleFrames[38].row, 0);
   EXPECT_EQ(titleFrames[45].row, 1) << "Down moved the cursor one row";
@@ -402,7 +404,7 @@ TEST_F(WinMainTest, EveryDialogAndBoxLiesOnThePictureWhereItsScreenPlacePutsIt) 
     framesStepped = 0;
     placedDialogs.clear();
     SetDialogScript([backEnd](HWND dialog) { NoteAndAnswer(dialog, backEnd); });
-    EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
+    EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 1);  // its last frame fails: a failure
     SetDialogScript(nullptr);
     const std::string run = "WindowMode " + std::to_string(windowMode) + ", back end " + std::to_string(backEnd);
     EXPECT_NE(Report().find(windowMode == 0 ? "Mode : Fullscreen" : "Mode : Window"), std::string::npos) << run;
@@ -560,7 +562,7 @@ TEST_F(WinMainTest, AResizableWindowOpensAtItsStoredSizeAndKeepsTheSizeThePlayer
     windowLooks.clear();
     FrameStep = StepTheTitleWhileTheWindowIsLookedAt;
     windowWatcher = CreateWindowHandle(WindowWatcher);
-    EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 0);
+    EXPECT_EQ(WinMain("", SW_SHOWNORMAL), 1);  // its last frame fails: a failure
     DestroyWindow(windowWatcher);
     ASSERT_EQ(windowLooks.size(), 2u);
 
