@@ -70,10 +70,13 @@ readonly rss_limit_mb=1536
 
 if [ "$build" = 1 ]; then
   cmake -S "$root" -B "$bin" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON >/dev/null
-  cmake --build "$bin" --target korvane4 make_demo_project >/dev/null
+  cmake --build "$bin" --target korvane4 make_demo_project check_player_file >/dev/null
 fi
 program="$bin/korvane4"
-[ -x "$program" ] || { echo "no program at $program (build it, or drop --no-build)" >&2; exit 2; }
+checker="$bin/check_player_file"
+for built in "$program" "$checker"; do
+  [ -x "$built" ] || { echo "no program at $built (build it, or drop --no-build)" >&2; exit 2; }
+done
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -250,7 +253,13 @@ failed_load_unsaid() {
   local report=$1 stage=$2 damaged=$3
   [ -n "$stage" ] && [ -n "$damaged" ] && [[ $damaged == "$stage"* ]] || return 1
   [ -e "$report" ] && ! grep -q '^Game : started' "$report" || return 1
-  iconv -c -f CP932 -t UTF-8 "$report" 2>/dev/null | grep -v '終了の要求' | grep -qE '^err [VL]\[|データが壊れています'
+  text_of "$report" | grep -v '終了の要求' | grep -E '^err [VL]\[|データが壊れています' >/dev/null
+}
+
+# The text of the program's files `@` (Shift-JIS) in UTF-8; nothing for a
+# file that is missing.
+text_of() {
+  cat "$@" 2>/dev/null | iconv -c -f CP932 -t UTF-8 2>/dev/null || true
 }
 
 # The player's files of a project: settings, save slots, rankings, replays.
@@ -258,16 +267,32 @@ player_files_of() {
   (cd "$1" && { find user_data -type f 2>/dev/null || true; } | sort)
 }
 
-# True when a run met damage in player file `damaged` (a line of report log
-# `report` or of standard error `errors` names it as damaged or unreadable)
-# and standard error does not name it: the player was not told.
+# True when file `kept` (a second name of a damaged player file, which
+# keeps it as it was damaged when the program writes a new one over it) was
+# read since it was damaged: its access time is after its modification time
+# (the file system updates the access time at the first read after a write).
+read_since_damaged() {
+  local accessed modified
+  read -r accessed modified < <(stat -c '%.9X %.9Y' "$1")
+  [ "${accessed//./}" -gt "${modified//./}" ]
+}
+
+# True when a run met damage in player file `damaged` and standard error
+# does not name it: the player was not told. The run met the damage when
+# a line of report log `report` or of standard error `errors` names the file
+# as damaged or unreadable, or when the program read it (`read` 1) and the
+# program's loader cannot use it (check_player_file on project `game`).
 player_damage_unsaid() {
-  local report=$1 errors=$2 damaged=$3
+  local report=$1 errors=$2 damaged=$3 read=$4 game=$5
   [[ $damaged == user_data/* ]] || return 1
-  local names=(-e "$damaged" -e "${damaged//\//\\}")
-  cat "$report" "$errors" 2>/dev/null | iconv -c -f CP932 -t UTF-8 | grep -iF "${names[@]}" |
-    grep -qE 'データが壊れています|cannot be read|失敗' || return 1
-  ! iconv -c -f CP932 -t UTF-8 "$errors" 2>/dev/null | grep -qiF "${names[@]}"
+  local stored=${damaged//\//\\}
+  local names=(-e "$damaged" -e "$stored")
+  ! text_of "$errors" | grep -iF "${names[@]}" >/dev/null || return 1
+  text_of "$report" "$errors" | grep -iF "${names[@]}" |
+    grep -E 'データが壊れています|cannot be read|失敗' >/dev/null && return 0
+  local usable=0
+  [ "$read" = 1 ] && { "$checker" "$game" "$stored" >/dev/null 2>&1 || usable=$?; }
+  [ "$usable" = 1 ]
 }
 
 # One run: seed, number. Leaves OUT/findings/run-N behind when it finds
@@ -304,6 +329,7 @@ run_one() {
       damage "$kind" "$dir/game/$file" "$runSeed" "$dir/game/$donor"
       what="$kind $file"
       damaged=$file
+      [[ $damaged == user_data/* ]] && ln "$dir/game/$damaged" "$dir/damaged-player-file"
     fi
   fi
   # A run with a damaged player file starts at the title, where the keys
@@ -393,6 +419,14 @@ EOF
     fi
     echo "$number $early $((sent_us - target_us)) $born_late" >>"$work/lateness"
   fi
+  # Whether the program read the damaged player file; then the file is put
+  # back as it was damaged where the program wrote another over it, for the
+  # checker and for replay.sh.
+  local playerRead=0 kept="$dir/damaged-player-file"
+  if [ -e "$kept" ]; then
+    read_since_damaged "$kept" && playerRead=1
+    cmp -s "$kept" "$dir/game/$damaged" || cp "$kept" "$dir/game/$damaged"
+  fi
   if [ -z "$verdict" ] && grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|UndefinedBehavior|Leak)Sanitizer' \
     "$dir/stderr"; then
     verdict="sanitizer report"
@@ -404,7 +438,7 @@ EOF
     verdict="exit status $status"
   elif [ -z "$verdict" ] && failed_load_unsaid "$report" "$stage" "$damaged"; then
     verdict="exit status 0 after the damaged stage failed to load (no play, nothing said)"
-  elif [ -z "$verdict" ] && player_damage_unsaid "$report" "$dir/stderr" "$damaged"; then
+  elif [ -z "$verdict" ] && player_damage_unsaid "$report" "$dir/stderr" "$damaged" "$playerRead" "$dir/game"; then
     verdict="exit status 0 after reading the damaged $damaged (not named on standard error)"
   fi
   if [ -n "$verdict" ]; then
