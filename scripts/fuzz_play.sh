@@ -5,9 +5,10 @@
 # replay; make_demo_project --player-files) and on any project folders
 # given, each run with random keys, most with a copy of the project whose
 # stage, palette, database, blend-table, System.ini or player file
-# (user_data) is damaged (bit flips, truncation, huge counts, splices from
-# another file; every other damaged run damages the stage it test-plays,
-# one in four a player file), and each ended by a terminate signal at a
+# (user_data) is damaged (bit flips, truncation, huge counts, counts one
+# off, other versions, splices from another file; every other damaged run
+# damages the stage it test-plays, one in four a player file and starts at
+# the title), and each ended by a terminate signal at a
 # random moment: of the play, or on some runs of the start, counted from
 # the program's exec, often before its report log exists. The program is
 # started as a shell starts it: no signal blocked, every one at its default
@@ -17,10 +18,11 @@
 # within its time, with no sanitizer report (a leak, a bad access, undefined
 # behaviour, memory beyond the limit). A run that test-played a damaged
 # stage file, met the damage while loading it and never reached play must
-# say so and exit 1, and a run that read a damaged player file and found it
-# damaged (its report log says so) must name the file on standard error:
-# an exit 0 there is a failure that went unsaid. Every other run is kept
-# under OUT/findings/run-N with its damaged project, its output and
+# say so and exit 1, and a run that met a damaged player file (its report
+# log calls it damaged, or the program read it, as its access time shows,
+# and check_player_file finds it unusable) must name the file on standard
+# error: an exit 0 there is a failure that went unsaid. Every other run is
+# kept under OUT/findings/run-N with its damaged project, its output and
 # replay.sh, which runs it again the same way. Delays and limits are
 # deadlines on the clock; the end shows the share of damaged runs that
 # damaged a player file and how late the signals came after their moment.
@@ -55,7 +57,7 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift 2 ;;
     --bin) bin=$(cd "$2" && pwd); shift 2 ;;
     --no-build) build=0; shift ;;
-    -h|--help) sed -n '2,37p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,39p' "$0"; exit 0 ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
     *) projects+=("$(cd "$1" && pwd)"); shift ;;
   esac
