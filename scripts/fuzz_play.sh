@@ -331,7 +331,7 @@ run_one() {
       damage "$kind" "$dir/game/$file" "$runSeed" "$dir/game/$donor"
       what="$kind $file"
       damaged=$file
-      [[ $damaged == user_data/* ]] && ln "$dir/game/$damaged" "$dir/damaged-player-file"
+      [[ $damaged == user_data/* ]] && { ln "$dir/game/$damaged" "$dir/damaged-player-file" || true; }
     fi
   fi
   # A run with a damaged player file starts at the title, where the keys
