@@ -406,7 +406,7 @@ EOF
   kill -TERM "$pid" 2>/dev/null && signalled=1
   if ! wait_until "$pid" $((sent_us + close_limit * 1000000)); then
     kill -KILL "$pid" 2>/dev/null || true
-    verdict="hung (not closed ${close_limit} s after the signal)"
+    verdict=${verdict:-"hung (not closed ${close_limit} s after the signal)"}
   fi
   wait "$pid" || status=$?
   # How late the signal came: after its moment on this script's clock, and
