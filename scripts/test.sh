@@ -3,7 +3,9 @@
 # every test (the benchmarks are built too, so that none falls behind the
 # code it measures), after checking that includes point down the layers,
 # then a short smoke of the play fuzzer (20 runs of the whole program on
-# damaged copies of the demo) and a short soak of the dialogs under Xvfb
+# damaged copies of the demo; with seed 5 two of them read a damaged
+# Option.dat, one with a field the file does not register) and a short
+# soak of the dialogs under Xvfb
 # (the X tests of the dialog windows, the keyboard-focus runs bare and
 # under twm, the window's place over five starts bare and under openbox,
 # then nine tries with real key presses, three for each
@@ -25,6 +27,6 @@ cmake --build "$root/build/release" --target check_replay korvane4 make_demo_pro
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=ON >/dev/null
 cmake --build "$root/build/test"
 (cd "$root/build/test" && ctest --output-on-failure -j "$(nproc)")
-bash "$root/scripts/fuzz_play.sh" --no-build --runs 20 --jobs 4 --seconds 2 --seed 1 --out "$root/build/fuzz_smoke"
+bash "$root/scripts/fuzz_play.sh" --no-build --runs 20 --jobs 4 --seconds 2 --seed 5 --out "$root/build/fuzz_smoke"
 bash "$root/scripts/dialog_soak.sh" --tries 9 --clear 1
 bash "$root/scripts/limits_sweep.sh" --as 200,480 --nproc 7 --soundfont with

@@ -14,6 +14,7 @@
 #include "demo_content.h"
 #include "demo_media.h"
 #include "demo_palette.h"
+#include "demo_player_files.h"
 #include "platform/host_path.h"
 #include "scenes/scene_manager.h"
 #include "platform/folders.h"
@@ -139,16 +140,25 @@ bool RemoveUnnamedMusic(const cDatabase& database) {
   return true;
 }
 
+// The player's files of `content`'s project.
+bool WriteContentPlayerFiles(const ProjectContent& content) {
+  const cCommonPalette commonPalette = BuildDemoCommonPalette();
+  return WritePlayerFiles({content.system, content.worldMap, commonPalette, content.mapStages, content.challenges,
+                           content.testPlayStages});
+}
+
 // Writes `content` and every picture, sound and tune it names into
-// `folder`, as WriteDemoProject says.
-bool WriteProject(const std::filesystem::path& folder, ProjectContent& content) {
+// `folder`, and with `playerFiles` the player's files, as WriteDemoProject
+// says.
+bool WriteProject(const std::filesystem::path& folder, ProjectContent& content, bool playerFiles) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return false;
   const CurrentDirectory inFolder(folder, error);
   if (error) return false;
   const LoadContextKeeper keeper;
-  return CreateFolders() && WriteDataFiles(content) && WriteSystemIni(content.system) && WriteDemoPictures() &&
+  return CreateFolders() && WriteDataFiles(content) && (!playerFiles || WriteContentPlayerFiles(content)) &&
+         WriteSystemIni(content.system) && WriteDemoPictures() &&
          WriteDemoBlendTables() && WriteDemoSounds() && MoveSoundEffects(content.soundFolder) &&
          RemoveUnnamedMusic(content.database);
 }
@@ -196,18 +206,27 @@ cDatabase SecondDatabase() {
   return database;
 }
 
+ProjectContent DemoContent() {
+  return {BuildDemoDatabase(), BuildDemoSystemData(), BuildDemoWorldMap(), DemoStages(), ChallengeStages(),
+          TestPlayStages(),    media::kEffectFolder};
+}
+
 }  // namespace
 
 bool WriteDemoProject(const std::filesystem::path& folder) {
-  ProjectContent content{BuildDemoDatabase(), BuildDemoSystemData(), BuildDemoWorldMap(),
-                         DemoStages(),        ChallengeStages(),     TestPlayStages(), media::kEffectFolder};
-  return WriteProject(folder, content);
+  ProjectContent content = DemoContent();
+  return WriteProject(folder, content, false);
+}
+
+bool WriteDemoProjectWithPlayerFiles(const std::filesystem::path& folder) {
+  ProjectContent content = DemoContent();
+  return WriteProject(folder, content, true);
 }
 
 bool WriteSecondProject(const std::filesystem::path& folder) {
   static const DemoStage kChallenges[] = {TurretStage(), SignStage()};
   ProjectContent content{SecondDatabase(), SecondSystemData(), cWorldMap(), {}, kChallenges, {}, kSecondSoundFolder};
-  return WriteProject(folder, content);
+  return WriteProject(folder, content, false);
 }
 
 }  // namespace demo

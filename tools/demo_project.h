@@ -10,12 +10,16 @@ namespace demo {
 // Writes the project into `folder` (created when missing; files already
 // there are overwritten): System.ini, data\System.dat, the ten databases, the common
 // palette, the world map, the stage files of the story and the challenges,
-// an empty user_data folder and every picture, sound and tune the data
-// names. The current directory is the project folder while it writes and
+// every picture, sound and tune the data names and an empty user_data
+// folder. The current directory is the project folder while it writes and
 // is restored afterwards, as is LoadContext, which validation reads while
 // the files are saved. False when a folder or a file cannot be written;
 // what was written before stays.
 bool WriteDemoProject(const std::filesystem::path& folder);
+
+// WriteDemoProject, with the player's files of demo_player_files.h under
+// user_data.
+bool WriteDemoProjectWithPlayerFiles(const std::filesystem::path& folder);
 
 // Writes a second, smaller project made of the demo's pieces, shaped unlike
 // the demo wherever the program takes a different road: no story and no

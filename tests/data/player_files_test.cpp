@@ -165,7 +165,11 @@ class PlayerFilesTest : public testutil::ProjectDirTest {
 
     return {
         {"Window.dat", PathOf(DataPath::kWindow),
-         [] { return WindowSetting.Load(PathOf(DataPath::kWindow), 1920, 1080, 100, 100); }},
+         [] {
+           const WindowRoom room{.screenWidth = 1920, .screenHeight = 1080, .minWidth = 100, .minHeight = 100,
+                                 .maxWidth = 1920, .maxHeight = 1080};
+           return WindowSetting.Load(PathOf(DataPath::kWindow), room);
+         }},
         {"Boot.dat", PathOf(DataPath::kBoot),
          [] { return LoadPlayerFile(BootSetting, PathOf(DataPath::kBoot), "the drawing back end is asked for"); }},
         {"KeyConfig.dat", PathOf(DataPath::kKeyConfig), [] { return LoadKeyConfig(PathOf(DataPath::kKeyConfig), &KeyConfig) != 0; },

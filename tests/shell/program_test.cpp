@@ -465,7 +465,7 @@ TEST_F(ProgramTest, ADamagedCountInAPlayersFileIsSaidAndTheGamePlaysOnAtEverySta
       environment[kKeyScriptVariable] = std::string(c.road) + " 400f:end";
       ProgramRun run(KORVANE4_PROGRAM, folder, name, {}, environment);
       ASSERT_TRUE(run.Started());
-      EXPECT_EQ(run.ExitCode(kStartLimit), 0) << run.ErrorOutput();
+      EXPECT_EQ(run.ExitCode(kHangLimit), 0) << run.ErrorOutput();
       // Window.dat is written afresh as the game closes.
       const bool damagedStill = std::string(start) == "first" || c.path != DataPathTable[DataPath::kWindow];
       const std::string said = run.ErrorOutput();
@@ -517,7 +517,7 @@ TEST_F(ProgramTest, AFailureBoxThatEndsTheGameEndsItWithExitStatus1) {
     environment[kKeyScriptVariable] = std::string(c.road) + " 600f:end";
     ProgramRun run(KORVANE4_PROGRAM, folder, c.name, c.arguments, environment);
     ASSERT_TRUE(run.Started());
-    EXPECT_EQ(run.ExitCode(kStartLimit), 1) << run.ErrorOutput();
+    EXPECT_EQ(run.ExitCode(kHangLimit), 1) << run.ErrorOutput();
     EXPECT_NE(run.ErrorOutput().find(testutil::Utf8(c.box)), std::string::npos) << run.ErrorOutput();
     const std::string report = testutil::ReadFileBytes(folder / "Report_Game.txt");
     EXPECT_EQ(report.find("KeyScript : ended"), std::string::npos) << "strayed from its road: " << report;

@@ -14,6 +14,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,10 +29,14 @@
 #include "data/flow.h"
 #include "data/shot_params.h"
 #include "data/load_context.h"
+#include "data/player_settings.h"
+#include "data/ranking.h"
+#include "data/replay.h"
 #include "data/save_data.h"
 #include "data/stage.h"
 #include "data/stage_loader.h"
 #include "data/system_data.h"
+#include "data/user_option.h"
 #include "data/world_map.h"
 #include "demo_blend_tables.h"
 #include "demo_content.h"
@@ -43,6 +48,7 @@
 #include "draw/dd_surface.h"
 #include "draw/picture_table.h"
 #include "flow/arrange.h"
+#include "input/key_config.h"
 #include "platform/host_path.h"
 #include "platform/message_box.h"
 #include "platform/video/bmp_reader.h"
@@ -741,6 +747,81 @@ TEST(DemoProjectWriteTest, TheGeneratorAskedForHelpPrintsItsUsageAndWritesNothin
     EXPECT_EQ(run.ErrorOutput(), "");
     EXPECT_TRUE(std::filesystem::is_empty(work));
   }
+}
+
+// ---- Player files ------------------------------------------------------------------
+
+class DemoPlayerFilesTest : public DemoStageTest {
+ protected:
+  DemoPlayerFilesTest() { write_ = demo::WriteDemoProjectWithPlayerFiles; }
+
+  void SetUp() override {
+    DemoStageTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(LoadFile(SystemData, PathOf(DataPath::kSystemDat)));
+    ASSERT_TRUE(LoadFile(WorldMap, PathOf(DataPath::kWorldMap)));
+  }
+};
+
+TEST_F(DemoPlayerFilesTest, SettingsFilesReadBackAsWritten) {
+  cWindowSetting window;
+  const WindowRoom room{.screenWidth = 1920, .screenHeight = 1080, .minWidth = 320, .minHeight = 240,
+                        .maxWidth = 1920, .maxHeight = 1080};
+  ASSERT_TRUE(window.Load(PathOf(DataPath::kWindow), room));
+  EXPECT_EQ(std::tie(window.x, window.y, window.width, window.height), std::tuple(64, 48, 800, 600));
+  cBootSetting boot;
+  ASSERT_TRUE(LoadFile(boot, PathOf(DataPath::kBoot)));
+  EXPECT_EQ(boot.bDontAsk, 1);
+  cUserOption option;
+  ASSERT_TRUE(LoadFile(option, PathOf(DataPath::kOption)));
+  EXPECT_EQ(option.ColorScheme, 3);
+  EXPECT_EQ(option.SeVolume, 5);
+  EXPECT_TRUE(option.RankingEntryName == "KRV");
+
+  EXPECT_EQ(ReadStored(PathOf(DataPath::kKeyConfig)).size(), kKeyConfigBytes);
+  KEYCONFIGDATA keys{};
+  ASSERT_EQ(LoadKeyConfig(PathOf(DataPath::kKeyConfig), &keys), 1);
+  KEYCONFIGDATA expected{};
+  SetDefaultKeyConfig(&expected);
+  expected.nMode = 1;
+  EXPECT_EQ(keys, expected);
+}
+
+TEST_F(DemoPlayerFilesTest, SaveSlotsChallengeProgressRankingsAndTheReplayLoad) {
+  cSaveData progress;
+  EXPECT_TRUE(progress.LoadSlot(0));
+  EXPECT_TRUE(progress.StageBase == "data\\stg4\\stage2.") << progress.StageBase.view();
+  EXPECT_FALSE(progress.LoadSlot(1));
+  EXPECT_TRUE(progress.LoadSlot(2));
+  ASSERT_TRUE(progress.LoadChallenge());
+  EXPECT_EQ(progress.ChallengeResults.at(0).bPairCleared, 1);
+
+  const struct {
+    int32_t mode;
+    std::string file;
+  } kRankings[] = {{kPlayStory, demo::DemoStages()[0].file},
+                   {kPlayChallenge, demo::ChallengeStageFile(1)},
+                   {kPlayFree, demo::TestPlayStages()[0].file}};
+  for (const auto& ranking : kRankings) {
+    cSaveData stage;
+    stage.SetStageName(ranking.file.c_str(), 0, 0, 0);
+    cRanking read;
+    ASSERT_TRUE(LoadRanking(read, ranking.mode, stage.StageBase, 0, 0, 0)) << ranking.file;
+    EXPECT_TRUE(read.Tables[0].Entries[0].Name == "KRV") << ranking.file;
+  }
+
+  std::vector<std::filesystem::path> replays;
+  for (const auto& entry : std::filesystem::directory_iterator(ResolveHostPath("user_data\\rpl4")))
+    replays.push_back(entry.path().filename());
+  ASSERT_EQ(replays.size(), 1u);
+  cReplay replay;
+  cStage settings;
+  cSaveData start;
+  ASSERT_TRUE(replay.ReadReplayFile((kReplayFolder + replays[0].string()).c_str(), settings, start));
+  int frames = 0;
+  for (ReplayFrame frame; replay.NextFrame(frame);) ++frames;
+  EXPECT_EQ(frames, 370);
+  EXPECT_TRUE(start.StageBase == "data\\stg4\\stage1.") << start.StageBase.view();
 }
 
 // ---- Blend tables ------------------------------------------------------------------
