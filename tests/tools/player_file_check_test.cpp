@@ -1,8 +1,8 @@
 // The player-file checker, the play fuzzer's judge of a damaged player
 // file: each file the demo's player has can be used as written, and not
-// once it is cut short or made newer than this program, but for
-// KeyConfig.dat, which has no version and of which the program takes as
-// many bytes as there are; a file that is not a player file is refused.
+// once it is cut short or its first word made this program's version plus
+// one (newer, or for KeyConfig.dat, which has no version, a device that
+// does not exist); a file that is not a player file is refused.
 
 #include <filesystem>
 #include <string>
@@ -59,23 +59,20 @@ class PlayerFileCheckTest : public ::testing::Test {
 };
 
 TEST_F(PlayerFileCheckTest, EachPlayerFileCanBeUsedAsWrittenAndNotOnceCutShortOrNewer) {
-  const struct {
-    std::string file;
-    int cutOrNewer;  // the checker's status for the damaged file
-  } kFiles[] = {
-      {"user_data\\Window.dat", 1},
-      {"user_data\\Boot.dat", 1},
-      {"user_data\\Option.dat", 1},
-      {"user_data\\KeyConfig.dat", 0},
-      {"user_data\\story\\Story01.dat", 1},
-      {"user_data\\challenge\\Challenge.dat", 1},
-      {"user_data\\story\\stage1.rkg", 1},
-      {kReplayFolder + "stage1_00." + kReplayExtension, 1},
+  const std::string kFiles[] = {
+      "user_data\\Window.dat",
+      "user_data\\Boot.dat",
+      "user_data\\Option.dat",
+      "user_data\\KeyConfig.dat",
+      "user_data\\story\\Story01.dat",
+      "user_data\\challenge\\Challenge.dat",
+      "user_data\\story\\stage1.rkg",
+      kReplayFolder + "stage1_00." + kReplayExtension,
   };
-  for (const auto& file : kFiles) {
-    EXPECT_EQ(CheckDamaged(file.file, Damage::kNone), 0) << file.file;
-    EXPECT_EQ(CheckDamaged(file.file, Damage::kCut), file.cutOrNewer) << file.file << " cut short";
-    EXPECT_EQ(CheckDamaged(file.file, Damage::kNewer), file.cutOrNewer) << file.file << " newer";
+  for (const std::string& file : kFiles) {
+    EXPECT_EQ(CheckDamaged(file, Damage::kNone), 0) << file;
+    EXPECT_EQ(CheckDamaged(file, Damage::kCut), 1) << file << " cut short";
+    EXPECT_EQ(CheckDamaged(file, Damage::kNewer), 1) << file << " newer";
   }
 }
 
