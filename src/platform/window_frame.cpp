@@ -77,24 +77,12 @@ class cXServerFrame final : public cXFrameQuestions {
       : m_display(display), m_window(window), m_xlib(xlib) {}
 
   bool FrameExtents(RECT& extents) override {
-    const Atom atom = m_xlib.internAtom(m_display, "_NET_FRAME_EXTENTS", True);
-    if (atom == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    cXErrorTrap trap(m_display, m_xlib);
-    const int status = m_xlib.getWindowProperty(m_display, m_window, atom, 0, 4, False, XA_CARDINAL, &type, &format,
-                                                &count, &after, &data);
-    const bool found =
-        trap.Error() == Success && status == Success && type == XA_CARDINAL && format == 32 && count == 4;
-    if (found) {
-      const auto* sides = reinterpret_cast<const long*>(data);  // 32-bit items come as longs
-      extents = RECT{static_cast<int32_t>(sides[0]), static_cast<int32_t>(sides[2]), static_cast<int32_t>(sides[1]),
-                     static_cast<int32_t>(sides[3])};
-    }
-    if (data != nullptr) m_xlib.free(data);
-    return found;
+    const std::vector<long> sides = XPropertyItems(m_display, m_xlib, m_window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (sides.empty()) return false;
+    // Left, right, top, bottom.
+    extents = RECT{static_cast<int32_t>(sides[0]), static_cast<int32_t>(sides[2]), static_cast<int32_t>(sides[1]),
+                   static_cast<int32_t>(sides[3])};
+    return true;
   }
 
   RECT ClientArea() override {
@@ -141,14 +129,11 @@ class cXServerFrame final : public cXFrameQuestions {
   // The window's ancestor whose parent is the root window (the window
   // itself when it was not reparented); None when one is gone.
   Window TopLevel() {
-    Window window = m_window;
-    for (;;) {
-      Window root = None, parent = None;
-      Window* children = nullptr;
-      unsigned int count = 0;
-      if (m_xlib.queryTree(m_display, window, &root, &parent, &children, &count) == 0) return None;
-      if (children != nullptr) m_xlib.free(children);
-      if (parent == root || parent == None) return window;
+    const Window root = DefaultRootWindow(m_display);
+    for (Window window = m_window;;) {
+      const Window parent = XParentOf(m_display, m_xlib, window);
+      if (parent == None) return None;
+      if (parent == root) return window;
       window = parent;
     }
   }

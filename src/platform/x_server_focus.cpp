@@ -16,20 +16,8 @@ unsigned long cXServerFocus::SelectionOwner(const std::string& name) {
 }
 
 unsigned long cXServerFocus::WindowProperty(unsigned long window, const std::string& name) {
-  const Atom atom = AtomOf(name.c_str());
-  if (atom == None) return None;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  cXErrorTrap trap(m_display, m_xlib);  // the window may be gone
-  const int status = m_xlib.getWindowProperty(m_display, window, atom, 0, 1, False, XA_WINDOW, &type, &format,
-                                              &count, &after, &data);
-  Window named = None;
-  if (trap.Error() == Success && status == Success && type == XA_WINDOW && format == 32 && count == 1)
-    named = *reinterpret_cast<const Window*>(data);  // 32-bit items come as longs
-  if (data != nullptr) m_xlib.free(data);
-  return named;
+  const std::vector<long> named = XPropertyItems(m_display, m_xlib, window, name.c_str(), XA_WINDOW, 1);
+  return named.empty() ? None : static_cast<Window>(named[0]);
 }
 
 bool cXServerFocus::IsRootRedirectHeld() {
@@ -120,12 +108,8 @@ XEventNews cXServerFocus::NewsOf(const XEvent& event, Window gameWindow) {
 }
 
 Window cXServerFocus::ParentOf(Window window) {
-  Window root = None, parent = None;
-  Window* children = nullptr;
-  unsigned int count = 0;
   cXErrorTrap trap(m_display, m_xlib);  // the window may be gone
-  if (m_xlib.queryTree(m_display, window, &root, &parent, &children, &count) == 0) parent = None;
-  if (children != nullptr) m_xlib.free(children);
+  const Window parent = XParentOf(m_display, m_xlib, window);
   return trap.Error() == Success ? parent : None;
 }
 

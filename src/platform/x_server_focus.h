@@ -35,9 +35,9 @@ class cXServerFocus final : public cXFocusQuestions {
   // What `event`, one of this server's, tells: a window manager may have
   // come or gone (a root property or selection it names itself by, a
   // window watched by WatchWindowManagerSigns gone), the game window
-  // `gameWindow` was reparented (or unmapped: its parent is asked), or the keys may have moved to or from a
-  // window of ours (its focus or the pointer crossing it changed, a window
-  // of ours gone).
+  // `gameWindow` was reparented (or unmapped: its parent is asked), or the
+  // keys may have moved to or from a window of ours (its focus or the
+  // pointer crossing it changed, a window of ours gone).
   XEventNews NewsOf(const XEvent& event, Window gameWindow);
   // Puts the focus on `window` (revertTo as XSetInputFocus takes it); an
   // error (the window gone) is let pass.

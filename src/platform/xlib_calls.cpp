@@ -73,6 +73,36 @@ Window XWindowOf(SDL_Window* window) {
   return X11InfoOf(window, info) ? info.info.x11.window : None;
 }
 
+Window XParentOf(Display* display, const XlibCalls& xlib, Window window) {
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (xlib.queryTree(display, window, &root, &parent, &children, &count) == 0) parent = None;
+  if (children != nullptr) xlib.free(children);
+  return parent;
+}
+
+std::vector<long> XPropertyItems(Display* display, const XlibCalls& xlib, Window window, const char* name, Atom type,
+                                 long count) {
+  const Atom atom = xlib.internAtom(display, name, True);
+  if (atom == None) return {};
+  Atom found = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  cXErrorTrap trap(display, xlib);  // the window may be gone
+  const int status =
+      xlib.getWindowProperty(display, window, atom, 0, count, False, type, &found, &format, &items, &after, &data);
+  std::vector<long> values;
+  if (trap.Error() == Success && status == Success && found == type && format == 32 &&
+      items == static_cast<unsigned long>(count)) {
+    const auto* longs = reinterpret_cast<const long*>(data);
+    values.assign(longs, longs + count);
+  }
+  if (data != nullptr) xlib.free(data);
+  return values;
+}
+
 cXErrorTrap::cXErrorTrap(Display* display, const XlibCalls& xlib) : m_display(display), m_xlib(xlib) {
   m_xlib.sync(m_display, False);
   trappedError = Success;

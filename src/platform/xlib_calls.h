@@ -8,6 +8,8 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
+#include <vector>
+
 struct XlibCalls {
   decltype(&XSync) sync = nullptr;
   decltype(&XSetErrorHandler) setErrorHandler = nullptr;
@@ -36,6 +38,15 @@ const XlibCalls* Xlib();
 Display* XDisplayOf(SDL_Window* window);
 // The X window of `window`; None where XDisplayOf gives null.
 Window XWindowOf(SDL_Window* window);
+
+// The parent of `window`; None when the server does not answer. A window
+// asked about may be gone: the caller traps that error (cXErrorTrap).
+Window XParentOf(Display* display, const XlibCalls& xlib, Window window);
+// The 32-bit items of `window`'s property `name` when it holds exactly
+// `count` of type `type` (each in a long, as Xlib gives them); empty when
+// the window, the atom or such a property is not there.
+std::vector<long> XPropertyItems(Display* display, const XlibCalls& xlib, Window window, const char* name, Atom type,
+                                 long count);
 
 // While it lives, the errors of the requests made (a window asked about
 // may be gone) are noted instead of ending the process. The errors of
