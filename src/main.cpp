@@ -9,6 +9,8 @@
 #include "platform/command_line.h"
 #include "platform/editor_link.h"
 #include "platform/game_window.h"
+#include "platform/process_end.h"
+#include "platform/threads.h"
 #include "shell/win_main.h"
 
 namespace {
@@ -37,6 +39,13 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  // Until the game has ended in order, an exit taken by a library (Xlib's
+  // when the display is lost) leaves the global objects alone: the game's
+  // threads still use them.
+  EndAtOnceOnEarlyExit();
   const std::string commandLine = CommandLineFromArguments(argc, argv);
-  return WinMain(commandLine.c_str(), StartedByEditor() ? SW_SHOW : SW_SHOWNORMAL);
+  const int status = WinMain(commandLine.c_str(), StartedByEditor() ? SW_SHOW : SW_SHOWNORMAL);
+  // A thread that did not end when asked may still run.
+  if (AbandonedThreadCount() == 0) NoteEndInOrder();
+  return status;
 }

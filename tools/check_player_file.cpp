@@ -65,8 +65,7 @@ Usable CanBeUsed(const char* path) {
   const auto under = [&folded](std::string_view folder) { return folded.starts_with(Folded(folder)); };
   if (Names(folded, DataPath::kWindow)) {
     cWindowSetting window;
-    const WindowRoom anyPlace{.screenWidth = 1 << 16, .screenHeight = 1 << 16, .minWidth = 1, .minHeight = 1,
-                              .maxWidth = 1 << 16, .maxHeight = 1 << 16};
+    const WindowRoom anyPlace;
     return window.Load(path, anyPlace) ? Usable::kYes : Usable::kNo;
   }
   if (Names(folded, DataPath::kBoot)) {

@@ -6,20 +6,7 @@
 #include <cstdint>
 
 #include "data/record.h"
-
-// Where a stored window may lie: the display's size, the client sizes the
-// window takes, and the frame around its client (left and right, top and
-// bottom together).
-struct WindowRoom {
-  int32_t screenWidth = 0;
-  int32_t screenHeight = 0;
-  int32_t minWidth = 0;
-  int32_t minHeight = 0;
-  int32_t maxWidth = 0;
-  int32_t maxHeight = 0;
-  int32_t frameWidth = 0;
-  int32_t frameHeight = 0;
-};
+#include "platform/window_room.h"
 
 // user_data\Window.dat: the outer window's top-left, the client size and
 // whether the window was maximized.
@@ -33,12 +20,11 @@ class cWindowSetting : public cRecord {
 
   void RegisterFields(FieldRegistrar& r, uint32_t version) override;
   using cRecord::Load;
-  // Reads the file at `path`, then keeps the whole window on the screen: the
-  // client size first, within the sizes the window takes and no larger than
-  // the screen leaves beside the frame, then the position, so that the
-  // outer window lies on the screen. A damaged file, or one written on a
-  // larger display, never puts the window where the player cannot reach
-  // it; a place and size that fit come back as they were.
+  // Reads the file at `path`, then keeps the whole window on the screen
+  // (FitWholeWindow in `room`): a damaged file, or one written on a larger
+  // display, never puts the window where the player cannot reach it, and a
+  // size no window has opens the window at its own; a place and size that
+  // fit come back as they were.
   bool Load(const char* path, const WindowRoom& room);
   void Set(int32_t nX, int32_t nY, int32_t nWidth, int32_t nHeight, int32_t bMaximized);
 };

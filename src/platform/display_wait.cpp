@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/xlib_calls.h"
+#include "platform/x11/xlib_calls.h"
 
 namespace {
 
@@ -61,11 +61,6 @@ bool HasEvent() {
 
 bool JoystickAttached() { return SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0; }
 
-bool IsScreenlessDriver() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
-}
-
 // How long one sleep may last: a display whose events cannot all be
 // watched is looked at every millisecond, as SDL's own wait does there.
 int SliceOf(int left) {
@@ -79,6 +74,11 @@ int SliceOf(int left) {
 
 }  // namespace
 
+bool IsHeadlessDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
 void WatchDisplayOf(SDL_Window* window) {
   MakeWakePipe();
   if (window == nullptr) {
@@ -87,7 +87,7 @@ void WatchDisplayOf(SDL_Window* window) {
     headlessDisplay = false;
   } else if (displayConnection < 0) {
     LearnXDisplay(window);
-    headlessDisplay = wakeRead >= 0 && IsScreenlessDriver();
+    headlessDisplay = wakeRead >= 0 && IsHeadlessDisplay();
   }
 }
 

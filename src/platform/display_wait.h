@@ -18,6 +18,9 @@
 
 struct SDL_Window;
 
+// True on a display without a screen (SDL's dummy and offscreen drivers).
+bool IsHeadlessDisplay();
+
 // Sleeps on the display connection of `window` from now on, if it has
 // none yet; null: forgets the connection (the display closes). Window
 // thread only.

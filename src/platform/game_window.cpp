@@ -4,20 +4,18 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <utility>
 
 #include "platform/close_signals.h"
 #include "platform/cp932.h"
-#include "platform/display_wait.h"
 #include "platform/dialogs/dialog_display.h"
 #include "platform/dialogs/dialog_window.h"
+#include "platform/display_wait.h"
 #include "platform/input/sdl_input.h"
 #include "platform/screen_size.h"
-#include "platform/unowned_focus.h"
 #include "platform/video/sdl_video_output.h"
-#include "platform/window_frame.h"
+#include "platform/x11/our_windows.h"
 
 namespace {
 
@@ -30,20 +28,15 @@ struct GameWindow {
   bool shown = false;  // shown, and not hidden since
   LONG style = 0;
   // The outer top-left the game last placed the window at, kept while
-  // the window is shown and its renderer made (platform/window_frame.h).
+  // the window is shown and its renderer made (platform/x11/window_frame.h).
   POINT askedOuter{};
   bool keepsAskedOuter = false;
-  // On an X server (platform/unowned_focus.h): while no window of ours has
-  // the keyboard, whether it should be taken back is looked at every
-  // kUnownedFocusLookMs; and the game is active while keys reach a window
-  // of ours, looked at when the server tells they may have moved.
-  // Elsewhere the game is active while SDL gives it the keyboard focus.
+  // On an X server the game is active while keys reach a window of ours
+  // (platform/x11/our_windows.h); elsewhere while SDL gives the game
+  // window the keyboard focus.
   bool onXServer = false;
-  Uint32 focusLookedAt = 0;
   bool active = false;
 };
-
-constexpr Uint32 kUnownedFocusLookMs = 200;
 
 // Window thread only.
 GameWindow* game = nullptr;
@@ -69,10 +62,20 @@ SDL_Window* SdlWindowOf(HWND window) {
 
 void Post(UINT message, WPARAM wParam, LPARAM lParam) { PostMessage(game->handle, message, wParam, lParam); }
 
+bool HasFlag(Uint32 flag) { return (SDL_GetWindowFlags(game->window) & flag) != 0; }
+
 void PostSize(WPARAM kind) {
   int width = 0, height = 0;
   SDL_GetWindowSize(game->window, &width, &height);
   Post(WM_SIZE, kind, MakeLParam(width, height));
+}
+
+// Posts WM_ACTIVATEAPP when keys came to a window of ours or left them.
+void FollowXKeys() {
+  const bool active = WindowKeysReach() != nullptr;
+  if (active == game->active) return;
+  game->active = active;
+  Post(WM_ACTIVATEAPP, active ? 1 : 0, 0);
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& event) {
@@ -85,9 +88,11 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
       if (!game->onXServer) Post(WM_ACTIVATEAPP, event.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0, 0);
       break;
     case SDL_WINDOWEVENT_MOVED:
+      NoteWindowChanged(game->window);
       Post(WM_MOVE, 0, MakeLParam(event.data1, event.data2));
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      NoteWindowChanged(game->window);
       PostSize(game->minimized ? SIZE_MINIMIZED : game->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -117,32 +122,8 @@ void TranslateEvent(const SDL_Event& event) {
   }
 }
 
-// Posts WM_ACTIVATEAPP when keys came to a window of ours or left them.
-void FollowXKeys() {
-  const bool active = DoKeysReachUs(game->window);
-  if (active == game->active) return;
-  game->active = active;
-  Post(WM_ACTIVATEAPP, active ? 1 : 0, 0);
-}
-
 bool IsPress(const SDL_Event& event) {
   return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_TEXTINPUT;
-}
-
-// Milliseconds until the game window looks for the keyboard focus left to
-// no window (0: now); -1 while it need not.
-int UnownedFocusLookDueMs() {
-  if (game == nullptr || !game->onXServer || !game->shown || game->minimized ||
-      SDL_GetKeyboardFocus() != nullptr)
-    return -1;
-  const Uint32 since = SDL_GetTicks() - game->focusLookedAt;
-  return since >= kUnownedFocusLookMs ? 0 : static_cast<int>(kUnownedFocusLookMs - since);
-}
-
-void TakeUnownedFocus() {
-  if (UnownedFocusLookDueMs() != 0) return;
-  game->focusLookedAt = SDL_GetTicks();
-  if (ShouldTakeUnownedFocus(game->window)) FocusTopWindow();
 }
 
 // A dialog on the screen is redrawn a few times a second, and the focus
@@ -171,7 +152,7 @@ void PumpDisplayEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_SYSWMEVENT) {
-      if (game != nullptr && NoteXEvent(game->window, game->shown, event)) FollowXKeys();
+      if (NoteDisplayEvent(event) && game != nullptr) FollowXKeys();
       continue;
     }
     if (IsClickWithoutKeyboard(event)) FocusTopWindow();
@@ -182,7 +163,7 @@ void PumpDisplayEvents() {
     if (gameTakesIt) TranslateEvent(event);
   }
   RefreshDialogWindows();
-  TakeUnownedFocus();
+  LookForUnownedFocus();
   if (game == nullptr) {
     if (IsCloseSignalNoted()) CancelOpenDialogs();
   } else if (TakeCloseSignal() != 0) {
@@ -191,19 +172,14 @@ void PumpDisplayEvents() {
 }
 
 // The frame the window manager draws around the window's client area: the
-// thickness at each side, the caption in the top. On an X server the game
-// window's is read from the server (SDL knows it late, and never from a
-// window manager that does not tell its extents). None without a window
-// manager, and none for a dialog off the screen or an item.
+// thickness at each side, the caption in the top (platform/x11/our_windows.h).
+// None without a window manager, and none for a dialog off the screen or an
+// item.
 RECT WindowFrame(HWND window) {
-  RECT frame{};
   SDL_Window* sdl = SdlWindowOf(window);
-  if (sdl == nullptr) {
-    GetDialogWindowFrame(window, &frame);
-  } else if (!XFrameOf(sdl, frame) &&
-             SDL_GetWindowBordersSize(sdl, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
-    frame = RECT{};
-  }
+  if (sdl != nullptr) return WindowFrameOf(sdl);
+  RECT frame{};
+  GetDialogWindowFrame(window, &frame);
   return frame;
 }
 
@@ -255,14 +231,12 @@ void AskTrackSizes(HWND window, SDL_Window* sdl) {
   SDL_SetWindowMinimumSize(sdl, limits.smallest.x, limits.smallest.y);
 }
 
-// The window's client area on the screen.
+// The window's client area on the screen: on an X server, where the server
+// has it (platform/x11/our_windows.h).
 bool ClientRectOnScreen(HWND window, RECT* rect) {
   SDL_Window* sdl = SdlWindowOf(window);
   if (sdl == nullptr) return GetDialogWindowRect(window, rect);
-  int x = 0, y = 0, width = 0, height = 0;
-  SDL_GetWindowPosition(sdl, &x, &y);
-  SDL_GetWindowSize(sdl, &width, &height);
-  *rect = RECT{x, y, x + width, y + height};
+  *rect = WindowClientArea(sdl);
   return true;
 }
 
@@ -271,11 +245,10 @@ bool ClientRectOnScreen(HWND window, RECT* rect) {
 // its client area, and SDL may have made it anew there for its renderer.
 // Maximized and full-screen windows are the window manager's to place.
 void KeepAskedOuterPlace() {
-  if (!game->keepsAskedOuter || !game->shown || game->maximized ||
-      (SDL_GetWindowFlags(game->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0)
+  if (!game->keepsAskedOuter || !game->shown || game->maximized || HasFlag(SDL_WINDOW_FULLSCREEN) ||
+      HasFlag(SDL_WINDOW_MAXIMIZED))
     return;
-  KeepXOuterPlace(game->window, game->askedOuter, GetDesktopRect(),
-                  (SDL_GetWindowFlags(game->window) & SDL_WINDOW_RESIZABLE) != 0);
+  KeepWindowOuterPlace(game->window, game->askedOuter, GetDesktopRect(), HasFlag(SDL_WINDOW_RESIZABLE));
 }
 
 }  // namespace
@@ -283,6 +256,7 @@ void KeepAskedOuterPlace() {
 bool OpenDisplay(const char** error) {
   // Terminate and interrupt signals are the game's own (close_signals.h).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  PrepareDisplayOpening();
   // Without a graphics card (a virtual display, a virtual machine) the
   // renderer runs on Mesa's software driver, which starts a rasterizer
   // thread per core; each of them wakes hundreds of times a second to copy
@@ -302,21 +276,19 @@ bool OpenDisplay(const char** error) {
     if (error != nullptr) *error = "no display to open a window on";
     return false;
   }
+  NoteDisplayOpened();
+  SetDialogScreen(IsHeadlessDisplay() ? nullptr : &DisplayDialogScreen());
   SetThreadMessagePump({PumpDisplayEvents, WaitForEventsOrRedraw, WakeDisplayWait});
   SetCloseSignalWake(WakeDisplayWait);
   return true;
 }
 
 void CloseDisplay() {
+  SetDialogScreen(nullptr);
   SetCloseSignalWake(nullptr);
   SetThreadMessagePump({});
   WatchDisplayOf(nullptr);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-bool IsHeadlessDisplay() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
 std::string DisplayDriverName() {
@@ -333,7 +305,8 @@ HWND CreateGameWindow(WNDPROC procedure, int x, int y, int clientWidth, int clie
   game->output = std::make_unique<cSdlVideoOutput>(window, clientWidth, clientHeight);
   SetVideoOutput(game->output.get());
   WatchDisplayOf(window);
-  game->onXServer = PassOnXEvents(window);
+  AddOurWindow(window, OurWindowKind::kGame);
+  game->onXServer = IsOnXServer(window);
   game->handle = CreateWindowHandle(procedure);
   return game->handle;
 }
@@ -364,16 +337,11 @@ POINT GameScreenToDisplay(int x, int y) {
                area.top + picture.top + y * (picture.bottom - picture.top) / kScreenHeight};
 }
 
-void FocusGameWindow() {
-  if (game == nullptr) return;
-  SDL_RaiseWindow(game->window);
-  SDL_SetWindowInputFocus(game->window);
-}
-
 void ReleaseGameWindow() {
   if (game == nullptr) return;
   SetVideoOutput(nullptr);
   game->output.reset();
+  RemoveOurWindow(game->window);
   SDL_DestroyWindow(game->window);
   delete game;
   game = nullptr;
@@ -384,6 +352,7 @@ bool ShowWindow(HWND window, int showCommand) {
   if (sdl == nullptr) return false;
   if (showCommand == SW_HIDE) {
     SDL_HideWindow(sdl);
+    NoteWindowChanged(sdl);
     game->shown = false;
     return true;
   }
@@ -394,7 +363,13 @@ bool ShowWindow(HWND window, int showCommand) {
     const cFocusKeptFromShow keptFocus(sdl);
     SDL_ShowWindow(sdl);
   }
-  if (showCommand == SW_SHOWMAXIMIZED) SDL_MaximizeWindow(sdl);
+  if (showCommand == SW_SHOWMAXIMIZED) {
+    // SDL notes a window it maximizes as maximized itself, and no event
+    // then tells of it; it follows the window manager from then on.
+    SDL_MaximizeWindow(sdl);
+    game->maximized = HasFlag(SDL_WINDOW_MAXIMIZED);
+  }
+  NoteWindowChanged(sdl);
   // Showing activates the window, as it does on Windows.
   SDL_RaiseWindow(sdl);
   // Without a screen no focus ever arrives: the shown window is active.
@@ -430,6 +405,7 @@ bool SetWindowPos(HWND window, int x, int y, int width, int height) {
   AskTrackSizes(window, sdl);
   SDL_SetWindowPosition(sdl, clientX, clientY);
   SDL_SetWindowSize(sdl, clientWidth, clientHeight);
+  NoteWindowChanged(sdl);
   game->askedOuter = POINT{x, y};
   game->keepsAskedOuter = true;
   return true;

@@ -12,7 +12,7 @@
 //  - gaining and losing the keyboard focus post WM_ACTIVATEAPP 1 and 0; on
 //    an X server the keys coming to a window of ours and leaving them do,
 //    also where the focus follows the pointer, of which SDL tells nothing
-//    (platform/unowned_focus.h); on a display without a screen (SDL's
+//    (platform/x11/focus_rules.h); on a display without a screen (SDL's
 //    dummy driver) the window counts as active from the moment it is
 //    shown;
 //  - moving posts WM_MOVE (client position), sizing, minimising, maximising
@@ -21,7 +21,7 @@
 //  - a click on the game window without the keyboard focus gives it the
 //    focus, and so does, on an X server without a window manager, the
 //    focus left to no window while the pointer is over no other program's
-//    window (platform/unowned_focus.h); while a dialog is shown, the focus
+//    window (platform/x11/focus_rules.h); while a dialog is shown, the focus
 //    goes to the dialog.
 // Every event is first offered to the video output (its wake-ups, lost
 // render targets, uncovered window), then to the dialogs on the screen
@@ -34,35 +34,13 @@
 // around it (none without a window manager or a screen), and the frame
 // metrics are those of the game window's frame. The outer top-left the
 // game window is placed at is where it opens, once the window manager has
-// framed it (platform/window_frame.h).
+// framed it (platform/x11/window_frame.h).
 
 #include <string>
 
 #include "platform/messages.h"
 #include "platform/video/video_types.h"
 #include "platform/win_types.h"
-
-// Show commands.
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_SHOW = 5;
-
-// WM_SIZE kinds.
-constexpr WPARAM SIZE_RESTORED = 0;
-constexpr WPARAM SIZE_MINIMIZED = 1;
-constexpr WPARAM SIZE_MAXIMIZED = 2;
-
-// Window styles (GWL_STYLE).
-constexpr int GWL_STYLE = -16;
-constexpr uint32_t WS_POPUP = 0x80000000;
-constexpr uint32_t WS_DISABLED = 0x08000000;
-constexpr uint32_t WS_CAPTION = 0x00C00000;  // a title bar; includes WS_DLGFRAME
-constexpr uint32_t WS_DLGFRAME = 0x00400000;
-constexpr uint32_t WS_VSCROLL = 0x00200000;
-constexpr uint32_t WS_HSCROLL = 0x00100000;
-constexpr uint32_t WS_SYSMENU = 0x00080000;
-constexpr uint32_t WS_THICKFRAME = 0x00040000;  // a sizing frame: the window can be resized
 
 // System metrics. The caption and frame sizes are those of the frame the
 // window manager draws around the game window (0 without one); the scroll
@@ -93,10 +71,6 @@ struct MINMAXINFO {
   POINT ptMinTrackSize;
   POINT ptMaxTrackSize;
 };
-
-constexpr LPARAM MakeLParam(int low, int high) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(high & 0xFFFF) << 16) | static_cast<uint32_t>(low & 0xFFFF));
-}
 
 // Starts the display and installs its message pump on the calling thread
 // (the window thread); false, with SDL's reason in `error`, when there is

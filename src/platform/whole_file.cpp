@@ -109,7 +109,7 @@ class cTemporaryFiles {
   static cTemporaryFiles& Get() {
     static cTemporaryFiles* files = [] {
       auto* made = new cTemporaryFiles;
-      std::atexit([] { Get().RemoveAll(); });
+      std::atexit(RemoveUnfinishedTemporaryFiles);
       return made;
     }();
     return *files;
@@ -138,7 +138,6 @@ class cTemporaryFiles {
     if (kept != paths_.end()) paths_.erase(kept);
   }
 
- private:
   void RemoveAll() {
     const std::lock_guard lock(mutex_);
     ending_ = true;
@@ -249,6 +248,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
   cTemporaryFiles::Get().Forget(temporary);
   return replaced;
 }
+
+void RemoveUnfinishedTemporaryFiles() { cTemporaryFiles::Get().RemoveAll(); }
 
 void SimulateFullDisk(bool on) { fullDiskSimulated = on; }
 

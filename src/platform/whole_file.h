@@ -55,6 +55,9 @@ FileReadError ReadFileEnds(const std::filesystem::path& path, uint64_t maxBytes,
 // it as it ends.
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                          std::error_code* error = nullptr);
+// Removes the temporary files of the writes not finished, and fails every
+// write from then on: the process is ending (platform/process_end.h).
+void RemoveUnfinishedTemporaryFiles();
 
 // For tests: while on, every WriteFileAtomically fails as on a full disk
 // (ENOSPC), after its temporary file was created.

@@ -1,6 +1,7 @@
 #pragma once
 // The few Windows scalar, result and handle types the game's own code is
-// written against, and the window message codes it sends, posts and handles.
+// written against, the window message codes it sends, posts and handles,
+// and the show commands, sizing kinds and styles of its windows.
 // Handles are opaque pointers; the messages layer gives them meaning.
 
 #include <cstdint>
@@ -53,3 +54,30 @@ constexpr UINT WM_PALETTECHANGED = 0x0311;
 constexpr UINT WM_USER = 0x0400;
 // First code of the messages a program defines for its own threads.
 constexpr UINT WM_APP = 0x8000;
+
+// A message's lParam of two 16-bit halves (a point, a size).
+constexpr LPARAM MakeLParam(int low, int high) {
+  return static_cast<LPARAM>((static_cast<uint32_t>(high & 0xFFFF) << 16) | static_cast<uint32_t>(low & 0xFFFF));
+}
+
+// Show commands.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOW = 5;
+
+// WM_SIZE kinds.
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
+
+// Window styles (GWL_STYLE).
+constexpr int GWL_STYLE = -16;
+constexpr uint32_t WS_POPUP = 0x80000000;
+constexpr uint32_t WS_DISABLED = 0x08000000;
+constexpr uint32_t WS_CAPTION = 0x00C00000;  // a title bar; includes WS_DLGFRAME
+constexpr uint32_t WS_DLGFRAME = 0x00400000;
+constexpr uint32_t WS_VSCROLL = 0x00200000;
+constexpr uint32_t WS_HSCROLL = 0x00100000;
+constexpr uint32_t WS_SYSMENU = 0x00080000;
+constexpr uint32_t WS_THICKFRAME = 0x00040000;  // a sizing frame: the window can be resized

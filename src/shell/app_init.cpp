@@ -218,15 +218,18 @@ bool InitDrawing(int nCmdShow) {
 // whole display; a fixed window's own size), with the frame it has now.
 WindowRoom StoredWindowRoom(bool resizable) {
   WindowRoom room;
-  room.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  room.screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  POINT smallest{MainWindow.ClientWidth(), MainWindow.ClientHeight()};
+  room.desktop = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  room.ownWidth = MainWindow.ClientWidth();
+  room.ownHeight = MainWindow.ClientHeight();
+  POINT smallest{room.ownWidth, room.ownHeight};
   POINT largest = smallest;
   if (resizable) GetClientTrackSizes(MainWindow.m_hWnd, &smallest, &largest);
   room.minWidth = smallest.x;
   room.minHeight = smallest.y;
-  room.maxWidth = largest.x > 0 ? largest.x : room.screenWidth;
-  room.maxHeight = largest.y > 0 ? largest.y : room.screenHeight;
+  if (largest.x > 0) {
+    room.maxWidth = largest.x;
+    room.maxHeight = largest.y;
+  }
   room.frameWidth = MainWindow.OuterWidth() - MainWindow.ClientWidth();
   room.frameHeight = MainWindow.OuterHeight() - MainWindow.ClientHeight();
   return room;

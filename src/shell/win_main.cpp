@@ -11,6 +11,7 @@
 #include "data/record.h"
 #include "platform/clock.h"
 #include "platform/close_signals.h"
+#include "platform/display_wait.h"
 #include "platform/game_window.h"
 #include "platform/host_path.h"
 #include "platform/input/key_script.h"

@@ -8,6 +8,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/host_path.h"
 #include "platform/whole_file.h"
+#include "platform/x11/x_errors.h"
 #include "support/log_limits.h"
 #include "support/main_window_handle.h"
 #include "support/text_format.h"
@@ -147,9 +148,10 @@ int WriteReportAndECLine(const std::string& text) {
   return 1;
 }
 
-// What the audio stand-ins report: no audio device, the soundfont in use,
-// an Ogg file that cannot be played.
-void ReportAudioLine(const char* line) { ReportPrintf("%s", line); }
+// What the audio stand-ins report (no audio device, the soundfont in use,
+// an Ogg file that cannot be played) and what the X display reports (an X
+// error, the display lost).
+void ReportPlatformLine(const char* line) { ReportPrintf("%s", line); }
 
 void ReportPathRefusal(std::string_view storedPath, PathRefusal reason) {
   const std::string path(storedPath);
@@ -189,7 +191,8 @@ bool ReportInit(const char* path) {
     logs.reportLog.Restart(std::move(host));
   }
   SetPathRefusalReporter(ReportPathRefusal);
-  SetAudioReport(ReportAudioLine);
+  SetAudioReport(ReportPlatformLine);
+  SetXErrorReport(ReportPlatformLine);
   return true;
 }
 

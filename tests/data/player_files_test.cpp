@@ -166,8 +166,7 @@ class PlayerFilesTest : public testutil::ProjectDirTest {
     return {
         {"Window.dat", PathOf(DataPath::kWindow),
          [] {
-           const WindowRoom room{.screenWidth = 1920, .screenHeight = 1080, .minWidth = 100, .minHeight = 100,
-                                 .maxWidth = 1920, .maxHeight = 1080};
+           const WindowRoom room{.desktop = RECT{0, 0, 1920, 1080}, .minWidth = 100, .minHeight = 100};
            return WindowSetting.Load(PathOf(DataPath::kWindow), room);
          }},
         {"Boot.dat", PathOf(DataPath::kBoot),

@@ -25,7 +25,8 @@ class PlayerSettingsTest : public testutil::LoggedTest {
   // A resizable window on a 1024 x 768 screen that takes any client size
   // up to the whole screen, with `frame` around its client.
   static WindowRoom Room(int32_t frameWidth = 0, int32_t frameHeight = 0) {
-    return WindowRoom{1024, 768, 1, 1, 1024, 768, frameWidth, frameHeight};
+    return WindowRoom{.desktop = RECT{0, 0, 1024, 768}, .frameWidth = frameWidth, .frameHeight = frameHeight,
+                      .ownWidth = 640, .ownHeight = 480};
   }
   bool LoadWindow(cWindowSetting& setting, const std::string& bytes, const WindowRoom& room = Room()) const {
     testutil::WriteFileBytes(scratch_ / "Window.dat", bytes);
@@ -50,7 +51,8 @@ TEST_F(PlayerSettingsTest, WindowDatImageRoundTrips) {
 
 // The size comes first, within what the window takes and the screen less
 // the frame, then the place, so that the whole outer window lies on the
-// screen; a place and size that fit come back unchanged.
+// screen; a place and size that fit come back unchanged. A size no window
+// has (a side below 1) is damage: the window keeps its own.
 TEST_F(PlayerSettingsTest, LoadKeepsTheWholeWindowOnTheScreen) {
   struct Case {
     const char* name;
@@ -68,7 +70,9 @@ TEST_F(PlayerSettingsTest, LoadKeepsTheWholeWindowOnTheScreen) {
       {"a 1280 x 1024 screen's place", 600, 500, 640, 480, 384, 288, 640, 480},
       {"a huge size", 100, 100, 99999, 99999, 0, 0, 1024, 768},
       {"a size of INT_MAX", 10, 20, INT32_MAX, INT32_MAX, 0, 0, 1024, 768},
-      {"no size", 10, 20, 0, -3, 10, 20, 1, 1},
+      {"no size", 10, 20, 0, 0, 10, 20, 640, 480},
+      {"less than no size", 10, 20, -5, -5, 10, 20, 640, 480},
+      {"no height", 10, 20, 800, -3, 10, 20, 640, 480},
   };
   for (const auto& [frameWidth, frameHeight] : {std::pair{0, 0}, std::pair{2, 21}, std::pair{8, 34}}) {
     for (const Case& c : cases) {
@@ -91,7 +95,8 @@ TEST_F(PlayerSettingsTest, LoadKeepsTheWholeWindowOnTheScreen) {
 // A window of one size keeps it; the place leaves room for it.
 TEST_F(PlayerSettingsTest, LoadGivesAFixedWindowItsOwnSize) {
   cWindowSetting setting;
-  const WindowRoom fixed{1024, 768, 640, 480, 640, 480, 2, 21};
+  const WindowRoom fixed{.desktop = RECT{0, 0, 1024, 768}, .minWidth = 640, .minHeight = 480, .maxWidth = 640,
+                         .maxHeight = 480, .frameWidth = 2, .frameHeight = 21, .ownWidth = 640, .ownHeight = 480};
   ASSERT_TRUE(LoadWindow(setting, WindowFile(785, 500, 400, 1280, 960, 0), fixed));
   EXPECT_EQ((std::vector<int>{setting.x, setting.y, setting.width, setting.height}),
             (std::vector<int>{382, 267, 640, 480}));

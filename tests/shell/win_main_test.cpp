@@ -530,7 +530,8 @@ class StandInDesktop {
 // them, shows its picture over the whole client at any size, lets the
 // player enlarge it and keeps the size for the next start; DirectDraw keeps
 // a client of at most 640 x 480. A damaged Window.dat, or one written on a
-// larger display, opens wholly within the desktop.
+// larger display, opens wholly within the desktop; a stored size no window
+// has opens the window at its own 640 x 480.
 TEST_F(WinMainTest, AResizableWindowOpensAtItsStoredSizeAndKeepsTheSizeThePlayerGaveIt) {
   ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));
   const StandInDesktop desktop(1920, 1080);
@@ -547,7 +548,8 @@ TEST_F(WinMainTest, AResizableWindowOpensAtItsStoredSizeAndKeepsTheSizeThePlayer
       {"DirectDraw", "Direct3D=0\n", {40, 30, 1280, 960}, {40, 30, 680, 510}, 640, 480, 640, 480},
       {"Direct3D, small", "Direct3D=1\n", {1800, 1000, 60, 40}, {1800, 1000, 1860, 1040}, 1920, 1080, 1500, 1000},
       {"Direct3D, too large", "Direct3D=1\n", {-300, -200, 100000, 100000}, {0, 0, 1920, 1080}, 1920, 1080, 1500, 1000},
-      {"Direct3D, negative", "Direct3D=1\n", {-300, -200, -640, -480}, {0, 0, 1, 1}, 1920, 1080, 1500, 1000},
+      {"Direct3D, negative", "Direct3D=1\n", {-300, -200, -640, -480}, {0, 0, 640, 480}, 1920, 1080, 1500, 1000},
+      {"Direct3D, no size", "Direct3D=1\n", {40, 30, 0, 0}, {40, 30, 680, 510}, 1920, 1080, 1500, 1000},
       {"Direct3D, a larger display's place", "Direct3D=1\n", {2000, 1100, 1280, 960}, {640, 120, 1920, 1080}, 1920, 1080,
        1500, 1000},
   };

@@ -765,8 +765,7 @@ class DemoPlayerFilesTest : public DemoStageTest {
 
 TEST_F(DemoPlayerFilesTest, SettingsFilesReadBackAsWritten) {
   cWindowSetting window;
-  const WindowRoom room{.screenWidth = 1920, .screenHeight = 1080, .minWidth = 320, .minHeight = 240,
-                        .maxWidth = 1920, .maxHeight = 1080};
+  const WindowRoom room{.desktop = RECT{0, 0, 1920, 1080}, .minWidth = 320, .minHeight = 240};
   ASSERT_TRUE(window.Load(PathOf(DataPath::kWindow), room));
   EXPECT_EQ(std::tie(window.x, window.y, window.width, window.height), std::tuple(64, 48, 800, 600));
   cBootSetting boot;

@@ -9,10 +9,10 @@
 
 #include "platform/cp932.h"
 #include "platform/dialogs/dialog_drawing.h"
-#include "platform/display_wait.h"
 #include "platform/dialogs/dialog_window.h"
-#include "platform/game_window.h"
+#include "platform/display_wait.h"
 #include "platform/input/sdl_input.h"
+#include "platform/x11/our_windows.h"
 
 namespace {
 
@@ -50,12 +50,18 @@ ShownDialog* FindShownByWindowId(Uint32 id) {
   return found != shown.end() ? &*found : nullptr;
 }
 
+// A dialog without a title of its own (a caption the window manager draws
+// all the same) carries the game window's.
+std::string WindowTitleOf(const DialogLook& look) {
+  return look.title.empty() ? GameWindowTitle() : Cp932ToUtf8Replacing(look.title);
+}
+
 void Draw(ShownDialog& target) {
   DialogLook look;
   if (!GetDialogLook(target.dialog, look)) return;
   if (look.title != target.title) {
     target.title = look.title;
-    SDL_SetWindowTitle(target.window, Cp932ToUtf8Replacing(look.title).c_str());
+    SDL_SetWindowTitle(target.window, WindowTitleOf(look).c_str());
   }
   SDL_Surface* surface = SDL_GetWindowSurface(target.window);
   if (surface == nullptr) return;
@@ -71,19 +77,27 @@ void Draw(ShownDialog& target) {
   target.changed = false;
 }
 
+// The window an event is for. SDL gives keys and text the window it counts
+// as having the keyboard focus, and none where the window manager lets
+// the focus follow the pointer: they are for the window of ours that keys
+// reach.
 Uint32 WindowIdOf(const SDL_Event& event) {
+  Uint32 keysWindow = 0;
   switch (event.type) {
     case SDL_WINDOWEVENT: return event.window.windowID;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return event.key.windowID;
-    case SDL_TEXTINPUT: return event.text.windowID;
-    case SDL_TEXTEDITING: return event.edit.windowID;
+    case SDL_KEYUP: keysWindow = event.key.windowID; break;
+    case SDL_TEXTINPUT: keysWindow = event.text.windowID; break;
+    case SDL_TEXTEDITING: keysWindow = event.edit.windowID; break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: return event.button.windowID;
     case SDL_MOUSEMOTION: return event.motion.windowID;
     case SDL_MOUSEWHEEL: return event.wheel.windowID;
     default: return 0;
   }
+  if (keysWindow != 0) return keysWindow;
+  SDL_Window* reached = WindowKeysReach();
+  return reached != nullptr ? SDL_GetWindowID(reached) : 0;
 }
 
 std::bitset<256> KeysDownNow() {
@@ -185,23 +199,26 @@ void HandleEvent(HWND dialog, const SDL_Event& event) {
 
 }  // namespace
 
-bool HasDialogScreen() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && !IsHeadlessDisplay(); }
+const DialogScreen& DisplayDialogScreen() {
+  static constexpr DialogScreen kScreen{ShowDialogWindow, HideDialogWindow, MoveDialogWindow};
+  return kScreen;
+}
 
 bool ShowDialogWindow(HWND dialog) {
   RECT place{};
   DialogLook look;
   if (FindShown(dialog) != nullptr || !GetDialogWindowRect(dialog, &place) || !GetDialogLook(dialog, look)) return false;
-  SDL_Window* window = SDL_CreateWindow(Cp932ToUtf8Replacing(look.title).c_str(), place.left, place.top,
-                                        std::max(1, look.width), std::max(1, look.height), SDL_WINDOW_SHOWN);
+  SDL_Window* window = SDL_CreateWindow(WindowTitleOf(look).c_str(), place.left, place.top, std::max(1, look.width),
+                                        std::max(1, look.height), SDL_WINDOW_SHOWN);
   if (window == nullptr) return false;
   WatchDisplayOf(window);
   SettlePendingReleases();
   EndHoldsOfKeysLetGo();
   shown.push_back(ShownDialog{.dialog = dialog, .window = window, .title = look.title, .heldSinceOpening = KeysDownNow()});
+  AddOurWindow(window, OurWindowKind::kDialog);
   // The new dialog takes the keyboard, as a window manager gives it to a
   // window raised; without one (a bare X server) nothing else would.
-  SDL_RaiseWindow(window);
-  SDL_SetWindowInputFocus(window);
+  FocusTopWindow();
   SDL_StartTextInput();
   Draw(shown.back());
   return true;
@@ -210,6 +227,7 @@ bool ShowDialogWindow(HWND dialog) {
 void HideDialogWindow(HWND dialog) {
   ShownDialog* target = FindShown(dialog);
   if (target == nullptr) return;
+  RemoveOurWindow(target->window);
   SDL_DestroyWindow(target->window);
   std::erase_if(shown, [dialog](const ShownDialog& s) { return s.dialog == dialog; });
   // The dialog under a closed box, or the game window under the last
@@ -218,31 +236,20 @@ void HideDialogWindow(HWND dialog) {
   FocusTopWindow();
 }
 
-void FocusTopWindow() {
-  if (shown.empty()) {
-    FocusGameWindow();
-    return;
-  }
-  SDL_RaiseWindow(shown.back().window);
-  SDL_SetWindowInputFocus(shown.back().window);
-}
-
 void MoveDialogWindow(HWND dialog, const RECT& rect) {
   ShownDialog* target = FindShown(dialog);
   if (target == nullptr) return;
   SDL_SetWindowPosition(target->window, rect.left, rect.top);
   SDL_SetWindowSize(target->window, std::max(1, static_cast<int>(rect.right - rect.left)),
                     std::max(1, static_cast<int>(rect.bottom - rect.top)));
+  NoteWindowChanged(target->window);
   target->changed = true;
 }
 
 bool GetDialogWindowFrame(HWND dialog, RECT* frame) {
   const ShownDialog* target = FindShown(dialog);
   if (target == nullptr) return false;
-  RECT measured{};
-  if (SDL_GetWindowBordersSize(target->window, &measured.top, &measured.left, &measured.bottom, &measured.right) != 0)
-    return false;
-  *frame = measured;
+  *frame = WindowFrameOf(target->window);
   return true;
 }
 

@@ -17,21 +17,19 @@
 //    window until it is released.
 // Window thread only.
 
+#include "platform/dialogs/dialog_window.h"
 #include "platform/video/video_types.h"
 #include "platform/win_types.h"
 
 union SDL_Event;
 
-// True when a dialog can be shown to a person: a display with a screen and
-// the game window on it.
-bool HasDialogScreen();
+// The screen of the display, for the dialogs to show on (SetDialogScreen):
+// ShowDialogWindow, HideDialogWindow and MoveDialogWindow.
+const DialogScreen& DisplayDialogScreen();
 // Shows `dialog` at its place; false when no window could be made.
 bool ShowDialogWindow(HWND dialog);
 // Removes the window of `dialog`, if it has one.
 void HideDialogWindow(HWND dialog);
-// Gives the keyboard to the window that should have it: the dialog shown
-// last, or the game window while no dialog is shown.
-void FocusTopWindow();
 // Moves the window of `dialog`, if it has one.
 void MoveDialogWindow(HWND dialog, const RECT& rect);
 // The frame the window manager draws around the window of `dialog`

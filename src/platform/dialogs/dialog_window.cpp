@@ -7,9 +7,7 @@
 #include <utility>
 
 #include "platform/cp932.h"
-#include "platform/dialogs/dialog_display.h"
 #include "platform/dialogs/edit_text.h"
-#include "platform/game_window.h"
 #include "platform/input/keyboard.h"
 #include "platform/message_box.h"
 
@@ -53,6 +51,7 @@ struct Dialog {
 std::vector<std::unique_ptr<Dialog>> openDialogs;
 std::map<std::pair<HWND, std::string>, void*> properties;
 std::function<void(HWND)> dialogScript;
+const DialogScreen* screen = nullptr;
 int modalDepth = 0;
 
 struct Hook {
@@ -317,7 +316,7 @@ HWND CreateDialogWindow(const DialogTemplate& dialogTemplate, HWND, WNDPROC proc
 bool DestroyDialogWindow(HWND window) {
   Dialog* dialog = FindDialog(window);
   if (dialog == nullptr) return false;
-  HideDialogWindow(window);
+  if (screen != nullptr) screen->hide(window);
   DestroyWindow(window);
   DestroyItems(dialog);
   for (auto it = properties.begin(); it != properties.end();) {
@@ -333,8 +332,8 @@ int DialogBoxParam(const DialogTemplate& dialogTemplate, HWND parent, WNDPROC pr
   ++modalDepth;
   if (dialogScript) {
     dialogScript(window);
-  } else if (HasDialogScreen()) {
-    ShowDialogWindow(window);
+  } else if (screen != nullptr) {
+    screen->show(window);
   } else {
     AnswerFromEnvironment(window);
   }
@@ -383,6 +382,8 @@ HWND GetActiveWindow() { return openDialogs.empty() ? nullptr : openDialogs.back
 
 void SetDialogScript(std::function<void(HWND)> script) { dialogScript = std::move(script); }
 
+void SetDialogScreen(const DialogScreen* dialogScreen) { screen = dialogScreen; }
+
 bool IsModalDialogRunning() { return modalDepth > 0; }
 
 bool GetDialogWindowRect(HWND window, RECT* rect) {
@@ -402,7 +403,7 @@ bool SetDialogWindowPos(HWND window, int x, int y, int width, int height) {
   if (Dialog* dialog = FindDialog(window)) {
     const RECT before = dialog->rect;
     dialog->rect = rect;
-    MoveDialogWindow(window, rect);
+    if (screen != nullptr) screen->move(window, rect);
     // The dialog hears of it, as a window does of SetWindowPos.
     if (before.left != rect.left || before.top != rect.top) SendMessage(window, WM_MOVE, 0, MakeLParam(x, y));
     if (before.right - before.left != width || before.bottom - before.top != height)

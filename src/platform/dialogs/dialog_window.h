@@ -124,6 +124,18 @@ bool IsDialogWindow(HWND window);
 // The dialog most recently made that is still open (the active window), or null.
 HWND GetActiveWindow();
 
+// The screen that modal dialogs without a script show on, in windows of
+// their own (platform/dialogs/dialog_display.h), set when a display with a
+// screen opens; null: none, and a modal dialog is answered from the
+// environment (below). Its window is made when the dialog runs, moved with
+// the dialog and removed when the dialog is destroyed.
+struct DialogScreen {
+  bool (*show)(HWND dialog);
+  void (*hide)(HWND dialog);
+  void (*move)(HWND dialog, const RECT& rect);
+};
+void SetDialogScreen(const DialogScreen* screen);
+
 // The driver of runs without a person: a script is called with every modal
 // dialog right after its WM_INITDIALOG, and may type, click or end it.
 // Without a script, a modal dialog is shown for the person at the screen;

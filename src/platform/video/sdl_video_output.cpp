@@ -10,7 +10,7 @@
 #include "platform/make_failure.h"
 #include "platform/messages.h"
 #include "platform/screen_size.h"
-#include "platform/unowned_focus.h"
+#include "platform/x11/our_windows.h"
 
 namespace {
 

@@ -135,7 +135,7 @@ class cSdlVideoOutput : public cVideoOutput {
   void ShowPicture(const cFramePixels& pixels, int width, int height, bool waitForBlank);
   // Makes the renderer, unless it is made. SDL may make the window anew
   // for it and show it again: the keyboard focus that the game should not
-  // take stays where it was (platform/unowned_focus.h).
+  // take stays where it was (platform/x11/our_windows.h).
   void MakeRenderer();
   // Makes the streaming texture for frames of this size, unless it is
   // made; false without a renderer or a texture.

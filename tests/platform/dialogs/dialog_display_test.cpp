@@ -16,9 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs/dialog_window.h"
+#include "platform/display_wait.h"
 #include "platform/game_window.h"
 #include "platform/message_box.h"
-#include "platform/xlib_calls.h"
+#include "platform/x11/xlib_calls.h"
 #include "sdl_windows.h"
 
 namespace {

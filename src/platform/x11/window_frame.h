@@ -1,5 +1,5 @@
 #pragma once
-// The frame a window manager draws around the game window on an X server,
+// The frame a window manager draws around a window of ours on an X server,
 // and the outer place the game window keeps.
 //
 // A window manager reparents a top-level window into a frame window of its
@@ -15,8 +15,7 @@
 // nothing moves. Window thread only.
 
 #include "platform/video/video_types.h"
-
-struct SDL_Window;
+#include "platform/x11/xlib_calls.h"
 
 // The X server's answers about one top-level window of ours, and the one
 // request the placement makes; a test answers in the server's and the
@@ -48,14 +47,37 @@ RECT FrameAround(cXFrameQuestions& x);
 
 // Puts the window's outer top-left back at `asked`, unless it is there
 // already, asking once more when the window manager put it elsewhere. On a
-// `desktop` that is not empty, the whole outer window is
-// kept on it: a `resizable` window's client first becomes no larger than
-// the desktop leaves beside the frame, then the top-left is pulled onto
-// the desktop as far as the outer window fits. True when the window was
-// moved or sized.
+// `desktop` that is not empty, the whole outer window is kept on it
+// (FitWholeWindow, platform/window_room.h): a `resizable` window takes any
+// client size, a fixed one keeps its own. True when the window was moved
+// or sized.
 bool KeepOuterPlace(cXFrameQuestions& x, POINT asked, const RECT& desktop, bool resizable);
 
-// The frame around `window` on its X server; false on other displays.
-bool XFrameOf(SDL_Window* window, RECT& frame);
-// KeepOuterPlace for `window` on its X server; nothing on other displays.
-void KeepXOuterPlace(SDL_Window* window, POINT asked, const RECT& desktop, bool resizable);
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+// The server's answers about one top-level window of ours. A window asked
+// about may be gone (a frame window whose window manager ended): its
+// answers are empty.
+class cXServerFrame final : public cXFrameQuestions {
+ public:
+  cXServerFrame(Display* display, Window window, const XlibCalls& xlib)
+      : m_display(display), m_window(window), m_xlib(xlib) {}
+
+  bool FrameExtents(RECT& extents) override;
+  RECT ClientArea() override;
+  RECT TopLevelArea() override;
+  // A window manager carries the request out a moment later: the answer
+  // is awaited for a moment (kPlacementWaitMs).
+  bool PlaceOuter(int32_t x, int32_t y, int32_t width, int32_t height) override;
+
+  // The window's ancestor whose parent is the root window (the window
+  // itself when it was not reparented); None when one is gone.
+  Window TopLevel();
+
+ private:
+  Display* m_display;
+  Window m_window;
+  const XlibCalls& m_xlib;
+};
+
+#endif

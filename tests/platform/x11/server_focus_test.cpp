@@ -7,7 +7,7 @@
 // break Google Test's own None.
 #include <gtest/gtest.h>
 
-#include "platform/x_server_focus.h"
+#include "platform/x11/server_focus.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -164,7 +164,7 @@ TEST_F(XServerFocusTest, WindowManagerIsFoundByReadingAndThenNotAskedAgain) {
 TEST_F(XServerFocusTest, PointerInOurFramedWindowAtPointerRootTakesTheKeys) {
   cXServerFocus server(DisplayOf(), kFakeXlib);
   EXPECT_EQ(server.WindowUnderPointer(), kOurs);
-  EXPECT_TRUE(DoKeysReachUs(server));
+  EXPECT_EQ(WindowKeysReach(server), kOurs);
 }
 
 // Only what names a window manager's coming or going makes it be asked

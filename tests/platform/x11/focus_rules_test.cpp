@@ -2,7 +2,7 @@
 // back and when keys reach the game, decided from the answers of a fake X
 // server.
 
-#include "platform/unowned_focus.h"
+#include "platform/x11/focus_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -188,29 +188,33 @@ TEST(UnownedFocusTest, FocusIsTakenBackOnlyFromNoWindowOnABareServer) {
   }
 }
 
-// Keys reach the game where the focus is on a window of ours, or on no
-// window with the pointer in one of ours (a window manager whose focus
-// follows the pointer); whether a window manager runs does not matter.
-TEST(UnownedFocusTest, KeysReachUsWhereTheFocusOrThePointerIsOurs) {
+// Keys reach the window of ours that has the focus, or, with the focus on
+// no window (a window manager whose focus follows the pointer), the window
+// of ours the pointer is in: the game window, or a dialog over it, which
+// SDL then gives no key. Whether a window manager runs does not matter.
+TEST(UnownedFocusTest, KeysReachTheWindowOfOursWithTheFocusOrThePointer) {
+  constexpr unsigned long kDialog = F::kOursBase + 0x40;
   struct Case {
     const char* name;
     unsigned long focus, underPointer;
-    bool reach;
+    unsigned long reached;
   };
   const Case cases[] = {
-      {"focus on our window", F::kOurs, F::kTheirs, true},
-      {"PointerRoot, pointer in our window", Q::kPointerRoot, F::kOurs, true},
-      {"root window, pointer in our window", F::kRoot, F::kOurs, true},
-      {"PointerRoot, pointer in another client's window", Q::kPointerRoot, F::kTheirs, false},
-      {"PointerRoot, pointer over the root", Q::kPointerRoot, Q::kNone, false},
-      {"None, pointer in our window", Q::kNone, F::kOurs, false},
-      {"another client's window, pointer in ours", F::kTheirs, F::kOurs, false},
+      {"focus on the game window", F::kOurs, F::kTheirs, F::kOurs},
+      {"focus on the dialog, pointer in the game window", kDialog, F::kOurs, kDialog},
+      {"PointerRoot, pointer in the dialog", Q::kPointerRoot, kDialog, kDialog},
+      {"PointerRoot, pointer in the game window", Q::kPointerRoot, F::kOurs, F::kOurs},
+      {"root window, pointer in the dialog", F::kRoot, kDialog, kDialog},
+      {"PointerRoot, pointer in another client's window", Q::kPointerRoot, F::kTheirs, Q::kNone},
+      {"PointerRoot, pointer over the root", Q::kPointerRoot, Q::kNone, Q::kNone},
+      {"None, pointer in the dialog", Q::kNone, kDialog, Q::kNone},
+      {"another client's window, pointer in the dialog", F::kTheirs, kDialog, Q::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const Manager manager : {Manager::kNone, Manager::kOld}) {
       F server = ServerWith(manager, c.focus, c.underPointer);
-      EXPECT_EQ(DoKeysReachUs(server), c.reach);
+      EXPECT_EQ(WindowKeysReach(server), c.reached);
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "platform/x_server_focus.h"
+#include "platform/x11/server_focus.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -26,20 +26,13 @@ bool cXServerFocus::IsRootRedirectHeld() {
          (attributes.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
-void cXServerFocus::AddToSelectedEvents(Window window, long mask) {
-  cXErrorTrap trap(m_display, m_xlib);
-  XWindowAttributes attributes;
-  if (m_xlib.getWindowAttributes(m_display, window, &attributes) != 0 && (attributes.your_event_mask & mask) != mask)
-    m_xlib.selectInput(m_display, window, attributes.your_event_mask | mask);
-}
-
 // A manager announces a selection it takes to the root's StructureNotify
 // (ICCCM's MANAGER message); the check window names itself in a root
 // property; a window gone tells its own StructureNotify.
 void cXServerFocus::WatchWindowManagerSigns(unsigned long owner, unsigned long check) {
-  AddToSelectedEvents(DefaultRootWindow(m_display), PropertyChangeMask | StructureNotifyMask);
+  XAddToSelectedEvents(m_display, m_xlib, DefaultRootWindow(m_display), PropertyChangeMask | StructureNotifyMask);
   for (const unsigned long window : {owner, check})
-    if (window != None) AddToSelectedEvents(window, StructureNotifyMask);
+    if (window != None) XAddToSelectedEvents(m_display, m_xlib, window, StructureNotifyMask);
 }
 
 unsigned long cXServerFocus::FocusWindow() {

@@ -1,10 +1,10 @@
 #pragma once
 // The answers of an X server that the keyboard focus rules ask for
-// (platform/unowned_focus.h), asked through Xlib's functions; and what the
+// (platform/x11/focus_rules.h), asked through Xlib's functions; and what the
 // server's events tell of a change to them. X11 only. Window thread only.
 
-#include "platform/unowned_focus.h"
-#include "platform/xlib_calls.h"
+#include "platform/x11/focus_rules.h"
+#include "platform/x11/xlib_calls.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -48,9 +48,6 @@ class cXServerFocus final : public cXFocusQuestions {
   Window ParentOf(Window window);
   // The atom of `name`; None when the server has no such atom yet.
   Atom AtomOf(const char* name);
-  // Adds `mask` to the events this connection selected on `window`; an
-  // error (the window gone) is let pass.
-  void AddToSelectedEvents(Window window, long mask);
 
   Display* m_display;
   const XlibCalls& m_xlib;

@@ -1,7 +1,9 @@
 #pragma once
-// The Xlib functions the window thread calls itself, beside SDL: looked up
-// in the Xlib that SDL loaded, so that the program does not link it. Only
-// where SDL has its X11 driver. Window thread only.
+// The Xlib functions the program calls itself, beside SDL: looked up in the
+// Xlib that SDL loads (or that the program loads for it first, to catch X
+// errors: platform/x11/x_errors.h), so that the program does not link it.
+// Only where SDL has its X11 driver. Window thread only, but for the
+// error handlers.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -12,7 +14,11 @@
 
 struct XlibCalls {
   decltype(&XSync) sync = nullptr;
+  decltype(&XInitThreads) initThreads = nullptr;
   decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+  decltype(&XSetIOErrorHandler) setIOErrorHandler = nullptr;
+  decltype(&XGetErrorText) getErrorText = nullptr;
+  decltype(&XGetErrorDatabaseText) getErrorDatabaseText = nullptr;
   decltype(&XFree) free = nullptr;
   decltype(&XInternAtom) internAtom = nullptr;
   decltype(&XGetSelectionOwner) getSelectionOwner = nullptr;
@@ -32,6 +38,10 @@ struct XlibCalls {
 // Xlib's functions; null while Xlib is not loaded (SDL runs on another
 // driver) or lacks one of them.
 const XlibCalls* Xlib();
+// Xlib's functions, loading Xlib where it is not loaded yet; null where it
+// cannot be loaded or lacks one of them. Once loaded, Xlib stays to the
+// process's end, also when SDL closes its display and lets go of it.
+const XlibCalls* LoadXlib();
 
 // The X display of `window`; null for a null window, on other drivers and
 // without Xlib's functions.
@@ -47,11 +57,15 @@ Window XParentOf(Display* display, const XlibCalls& xlib, Window window);
 // the window, the atom or such a property is not there.
 std::vector<long> XPropertyItems(Display* display, const XlibCalls& xlib, Window window, const char* name, Atom type,
                                  long count);
+// Adds `mask` to the events this connection selected on `window`; an
+// error (the window gone) is let pass.
+void XAddToSelectedEvents(Display* display, const XlibCalls& xlib, Window window, long mask);
 
-// While it lives, the errors of the requests made (a window asked about
-// may be gone) are noted instead of ending the process. The errors of
-// earlier requests still go to the handler before, which is set again at
-// the end.
+// While it lives, the errors of the requests that the calling thread makes
+// on `display` (a window asked about may be gone) are noted by the trap
+// instead of going to the process's handler (platform/x11/x_errors.h),
+// which hands them here. The errors of requests made before it are not
+// the trap's. Traps nest: the innermost takes the errors.
 class cXErrorTrap {
  public:
   cXErrorTrap(Display* display, const XlibCalls& xlib);
@@ -63,9 +77,16 @@ class cXErrorTrap {
   int Error();
 
  private:
+  friend bool TakeTrappedXError(Display* display, int code);
+
   Display* m_display;
   const XlibCalls& m_xlib;
-  XErrorHandler m_before = nullptr;
+  cXErrorTrap* m_outer;
+  int m_first = Success;
 };
+
+// Gives error `code` on `display` to the innermost trap of the calling
+// thread on that display; false when there is none.
+bool TakeTrappedXError(Display* display, int code);
 
 #endif

@@ -1,9 +1,11 @@
 // The frame around the game window on an X server and the outer place the
 // window keeps, decided from the answers of a fake window manager.
 
-#include "platform/window_frame.h"
-
+// Google Test comes first: Xlib's header makes None a macro, which would
+// break Google Test's own None.
 #include <gtest/gtest.h>
+
+#include "platform/x11/window_frame.h"
 
 #include <string>
 #include <vector>

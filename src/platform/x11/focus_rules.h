@@ -1,6 +1,6 @@
 #pragma once
-// The keyboard focus on an X server: when the game takes it back, and when
-// keys reach the game.
+// The keyboard focus on an X server: when the game takes it back, and which
+// window of ours keys reach.
 //
 // The focus left to no window. On an X server without a window
 // manager (a kiosk, a cabinet, a virtual display) the programs hand the
@@ -8,7 +8,7 @@
 // with the keyboard closes (the box of a second copy of the game, say), the
 // server gives the focus to no window at all, tells no one, and nothing
 // gives it back. The game window looks for that state and takes the focus
-// back itself (platform/game_window.h).
+// back itself (platform/x11/our_windows.h).
 //
 // Where a window manager runs, it gives the keyboard to windows, and the
 // game never takes it: one that follows the pointer (an old one, which
@@ -29,17 +29,15 @@
 // or when it rests on a window of our own that SDL does not count as
 // having it.
 //
-// The game is active while keys reach a window of ours, as a window with
-// the keyboard is on Windows: the focus is on a window of ours, or on no
-// window (PointerRoot, the root window) with the pointer in a window of
-// ours. A window manager whose focus follows the pointer leaves it so, and
-// SDL tells of no focus then. X11 only. Window thread only.
+// Keys reach a window of ours while the focus is on it, or on no window
+// (PointerRoot, the root window) with the pointer in it. A window manager
+// whose focus follows the pointer leaves the focus so, and SDL then tells
+// of no focus and gives the keys no window: the game is active while keys
+// reach a window of ours, as a window with the keyboard is on Windows, and
+// a dialog takes the keys that reach it (platform/x11/our_windows.h).
 
 #include <optional>
 #include <string>
-
-struct SDL_Window;
-union SDL_Event;
 
 // The X server's answers that the rules above ask for; a test answers in
 // the server's stead. Windows are X window ids.
@@ -102,42 +100,14 @@ class cWindowManagerMemo {
 // True when the game should take the keyboard focus back now (the rule
 // above). Asks nothing more where a window manager is remembered.
 bool ShouldTakeUnownedFocus(cXFocusQuestions& x, cWindowManagerMemo& memo);
-// True when keys typed now reach a window of ours (the rule above).
-bool DoKeysReachUs(cXFocusQuestions& x);
+// The window of ours that keys typed now reach (the rule above): the focus
+// window when it is ours; with the focus on no window (PointerRoot, the
+// root window), the window of ours under the pointer; kNone when keys
+// reach no window of ours.
+unsigned long WindowKeysReach(cXFocusQuestions& x);
 
 // True when SDL, showing a window of ours now, would take the keyboard
 // focus the game should not take: SDL gives a window it shows the focus
 // where no EWMH window manager runs (one it could ask), and the rule above
 // says no.
 bool IsFocusToKeepFromShow(cXFocusQuestions& x, cWindowManagerMemo& memo);
-
-// Around a call that may show a window of ours (SDL also shows the game
-// window again when it makes it anew for a renderer): when SDL would take
-// the focus the game should not take, the focus is put back where it was,
-// if it went to a window of ours.
-class cFocusKeptFromShow {
- public:
-  explicit cFocusKeptFromShow(SDL_Window* window);
-  ~cFocusKeptFromShow();
-  cFocusKeptFromShow(const cFocusKeptFromShow&) = delete;
-  cFocusKeptFromShow& operator=(const cFocusKeptFromShow&) = delete;
-
- private:
-  void* m_display = nullptr;  // null: nothing to put back
-  unsigned long m_focus = cXFocusQuestions::kNone;
-  int m_revertTo = 0;
-};
-
-// The rules above, asked of the X server of `window` (remembering its
-// window manager); false on other displays.
-bool ShouldTakeUnownedFocus(SDL_Window* window);
-bool DoKeysReachUs(SDL_Window* window);
-// Has SDL pass on the X events of `window`'s display (SDL_SYSWMEVENT)
-// from now on, for NoteXEvent; false on other displays (no X server, whose
-// focus the game window looks after).
-bool PassOnXEvents(SDL_Window* window);
-// Takes in an X event that SDL passed on (a remembered window manager is
-// forgotten when it may have changed); true when the keys may have moved
-// to or from a window of ours. `shown`: the game window `window` is shown
-// (not hidden since), so that its reparenting tells of a window manager.
-bool NoteXEvent(SDL_Window* window, bool shown, const SDL_Event& event);

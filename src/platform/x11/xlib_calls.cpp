@@ -1,4 +1,4 @@
-#include "platform/xlib_calls.h"
+#include "platform/x11/xlib_calls.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -16,7 +16,11 @@ bool LookUpAll(void* xlib, XlibCalls& calls) {
     all = all && function != nullptr;
   };
   lookUp("XSync", calls.sync);
+  lookUp("XInitThreads", calls.initThreads);
   lookUp("XSetErrorHandler", calls.setErrorHandler);
+  lookUp("XSetIOErrorHandler", calls.setIOErrorHandler);
+  lookUp("XGetErrorText", calls.getErrorText);
+  lookUp("XGetErrorDatabaseText", calls.getErrorDatabaseText);
   lookUp("XFree", calls.free);
   lookUp("XInternAtom", calls.internAtom);
   lookUp("XGetSelectionOwner", calls.getSelectionOwner);
@@ -34,13 +38,8 @@ bool LookUpAll(void* xlib, XlibCalls& calls) {
   return all;
 }
 
-// The code of the first X error since the trap was set; Success: none.
-int trappedError = Success;
-
-int NoteError(Display*, XErrorEvent* error) {
-  if (trappedError == Success) trappedError = error->error_code;
-  return 0;
-}
+// The innermost trap of the thread; null: none.
+thread_local cXErrorTrap* innermostTrap = nullptr;
 
 // The window's X window and display as SDL keeps them; false where there
 // is none.
@@ -50,18 +49,23 @@ bool X11InfoOf(SDL_Window* window, SDL_SysWMinfo& info) {
          info.subsystem == SDL_SYSWM_X11;
 }
 
-}  // namespace
-
-// Before SDL loads Xlib there is nothing to find, and the look-up is tried
-// again next time. Once found, Xlib is held open to the process's end, so
-// that the functions stay when SDL closes its display and unloads it.
-const XlibCalls* Xlib() {
+// Xlib as it is found with dlopen's `mode`: before anyone loads it there is
+// nothing to find with RTLD_NOLOAD, and the look-up is tried again next
+// time. Once found, Xlib is held open to the process's end, so that the
+// functions stay when SDL closes its display and unloads it.
+const XlibCalls* FindXlib(int mode) {
   static XlibCalls calls;
   static void* xlib = nullptr;
   static bool found = false;
-  if (xlib == nullptr && (xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD)) != nullptr) found = LookUpAll(xlib, calls);
+  if (xlib == nullptr && (xlib = dlopen("libX11.so.6", mode)) != nullptr) found = LookUpAll(xlib, calls);
   return found ? &calls : nullptr;
 }
+
+}  // namespace
+
+const XlibCalls* Xlib() { return FindXlib(RTLD_NOW | RTLD_NOLOAD); }
+
+const XlibCalls* LoadXlib() { return FindXlib(RTLD_NOW); }
 
 Display* XDisplayOf(SDL_Window* window) {
   SDL_SysWMinfo info;
@@ -103,20 +107,38 @@ std::vector<long> XPropertyItems(Display* display, const XlibCalls& xlib, Window
   return values;
 }
 
-cXErrorTrap::cXErrorTrap(Display* display, const XlibCalls& xlib) : m_display(display), m_xlib(xlib) {
+void XAddToSelectedEvents(Display* display, const XlibCalls& xlib, Window window, long mask) {
+  cXErrorTrap trap(display, xlib);
+  XWindowAttributes attributes;
+  if (xlib.getWindowAttributes(display, window, &attributes) != 0 && (attributes.your_event_mask & mask) != mask)
+    xlib.selectInput(display, window, attributes.your_event_mask | mask);
+}
+
+// The requests made before the trap are answered first: their errors are
+// not the trap's. So are the trap's own before it ends.
+cXErrorTrap::cXErrorTrap(Display* display, const XlibCalls& xlib)
+    : m_display(display), m_xlib(xlib), m_outer(innermostTrap) {
   m_xlib.sync(m_display, False);
-  trappedError = Success;
-  m_before = m_xlib.setErrorHandler(NoteError);
+  innermostTrap = this;
 }
 
 cXErrorTrap::~cXErrorTrap() {
   m_xlib.sync(m_display, False);
-  m_xlib.setErrorHandler(m_before);
+  innermostTrap = m_outer;
 }
 
 int cXErrorTrap::Error() {
   m_xlib.sync(m_display, False);
-  return trappedError;
+  return m_first;
+}
+
+bool TakeTrappedXError(Display* display, int code) {
+  for (cXErrorTrap* trap = innermostTrap; trap != nullptr; trap = trap->m_outer) {
+    if (trap->m_display != display) continue;
+    if (trap->m_first == Success) trap->m_first = code;
+    return true;
+  }
+  return false;
 }
 
 #endif
