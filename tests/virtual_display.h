@@ -21,14 +21,16 @@ namespace testutil {
 
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  // A screen of width x height.
+  explicit VirtualDisplay(int width = 1024, int height = 768) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return;
     // The server writes its display number to the write end, which it
     // inherits; this process keeps only the read end.
     fcntl(ends[1], F_SETFD, 0);
     const std::string numberFd = std::to_string(ends[1]);
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", numberFd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", numberFd, "-screen", "0", screen, "-nolisten", "tcp"};
     std::vector<char*> pointers;
     for (std::string& argument : argv) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
