@@ -51,5 +51,15 @@ unsigned long WindowKeysReach(cXFocusQuestions& x) {
 }
 
 bool IsFocusToKeepFromShow(cXFocusQuestions& x, cWindowManagerMemo& memo) {
-  return memo.Kind(x) != WindowManagerKind::kEwmh && !ShouldTakeUnownedFocus(x, memo);
+  switch (memo.Kind(x)) {
+    case WindowManagerKind::kNone:
+      return !ShouldTakeUnownedFocus(x, memo);
+    case WindowManagerKind::kWithoutEwmh: {
+      const unsigned long focus = x.FocusWindow();
+      return focus == cXFocusQuestions::kNone || focus == cXFocusQuestions::kPointerRoot || focus == x.Root();
+    }
+    case WindowManagerKind::kEwmh:
+      break;
+  }
+  return false;
 }

@@ -109,5 +109,7 @@ unsigned long WindowKeysReach(cXFocusQuestions& x);
 // True when SDL, showing a window of ours now, would take the keyboard
 // focus the game should not take: SDL gives a window it shows the focus
 // where no EWMH window manager runs (one it could ask), and the rule above
-// says no.
+// says no. Under a window manager without EWMH that is only where the
+// focus follows the pointer (it is on no window): one that puts the focus
+// on a window gives it to the windows it maps, ours among them.
 bool IsFocusToKeepFromShow(cXFocusQuestions& x, cWindowManagerMemo& memo);

@@ -149,7 +149,8 @@ F ServerWith(Manager manager, unsigned long focus, unsigned long underPointer) {
 // manager the focus is never taken, and once the window manager is known
 // nothing more is asked. Where SDL gives the focus to a window of ours it
 // shows (no EWMH window manager), the focus the game should not take is
-// kept from it.
+// kept from it; a window manager that puts the focus on windows itself
+// gives it to ours.
 TEST(UnownedFocusTest, FocusIsTakenBackOnlyFromNoWindowOnABareServer) {
   struct Case {
     const char* name;
@@ -169,7 +170,9 @@ TEST(UnownedFocusTest, FocusIsTakenBackOnlyFromNoWindowOnABareServer) {
       {"bare, a window of ours SDL lost track of", Manager::kNone, F::kOurs, F::kTheirs, true, false},
       {"old window manager, None", Manager::kOld, Q::kNone, Q::kNone, false, true},
       {"old window manager, PointerRoot", Manager::kOld, Q::kPointerRoot, F::kOurs, false, true},
-      {"old window manager, a window of ours", Manager::kOld, F::kOurs, Q::kNone, false, true},
+      {"old window manager, a window of ours", Manager::kOld, F::kOurs, Q::kNone, false, false},
+      {"old window manager, its own window, which it moves to the windows it maps", Manager::kOld, F::kTheirs,
+       Q::kNone, false, false},
       {"EWMH window manager, PointerRoot", Manager::kEwmh, Q::kPointerRoot, Q::kNone, false, false},
   };
   for (const Case& c : cases) {
