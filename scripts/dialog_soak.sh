@@ -710,27 +710,33 @@ place_runs() {
 # game at its title, the window manager $1 is started (until it has framed
 # the game window, or 10 s) and, after a moment of play, ended by a
 # terminate signal, $2 times; after every ending the game still runs. A
-# death is said (the cycle, the exit status, the end of the standard error),
-# and the game starts again for the next cycle.
+# cycle whose window manager never framed the game window fails, and a
+# death is said (the cycle, the exit status, the end of the standard
+# error); the game starts again for the next cycle.
 wm_end_run() {
-  local wm=$1 cycles=$2 run=$1_ends cycle died=0 status
+  local wm=$1 cycles=$2 run=$1_ends cycle lived=0 framed status
   closings=(0 0 0)
   start_at_title "$run"
   for cycle in $(seq "$cycles"); do
-    start_wm "$wm" && wait_for game_framed 10 ||
-      echo "cycle $cycle: $wm did not frame the game window" >>"$out/$run.log"
+    framed=true
+    start_wm "$wm" && wait_for game_framed 10 || framed=false
     sleep 0.5  # the game plays a moment in the frame
     stop_wm
     sleep 0.5  # the game takes the events of its window handed back
-    alive && continue
-    died=$((died + 1)) status=0
-    wait "$game_pid" || status=$?
-    mv "$out/$run.log" "$out/$run.cycle$cycle.log"
-    echo "$run: the game died in cycle $cycle of $cycles (status $status), its standard error ending:"
-    tail -n 5 "$out/$run.cycle$cycle.log" | sed 's/^/    /'
-    start_at_title "$run"
+    if ! alive; then
+      status=0
+      wait "$game_pid" || status=$?
+      mv "$out/$run.log" "$out/$run.cycle$cycle.log"
+      echo "$run: the game died in cycle $cycle of $cycles (status $status), its standard error ending:"
+      tail -n 5 "$out/$run.cycle$cycle.log" | sed 's/^/    /'
+      start_at_title "$run"
+    elif $framed; then
+      lived=$((lived + 1))
+    else
+      echo "$run: $wm did not frame the game window in cycle $cycle"
+    fi
   done
-  finish "$run" $((cycles - died)) "$cycles"
+  finish "$run" "$lived" "$cycles"
 }
 game_framed() { alive && framed "$(game_window)"; }
 # The keys go to the window under the pointer (the X focus at PointerRoot,
