@@ -712,7 +712,8 @@ place_runs() {
 # terminate signal, $2 times; after every ending the game still runs. A
 # cycle whose window manager never framed the game window fails, and a
 # death is said (the cycle, the exit status, the end of the standard
-# error); the game starts again for the next cycle.
+# error; its log and game folder are kept under the cycle's name); the game
+# starts again for the next cycle.
 wm_end_run() {
   local wm=$1 cycles=$2 run=$1_ends cycle lived=0 framed status
   closings=(0 0 0)
@@ -727,6 +728,7 @@ wm_end_run() {
       status=0
       wait "$game_pid" || status=$?
       mv "$out/$run.log" "$out/$run.cycle$cycle.log"
+      mv "$out/game" "$out/$run.cycle$cycle.game"
       echo "$run: the game died in cycle $cycle of $cycles (status $status), its standard error ending:"
       tail -n 5 "$out/$run.cycle$cycle.log" | sed 's/^/    /'
       start_at_title "$run"
