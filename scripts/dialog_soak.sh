@@ -466,13 +466,15 @@ wm_pid= wm_name=
 start_wm() {
   local options=()
   wm_name=$1
-  mkdir -p "$out/wm_home/.fluxbox"
-  echo 'background: unset' >"$out/wm_home/.fluxbox/overlay"
-  if [ "$wm_name" = twm ]; then
-    printf '%s\n' 'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
-      'IconManagerFont "fixed"' 'RandomPlacement' 'UsePPosition "on"' >"$out/twmrc"
-    options=(-f "$out/twmrc")
-  fi
+  case $wm_name in
+    twm)
+      printf '%s\n' 'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
+        'IconManagerFont "fixed"' 'RandomPlacement' 'UsePPosition "on"' >"$out/twmrc"
+      options=(-f "$out/twmrc") ;;
+    fluxbox)
+      mkdir -p "$out/wm_home/.fluxbox"
+      echo 'background: unset' >"$out/wm_home/.fluxbox/overlay" ;;
+  esac
   HOME="$out/wm_home" "$wm_name" "${options[@]}" >>"$out/$wm_name.log" 2>&1 &
   wm_pid=$!
   wait_for wm_ready 10
