@@ -466,6 +466,7 @@ wm_pid= wm_name=
 start_wm() {
   local options=()
   wm_name=$1
+  mkdir -p "$out/wm_home"
   case $wm_name in
     twm)
       printf '%s\n' 'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
