@@ -38,28 +38,57 @@
 # server and under openbox, a window manager that frames the window: the
 # outer window's top-left is at every start the place Window.dat was left
 # at.
+# Then window managers that end while the game plays, as a logout or a
+# switch of window manager ends them (a terminate signal, on which twm and
+# openbox hand the windows back to the root window): on the bare server,
+# with the game at its title, twm is started and ended 20 times and openbox
+# 10 times; the game lives through every ending (a death is said with its
+# cycle and the end of its standard error, and the game starts again for
+# the next) and closes with status 0. Then the dialogs under window
+# managers, with the pointer where the game window opens (twm gives the
+# keys to the window under the pointer): under fluxbox, twm and openbox the
+# options' ranking name, opened three times and closed by Return with the
+# pointer where the dialog put it, the name reaching Option.dat; under
+# fluxbox and twm the replay save (F1 during a stage), closed by Esc three
+# times, after which the stage goes on: it draws new frames, and the hero
+# walking changes the screen where standing did not. Everywhere, a dialog
+# that neither closes nor shows a box after the key or click that closes it
+# fails its run.
 #
 #   scripts/dialog_soak.sh [--tries N] [--clear N] [--build DIR] [--display N]
+#                          [--only RUNS] [--wm NAME]
 #
 # --tries N: dialog tries in all (default 200), shared evenly by the first
 # three dialogs in runs of up to ten; --clear N: cleared challenges (default
 # 1); --build: the release build with korvane4 and make_demo_project
 # (default build/release); --display: the X display number (default: the
-# first one free, so that the soak never takes another server's display).
+# first one free, so that the soak never takes another server's display);
+# --only RUNS: only these runs, named with commas among x_tests,
+# focus_runs, place_runs, wm_end_runs, wm_dialog_runs, dialog_tries and
+# clear_runs (default: all); --wm NAME: the dialogs under window managers
+# run under the window manager NAME alone (any one installed, such as
+# icewm) in place of fluxbox, twm and openbox.
 # Prints one line per run (its tries by each way of closing) and the runs
 # passed and failed at the end; exits 1 when a run failed. Logs and the
 # game folders of failed runs stay in build/dialog_soak.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-tries=200 clears=1 build="$root/build/release" display_number=
+tries=200 clears=1 build="$root/build/release" display_number= only=
+dialog_wms="fluxbox twm openbox" replay_wms="fluxbox twm"
 while [ $# -gt 0 ]; do
   case $1 in
     --tries) tries=$2; shift 2 ;;
     --clear) clears=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --display) display_number=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    --wm) dialog_wms=$2 replay_wms=$2; shift 2 ;;
     *) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
   esac
+done
+runs="x_tests focus_runs place_runs wm_end_runs wm_dialog_runs dialog_tries clear_runs"
+for name in ${only//,/ }; do
+  [[ " $runs " == *" $name "* ]] || { echo "no runs named $name: $runs" >&2; exit 2; }
 done
 build=$(realpath "$build")
 out="$root/build/dialog_soak"
@@ -76,11 +105,10 @@ Xvfb ${display_number:+":$display_number"} -displayfd 3 -screen 0 1024x768x24 -f
   3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 game_pid=
-xev_pid= twm_pid= openbox_pid=
+xev_pid= wm_pid=
 cleanup() {
-  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null
   [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-  [ -n "$twm_pid" ] && kill "$twm_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
   kill "$xvfb" 2>/dev/null || true
 }
@@ -133,21 +161,27 @@ wait_windows() {
   done
   return 1
 }
-# Waits (up to 5 seconds) until the newest window has the keyboard.
-wait_focus() {
-  for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(dialog_window)" ] && return 0
-    sleep 0.1
-  done
-  return 1
+# True when keys typed now reach the newest window: it has the X focus, or
+# the focus is PointerRoot (1, where twm leaves it) and the pointer is on it.
+keys_reach_dialog() {
+  local dialog focus X Y WIDTH HEIGHT pointer_x pointer_y
+  dialog=$(dialog_window)
+  focus=$(xdotool getwindowfocus -f 2>/dev/null)
+  [ -n "$dialog" ] && [ "$focus" = "$dialog" ] && return 0
+  [ -n "$dialog" ] && [ "$focus" = 1 ] || return 1
+  read -r pointer_x pointer_y < <(xdotool getmouselocation | sed 's/x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
+  eval "$(xdotool getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  [ "$pointer_x" -ge "$X" ] && [ "$pointer_x" -lt $((X + WIDTH)) ] &&
+    [ "$pointer_y" -ge "$Y" ] && [ "$pointer_y" -lt $((Y + HEIGHT)) ]
 }
 
-# Closes the dialog open now: try $1 picks Return, Esc or a click on the
-# button at ($2, $3) of the dialog (its OK, or its Cancel), or where the
-# pointer is when $2 is "here" (the dialog put it on its OK).
-ways=(Return Esc click)
+# Closes the dialog open now by way $1 of ways: Return, Esc or a click on
+# the button at ($2, $3) of the dialog (its OK, or its Cancel), or where the
+# pointer is when $2 is "here" (the dialog put it on its OK). The tries take
+# the ways by turns, or all the one that close_way names.
+ways=(Return Esc click) close_way=
 close_dialog() {
-  case $(($1 % 3)) in
+  case $1 in
     0) key Return ;;
     1) key Escape ;;
     2) if [ "$2" = here ]; then xdotool click 1; else xdotool mousemove --window "$(dialog_window)" "$2" "$3" click 1; fi ;;
@@ -254,31 +288,36 @@ hold() { road+="$1f:+$3 $2f:-$3 "; }
 # the boxes answered.
 closings=(0 0 0) boxes=0
 try_dialog() {
-  local try=$1 click=$2
+  local try=$1 click=$2 way=$(($1 % 3)) box_answered=false
   shift 2
+  [ -z "$close_way" ] || way=$close_way
   for opener in "$@"; do key "$opener"; done
   # A loaded machine may take a press and its release in one go, between
   # two of the game's frames: the game never sees that press.
   if [ $# -gt 0 ] && ! wait_windows 2 20; then
     for opener in "$@"; do key "$opener"; done
   fi
-  wait_windows 2 60 && wait_focus || return 1
+  wait_windows 2 60 || { echo "try $try: no dialog open" >>"$out/$run.log"; return 1; }
+  wait_for keys_reach_dialog 5 || { echo "try $try: keys would not reach the dialog" >>"$out/$run.log"; return 1; }
   sleep 0.3  # SDL takes a focus change a moment after the X server
   type_name a b c
   # shellcheck disable=SC2086 # the click's two coordinates
-  close_dialog "$try" $click
+  close_dialog "$way" $click
   for _ in 1 2 3 4; do
     wait_windows 1 4 && break
     alive || return 1
     if [ "$(windows)" -ge 3 ]; then
       key Return
-      boxes=$((boxes + 1))
-    else
+      boxes=$((boxes + 1)) box_answered=true
+    elif $box_answered; then
       key Escape
+    else
+      echo "try $try: ${ways[way]} did not close the dialog" >>"$out/$run.log"
+      return 1
     fi
   done
   wait_windows 1 5 || return 1
-  closings[try%3]=$((closings[try%3] + 1))
+  closings[way]=$((closings[way] + 1))
 }
 
 # $2 tries of the dialog that Z (or the key $3) opens again, after the key
@@ -307,11 +346,13 @@ options_run() {
   for frame in 240 255 270; do tap $frame DOWN; done
   hold 290 291 Z  # one frame: the game waits while the dialog is open
   tries_run "$1" "$2" z here
-  key x
-  wait_for name_saved 15 || { key x; wait_for name_saved 30; } || true
+  if alive; then
+    key x
+    wait_for name_saved 15 || { key x; wait_for name_saved 30; } || true
+  fi
   finish "$1" "$done" "$2" name_saved
 }
-name_saved() { grep -aq abc "$out/game/user_data/Option.dat"; }
+name_saved() { grep -aqs abc "$out/game/user_data/Option.dat"; }
 
 # The replay save name: F1 while the first stage is test-played (the
 # stage's play starts after its banners). Return saves the replay under the
@@ -413,21 +454,52 @@ start_xev() {
 xev_shown() { xev_window=$(xdotool search --onlyvisible --name '^korvane_soak_xev$' 2>/dev/null | head -1); [ -n "$xev_window" ]; }
 xev_keys() { grep -c "^KeyPress event" "$out/xev.log" || true; }
 
-# twm with fonts every server has, placing windows without asking; ready
-# once it has framed xev.
-start_twm() {
-  printf '%s\n' 'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
-    'IconManagerFont "fixed"' 'RandomPlacement' 'UsePPosition "on"' >"$out/twmrc"
-  twm -f "$out/twmrc" >"$out/twm.log" 2>&1 &
-  twm_pid=$!
-  wait_for xev_framed 10
+# A window manager by name, started with a home of its own in the soak's
+# folder (fluxbox and openbox write their settings and logs under it); twm
+# reads fonts every server has and places windows without asking; fluxbox
+# leaves the root window's picture alone (its style's picture would start
+# a wallpaper setter, which shows a window of its own when it finds no
+# program to set it with). Ready once it holds the root window's redirect
+# and, where it names itself (all but twm), has named itself: fluxbox takes
+# a moment for that.
+wm_pid= wm_name=
+start_wm() {
+  local options=()
+  wm_name=$1
+  mkdir -p "$out/wm_home"
+  case $wm_name in
+    twm)
+      printf '%s\n' 'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
+        'IconManagerFont "fixed"' 'RandomPlacement' 'UsePPosition "on"' >"$out/twmrc"
+      options=(-f "$out/twmrc") ;;
+    fluxbox)
+      mkdir -p "$out/wm_home/.fluxbox"
+      echo 'background: unset' >"$out/wm_home/.fluxbox/overlay" ;;
+  esac
+  HOME="$out/wm_home" "$wm_name" "${options[@]}" >>"$out/$wm_name.log" 2>&1 &
+  wm_pid=$!
+  wait_for wm_ready 10
 }
-xev_framed() { ! xwininfo -id "$xev_window" -tree 2>/dev/null | grep -q "^  Parent window id: .*(the root window)"; }
-stop_twm() {
-  kill "$twm_pid" 2>/dev/null
-  wait "$twm_pid" 2>/dev/null || true
-  twm_pid=
+wm_ready() { redirect_held && { [ "$wm_name" = twm ] || wm_named; }; }
+redirect_held() { xwininfo -events -root 2>/dev/null | grep -qw SubstructureRedirect; }
+# The root window names a window that names itself back (a property left by
+# a window manager that ended names a window that is gone).
+wm_named() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*$') &&
+    xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check\$"
 }
+wm_failed() { failed=$((failed + 1)); echo "$wm_name: FAILED to start, see $out/$wm_name.log"; }
+# Ends the window manager by a terminate signal, as a desktop's logout or a
+# switch of window manager does: it hands the windows back to the root.
+stop_wm() {
+  [ -n "$wm_pid" ] || return 0
+  kill "$wm_pid" 2>/dev/null
+  wait "$wm_pid" 2>/dev/null || true
+  wm_pid=
+}
+# The window $1 is framed: its parent is another than the root window.
+framed() { [ -n "$1" ] && ! xwininfo -id "$1" -tree 2>/dev/null | grep -q "^  Parent window id: .*(the root window)"; }
 
 # The percentage of the game window's client area that is bright (a colour
 # above 128) on the screen: 16 rows of it, read from the server's screen file
@@ -542,13 +614,13 @@ focus_runs() {
   before_game_run system_ini_box return_key
   if start_xev; then
     other_client_run bare_other_client pointer_over_game_takes_keys
-    if start_twm; then
+    if start_wm twm && wait_for "framed $xev_window" 10; then
       other_client_run twm_other_client closed_game_leaves_keys
       twm_pointer_run twm_pointer
     else
-      failed=$((failed + 1)); echo "twm: FAILED to start, see $out/twm.log"
+      wm_failed
     fi
-    stop_twm
+    stop_wm
   else
     failed=$((failed + 1)); echo "xev: FAILED to start, see $out/xev.log"
   fi
@@ -625,39 +697,141 @@ place_run() {
   fi
 }
 
-# openbox, a window manager that frames its windows and tells its frame
-# (EWMH); ready once it names itself.
-start_openbox() {
-  openbox >"$out/openbox.log" 2>&1 &
-  openbox_pid=$!
-  wait_for "wmctrl -m" 10 >/dev/null 2>&1
-}
-stop_openbox() {
-  kill "$openbox_pid" 2>/dev/null
-  wait "$openbox_pid" 2>/dev/null || true
-  openbox_pid=
-}
-
 place_runs() {
   place_run bare_place_window 1 Esc signal
   place_run bare_place_resizable 2 Esc signal
-  if start_openbox; then
+  if start_wm openbox; then
     place_run openbox_place_window 1 Esc signal close_box
     place_run openbox_place_resizable 2 Esc signal close_box
   else
-    failed=$((failed + 1)); echo "openbox: FAILED to start, see $out/openbox.log"
+    wm_failed
   fi
-  stop_openbox
+  stop_wm
 }
 
-echo "load before: $(uptime)"
+# A window manager ended while the game plays: on the bare server, with the
+# game at its title, the window manager $1 is started (until it has framed
+# the game window, or 10 s) and, after a moment of play, ended by a
+# terminate signal, $2 times; after every ending the game still runs. A
+# cycle whose window manager never framed the game window fails, and a
+# death is said (the cycle, the exit status, the end of the standard
+# error; its log and game folder are kept under the cycle's name); the game
+# starts again for the next cycle.
+wm_end_run() {
+  local wm=$1 cycles=$2 run=$1_ends cycle lived=0 framed status
+  closings=(0 0 0)
+  start_at_title "$run"
+  for cycle in $(seq "$cycles"); do
+    framed=true
+    start_wm "$wm" && wait_for game_framed 10 || framed=false
+    sleep 0.5  # the game plays a moment in the frame
+    stop_wm
+    sleep 0.5  # the game takes the events of its window handed back
+    if ! alive; then
+      status=0
+      wait "$game_pid" || status=$?
+      mv "$out/$run.log" "$out/$run.cycle$cycle.log"
+      mv "$out/game" "$out/$run.cycle$cycle.game"
+      echo "$run: the game died in cycle $cycle of $cycles (status $status), its standard error ending:"
+      tail -n 5 "$out/$run.cycle$cycle.log" | sed 's/^/    /'
+      start_at_title "$run"
+    elif $framed; then
+      lived=$((lived + 1))
+    else
+      echo "$run: $wm did not frame the game window in cycle $cycle"
+    fi
+  done
+  finish "$run" "$lived" "$cycles"
+}
+game_framed() { alive && framed "$(game_window)"; }
+# The keys go to the window under the pointer (the X focus at PointerRoot,
+# where twm keeps it and from where a window of the runs before, closed with
+# the focus, may have left it at None), and the pointer rests in the middle
+# of the screen, where the game window opens.
+keys_to_game_place() {
+  xdotool windowfocus 1
+  xdotool mousemove 512 384
+}
+# The game started on the bare server with the keys going to the window
+# under the pointer, and the pointer where its window opens; its title
+# drawn.
+start_at_title() {
+  keys_to_game_place
+  start "$1" || return 0
+  screen_still 30 || true
+}
+
+# The stage goes on after a dialog closed: it draws new frames while the
+# hero stands (its clock counts down), and the hero walking (Right held 1 s)
+# changes bytes of the screen that 2 s of standing never changed.
+stage_goes_on() {
+  local moved
+  screen_changes 2 >"$out/standing"
+  if [ ! -s "$out/standing" ]; then
+    echo "the stage drew no new frame" >>"$out/$run.log"
+    return 1
+  fi
+  cp "$out/Xvfb_screen0" "$out/screen_before"
+  xdotool keydown Right
+  sleep 1
+  xdotool keyup Right
+  moved=$(changed_bytes "$out/screen_before" | LC_ALL=C comm -13 "$out/standing" - | wc -l)
+  echo "the hero walking changed $moved bytes of the screen that standing did not" >>"$out/$run.log"
+  [ "$moved" -ge 1000 ]
+}
+# The offsets of the screen's bytes that differ from the screen file $1,
+# sorted.
+changed_bytes() { { cmp -l "$1" "$out/Xvfb_screen0" || true; } | awk '{ print $1 }' | LC_ALL=C sort -u; }
+# The offsets of the screen's bytes that change within $1 seconds, looked
+# at every 0.2 s, sorted.
+screen_changes() {
+  cp "$out/Xvfb_screen0" "$out/screen_then"
+  for _ in $(seq $(($1 * 5))); do
+    sleep 0.2
+    changed_bytes "$out/screen_then"
+  done | LC_ALL=C sort -u
+}
+
+# Under a window manager: F1 during the stage opens the replay-save dialog,
+# Esc closes it, three times, and the stage goes on.
+wm_replay_run() {
+  local run=$1
+  road=
+  hold 300 301 0x70  # F1 for one frame: the game waits while the dialog is open
+  close_way=1 tries_run "$1" 3 F1 "370 301" data/stg4/stage1.stg4
+  [ "$done" -eq 3 ] && ! stage_goes_on && done=0
+  finish "$1" "$done" 3
+}
+
+# The dialogs under each window manager of dialog_wms, with the pointer
+# where the game window opens (twm gives the keys to the window under it):
+# the options' ranking name opened three times, each closed by Return, the
+# name reaching Option.dat; under those of replay_wms, the replay save.
+wm_dialog_runs() {
+  local wm
+  for wm in $dialog_wms; do
+    if start_wm "$wm"; then
+      keys_to_game_place
+      close_way=0 options_run "${wm}_options" 3
+      if [[ " $replay_wms " == *" $wm "* ]]; then
+        keys_to_game_place
+        wm_replay_run "${wm}_replay"
+      fi
+    else
+      wm_failed
+    fi
+    stop_wm
+  done
+}
+
 # The race itself: other threads wake the window thread while dialog windows
 # open and close, on this X display; and a closing dialog hands the
 # keyboard to the window under it. Here SDL's D-Bus connection and the GL
 # driver keep buffers to the process's end, which the leak check would call
 # leaks; the headless suite checks the program's own. A test skipped has
 # checked nothing: it fails the soak.
-if [ -x "$root/build/test/korvane_tests" ]; then
+x_tests() {
+  [ -x "$root/build/test/korvane_tests" ] || return 0
   if SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 "$root/build/test/korvane_tests" \
       --gtest_filter='DialogDisplayTest.WakesFromOtherThreads*:DialogDisplayTest.AClosingDialogHands*' \
       >"$out/x_tests.log" 2>&1 && ! grep -q '^\[  SKIPPED \]' "$out/x_tests.log"; then
@@ -665,24 +839,31 @@ if [ -x "$root/build/test/korvane_tests" ]; then
   else
     failed=$((failed + 1)); echo "X tests of the dialog windows: FAILED, see $out/x_tests.log"
   fi
-fi
-focus_runs
-place_runs
+}
+
 # Runs of up to ten tries, the three dialogs by turns, so that each has its
 # share of a short soak too.
-per_run=$(((tries + 2) / 3))
-[ "$per_run" -le 10 ] || per_run=10
-left=$tries run=0
-while [ "$left" -gt 0 ]; do
-  count=$((left < per_run ? left : per_run))
-  case $((run % 3)) in
-    0) options_run "options$run" "$count" ;;
-    1) replay_run "replay$run" "$count" ;;
-    2) free_play_run "freeplay$run" "$count" ;;
-  esac
-  left=$((left - count)) run=$((run + 1))
+dialog_tries() {
+  local per_run=$(((tries + 2) / 3)) left=$tries number=0 count
+  [ "$per_run" -le 10 ] || per_run=10
+  while [ "$left" -gt 0 ]; do
+    count=$((left < per_run ? left : per_run))
+    case $((number % 3)) in
+      0) options_run "options$number" "$count" ;;
+      1) replay_run "replay$number" "$count" ;;
+      2) free_play_run "freeplay$number" "$count" ;;
+    esac
+    left=$((left - count)) number=$((number + 1))
+  done
+}
+
+clear_runs() { for n in $(seq 0 $((clears - 1))); do clear_run "clear$n" "$n"; done; }
+wm_end_runs() { wm_end_run twm 20; wm_end_run openbox 10; }
+
+echo "load before: $(uptime)"
+for name in $runs; do
+  if [ -z "$only" ] || [[ ",$only," == *",$name,"* ]]; then $name; fi
 done
-for n in $(seq 0 $((clears - 1))); do clear_run "clear$n" "$n"; done
 echo "load after: $(uptime)"
 echo "dialog soak: $passed runs passed, $failed failed"
 [ "$failed" -eq 0 ]

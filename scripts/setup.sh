@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libvorbis-dev libogg-dev libsamplerate0-dev
   libfluidsynth-dev timgm6mb-soundfont
-  xvfb xdotool twm openbox wmctrl x11-utils
+  xvfb xdotool twm openbox fluxbox wmctrl x11-utils
 )
 
 missing=()
