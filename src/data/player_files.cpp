@@ -19,15 +19,10 @@ void SayToPlayer(const std::string& line) {
   std::fprintf(stderr, "korvane4: %s\n", StoredPathsForTerminal(line).c_str());
 }
 
-}  // namespace
-
-bool PlayerFileExists(const char* path) { return path != nullptr && StoredPathExists(path); }
-
-void SayUnusablePlayerFile(const char* path, PlayerFileRead read, const char* instead) {
-  const char* why = read == PlayerFileRead::kTooNew ? "written by a newer version" : "damaged or unreadable";
-  SayToPlayer(std::string(path) + " is " + why + " and is not used; " + instead);
-}
-
+// Keeps the file at `path` as it is under the first free name of
+// "<path>.bad", "<path>.bad2" ... (KeepFileAside), said to the player.
+// False, said too, when it could not be kept: then nothing may be written
+// there.
 bool KeepPlayerFileAside(const char* path) {
   std::string keptAs;
   if (!KeepFileAside(path, keptAs)) {
@@ -38,10 +33,19 @@ bool KeepPlayerFileAside(const char* path) {
   return true;
 }
 
-bool SaveFileReported(cRecord& record, const char* path) {
-  if (SaveFile(record, path)) return true;
-  ReportSaveFailure(path);
-  return false;
+}  // namespace
+
+bool PlayerFileExists(const char* path) { return path != nullptr && StoredPathExists(path); }
+
+void SayUnusablePlayerFile(const char* path, PlayerFileRead read, const char* instead) {
+  const char* why = read == PlayerFileRead::kTooNew ? "written by a newer version" : "damaged or unreadable";
+  SayToPlayer(std::string(path) + " is " + why + " and is not used; " + instead);
+}
+
+bool WritePlayerFile(const char* path, const DataWriter& image, StoredFile there) {
+  // An image that cannot be written moves nothing: CommitDataFile refuses it.
+  if (there == StoredFile::kUnusable && image.ok() && !KeepPlayerFileAside(path)) return false;
+  return CommitDataFile(path, image);
 }
 
 void ReportSaveFailure(const char* path) {
