@@ -8,10 +8,9 @@
 // the damaged file is kept and the failed write is logged. A caller that
 // wrote its file with the plain save would fail here.
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -223,6 +222,8 @@ const PlayerFileSave kSaves[] = {
     {"RankingRegistered", &ChallengeRankingPath, &PlayerFileSaveTest::RegisterARanking, &Loads<cRanking>, true},
 };
 
+void PrintTo(const PlayerFileSave& save, std::ostream* out) { *out << save.name; }
+
 // What keeps a damaged file's place from being written as usual.
 struct Fault {
   const char* name;
@@ -240,6 +241,8 @@ const Fault kFaults[] = {
      false},
     {"FullDisk", [](const std::string&) { SimulateFullDisk(true); }, true},
 };
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
 // Writes the damaged file at the save's place (with `fault` made) and runs
 // the save; what the game said on standard error comes back.
