@@ -29,7 +29,8 @@ bool KeepPlayerFileAside(const char* path) {
     SayToPlayer(std::string(path) + " cannot be kept under another name; it is not written over");
     return false;
   }
-  SayToPlayer(std::string(path) + " is kept as it stood, as " + keptAs + "; a new one takes its place");
+  SayToPlayer(std::string(path) + " is kept as it stood, as " + keptAs +
+              ", before a new one is written in its place");
   return true;
 }
 

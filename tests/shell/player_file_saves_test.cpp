@@ -301,7 +301,8 @@ TEST_P(SaveOverADamagedFileFaultTest, NeverLosesTheDamagedFileAndSaysWhatWasNotW
   if (fault.kept) {
     EXPECT_EQ(testutil::ReadFileBytes(host + ".bad"), kDamaged);
     EXPECT_FALSE(std::filesystem::exists(host)) << "nothing written";
-    EXPECT_NE(ReportText().find(path + " を保存できません (No space left on device)"), std::string::npos) << ReportText();
+    EXPECT_NE(ReportText().find(path + " を保存できません (No space left on device)"), std::string::npos)
+        << ReportText();
   } else {
     EXPECT_EQ(testutil::ReadFileBytes(host), kDamaged) << "not written over";
     EXPECT_EQ(testutil::ReadFileBytes(host + ".bad"), "taken");
