@@ -99,6 +99,9 @@ class PlayerFileSaveTest : public testutil::SceneTest {
 
   // Closes the game window of a game started in a window.
   void CloseTheWindow() {
+    // The close clears hWndMain; the test's window is the main window again
+    // afterwards, so that the close requests counted are its own.
+    const testutil::ProcessStateKeeper backToTheTestWindow;
     SystemIni.WindowMode = 1;
     bGameStarted = 1;
     OpenMainWindow();
