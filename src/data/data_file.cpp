@@ -11,8 +11,8 @@
 #include "platform/whole_file.h"
 #include "support/report_log.h"
 
-uint32_t FileDataVersion = CurDataVersion;
-bool FileTooNew = false;
+thread_local uint32_t FileDataVersion = CurDataVersion;
+thread_local bool FileTooNew = false;
 
 namespace {
 

@@ -34,12 +34,14 @@ constexpr size_t kDataHeaderBytes = 4;
 // 100 MiB and never 200.
 constexpr uint64_t kMaxDataFileBytes = uint64_t{16} << 20;
 
-// The version word of the last data file whose header was read.
-extern uint32_t FileDataVersion;
-// True when the last open refused a file written by a newer version; false
-// after a successful open or a file too short for its header. An open that
-// cannot read the file at all leaves it as it was.
-extern bool FileTooNew;
+// Both are the calling thread's own: the window thread reads Window.dat at
+// the close while the game thread or the stage loader may be reading a file.
+// The version word of the last data file whose header this thread read.
+extern thread_local uint32_t FileDataVersion;
+// True when this thread's last open refused a file written by a newer
+// version; false after a successful open or a file too short for its
+// header. An open that cannot read the file at all leaves it as it was.
+extern thread_local bool FileTooNew;
 
 // Reads the data file at `path` (null or "" is the file "err") and returns a
 // reader positioned after the header and carrying the file's version. Empty

@@ -19,6 +19,21 @@ void SayToPlayer(const std::string& line) {
   std::fprintf(stderr, "korvane4: %s\n", StoredPathsForTerminal(line).c_str());
 }
 
+// Keeps the file at `path` as it is under the first free name of
+// "<path>.bad", "<path>.bad2" ... (KeepFileAside), said to the player.
+// False, said too, when it could not be kept: then nothing may be written
+// there.
+bool KeepPlayerFileAside(const char* path) {
+  std::string keptAs;
+  if (!KeepFileAside(path, keptAs)) {
+    SayToPlayer(std::string(path) + " cannot be kept under another name; it is not written over");
+    return false;
+  }
+  SayToPlayer(std::string(path) + " is kept as it stood, as " + keptAs +
+              ", before a new one is written in its place");
+  return true;
+}
+
 }  // namespace
 
 bool PlayerFileExists(const char* path) { return path != nullptr && StoredPathExists(path); }
@@ -28,20 +43,10 @@ void SayUnusablePlayerFile(const char* path, PlayerFileRead read, const char* in
   SayToPlayer(std::string(path) + " is " + why + " and is not used; " + instead);
 }
 
-bool KeepPlayerFileAside(const char* path) {
-  std::string keptAs;
-  if (!KeepFileAside(path, keptAs)) {
-    SayToPlayer(std::string(path) + " cannot be kept under another name; it is not written over");
-    return false;
-  }
-  SayToPlayer(std::string(path) + " is kept as it stood, as " + keptAs + "; a new one takes its place");
-  return true;
-}
-
-bool SaveFileReported(cRecord& record, const char* path) {
-  if (SaveFile(record, path)) return true;
-  ReportSaveFailure(path);
-  return false;
+bool WritePlayerFile(const char* path, const DataWriter& image, StoredFile there) {
+  // An image that cannot be written moves nothing: CommitDataFile refuses it.
+  if (there == StoredFile::kUnusable && image.ok() && !KeepPlayerFileAside(path)) return false;
+  return CommitDataFile(path, image);
 }
 
 void ReportSaveFailure(const char* path) {

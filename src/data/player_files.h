@@ -3,14 +3,17 @@
 // Boot.dat, KeyConfig.dat, Option.dat) and the player's data (the story and
 // challenge saves, the rankings, the replays). Reading one never stops the
 // game: a file that is there but cannot be used is said on standard error
-// and in the report log, naming it, and the game goes on without it. The
-// player's data is never written over unread: a file that cannot be read
-// is kept under another name before a save takes its place. Saving one so
-// that a failure is told to the player, and the look-up of a challenge's
-// result in a progress.
+// and in the report log, naming it, and the game goes on without it.
+// Writing one takes one way, WritePlayerFile, which owns the rule that no
+// such file is written over unread: a file there that could not be used is
+// kept under another name first, and only a file the player chose to
+// replace is written over as it stands. The look-up of a challenge's result
+// in a progress lives here too.
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "data/data_file.h"
 #include "data/record.h"
@@ -55,31 +58,60 @@ bool LoadPlayerFile(T& record, const char* path, const char* instead) {
   return read == PlayerFileRead::kRead;
 }
 
-// Before the player's data at `path` is written over when it could not be
-// used as it stood: keeps that file as it is under the first free name of
-// "<path>.bad", "<path>.bad2" ... (KeepFileAside), said in the report log
-// and on standard error. False, said too, when it could not be kept: then
-// nothing may be written there.
-bool KeepPlayerFileAside(const char* path);
+// What is at the place of a player's file that is about to be written.
+enum class StoredFile {
+  kMissingOrUsable,  // nothing, or a file the game can use: written over
+  kUnusable,         // there, but it could not be used: kept aside first
+  // The player chose to replace it, asked first (a replay saved under an
+  // existing name): written over as it stands.
+  kChosenToReplace,
+};
 
-// SaveFile, with a failure also told to the player: "... の保存に失敗しま
-// した！" in the report log and an error box. The file that was there stays
-// as it was (saves replace a file only once the new one is whole).
-bool SaveFileReported(cRecord& record, const char* path);
-// Tells the player that the file at `path` could not be saved.
+// The one way a player's file is written: `image` (CreateDataFile, then the
+// file's contents) replaces the file at `path` (CommitDataFile). A file
+// there that is kUnusable is first kept as it is under the first free name
+// of "<path>.bad", "<path>.bad2" ... (KeepFileAside), said in the report
+// log and on standard error; when it cannot be kept, that is said too and
+// nothing is written. False when nothing was written (a failed write is in
+// the report log, naming the file and why).
+bool WritePlayerFile(const char* path, const DataWriter& image, StoredFile there);
+
+// A file that reads is one the game can use, unless the caller's check says
+// otherwise.
+struct AnyReadFile {
+  bool operator()(const cRecord& /*stored*/) const { return true; }
+};
+
+// Saves `record` as the player's file at `path` (WritePlayerFile): the file
+// there is read first, as `record`'s kind; one that is damaged, too new, or
+// read but not `usable` as it stands (a ranking of another shape, which
+// would lose records) counts as kUnusable.
+template <std::derived_from<cRecord> T, typename Usable = AnyReadFile>
+  requires std::predicate<const Usable&, const T&>
+bool SavePlayerFile(T& record, const char* path, const Usable& usable = {}) {
+  T stored;
+  const PlayerFileRead read = ReadPlayerFile(stored, path);
+  const bool unusable = read == PlayerFileRead::kDamaged || read == PlayerFileRead::kTooNew ||
+                        (read == PlayerFileRead::kRead && !std::invoke(usable, std::as_const(stored)));
+  DataWriter image = CreateDataFile();
+  record.Save(image);
+  return WritePlayerFile(path, image, unusable ? StoredFile::kUnusable : StoredFile::kMissingOrUsable);
+}
+
+// Tells the player that the file at `path` could not be saved: "... の保存に
+// 失敗しました！" in the report log and an error box.
 void ReportSaveFailure(const char* path);
 
-// SaveFileReported for the player's data (a story or challenge save): a
-// file there that cannot be read is kept aside first (KeepPlayerFileAside).
-template <std::derived_from<cRecord> T>
-bool SavePlayerData(T& record, const char* path) {
-  T stored;
-  const PlayerFileRead there = ReadPlayerFile(stored, path);
-  if (there != PlayerFileRead::kRead && there != PlayerFileRead::kMissing && !KeepPlayerFileAside(path)) {
-    ReportSaveFailure(path);
-    return false;
-  }
-  return SaveFileReported(record, path);
+// SavePlayerFile for the files the player saves in play (the options, a
+// story or challenge save, a ranking): a file not written is also told to
+// the player (ReportSaveFailure). The file that was there stays as it was,
+// or kept aside.
+template <std::derived_from<cRecord> T, typename Usable = AnyReadFile>
+  requires std::predicate<const Usable&, const T&>
+bool SavePlayerFileReported(T& record, const char* path, const Usable& usable = {}) {
+  if (SavePlayerFile(record, path, usable)) return true;
+  ReportSaveFailure(path);
+  return false;
 }
 
 // The result of challenge `challenge` (from 1) in `progress`, or null when

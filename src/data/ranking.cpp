@@ -1,6 +1,5 @@
 #include "data/ranking.h"
 
-#include "data/data_file.h"
 #include "data/data_paths.h"
 #include "data/player_files.h"
 #include "support/paths.h"
@@ -19,16 +18,6 @@ cRankTable EmptyTable(int32_t kind) {
   table.Reset();
   table.bHigherBetter = HigherBetterOf(kind);
   return table;
-}
-
-// A file there that would lose records if it were written over (one that
-// cannot be read, or holds other tables than five of twenty lines) is
-// renamed first. False when it must stay and so nothing may be written.
-bool KeepUnusableFileAside(const std::string& path) {
-  cRanking stored;
-  const PlayerFileRead file = ReadPlayerFile(stored, path.c_str());
-  if (file == PlayerFileRead::kMissing || (file == PlayerFileRead::kRead && stored.HasUsualShape())) return true;
-  return KeepPlayerFileAside(path.c_str());
 }
 
 }  // namespace
@@ -144,9 +133,8 @@ bool SaveRanking(cRanking& ranking, int32_t mode, std::string_view stageBase, in
                  int32_t presetIndex, int32_t presetValue) {
   std::string path;
   if (!GetRankingPath(path, mode, stageBase, presetFlag, presetIndex, presetValue)) return false;
-  if (KeepUnusableFileAside(path) && SaveFile(ranking, path.c_str())) return true;
-  ReportSaveFailure(path.c_str());
-  return false;
+  // A file of another shape would lose records if it were written over.
+  return SavePlayerFileReported(ranking, path.c_str(), &cRanking::HasUsualShape);
 }
 
 int32_t RankedResult(const cSaveData& progress, int32_t kind) {

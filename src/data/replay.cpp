@@ -129,7 +129,7 @@ bool cReplay::WriteReplayFile(const char* path, cStage& stage, cStage& settings,
   stage.SaveForReplay(out, settings);
   Save(out);
   progress.Save(out);
-  return CommitDataFile(path, out);
+  return WritePlayerFile(path, out, StoredFile::kChosenToReplace);
 }
 
 bool cReplay::ReadReplayFile(const char* path, cStage& settings, cSaveData& progress) {

@@ -81,8 +81,11 @@ class cReplay : public cRecord {
   // Writes a replay file of this recording: `stage` (Stage) with the
   // settings of `settings` (PlayStage), then the recorder, then `progress`,
   // the progress the play started from (SaveDataSnap or SaveDataSnapPrev).
-  // The stage and the progress are normalised as their saves do. False,
-  // with any previous file untouched, when the file cannot be written.
+  // The stage and the progress are normalised as their saves do. `path` is
+  // the player's choice (the save dialog asks before a file there is
+  // replaced): a file there is written over as it stands
+  // (StoredFile::kChosenToReplace). False, with any previous file
+  // untouched, when the file cannot be written.
   bool WriteReplayFile(const char* path, cStage& stage, cStage& settings, cSaveData& progress);
 
   // Reads the replay file at `path`: its stage becomes Stage, whose palette

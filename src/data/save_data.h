@@ -223,9 +223,9 @@ class cSaveData : public cRecord {
   //
   // Saves this progress with the current time into `slot` and shows the slot
   // as saved in SaveSlotList; a slot file there that cannot be read is kept
-  // aside first (SavePlayerData). A failure is reported (log line and error
-  // box), leaves the slot file and its list entry as they were and gives
-  // false.
+  // aside first (SavePlayerFileReported). A failure is reported (log line
+  // and error box), leaves the slot file (or keeps it aside) and its list
+  // entry as they were and gives false.
   bool SaveSlot(int slot);
   bool LoadSlot(int slot);
   bool LoadChallenge();

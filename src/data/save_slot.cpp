@@ -44,7 +44,7 @@ bool cSaveData::SaveSlot(int slot) {
     ReportSaveFailure(path.c_str());
     return false;
   }
-  if (!SavePlayerData(*this, path.c_str())) return false;
+  if (!SavePlayerFileReported(*this, path.c_str())) return false;
   SaveSlotList[slot].Set(*this);
   return true;
 }

@@ -3,8 +3,8 @@
 // user_data\Option.dat: colour scheme, music, sound-effect volume and how
 // results enter the rankings. Start-up loads the file with LoadPlayerFile (a
 // missing or unusable file leaves the defaults; an unusable one is said),
-// the options screen writes it with SaveFile, and the sound, music, palette
-// and ranking code read the members directly.
+// the options screen writes it with SavePlayerFileReported, and the sound,
+// music, palette and ranking code read the members directly.
 
 #include <array>
 #include <cstdint>

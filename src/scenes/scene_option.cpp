@@ -129,7 +129,7 @@ int32_t cSceneOption::FadeOut() {
   if (!DDFadeOut(DDFadePalette, 0, 255, 0, 0, 0, SceneManager.m_nFadeStep, DDPalette, 0)) return 0;
   DDClear(&BackBuffer, kFadeOutClearColour);
   ApplyMusicSwitch();
-  SaveFileReported(UserOption, DataPathTable[DataPath::kOption].c_str());
+  SavePlayerFileReported(UserOption, DataPathTable[DataPath::kOption].c_str());
   MenuCursor.Reset();
   HandOver(kSceneOption);
   return 0;

@@ -256,7 +256,7 @@ int32_t cScenePlay::FinishChallengeStage() {
   } else {
     ReportPrintf("チャレンジ番号 %d は範囲外のため、結果を記録しません", challenge);
   }
-  SavePlayerData(SaveData, DataPathTable[DataPath::kChallengeSave].c_str());
+  SavePlayerFileReported(SaveData, DataPathTable[DataPath::kChallengeSave].c_str());
   return kSceneChallenge;
 }
 

@@ -1,6 +1,5 @@
 #include "shell/boot_dialog.h"
 
-#include "data/data_file.h"
 #include "data/data_paths.h"
 #include "data/player_files.h"
 #include "data/player_settings.h"
@@ -11,7 +10,6 @@
 #include "shell/dialog_layout.h"
 #include "shell/main_window.h"
 #include "shell/window_list.h"
-#include "support/report_log.h"
 
 namespace {
 
@@ -82,7 +80,7 @@ void cBootDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   switch (LowWord(wParam)) {
     case kBootStart:
       UpdateData();
-      if (!SaveFile(BootSetting, DataPathTable[DataPath::kBoot].c_str())) ReportPrintf("%s を保存できませんでした。", DataPathTable[DataPath::kBoot].c_str());
+      SavePlayerFile(BootSetting, DataPathTable[DataPath::kBoot].c_str());
       End(1);
       break;
     case kBootStop:

@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
-#include "data/data_file.h"
 #include "data/data_paths.h"
 #include "data/database.h"
+#include "data/player_files.h"
 #include "data/player_settings.h"
 #include "data/save_data.h"
 #include "data/system_data.h"
@@ -174,7 +174,7 @@ void cMainWindow::SaveWindowPlace() {
   RECT window{};
   GetWindowRect(m_hWnd, &window);
   WindowSetting.Set(window.left, window.top, ClientWidth(), ClientHeight(), IsZoomed(m_hWnd) ? 1 : 0);
-  SaveFile(WindowSetting, DataPathTable[DataPath::kWindow].c_str());
+  SavePlayerFile(WindowSetting, DataPathTable[DataPath::kWindow].c_str());
 }
 
 void cMainWindow::OnMusicRequest(WPARAM wParam, LPARAM lParam) {

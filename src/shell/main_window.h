@@ -34,6 +34,8 @@ class cMainWindow : public cWindow {
 
  private:
   void OnClose();
+  // Writes the window's place to Window.dat (SavePlayerFile; a failure is
+  // only logged) in window mode for a started game that is not minimized.
   void SaveWindowPlace();
   void OnMusicRequest(WPARAM wParam, LPARAM lParam);
 };

@@ -6,8 +6,8 @@
 // loader the game reads it with. None may ask the game to close (a close
 // here ended the game with exit 0 at every start); each one refused is
 // said in the report log and on standard error, naming the file; and the
-// file stays on disk as it was, byte for byte. A save over a damaged save
-// keeps the damaged one under another name.
+// file stays on disk as it was, byte for byte. Writing a file over one that
+// could not be used keeps that one under another name first.
 
 #include <cstdint>
 #include <cstring>
@@ -231,29 +231,48 @@ TEST_F(PlayerFilesTest, ADamagedFileIsSaidKeptAsItIsAndNeverClosesTheGame) {
   }
 }
 
-// The story and challenge saves are written when the player saves, and the
-// challenge save after every challenge too: a damaged one is kept as it
-// was beside the new one, never written over unread.
-TEST_F(PlayerFilesTest, ASaveOverADamagedSaveKeepsTheDamagedOneAside) {
+// The one rule of writing a player's file: what is at its place decides
+// whether it is kept first. A file the game can use, and one the player
+// chose to replace, are written over; one that could not be used (damaged
+// or too new) is kept as it is, as "<name>.bad". The new file loads.
+TEST_F(PlayerFilesTest, OnlyAFileThatCouldNotBeUsedIsKeptAsideBeforeItIsWrittenOver) {
+  const std::string path = PathOf(DataPath::kChallengeSave);
+  const std::string host = ResolveHostPathForWrite(path);
   cSaveData progress;
   progress.StageBase = "data\\stg4\\stage1.";
-  // The version word and one byte of a field count.
-  const std::string damaged("\x11\x03\x00\x00\x05", 5);
-  for (const std::string& path : {GetSaveSlotPath(0), std::string(PathOf(DataPath::kChallengeSave))}) {
-    SCOPED_TRACE(path);
-    const std::string host = ResolveHostPathForWrite(path);
-    testutil::WriteFileBytes(host, damaged);
+  ASSERT_TRUE(SaveFile(progress, path.c_str()));
+  const std::string usable = testutil::ReadFileBytes(host);
+  const std::string tooNew = WithWord(usable, 0, CurDataVersion + 1);
+  const std::string cut("\x11\x03\x00\x00\x05", 5);
+  const auto save = [&] { return SavePlayerFile(progress, path.c_str()); };
+  const auto replaceAsChosen = [&] {
+    DataWriter image = CreateDataFile();
+    progress.Save(image);
+    return WritePlayerFile(path.c_str(), image, StoredFile::kChosenToReplace);
+  };
+  struct Case {
+    const char* what;
+    std::string there;  // empty: nothing
+    std::function<bool()> write;
+    bool kept;
+  };
+  for (const Case& c : {Case{"nothing there", "", save, false}, Case{"a file that reads", usable, save, false},
+                        Case{"cut short", cut, save, true}, Case{"too new", tooNew, save, true},
+                        Case{"replaced as the player chose", cut, replaceAsChosen, false}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(host);
+    std::filesystem::remove(host + ".bad");
+    if (!c.there.empty()) testutil::WriteFileBytes(host, c.there);
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(SavePlayerData(progress, path.c_str()));
+    EXPECT_TRUE(c.write());
     const std::string terminal = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(testutil::ReadFileBytes(host + ".bad"), damaged);
+    EXPECT_EQ(std::filesystem::exists(host + ".bad"), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(testutil::ReadFileBytes(host + ".bad"), c.there);
+      EXPECT_NE(terminal.find(StoredPathsForTerminal(path) + " is kept as it stood, as "), std::string::npos) << terminal;
+    }
     cSaveData saved;
     EXPECT_TRUE(LoadFile(saved, path.c_str()));
-    EXPECT_NE(terminal.find(StoredPathsForTerminal(path) + " is kept as it stood, as "), std::string::npos) << terminal;
-    EXPECT_NE(ReportText().find(path + " is kept as it stood, as " + path + ".bad"), std::string::npos);
-    // A save over a file that reads is a plain save.
-    ASSERT_TRUE(SavePlayerData(progress, path.c_str()));
-    EXPECT_FALSE(std::filesystem::exists(host + ".bad2"));
   }
 }
 

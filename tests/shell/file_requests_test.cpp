@@ -18,6 +18,7 @@
 #include "data/stage.h"
 #include "platform/dialogs/dialog_window.h"
 #include "platform/input/keyboard.h"
+#include "platform/message_box.h"
 #include "shell/file_dialogs.h"
 #include "shell/keyboard_hook.h"
 #include "support/main_window_handle.h"
@@ -101,6 +102,28 @@ TEST_F(ReplayRequestTest, ADamagedReplayIsReportedAndChangesNothing) {
   EXPECT_NE(RecordedMessageBoxes()[0].text.find("forest_00.rpl4_785"), std::string::npos);
   EXPECT_EQ(testutil::ReadFileBytes(path), before);
   EXPECT_EQ(CloseRequestCount(), 0);
+}
+
+// A replay saved under the name of one already there, even a damaged one,
+// replaces it once the player has said yes to the question: the player
+// chose it, so nothing is kept aside.
+TEST_F(ReplayRequestTest, AReplaySavedOverAnExistingOneAfterTheQuestionReplacesIt) {
+  const std::string path = "user_data/rpl4/forest_00.rpl4_785";
+  testutil::WriteFileBytes(path, "damaged");
+  SetMessageBoxAnswer([](const RecordedMessageBox& box) { return box.type == MB_YESNO ? IDYES : IDOK; });
+  EXPECT_EQ(Serve(SaveCurrent,
+                  [](HWND dialog) {
+                    SetDlgItemText(dialog, kChooserName, "forest_00.rpl4_785");
+                    Press(dialog);
+                  }),
+            1);
+  SetMessageBoxAnswer(nullptr);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u) << "the question";
+  EXPECT_EQ(RecordedMessageBoxes()[0].type, MB_YESNO);
+  EXPECT_FALSE(fs::exists(path + ".bad"));
+  Replay.Clear();
+  EXPECT_EQ(Serve(RunOpenReplayRequest, Choose("forest_00.rpl4_785")), 1);
+  EXPECT_EQ(Replay.AValues.size(), 4u);
 }
 
 // A replay folder that leads outside the project cannot be written: the

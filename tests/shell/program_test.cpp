@@ -466,7 +466,8 @@ TEST_F(ProgramTest, ADamagedCountInAPlayersFileIsSaidAndTheGamePlaysOnAtEverySta
       ProgramRun run(KORVANE4_PROGRAM, folder, name, {}, environment);
       ASSERT_TRUE(run.Started());
       EXPECT_EQ(run.ExitCode(kHangLimit), 0) << run.ErrorOutput();
-      // Window.dat is written afresh as the game closes.
+      // Window.dat is written afresh as the game closes, the damaged one
+      // kept beside it.
       const bool damagedStill = std::string(start) == "first" || c.path != DataPathTable[DataPath::kWindow];
       const std::string said = run.ErrorOutput();
       const std::string report = testutil::ReadFileBytes(folder / "Report_Game.txt");
@@ -481,6 +482,8 @@ TEST_F(ProgramTest, ADamagedCountInAPlayersFileIsSaidAndTheGamePlaysOnAtEverySta
       EXPECT_EQ(report.find("KeyScript : ended"), std::string::npos) << "strayed from its road: " << report;
       if (c.path != DataPathTable[DataPath::kWindow]) {
         EXPECT_EQ(testutil::ReadFileBytes(host), damaged) << "the file changed";
+      } else {
+        EXPECT_EQ(testutil::ReadFileBytes(host.string() + ".bad"), damaged) << "kept at the first close";
       }
     }
   }
