@@ -244,6 +244,10 @@ void cSdlVideoOutput::MakeRenderer() {
   if (renderer_ != nullptr) return;
   const cFocusKeptFromShow keptFocus(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  // SDL may make the window anew for the renderer: the pointer hidden over
+  // the window it had shows over the new one until SDL's cursor is set
+  // over its windows again.
+  SDL_SetCursor(nullptr);
 }
 
 bool cSdlVideoOutput::PrepareTexture(int width, int height) {
