@@ -148,16 +148,11 @@ class MainWindowStandIn {
 };
 
 // Base fixture: a scratch folder made the current directory (the project
-// folder) holding a fresh report log, no recorded boxes and a main window
-// without close requests.
+// folder) holding a fresh report log, and a main window without close
+// requests.
 class LoggedTest : public ::testing::Test {
  protected:
-  LoggedTest() {
-    ReportInit(ReportPath().c_str());
-    ResetRecordedMessageBoxes();
-    ForgetMakeFailures();
-    ForgetFailureClose();
-  }
+  LoggedTest() { ReportInit(ReportPath().c_str()); }
   std::string ReportPath() const { return (scratch_ / "Report_Game.txt").string(); }
   std::string ReportText() const { return ReadFileBytes(ReportPath()); }
 
