@@ -70,6 +70,13 @@ inline std::map<std::string, std::string> FolderTree(const std::filesystem::path
   return tree;
 }
 
+// `prefix` followed by `number` in decimal ("t" and 3 give "t3"), for the
+// names a test makes in a loop.
+inline std::string NameWithNumber(std::string prefix, int number) {
+  prefix += std::to_string(number);
+  return prefix;
+}
+
 // A fresh, empty folder for one test, removed afterwards.
 class ScratchDir {
  public:
