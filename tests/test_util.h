@@ -70,6 +70,13 @@ inline std::map<std::string, std::string> FolderTree(const std::filesystem::path
   return tree;
 }
 
+// `prefix` followed by `number` in decimal ("t" and 3 give "t3"), for the
+// names a test makes in a loop.
+inline std::string NameWithNumber(std::string prefix, int number) {
+  prefix += std::to_string(number);
+  return prefix;
+}
+
 // A fresh, empty folder for one test, removed afterwards.
 class ScratchDir {
  public:
@@ -148,16 +155,11 @@ class MainWindowStandIn {
 };
 
 // Base fixture: a scratch folder made the current directory (the project
-// folder) holding a fresh report log, no recorded boxes and a main window
-// without close requests.
+// folder) holding a fresh report log, and a main window without close
+// requests.
 class LoggedTest : public ::testing::Test {
  protected:
-  LoggedTest() {
-    ReportInit(ReportPath().c_str());
-    ResetRecordedMessageBoxes();
-    ForgetMakeFailures();
-    ForgetFailureClose();
-  }
+  LoggedTest() { ReportInit(ReportPath().c_str()); }
   std::string ReportPath() const { return (scratch_ / "Report_Game.txt").string(); }
   std::string ReportText() const { return ReadFileBytes(ReportPath()); }
 

@@ -41,7 +41,7 @@ ByteBuilder AnimeSetImage(uint32_t version, int slotCount) {
   else
     image.I32(2).I32(1).I32(2);
   image.I32(1).Str("set").U32(static_cast<uint32_t>(slotCount));
-  for (int slot = 0; slot < slotCount; ++slot) AppendAnime(image, version, "s" + std::to_string(slot), {{slot, 2, 0}});
+  for (int slot = 0; slot < slotCount; ++slot) AppendAnime(image, version, testutil::NameWithNumber("s", slot), {{slot, 2, 0}});
   return image;
 }
 
@@ -121,7 +121,7 @@ TEST_F(AnimeRecordsTest, SavesTheCurrentLayoutAndLoadsItBack) {
   set.flyingOffset = 3;
   set.slots.resize(2);
   for (int slot = 0; slot < 2; ++slot) {
-    set.slots[slot].name = "s" + std::to_string(slot);
+    set.slots[slot].name = testutil::NameWithNumber("s", slot);
     set.slots[slot].valueA = 7;
     set.slots[slot].valueB = 8;
     set.slots[slot].valueC = 9;

@@ -127,10 +127,7 @@ Bytes SavedBytes(const Record& record) {
 // comes back afterwards.
 class DamagedFilesTest : public testutil::ProjectDirTest {
  protected:
-  DamagedFilesTest() {
-    ReportInit((scratch_ / "Report_Game.txt").string().c_str());
-  }
-  ~DamagedFilesTest() override { ResetRecordedMessageBoxes(); }
+  DamagedFilesTest() { ReportInit((scratch_ / "Report_Game.txt").string().c_str()); }
 
   void SetUp() override {
     ASSERT_TRUE(demo::WriteDemoProject(scratch_.path()));

@@ -60,9 +60,6 @@ TEST(DataPathTableTest, IndexesAreFixed) {
 
 class CreateDefaultDataTest : public testutil::ProjectDirTest {
  protected:
-  CreateDefaultDataTest() { ResetRecordedMessageBoxes(); }
-  ~CreateDefaultDataTest() override { ResetRecordedMessageBoxes(); }
-
   static void MakeDefault() {
     MakeFile("default/System.dat", "sys");
     MakeFile("default/database/Bgm.dat", "bgm");

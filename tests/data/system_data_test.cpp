@@ -136,7 +136,7 @@ void PutList(ByteBuilder& b, size_t count, Each each) {
 
 std::vector<std::string> Numbered(const char* prefix, int count) {
   std::vector<std::string> texts;
-  for (int i = 0; i < count; ++i) texts.push_back(prefix + std::to_string(i));
+  for (int i = 0; i < count; ++i) texts.push_back(testutil::NameWithNumber(prefix, i));
   return texts;
 }
 
@@ -148,13 +148,13 @@ std::vector<uint8_t> Counting(int first, int count) {
 
 std::vector<CmdImage> Menu(const char* prefix, int count) {
   std::vector<CmdImage> menu;
-  for (int i = 0; i < count; ++i) menu.push_back({i % 2, prefix + std::to_string(i)});
+  for (int i = 0; i < count; ++i) menu.push_back({i % 2, testutil::NameWithNumber(prefix, i)});
   return menu;
 }
 
 std::vector<IniImage> IniKeys(int count) {
   std::vector<IniImage> entries;
-  for (int i = 0; i < count; ++i) entries.push_back({i % 2, 10 + i, "k" + std::to_string(i), "x" + std::to_string(i)});
+  for (int i = 0; i < count; ++i) entries.push_back({i % 2, 10 + i, testutil::NameWithNumber("k", i), testutil::NameWithNumber("x", i)});
   return entries;
 }
 

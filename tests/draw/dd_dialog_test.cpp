@@ -25,8 +25,6 @@ struct SeenDuringBox {
 
 class DialogTest : public testutil::DrawBackendTest {
  protected:
-  ~DialogTest() override { ResetRecordedMessageBoxes(); }
-
   // Boxes answer at once and note the display as the box saw it; at 8 bits
   // the box takes palette entries for its own colours, as a dialog does.
   void WatchBoxes() {

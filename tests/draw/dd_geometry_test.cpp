@@ -191,7 +191,8 @@ TEST_P(GeometryTest, CardsTurnThroughTheirBackAndFront) {
         const uint32_t c = colours[firstDrawn];
         const char* face = c == kTestColours[kRed] ? "front" : c == kTestColours[kBlue] ? "back" : "none";
         EXPECT_STREQ(face, faces[quarter]) << "count " << count;
-        seen += (seen.empty() ? "" : " ") + std::to_string(drawn);
+        if (!seen.empty()) seen += ' ';
+        seen += std::to_string(drawn);
       }
       EXPECT_EQ(seen, widths[quarter]);
     }

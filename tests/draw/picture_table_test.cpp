@@ -19,10 +19,10 @@ using testutil::Backend;
 // linked to.
 std::string Row(int32_t i) {
   const PICTUREDATA& p = PictureTable[i];
-  char row[400];
-  std::snprintf(row, sizeof row, "%s %d%d%d%d%d%d %d %dx%d", p.szFile, p.bColorKey, p.nMemory, p.nD3DMemType, p.bLinked,
+  char numbers[128];
+  std::snprintf(numbers, sizeof numbers, " %d%d%d%d%d%d %d %dx%d", p.bColorKey, p.nMemory, p.nD3DMemType, p.bLinked,
                 p.bPalMap, p.bOptional, p.nMirrorW, p.nWidth, p.nHeight);
-  std::string out = row;
+  std::string out = p.szFile + std::string(numbers);
   if (PictureSD[i].lpMirrorSrc != nullptr) out += " -> " + std::to_string(PictureSD[i].lpMirrorSrc - PictureSD);
   if (p.nMirrorH != 0) out += " mirrorH";
   return out;

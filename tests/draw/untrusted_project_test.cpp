@@ -68,7 +68,6 @@ class UntrustedProjectTest : public testutil::LoggedTest {
     WriteFileBytes(outside_ / "users.txt", "the user's own text");
     SetMessageBoxAnswer([](const RecordedMessageBox&) { return IDYES; });
   }
-  ~UntrustedProjectTest() override { SetMessageBoxAnswer(nullptr); }
 
   fs::path outside_ = scratch_.path() / "outside";
 };

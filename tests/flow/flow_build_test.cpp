@@ -26,7 +26,10 @@ class FlowBuildTest : public FlowTest {
   }
   static std::string Kinds(const std::vector<cFlowCmd>& commands) {
     std::string kinds;
-    for (const cFlowCmd& command : commands) kinds += (kinds.empty() ? "" : " ") + std::to_string(command.kind);
+    for (const cFlowCmd& command : commands) {
+      if (!kinds.empty()) kinds += ' ';
+      kinds += std::to_string(command.kind);
+    }
     return kinds;
   }
   static cFlowCmd Moving(int8_t kind, int16_t duration = 0) {

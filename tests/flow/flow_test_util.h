@@ -49,7 +49,10 @@ class FlowTest : public WorldTest {
   // The kinds executed since the last call, in order, joined by spaces.
   static std::string TakeKinds() {
     std::string kinds;
-    for (const Call& call : recorder().calls) kinds += (kinds.empty() ? "" : " ") + std::to_string(call.kind);
+    for (const Call& call : recorder().calls) {
+      if (!kinds.empty()) kinds += ' ';
+      kinds += std::to_string(call.kind);
+    }
     recorder().calls.clear();
     return kinds;
   }

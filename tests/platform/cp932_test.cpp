@@ -33,7 +33,7 @@ TEST(Cp932Test, RefusesWhatHasNoConversion) {
   EXPECT_EQ(Utf8ToCp932("\xC3"), std::nullopt);  // broken UTF-8
   EXPECT_EQ(Utf8ToCp932Replacing("a" + kEmoji + Utf8(u8"表") + "\xFF"), "a?表?");
   // A bad second byte goes alone, so the ASCII byte after it still shows.
-  EXPECT_EQ(Cp932ToUtf8Replacing("\x80表\x81" "0\x81"), "?" + Utf8(u8"表") + "?0?");
+  EXPECT_EQ(Cp932ToUtf8Replacing("\x80表\x81" "0\x81"), Utf8(u8"?表?0?"));
 }
 
 TEST(Cp932Test, RecognisesUtf8) {

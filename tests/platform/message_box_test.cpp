@@ -22,11 +22,7 @@ namespace {
 
 class MessageBoxTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetRecordedMessageBoxes(); }
-  void TearDown() override {
-    StopMessageBoxThread();
-    ResetRecordedMessageBoxes();
-  }
+  void TearDown() override { StopMessageBoxThread(); }
 };
 
 TEST_F(MessageBoxTest, RecordedBoxesGetTheDefaultOrScriptedAnswer) {

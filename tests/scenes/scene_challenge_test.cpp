@@ -41,7 +41,6 @@ class ChallengeSceneTest : public testutil::SceneTest {
                             &LoadContext.pictureCount, &LoadContext.soundCount, &LoadContext.bgmCount})
       *count = 100;
     ResetCloseRequestCount();
-    ResetRecordedMessageBoxes();
     SystemData.nChallengeStages = 40;
     SystemData.bAllChallengesOpen = 0;
     SaveData.Reset();
@@ -51,10 +50,7 @@ class ChallengeSceneTest : public testutil::SceneTest {
     SceneManager.m_nTitleEntry = kTitleChallenge;
     SceneManager.m_nPreviousKind = kSceneTitle;
   }
-  void TearDown() override {
-    scene_.reset();
-    ResetRecordedMessageBoxes();
-  }
+  void TearDown() override { scene_.reset(); }
 
   static void WriteStageFile(const char* path) {
     testutil::StageImage stage = testutil::NewStageImage();

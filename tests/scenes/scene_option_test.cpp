@@ -60,13 +60,9 @@ class OptionSceneTest : public testutil::SceneTest {
     UserOption = cUserOption{};
     SceneManager.m_nTitleEntry = kTitleOptions;
     SceneManager.m_nPreviousKind = kSceneTitle;
-    ResetRecordedMessageBoxes();
     NameRequests = 0;
   }
-  void TearDown() override {
-    scene_.reset();
-    ResetRecordedMessageBoxes();
-  }
+  void TearDown() override { scene_.reset(); }
 
   cSceneOption& Open() {
     scene_ = std::make_unique<cSceneOption>();

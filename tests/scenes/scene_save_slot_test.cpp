@@ -44,7 +44,6 @@ class SaveSlotSceneTest : public testutil::SceneTest {
     WriteBmp("bmp/Accessory.bmp", Picture8(96, 64, std::vector<uint32_t>(96 * 64, testutil::kGreen)));
     WriteBmp("bmp/Window.bmp", Picture8(64, 64, std::vector<uint32_t>(64 * 64, testutil::kWhite)));
     WriteBmp("bmp/Symbol.bmp", Picture8(64, 64, std::vector<uint32_t>(64 * 64, testutil::kRed)));
-    ResetRecordedMessageBoxes();
     FixLocalTime(&kSaveTime);
     SaveData.Reset();
     SaveSlotList.assign(kSaveSlotCount, cSaveSlot{});
@@ -52,7 +51,6 @@ class SaveSlotSceneTest : public testutil::SceneTest {
   void TearDown() override {
     scene_.reset();
     FixLocalTime(nullptr);
-    ResetRecordedMessageBoxes();
   }
 
   // A new save-slot scene, run until its fade-in has ended.

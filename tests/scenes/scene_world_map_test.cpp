@@ -65,7 +65,6 @@ class WorldMapSceneTest : public testutil::SceneTest {
     WriteBmp("bmp/Window.bmp", Picture8(64, 64, std::vector<uint32_t>(64 * 64, testutil::kWhite)));
     WriteStageFile("data/stg4/one.stg4_000");
     ResetCloseRequestCount();
-    ResetRecordedMessageBoxes();
     for (uint32_t* count : {&LoadContext.animeCount, &LoadContext.animeSetCount, &LoadContext.charaBmpCount,
                             &LoadContext.effectCount, &LoadContext.charaEffectCount, &LoadContext.scrEffectCount,
                             &LoadContext.pictureCount, &LoadContext.soundCount, &LoadContext.bgmCount})
@@ -90,10 +89,7 @@ class WorldMapSceneTest : public testutil::SceneTest {
     SceneManager.m_nPreviousKind = kSceneTitle;
     SaveSlotList.assign(kSaveSlotCount, cSaveSlot{});
   }
-  void TearDown() override {
-    map_.reset();
-    ResetRecordedMessageBoxes();
-  }
+  void TearDown() override { map_.reset(); }
 
   static void WriteStageFile(const char* path) {
     testutil::StageImage stage = testutil::NewStageImage();

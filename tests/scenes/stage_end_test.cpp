@@ -88,11 +88,9 @@ class StageEndTest : public testutil::SceneTest {
     scene_ = &StartPlayScene(kPlayFrame);
     scene_->m_pSteps = &steps_;
     bAppActive.Set(true);
-    ResetRecordedMessageBoxes();
   }
   ~StageEndTest() override {
     SimulateFullDisk(false);
-    ResetRecordedMessageBoxes();  // a failed save's box is no later test's
     SceneManager.Clear();
   }
 

@@ -81,14 +81,8 @@ const fs::path& DemoTemplate() {
 
 class AppInitTest : public testutil::ProjectDirTest {
  protected:
-  AppInitTest() {
-    ResetRecordedMessageBoxes();
-    testutil::OpenMainWindow();
-  }
-  ~AppInitTest() override {
-    testutil::CloseMainWindow();
-    ResetRecordedMessageBoxes();
-  }
+  AppInitTest() { testutil::OpenMainWindow(); }
+  ~AppInitTest() override { testutil::CloseMainWindow(); }
 
   void SetUp() override {
     ASSERT_FALSE(DemoTemplate().empty());

@@ -63,7 +63,6 @@ class FileChooserTest : public testutil::LoggedTest {
   }
   ~FileChooserTest() override {
     SetDialogScript(nullptr);
-    SetMessageBoxAnswer(nullptr);
     cHook::UnhookAll();
   }
   void Answer(std::function<void(HWND)> script) { SetDialogScript(std::move(script)); }

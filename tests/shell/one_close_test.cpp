@@ -183,7 +183,6 @@ class OneCloseTest : public testutil::ProjectDirTest {
   OneCloseTest() : runtime_("XDG_RUNTIME_DIR", scratch_.path().c_str()) {}
   ~OneCloseTest() override {
     ReleaseCloseSignals();
-    ResetRecordedMessageBoxes();
     SetDialogScript({});
     FrameHost.present = nullptr;
     current = nullptr;

@@ -68,7 +68,7 @@ class OutOfResourcesTest : public testutil::LoggedTest {
   // holds as a line of its own; standard error shows it as `shown`, with the
   // paths it names written as this system writes them.
   void ExpectSaid(const ProgramRun& run, const std::string& said, const std::string& shown) const {
-    EXPECT_NE(run.ErrorOutput().find("[" + Cp932ToUtf8Replacing("エラー") + "] " + Cp932ToUtf8Replacing(shown) + " ->"),
+    EXPECT_NE(run.ErrorOutput().find(Cp932ToUtf8Replacing("[エラー] " + shown) + " ->"),
               std::string::npos)
         << run.ErrorOutput();
     const std::string report = Report();

@@ -164,10 +164,8 @@ class WinMainTest : public testutil::ProjectDirTest {
     framesStepped = 0;
     lastFrame = 20;
   }
-  ~WinMainTest() override {
-    ReleaseCloseSignals();  // WinMain leaves them caught for the process's end
-    ResetRecordedMessageBoxes();
-  }
+  // WinMain leaves the close signals caught for the process's end.
+  ~WinMainTest() override { ReleaseCloseSignals(); }
 
   void SetUp() override {
     const char* error = nullptr;

@@ -23,10 +23,7 @@ namespace testutil {
 
 class SoundTest : public ProjectDirTest {
  protected:
-  SoundTest() {
-    ReportInit("Report_Game.txt");
-    ResetRecordedMessageBoxes();
-  }
+  SoundTest() { ReportInit("Report_Game.txt"); }
 
   // The report log's lines, without their line ends.
   static std::vector<std::string> ReportLines() {

@@ -2,8 +2,7 @@
 // Puts back how the program runs as a test found it: the run flags (started
 // from the editor, active, game started, windowed, timer pacing, test
 // play) and the main window's handle, which a test may point at a window of
-// its own. A failure's close noted by other tests is forgotten as it starts
-// and ends, so that no run's exit code carries it. A fixture that changes any of them holds one keeper; a test that
+// its own. A fixture that changes any of them holds one keeper; a test that
 // points the handle elsewhere for a while holds one for that while.
 
 #include <cstdint>
@@ -15,9 +14,8 @@ namespace testutil {
 
 class ProcessStateKeeper {
  public:
-  ProcessStateKeeper() { ForgetFailureClose(); }
+  ProcessStateKeeper() = default;
   ~ProcessStateKeeper() {
-    ForgetFailureClose();
     bFromEditor = fromEditor_;
     bAppActive.Set(appActive_);
     bGameStarted = gameStarted_;

@@ -289,8 +289,6 @@ TEST_F(DemoProjectTest, WorldMapLeadsFromTheStartThroughEveryStageInTurn) {
 // come back afterwards.
 class DemoStageTest : public DemoProjectTest {
  protected:
-  DemoStageTest() { ResetRecordedMessageBoxes(); }
-
   void SetUp() override {
     DemoProjectTest::SetUp();
     if (HasFatalFailure()) return;

@@ -9,6 +9,7 @@
 #include "data/def_reference.h"
 #include "data/system_data.h"
 #include "flow/command_table.h"
+#include "test_util.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ TEST_F(GroupCollisionTest, BodiesThatPassEachOtherBetweenPassesAreStillStruck) {
   Body& owner = AddBody("owner", 2, 5000, 5000);
   std::vector<std::pair<std::string, Body*>> bodies;
   for (int32_t i = 0; i < 12; ++i) {
-    const std::string name = "b" + std::to_string(i);
+    const std::string name = testutil::NameWithNumber("b", i);
     bodies.emplace_back(name, &AddBody(name, 1, 0, 0));
   }
   cEdShot piercing = Power(1);
@@ -364,11 +365,11 @@ TEST_F(GroupCollisionTest, BodiesInManyRowsAreStruckAndTouchedOnceInListOrder) {
   std::vector<std::pair<std::string, Body*>> targets;
   std::vector<std::pair<std::string, Body*>> touchers;
   for (int32_t i = 0; i < 60; ++i) {
-    const std::string name = "t" + std::to_string(i);
+    const std::string name = testutil::NameWithNumber("t", i);
     targets.emplace_back(name, &AddBody(name, 1, 0, 0, sturdy));
   }
   for (int32_t i = 0; i < 6; ++i) {
-    const std::string name = "u" + std::to_string(i);
+    const std::string name = testutil::NameWithNumber("u", i);
     touchers.emplace_back(name, &AddBody(name, 2, 0, 0, sturdy));
   }
   cEdShot piercing = Power(1);
