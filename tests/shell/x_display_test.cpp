@@ -65,10 +65,18 @@ class XDisplayTest : public testutil::LoggedTest {
     return text;
   }
 
-  // The X window that `run` shows.
+  // The X window that `run` shows, once it is the same for half a second:
+  // SDL makes the game window anew for its renderer after it first shows.
   static std::string WindowOf(const testutil::VirtualDisplay& display, const ProgramRun& run) {
-    const std::string found = Output(display, "xdotool search --onlyvisible --pid " + std::to_string(run.Pid()));
-    return found.substr(0, found.find('\n'));
+    const auto giveUp = std::chrono::steady_clock::now() + kHangLimit;
+    std::string before;
+    for (;;) {
+      std::string found = Output(display, "xdotool search --onlyvisible --pid " + std::to_string(run.Pid()));
+      found = found.substr(0, found.find('\n'));
+      if ((!found.empty() && found == before) || std::chrono::steady_clock::now() > giveUp) return found;
+      before = found;
+      std::this_thread::sleep_for(Ms(500));
+    }
   }
 
   std::string Report() const { return testutil::ReadFileBytes(game_ / "Report_Game.txt"); }
