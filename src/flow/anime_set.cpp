@@ -6,6 +6,7 @@ void cGameObj::SetAnimeSet(int16_t set, int32_t force) {
   m_nAnimeSet = set;
   // Before the databases are loaded there are no sets: the player plays
   // nothing. A set the database lacks is a bad index of the guarded vector.
-  static const StepTable kNoSet;
-  m_Anime.Build(AnimeSetStepTables.empty() ? &kNoSet : &AnimeSetStepTables[set]);
+  // Never destroyed: the game thread may use it as the process ends.
+  static const auto* const kNoSet = new StepTable;
+  m_Anime.Build(AnimeSetStepTables.empty() ? kNoSet : &AnimeSetStepTables[set]);
 }

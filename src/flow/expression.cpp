@@ -546,9 +546,10 @@ bool Apply(int32_t op, const cElement& a, const cElement& b, cGameObj& character
 // the list is relinked around what it replaced, so the operators of a level
 // still apply in the order of the text.
 int32_t EvalFlatCode(const cCodeNode& node, const std::vector<int32_t>& values, cGameObj& character) {
-  static std::vector<cElement> elements;
-  static std::vector<uint32_t> prev;  // the element before each, or kNoElement
-  static std::vector<uint32_t> next;  // the element after each, or kNoElement
+  // Never destroyed: the game thread may evaluate as the process ends.
+  static auto& elements = *new std::vector<cElement>;
+  static auto& prev = *new std::vector<uint32_t>;  // the element before each, or kNoElement
+  static auto& next = *new std::vector<uint32_t>;  // the element after each, or kNoElement
   constexpr uint32_t kNoElement = std::numeric_limits<uint32_t>::max();
   elements.clear();
   if (!ReadElements(node, values, character, elements)) return 0;
@@ -618,7 +619,8 @@ constexpr size_t kMaxCachedCodes = 1024;
 constexpr size_t kMaxCachedBytes = size_t{8} << 20;
 
 const cCodeNode& ReadCached(std::string_view code) {
-  static std::unordered_map<const char*, cReadCode> cache;
+  // Never destroyed, as EvalFlatCode's lists.
+  static auto& cache = *new std::unordered_map<const char*, cReadCode>;
   static size_t cachedBytes = 0;
   auto found = cache.find(code.data());
   if (found != cache.end() && found->second.text == code) return found->second.tree;

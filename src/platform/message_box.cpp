@@ -95,7 +95,8 @@ RECT BoxPlace(int width, int height) {
 }  // namespace
 
 DialogTemplate MessageBoxTemplate(const char* text, const char* caption, UINT type) {
-  static const std::shared_ptr<cGlyphSource> glyphs = OpenDialogGlyphSource();
+  // Never destroyed: the box thread may measure as the process ends.
+  static const auto& glyphs = *new std::shared_ptr<cGlyphSource>(OpenDialogGlyphSource());
   const DialogTextSize textSize = MeasureDialogText(*glyphs, text, kBoxTextMaxWidth);
   const bool question = IsQuestion(type);
   const int buttons = question ? 2 : 1;

@@ -15,13 +15,16 @@ std::atomic<bool> endedInOrder{false};
 // An exit handler registered after the program's global objects were
 // made, and so run before their destructors.
 void EndAtOnceUnlessInOrder(int status, void*) {
-  if (endedInOrder.load()) return;
+  if (!endedInOrder.load()) EndProcessAtOnce(status);
+}
+
+}  // namespace
+
+void EndProcessAtOnce(int status) {
   RemoveUnfinishedTemporaryFiles();
   std::fflush(stdout);
   _exit(status);
 }
-
-}  // namespace
 
 void EndAtOnceOnEarlyExit() { on_exit(EndAtOnceUnlessInOrder, nullptr); }
 

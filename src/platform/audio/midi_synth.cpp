@@ -271,8 +271,10 @@ void ReportNamedSoundFontFailure(const char* namedSoundFont, const std::string* 
 }  // namespace
 
 std::span<const std::string> SystemSoundFonts() {
-  static const std::vector<std::string> soundFonts(std::begin(kSystemSoundFonts), std::end(kSystemSoundFonts));
-  return soundFonts;
+  // Never destroyed: the synthesiser's loader may read it as the process ends.
+  static const auto* const soundFonts =
+      new std::vector<std::string>(std::begin(kSystemSoundFonts), std::end(kSystemSoundFonts));
+  return *soundFonts;
 }
 
 std::unique_ptr<cMidiSynth> MakeMidiSynth(const char* namedSoundFont, std::span<const std::string> fallbacks) {

@@ -225,8 +225,8 @@ class cDeviceInput final : public cInputSource {
 };
 
 cDeviceInput& Devices() {
-  static cDeviceInput devices;
-  return devices;
+  static auto* devices = new cDeviceInput;  // the game thread may read it as the process ends
+  return *devices;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 namespace {
 
 cNullVideoOutput& DefaultOutput() {
-  static cNullVideoOutput output;
-  return output;
+  static auto* output = new cNullVideoOutput;  // the game thread may draw to it as the process ends
+  return *output;
 }
 
 std::atomic<cVideoOutput*> installedOutput{nullptr};

@@ -197,6 +197,21 @@ void NoteChangesOfOurWindows(const XEvent& event, Display* display) {
   }
 }
 
+// The server's answer `read` gives about `window`, kept in the `kept` of
+// a window of ours until an event tells of a change to it.
+template <typename Read>
+RECT KeptAnswer(SDL_Window* window, Display* display, std::optional<RECT> OurWindow::*kept, Read read) {
+  OurWindow* w = Find(window);
+  if (w != nullptr && w->*kept) return *(w->*kept);
+  cXServerFrame server(display, XWindowOf(window), *Xlib());
+  const RECT answer = read(server);
+  if (w != nullptr) {
+    w->*kept = answer;
+    WatchTopLevel(*w, display);
+  }
+  return answer;
+}
+
 }  // namespace
 
 void NoteDisplayOpened() {
@@ -293,28 +308,14 @@ cFocusKeptFromShow::~cFocusKeptFromShow() {
 RECT WindowFrameOf(SDL_Window* window) {
   Display* display = XDisplayOf(window);
   if (display == nullptr) return SdlFrameOf(window);
-  OurWindow* w = Find(window);
-  if (w != nullptr && w->frame) return *w->frame;
-  cXServerFrame server(display, XWindowOf(window), *Xlib());
-  const RECT frame = FrameAround(server);
-  if (w != nullptr) {
-    w->frame = frame;
-    WatchTopLevel(*w, display);
-  }
-  return frame;
+  return KeptAnswer(window, display, &OurWindow::frame, [](cXServerFrame& server) { return FrameAround(server); });
 }
 
 RECT WindowClientArea(SDL_Window* window) {
   Display* display = XDisplayOf(window);
   if (display == nullptr) return SdlClientArea(window);
-  OurWindow* w = Find(window);
-  if (w != nullptr && w->clientArea) return *w->clientArea;
-  const RECT area = cXServerFrame(display, XWindowOf(window), *Xlib()).ClientArea();
-  if (w != nullptr) {
-    w->clientArea = area;
-    WatchTopLevel(*w, display);
-  }
-  return area;
+  return KeptAnswer(window, display, &OurWindow::clientArea,
+                    [](cXServerFrame& server) { return server.ClientArea(); });
 }
 
 void KeepWindowOuterPlace(SDL_Window* window, POINT asked, const RECT& desktop, bool resizable) {

@@ -35,7 +35,7 @@ bool KeepOuterPlace(cXFrameQuestions& x, POINT asked, const RECT& desktop, bool 
                   .ownHeight = height};
   if (!resizable) room.minWidth = room.maxWidth = width, room.minHeight = room.maxHeight = height;
   const WindowPlace wanted = FitWholeWindow(WindowPlace{asked.x, asked.y, width, height}, room);
-  const POINT now = OuterTopLeft(x);
+  const POINT now{client.left - frame.left, client.top - frame.top};
   if (now.x == wanted.x && now.y == wanted.y && width == wanted.width && height == wanted.height) return false;
   // A window manager may take the place asked for as its client's (twm):
   // the outer window is then off by the frame, and is asked once more the

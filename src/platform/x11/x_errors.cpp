@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/process_end.h"
 #include "platform/x11/xlib_calls.h"
 
 namespace {
@@ -44,14 +45,15 @@ std::string RequestText(Display* display, const XlibCalls& xlib, int major, int 
 }
 
 // The display is gone with the server: the game cannot go on. Xlib would
-// end the process when this returns; it ends here, said.
+// end the process when this returns, through the exit handlers, while the
+// game's threads still run; it ends here, said, running none.
 int HandleLostDisplay(Display* display) {
   const char* name = display != nullptr ? DisplayString(display) : nullptr;
   const std::string line = std::string("the X display ") + (name != nullptr ? name : "") +
                            " went away (its server ended or the connection to it broke); the game ends";
   Report(line);
   std::fprintf(stderr, "korvane4: %s\n", line.c_str());
-  std::exit(1);
+  EndProcessAtOnce(1);
 }
 
 // The process's handler of X errors: a trap of the calling thread on the

@@ -12,8 +12,8 @@
 //
 // Only the loss of the display itself (the X server ended, its connection
 // broke) ends the game: one line on standard error and in the report log,
-// and the process exits with status 1 (platform/process_end.h keeps that
-// exit from running the program's exit handlers while its threads run).
+// and the process ends at once with status 1 (EndProcessAtOnce,
+// platform/process_end.h: no exit handler runs while the threads do).
 
 // Loads Xlib and sets the process's X error and I/O error handlers;
 // nothing where Xlib cannot be loaded or no X display is named. Call it
